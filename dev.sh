@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Set-up, build, test and demo in one place.
+#   ./dev.sh test        install what is missing, build, run every test
+#   ./dev.sh demo        install what is missing, build, open the program on a demo database
+#   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+
+need_packages() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v ninja >/dev/null || missing+=(ninja-build)
+    command -v g++ >/dev/null || missing+=(g++)
+    command -v pkg-config >/dev/null || missing+=(pkg-config)
+    command -v tmux >/dev/null || missing+=(tmux)
+    pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
+    [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
+    [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+    if [ "${1:-}" = fuzz ]; then
+        command -v clang++ >/dev/null || missing+=(clang)
+        ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
+            || missing+=(libclang-rt-dev)
+    fi
+    if [ ${#missing[@]} -gt 0 ]; then
+        if [ "$(id -u)" = 0 ]; then
+            echo "installing: ${missing[*]}" >&2
+            apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+        else
+            echo "please install: sudo apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+}
+
+build() {  # build DIR [cmake options...]
+    local dir=$1; shift
+    cmake -S "$root" -B "$dir" -G Ninja -DTOLMIR_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+test)
+    need_packages
+    build build
+    ctest --test-dir build -j "$jobs" --output-on-failure
+    ;;
+sanitize)
+    need_packages
+    build build-asan -DTOLMIR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-asan -j "$jobs" --output-on-failure
+    ;;
+demo)
+    need_packages
+    build build
+    demo=$root/demo
+    if [ ! -e "$demo/NAME2.DAT" ]; then
+        mkdir -p "$demo"
+        build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 \
+            --prefix-list --dictionary "$demo"
+    fi
+    exec build/tolmir "$demo"
+    ;;
+*)
+    echo "usage: $0 test | demo | sanitize" >&2
+    exit 2
+    ;;
+esac

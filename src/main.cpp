@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("tolmir " TOLMIR_VERSION);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The outcome of an operation that can fail for a reason the user must be told.
+// Ordinary failures are never thrown: they travel up as a Status whose message names
+// what failed, the file and the system's reason, ready to be shown as it stands.
+
+#include <string>
+#include <utility>
+
+namespace tolmir {
+
+class Status {
+public:
+    enum class Code {
+        ok,
+        notFound,     // a file or directory that must exist does not
+        ioError,      // the operating system refused a file operation
+        badData,      // a file's content breaks its format
+        refused,      // the request is understood but not allowed (locked directory, ...)
+        invalid,      // a caller passed something unusable (bad usage, bad edit line)
+    };
+
+    Status() = default;
+    static Status ok() { return Status(); }
+    static Status notFound(std::string m) { return Status(Code::notFound, std::move(m)); }
+    static Status ioError(std::string m) { return Status(Code::ioError, std::move(m)); }
+    static Status badData(std::string m) { return Status(Code::badData, std::move(m)); }
+    static Status refused(std::string m) { return Status(Code::refused, std::move(m)); }
+    static Status invalid(std::string m) { return Status(Code::invalid, std::move(m)); }
+
+    bool isOk() const { return code_ == Code::ok; }
+    explicit operator bool() const { return isOk(); }
+    Code code() const { return code_; }
+    const std::string& message() const { return message_; }
+
+private:
+    Status(Code c, std::string m) : code_(c), message_(std::move(m)) {}
+    Code code_ = Code::ok;
+    std::string message_;
+};
+
+}  // namespace tolmir
