@@ -1,0 +1,54 @@
+#pragma once
+// What shows the screen and delivers input: the ncurses terminal backend in a real
+// terminal, the scripted backend in tests. The screens never see terminal bytes: keys
+// arrive already translated into PC codes, the pointer as a cell and button bits.
+
+#include <cstdint>
+
+#include "console/screen_buffer.h"
+
+namespace tolmir {
+
+struct KeyEvent {
+    std::uint8_t scanCode = 0;   // PC scan code (Up 72, F1 59, Enter 28, ...)
+    std::uint8_t charCode = 0;   // character code, 0 for an extended key
+    std::uint8_t shiftState = 0; // 1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt
+};
+
+// The pointer after a press, a release or a move: its cell (1-based) and the buttons
+// held (bit 0 left, bit 1 right, bit 2 middle).
+struct PointerEvent {
+    int row = 1;
+    int column = 1;
+    std::uint8_t buttons = 0;
+};
+
+struct InputEvent {
+    enum class Type { key, pointer };
+    Type type = Type::key;
+    KeyEvent key;
+    PointerEvent pointer;
+};
+
+class ConsoleBackend {
+public:
+    virtual ~ConsoleBackend() = default;
+
+    // Brings the terminal up to date with the screen. While the program works (not
+    // waiting for input) a backend may skip frames so that drawing never slows a pass;
+    // a call made when the program waits for input is always shown.
+    virtual void present(const ScreenBuffer& screen, bool waitingForInput) = 0;
+
+    // The oldest pending event, left in place. When none is pending, waits up to
+    // timeoutMs (0 = not at all) for one; false when there still is none.
+    virtual bool peekEvent(InputEvent* event, int timeoutMs) = 0;
+    // Removes the oldest pending event.
+    virtual void popEvent() = 0;
+
+    // True when the terminal reports mouse support.
+    virtual bool hasPointer() const = 0;
+    // The line editor's beep.
+    virtual void bell() = 0;
+};
+
+}  // namespace tolmir

@@ -1,0 +1,34 @@
+#pragma once
+// The platform the run works on: the screen, the backend that shows it and delivers input,
+// and the clock. There is one for the process, as there was one machine; tests install a
+// scripted one with ScopedPlatform.
+
+#include "console/backend.h"
+#include "console/screen_buffer.h"
+#include "support/clock.h"
+
+namespace tolmir {
+
+struct Platform {
+    ScreenBuffer screen;
+    ConsoleBackend* backend = nullptr;  // never null once installed
+    Clock* clock = nullptr;
+};
+
+// The current platform. Installed by the program's start-up or by a test.
+Platform& platform();
+
+// Makes `backend` and `clock` the platform for its lifetime, with a fresh blank screen,
+// and puts back the previous one when it ends.
+class ScopedPlatform {
+public:
+    ScopedPlatform(ConsoleBackend& backend, Clock& clock);
+    ~ScopedPlatform();
+    ScopedPlatform(const ScopedPlatform&) = delete;
+    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+private:
+    Platform saved_;
+};
+
+}  // namespace tolmir

@@ -1,0 +1,21 @@
+#pragma once
+// The PC clock tick of about 18.2 per second, on a monotonic clock; virtual in tests so
+// that they never sleep.
+
+#include <cstdint>
+
+namespace tolmir {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Ticks since an arbitrary start.
+    virtual std::uint32_t ticks() = 0;
+    // Waits until `count` ticks have passed.
+    virtual void waitTicks(std::uint32_t count) = 0;
+};
+
+// 1/18.2 s ticks of the system's monotonic clock.
+Clock& monotonicClock();
+
+}  // namespace tolmir
