@@ -1,0 +1,31 @@
+#pragma once
+// The data directory and the files of the system in it. Plain file names are found
+// without regard to case, since databases copied from old disks often arrive in lower
+// case; a file the system creates takes the case of the NAME2.DAT it found.
+
+#include <string>
+#include <string_view>
+
+#include "support/file_system.h"
+
+namespace tolmir {
+
+class DataDirectory {
+public:
+    // `path` ends in "/".
+    DataDirectory(FileSystem& fs, std::string path);
+
+    // The full path of a plain name such as "NAME2.DAT": the entry of the directory that
+    // matches it without regard to case, or, when there is none, the name in the case
+    // the system creates files in.
+    std::string pathOf(std::string_view plainName) const;
+
+    FileSystem& fs() const { return *fs_; }
+    const std::string& path() const { return path_; }
+
+private:
+    FileSystem* fs_;
+    std::string path_;
+};
+
+}  // namespace tolmir

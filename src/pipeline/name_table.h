@@ -1,0 +1,71 @@
+#pragma once
+// The name table: one NameEntry for every name of NAME2.DAT, entries 0 to N, held for the
+// whole run in the record array store. Entry 0 stays all zero: it stands for name number 0.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/control_block.h"
+
+namespace tolmir {
+
+// In the store an entry is 38 bytes, the fields in this order, numbers little-endian.
+struct NameEntry {
+    std::array<std::uint8_t, 16> name{};  // blank padded; all zero only in entry 0
+    std::int32_t usageCount = 0;          // negative once the editor marked the name
+    std::int32_t oldNumber = 0;           // the number in NAME2.DAT; 0 for an added entry
+    std::int32_t leftLink = 0;            // new number of the left child; 0 = none
+    std::int32_t rightLink = 0;           // new number of the right child; 0 = none
+    std::int32_t newNumber = 0;           // number in the new files; 0 = dropped
+    std::int16_t editMark = 0;            // 0 untouched, -1 marked, 1 respelled in place
+};
+
+constexpr int nameEntrySize = 38;
+constexpr int nameEntryOldNumberPosition = 21;  // 1-based key position of oldNumber
+
+void encodeNameEntry(const NameEntry& entry, std::uint8_t out[nameEntrySize]);
+NameEntry decodeNameEntry(const std::uint8_t in[nameEntrySize]);
+
+// Text assigned to a name is cut to 16 characters or padded with blanks.
+std::array<std::uint8_t, 16> paddedName(std::string_view text);
+// The name with trailing blanks removed.
+std::string trimmedName(const NameEntry& entry);
+// True for the root name: trimmed and made capital, "NAME".
+bool isRootName(const NameEntry& entry);
+
+class NameTable {
+public:
+    // Creates a table of nameCount + 1 all-zero entries, expanded memory first and
+    // conventional memory second. On failure, *failureLines holds the lines to show.
+    static bool create(ControlBlock& cb, std::int32_t nameCount, NameTable* table,
+                       std::vector<std::string>* failureLines);
+
+    std::int16_t handle() const { return handle_; }
+    std::int32_t nameCount() const { return nameCount_; }  // N; entries are 0 to N
+
+    // Whole entries by index; the pipeline never asks outside 0 to N.
+    void get(std::int32_t index, NameEntry* entry) const;
+    void put(std::int32_t index, const NameEntry& entry);
+
+    // The store's sortArray over first..last by name (case folded) or by oldNumber;
+    // the store's result code.
+    std::int16_t sortByName(ControlBlock& cb, std::int32_t first, std::int32_t last);
+    std::int16_t sortByOldNumber(ControlBlock& cb, std::int32_t first, std::int32_t last);
+    // findElement: the first index in first..last whose name equals the key's name
+    // without regard to case, or a value below 1.
+    std::int32_t findName(ControlBlock& cb, const NameEntry& key, std::int32_t first,
+                          std::int32_t last) const;
+    // deleteElements with removeCount 1 over index..last; the store's result code.
+    std::int16_t removeAt(ControlBlock& cb, std::int32_t index, std::int32_t last);
+
+private:
+    std::int16_t handle_ = 0;
+    std::int32_t nameCount_ = 0;
+};
+
+// The lines shown when both creation requests fail, for the second request's code.
+std::vector<std::string> nameTableFailureLines(std::int16_t code, std::int32_t nameCount);
+
+}  // namespace tolmir

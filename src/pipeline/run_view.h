@@ -1,0 +1,31 @@
+#pragma once
+// What the user sees of the pipeline: phase titles, progress and messages. The
+// non-interactive front end shows them on standard error, the interactive run on the
+// title screen, in the message window and on the progress line; the pipeline code is
+// the same for both.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/status.h"
+
+namespace tolmir {
+
+class RunView {
+public:
+    virtual ~RunView() = default;
+
+    // A phase begins: its title exactly as the run shows it.
+    virtual void announcePhase(const std::string& title) = 0;
+    // Before the first item of a pass with progress: the scale.
+    virtual void startProgress() = 0;
+    // Before each item (1 to total). Called once per item, so it must cost next to nothing.
+    virtual void showProgress(std::int32_t item, std::int32_t total) = 0;
+    // Lines the run shows and then goes on or ends (sort failures, root-name notices, ...).
+    virtual void showMessage(const std::vector<std::string>& lines) = 0;
+    // A failing file operation or bad input ends the run: the message names it.
+    virtual void reportFailure(const Status& status) = 0;
+};
+
+}  // namespace tolmir
