@@ -30,14 +30,15 @@ int entryExists(FileSystem& fs, std::string path, FileKind wanted) {
     if (!path.empty() && path.back() == '/') path.pop_back();
     if (path.empty()) return 0;
 
-    int error = 0;
-    FileKind kind = fs.kindOf(path, &error);
-    if (kind == wanted) return -1;
-
     std::size_t slash = path.rfind('/');
     std::string parent = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return 0;
+    if (name.empty()) return 0;
+
+    int error = 0;
+    FileKind kind = fs.kindOf(path, &error);
+    if (kind == wanted) return -1;
+    if (name == "." || name == "..") return 0;
 
     if (!parent.empty()) {
         int parentError = 0;
