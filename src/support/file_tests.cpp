@@ -7,7 +7,9 @@
 namespace tolmir {
 namespace {
 
-char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char capital(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -16,7 +18,9 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-void setSystemError(int error) { libraryErrorCode() = static_cast<std::int16_t>(256 + error); }
+void setSystemError(int error) {
+    libraryErrorCode() = static_cast<std::int16_t>(256 + error);
+}
 
 // Whether `path` names an entry of the wanted kind, its last component matched without
 // regard to case.

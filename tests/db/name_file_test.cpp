@@ -150,8 +150,8 @@ TEST(NameFileWriter, WritesRecordsAtTheirNumbersAndTheHeaderLast) {
     EXPECT_EQ(fs.operations().back(), "close " + dir.file("NAME2.NEW"));
     EXPECT_EQ(fs.operations()[fs.operations().size() - 2], "sync " + dir.file("NAME2.NEW"));
 
-    std::string expected = formatNameHeader(3) + nameRecord("Name", 2, 3) +
-                           nameRecord("Adams") + nameRecord("ABCDEFGHIJKLMNOPQ", 0x1234, 0xFFFF);
+    std::string expected = formatNameHeader(3) + nameRecord("Name", 2, 3) + nameRecord("Adams") +
+                           nameRecord("ABCDEFGHIJKLMNOPQ", 0x1234, 0xFFFF);
     EXPECT_EQ(dir.read("NAME2.NEW"), expected);
     // A five-letter name: bytes 3 to 7, then zeros to byte 19.
     std::string adams = dir.read("NAME2.NEW").substr(42, 21);

@@ -28,7 +28,7 @@ TEST(ParseRecordCount, ReadsTheNumberInBytes2To11) {
         {" 1234     ", 1234},
         {"          ", 0},
         {"NAMES     ", 0},
-        {"12AB      ", 12},  // stops at the first character that cannot belong
+        {"12AB      ", 12},   // stops at the first character that cannot belong
         {"1 2 3     ", 123},  // blanks ignored wherever they stand
         {"12.4      ", 12},
         {"12.5      ", 13},

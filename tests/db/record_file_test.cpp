@@ -66,7 +66,7 @@ TEST(RecordFields, LayoutsCoverEveryNameField) {
     EXPECT_EQ(recordSize(RecordKind::marriage), 28u);
     EXPECT_EQ(nameFieldOffsets(RecordKind::individual).size(), 24u);
     EXPECT_EQ(nameFieldOffsets(RecordKind::marriage).size(), 5u);
-    EXPECT_EQ(nameFieldOffsets(RecordKind::marriage)[4], 21u);  // bytes 22-23
+    EXPECT_EQ(nameFieldOffsets(RecordKind::marriage)[4], 21u);      // bytes 22-23
     EXPECT_EQ(valueGroup3Offsets(RecordKind::individual)[2], 69u);  // bytes 70-72
 }
 
@@ -144,7 +144,8 @@ TEST(RecordFiles, AMillionRecordsStreamInLargeBlocks) {
     constexpr int count = 1000000;
     {
         RecordFileWriter writer;
-        ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
+        ASSERT_TRUE(
+            writer.create(posixFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
         std::string header = recordFile("1000000", 92, 0);
         ASSERT_TRUE(writer.writeHeader(reinterpret_cast<const std::uint8_t*>(header.data())));
         Bytes record(92);

@@ -12,7 +12,7 @@ namespace tolmir {
 namespace {
 
 class FileTests : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_.write("NAME2.DAT", "x");
         dir_.write("name2.new", "x");
@@ -30,19 +30,12 @@ TEST_F(FileTests, FileExistsAnswers) {
         std::string path;
         int answer;
     } cases[] = {
-        {"NAME2.DAT", -1},
-        {"name2.dat", -1},      // the name part is matched without regard to case
-        {"Name2.New", -1},
-        {".hidden", -1},
-        {"READONLY.DAT", -1},
-        {"NAME2.DAT/", -1},     // one trailing "/" is dropped
-        {"INDIV2.DAT", 0},
-        {"PAF", 0},             // a directory is not a file
-        {"PAF/", 0},
-        {"paf/data", 0},
-        {"NONE/NAME2.DAT", 0},
-        {"NAME2.DAT/X", 0},
-        {"NAME2.D*", 0},        // no wildcards
+        {"NAME2.DAT", -1},  {"name2.dat", -1},  // the name part is matched without regard to case
+        {"Name2.New", -1},  {".hidden", -1},   {"READONLY.DAT", -1},
+        {"NAME2.DAT/", -1},              // one trailing "/" is dropped
+        {"INDIV2.DAT", 0},  {"PAF", 0},  // a directory is not a file
+        {"PAF/", 0},        {"paf/data", 0},   {"NONE/NAME2.DAT", 0},
+        {"NAME2.DAT/X", 0}, {"NAME2.D*", 0},  // no wildcards
     };
     for (const Case& c : cases) {
         libraryErrorCode() = 99;
@@ -56,9 +49,9 @@ TEST_F(FileTests, DirectoryExistsAnswers) {
         std::string path;
         int answer;
     } cases[] = {
-        {"PAF", -1},        {"PAF/", -1},      {"paf", -1},   {"PAF/DATA/", -1},
-        {"PAF/data", -1},   {"NAME2.DAT", 0},  {"NONE", 0},   {"NONE/DATA/", 0},
-        {"PAF/DATA//", 0},  // only one trailing "/" is dropped
+        {"PAF", -1},      {"PAF/", -1}, {"paf", -1},       {"PAF/DATA/", -1}, {"PAF/data", -1},
+        {"NAME2.DAT", 0}, {"NONE", 0},  {"NONE/DATA/", 0}, {"PAF/DATA//", 0},  // only one trailing
+                                                                               // "/" is dropped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(directoryExists(fs_, dir_.file(c.path)), c.answer) << c.path;
@@ -112,7 +105,7 @@ TEST_F(FileTests, SystemFailuresSetTheErrorCode) {
 TEST_F(FileTests, UnreadableDirectoryGivesTheSystemsErrorNumber) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     dir_.write("PAF/DATA/NAME2.DAT", "x");
-    ::chmod(dir_.file("PAF/DATA").c_str(), 0300);  // searchable, not listable
+    ::chmod(dir_.file("PAF/DATA").c_str(), 0300);                     // searchable, not listable
     EXPECT_EQ(fileExists(fs_, dir_.file("PAF/DATA/NAME2.DAT")), -1);  // exact name still found
     EXPECT_EQ(fileExists(fs_, dir_.file("PAF/DATA/name2.dat")), 0);
     EXPECT_EQ(libraryErrorCode(), 256 + EACCES);

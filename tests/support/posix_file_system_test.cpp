@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,8 +101,9 @@ TEST(PosixFileSystem, ListsEntriesWithTheirKind) {
     ASSERT_TRUE(posixFileSystem().listDirectory(dir.path(), &entries));
     std::map<std::string, bool> found;
     for (const auto& e : entries) found[e.name] = e.isDirectory;
-    EXPECT_EQ(found, (std::map<std::string, bool>{
-                         {".hidden", false}, {"DANGLING", false}, {"SUB", true}, {"name2.dat", false}}));
+    EXPECT_EQ(found,
+              (std::map<std::string, bool>{
+                  {".hidden", false}, {"DANGLING", false}, {"SUB", true}, {"name2.dat", false}}));
 }
 
 TEST(PosixFileSystem, KindOf) {
@@ -170,7 +171,9 @@ namespace tolmir {
 namespace {
 
 volatile sig_atomic_t interruptions = 0;
-void countInterruption(int) { interruptions = interruptions + 1; }
+void countInterruption(int) {
+    interruptions = interruptions + 1;
+}
 
 // Opening a FIFO blocks until a writer comes; signals without SA_RESTART arriving
 // meanwhile interrupt the open, which must be retried rather than reported.
