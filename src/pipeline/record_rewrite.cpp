@@ -20,9 +20,8 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
 
-Status rewriteFile(RecordFileReader& reader, const DataDirectory& target,
-                   const RewritePass& pass, const NewNumberMap& map, RunView& view,
-                   RecordFileWriter& writer) {
+Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
+                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer) {
     view.announcePhase(pass.title);
     Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
