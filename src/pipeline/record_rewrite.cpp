@@ -72,8 +72,13 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
 
 void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
     if (isMarked(kind, record)) return;
+    // The two-byte numbers are read and stored here directly: this loop runs 24 times
+    // for each of possibly millions of individuals.
     for (std::size_t offset : nameFieldOffsets(kind)) {
-        storeNameField(record, offset, map(nameFieldValue(record, offset + 1)));
+        std::uint8_t* field = record + offset;
+        const std::uint16_t v = map(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
+        field[0] = static_cast<std::uint8_t>(v & 0xFF);
+        field[1] = static_cast<std::uint8_t>(v >> 8);
     }
     for (std::size_t offset : valueGroup4Offsets(kind)) clearValueGroup(record + offset, 4);
     for (std::size_t offset : valueGroup3Offsets(kind)) clearValueGroup(record + offset, 3);
