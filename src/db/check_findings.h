@@ -10,12 +10,12 @@
 namespace tolmir::check {
 
 class Findings {
-public:
+  public:
     explicit Findings(CheckReport* report) : report_(report) {}
     void problem(std::string text) { add(CheckFinding::Kind::problem, std::move(text)); }
     void warning(std::string text) { add(CheckFinding::Kind::warning, std::move(text)); }
 
-private:
+  private:
     void add(CheckFinding::Kind kind, std::string text) {
         (kind == CheckFinding::Kind::problem ? report_->problemCount : report_->warningCount)++;
         if (report_->findings.size() < maxListedFindings)

@@ -106,8 +106,8 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
                 if (value > nameCount)
                     findings.problem(label + " record " + std::to_string(first + i) +
                                      " field at byte " + std::to_string(layout.fields[f] + 1) +
-                                     " names " + std::to_string(value) +
-                                     ", above the name count " + std::to_string(nameCount));
+                                     " names " + std::to_string(value) + ", above the name count " +
+                                     std::to_string(nameCount));
             }
         }
     }
@@ -115,8 +115,7 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
 }
 
 std::string countText(long count, const char* what) {
-    return count < 0 ? std::string("no ") + what + " count"
-                     : std::to_string(count) + " " + what;
+    return count < 0 ? std::string("no ") + what + " count" : std::to_string(count) + " " + what;
 }
 
 std::string plural(long n, const char* one, const char* many) {

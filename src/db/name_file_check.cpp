@@ -102,9 +102,9 @@ void walkTree(const NameRecords& names, const std::string& label, Findings& find
         std::size_t k = stack.back();
         stack.pop_back();
         if (previous != 0 && sortsBefore(names, k, previous)) {
-            findings.problem(label + ": the in-order walk reaches name " + std::to_string(k) +
-                             " " + names.shown(k) + " after name " + std::to_string(previous) +
-                             " " + names.shown(previous) + ", which sorts after it");
+            findings.problem(label + ": the in-order walk reaches name " + std::to_string(k) + " " +
+                             names.shown(k) + " after name " + std::to_string(previous) + " " +
+                             names.shown(previous) + ", which sorts after it");
         }
         previous = k;
         current = follow(k, right[k], "right");
