@@ -74,6 +74,11 @@ public:
                                  std::unique_ptr<DirectoryLock>* lock) = 0;
 };
 
+// The failure of a system file operation, worded as every file layer words it:
+// "cannot <what> <path>: <the system's reason>", notFound for ENOENT, else ioError, with
+// the error number kept in the Status.
+Status fileFailure(const std::string& what, const std::string& path, int error);
+
 // The real file system of the machine.
 FileSystem& posixFileSystem();
 

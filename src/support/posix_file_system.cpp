@@ -12,12 +12,8 @@
 namespace tolmir {
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
-
 Status failure(const std::string& what, const std::string& path, int error) {
-    std::string message = "cannot " + what + " " + path + ": " + reason(error);
-    if (error == ENOENT) return Status::notFound(message);
-    return Status::ioError(message);
+    return fileFailure(what, path, error);
 }
 
 class PosixFile final : public File {
@@ -53,6 +49,8 @@ public:
                 if (errno == EINTR) continue;
                 return failure("write", path_, errno);
             }
+            // A write that takes nothing would loop for ever; the disk is full in practice.
+            if (w == 0) return failure("write", path_, ENOSPC);
             done += static_cast<std::size_t>(w);
         }
         return Status::ok();
@@ -67,6 +65,7 @@ public:
                 if (errno == EINTR) continue;
                 return failure("write", path_, errno);
             }
+            if (w == 0) return failure("write", path_, ENOSPC);
             done += static_cast<std::size_t>(w);
         }
         return Status::ok();
@@ -80,7 +79,11 @@ public:
     }
 
     Status sync() override {
-        if (::fsync(fd_) != 0) return failure("sync", path_, errno);
+        int rc;
+        do {
+            rc = ::fsync(fd_);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) return failure("sync", path_, errno);
         return Status::ok();
     }
 
@@ -139,13 +142,22 @@ public:
         entries->clear();
         DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
         if (!dir) return failure("read the directory", directory, errno);
-        errno = 0;
-        while (struct dirent* e = ::readdir(dir)) {
+        int error = 0;
+        for (;;) {
+            // Examining an entry may set errno, so it is cleared before every readdir.
+            errno = 0;
+            struct dirent* e = ::readdir(dir);
+            if (!e) {
+                error = errno;
+                break;
+            }
             std::string name = e->d_name;
             if (name == "." || name == "..") continue;
-            entries->push_back({name, kindOf(joined(directory, name)) == FileKind::directory});
+            bool isDirectory = e->d_type == DT_UNKNOWN || e->d_type == DT_LNK
+                                   ? kindOf(joined(directory, name)) == FileKind::directory
+                                   : e->d_type == DT_DIR;
+            entries->push_back({name, isDirectory});
         }
-        int error = errno;
         ::closedir(dir);
         if (error != 0) return failure("read the directory", directory, error);
         return Status::ok();
@@ -164,9 +176,12 @@ public:
     }
 
     Status syncDirectory(const std::string& directory) override {
-        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
+        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return failure("open the directory", directory, errno);
-        int rc = ::fsync(fd);
+        int rc;
+        do {
+            rc = ::fsync(fd);
+        } while (rc != 0 && errno == EINTR);
         int error = errno;
         ::close(fd);
         if (rc != 0) return failure("sync the directory", directory, error);
@@ -175,7 +190,7 @@ public:
 
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override {
-        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
+        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return failure("open the directory", directory, errno);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int error = errno;
@@ -207,6 +222,12 @@ private:
 };
 
 }  // namespace
+
+Status fileFailure(const std::string& what, const std::string& path, int error) {
+    std::string message = "cannot " + what + " " + path + ": " + std::strerror(error);
+    if (error == ENOENT) return Status::notFound(message).withSystemError(error);
+    return Status::ioError(message).withSystemError(error);
+}
 
 FileSystem& posixFileSystem() {
     static PosixFileSystem fs;

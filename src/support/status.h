@@ -27,15 +27,25 @@ public:
     static Status refused(std::string m) { return Status(Code::refused, std::move(m)); }
     static Status invalid(std::string m) { return Status(Code::invalid, std::move(m)); }
 
+    // The same failure, remembering the system's error number behind it (errno), for
+    // callers that must answer with it (the file tests' error code).
+    Status withSystemError(int error) && {
+        systemError_ = error;
+        return std::move(*this);
+    }
+
     bool isOk() const { return code_ == Code::ok; }
     explicit operator bool() const { return isOk(); }
     Code code() const { return code_; }
     const std::string& message() const { return message_; }
+    // The system's error number, 0 when the failure did not come from the system.
+    int systemError() const { return systemError_; }
 
 private:
     Status(Code c, std::string m) : code_(c), message_(std::move(m)) {}
     Code code_ = Code::ok;
     std::string message_;
+    int systemError_ = 0;
 };
 
 }  // namespace tolmir

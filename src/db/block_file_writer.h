@@ -1,0 +1,48 @@
+#pragma once
+// A new file written in large blocks: writes that continue where the last one ended are
+// gathered and stored together, any other write first stores what was gathered. The
+// file counts as written only once finish() has stored, synced and closed it. A file
+// that is not finished is partial and must not stay behind: abandon() closes and
+// removes it, and so does the destructor.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/file_system.h"
+
+namespace tolmir {
+
+class BlockFileWriter {
+  public:
+    static constexpr std::size_t blockBytes = 256 * 1024;
+
+    BlockFileWriter() = default;
+    ~BlockFileWriter() { abandon(); }
+    BlockFileWriter(const BlockFileWriter&) = delete;
+    BlockFileWriter& operator=(const BlockFileWriter&) = delete;
+
+    // Creates the file, or empties an existing one.
+    Status create(FileSystem& fs, const std::string& path);
+    // After a failure every later write and finish() answer that same failure.
+    Status write(std::uint64_t offset, const void* data, std::size_t n);
+    Status finish();
+    // Closes and removes an unfinished file; does nothing once finished or abandoned.
+    void abandon();
+
+    bool isOpen() const { return file_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+  private:
+    Status flush();
+
+    FileSystem* fs_ = nullptr;
+    std::unique_ptr<File> file_;
+    std::string path_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferOffset_ = 0;
+    Status firstFailure_;
+};
+
+}  // namespace tolmir

@@ -1,0 +1,61 @@
+#include "db/change_list.h"
+
+#include <string>
+
+#include "db/layout.h"
+
+namespace tolmir {
+namespace {
+
+constexpr const char* changeListName = "CHANGES.LST";
+
+}  // namespace
+
+Status openChangeList(const DataDirectory& directory, ChangeList* list) {
+    list->close();
+    return directory.fs().openReadWrite(directory.pathOf(changeListName), &list->file_);
+}
+
+Status ChangeList::readChange(std::int32_t r, std::int32_t* subject, std::int32_t* replacement) {
+    if (!file_) return Status::invalid("cannot read a change: the change list is not open");
+    if (r < 1) return Status::invalid("cannot read change record " + std::to_string(r));
+    std::uint8_t record[layout::changeRecordSize];
+    std::size_t got = 0;
+    Status s = file_->readAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize, record,
+                             sizeof record, &got);
+    if (!s) return s;
+    if (got < sizeof record)
+        return Status::badData(file_->path() + " ends before its change record " +
+                               std::to_string(r));
+    *subject = record[0] | (record[1] << 8);
+    *replacement = record[2] | (record[3] << 8);
+    return Status::ok();
+}
+
+Status ChangeList::writeChange(std::int32_t r, std::int32_t subject, std::int32_t replacement) {
+    if (!file_) return Status::invalid("cannot write a change: the change list is not open");
+    if (r < 1 || subject < 0 || subject > 65535 || replacement < 0 || replacement > 65535)
+        return Status::invalid("cannot write change record " + std::to_string(r) + " (" +
+                               std::to_string(subject) + ", " + std::to_string(replacement) +
+                               ") to " + file_->path());
+    const std::uint8_t record[layout::changeRecordSize] = {
+        static_cast<std::uint8_t>(subject % 256), static_cast<std::uint8_t>(subject / 256),
+        static_cast<std::uint8_t>(replacement % 256), static_cast<std::uint8_t>(replacement / 256)};
+    return file_->writeAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize, record,
+                          sizeof record);
+}
+
+Status ChangeList::close() {
+    if (!file_) return Status::ok();
+    Status s = file_->close();
+    file_.reset();
+    return s;
+}
+
+Status deleteChangeList(const DataDirectory& directory) {
+    std::string path = directory.pathOf(changeListName);
+    if (directory.fs().kindOf(path) != FileKind::regular) return Status::ok();
+    return directory.fs().remove(path);
+}
+
+}  // namespace tolmir

@@ -1,0 +1,39 @@
+#pragma once
+// CHANGES.LST: this run's pending changes, 4-byte records numbered from 1 with no
+// header. Which records count is held in memory (the change count), so a file left
+// over from an interrupted run is reused as it stands: records beyond the count are
+// never read. Records go straight to the file, so that every handle on it sees what
+// another one wrote.
+
+#include <cstdint>
+#include <memory>
+
+#include "db/data_directory.h"
+#include "support/file_system.h"
+
+namespace tolmir {
+
+class ChangeList {
+  public:
+    // Record r (1 and up): subject, then replacement, two-byte numbers low byte first.
+    // A record beyond the end of the file is refused as bad data.
+    Status readChange(std::int32_t r, std::int32_t* subject, std::int32_t* replacement);
+    // Each number must lie within 0 to 65,535.
+    Status writeChange(std::int32_t r, std::int32_t subject, std::int32_t replacement);
+    Status close();
+
+    bool isOpen() const { return file_ != nullptr; }
+
+  private:
+    friend Status openChangeList(const DataDirectory& directory, ChangeList* list);
+    std::unique_ptr<File> file_;
+};
+
+// Opens the data directory's change list for reading and writing, creating it when it
+// is missing; an existing file keeps its content.
+Status openChangeList(const DataDirectory& directory, ChangeList* list);
+
+// Deletes the data directory's change list when there is one.
+Status deleteChangeList(const DataDirectory& directory);
+
+}  // namespace tolmir

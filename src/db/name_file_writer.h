@@ -1,0 +1,33 @@
+#pragma once
+// Writes NAME2.NEW: each name at the record of its name number, in whatever order the
+// names come, then the header last. A write that fails leaves no partial file behind
+// once abandon() is called (the destructor calls it for a file never finished).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/block_file_writer.h"
+#include "support/file_system.h"
+
+namespace tolmir {
+
+class NameFileWriter {
+  public:
+    Status create(FileSystem& fs, const std::string& path);
+    // Name number 1 to 65,535 goes to file record number + 1: the left link, the name
+    // with trailing blanks removed followed by bytes of value 0 to 17 bytes (cut to 17),
+    // the right link.
+    Status writeName(std::int32_t nameNumber, std::string_view name, std::uint16_t leftLink,
+                     std::uint16_t rightLink);
+    // Writes the header for `count` names, then stores, syncs and closes the file.
+    Status finish(std::int32_t count);
+    void abandon() { file_.abandon(); }
+
+    const std::string& path() const { return file_.path(); }
+
+  private:
+    BlockFileWriter file_;
+};
+
+}  // namespace tolmir

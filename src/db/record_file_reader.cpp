@@ -1,0 +1,56 @@
+#include "db/record_file_reader.h"
+
+#include "db/layout.h"
+#include "db/record_count.h"
+
+namespace tolmir {
+
+Status RecordFileReader::open(FileSystem& fs, const std::string& path, RecordKind kind) {
+    close();
+    count_ = 0;
+    header_.clear();
+    std::size_t size = recordSize(kind);
+    Status s = fs.openRead(path, &file_);
+    if (!s) {
+        if (s.code() == Status::Code::notFound) return Status::notFound(path + " is missing");
+        return s;
+    }
+    std::uint64_t bytes = 0;
+    s = file_->size(&bytes);
+    std::vector<std::uint8_t> header(size);
+    std::size_t got = 0;
+    if (s) s = file_->readAt(0, header.data(), size, &got);
+    if (s && got < size) s = Status::badData(path + " is too short to hold its header record");
+    std::int32_t count = s ? parseRecordCount(header.data()) : 0;
+    if (s && count < 0)
+        s = Status::badData(path + " is damaged: its header counts " + std::to_string(count) +
+                            " records");
+    std::uint64_t held = bytes / size;
+    if (s && held < static_cast<std::uint64_t>(count) + 1)
+        s = Status::badData(path + " is shorter than its header says: the header counts " +
+                            std::to_string(count) + " records, the file holds " +
+                            std::to_string(held - 1));
+    if (!s) {
+        file_.reset();
+        return s;
+    }
+    count_ = count;
+    header_ = std::move(header);
+    records_.emplace(*file_, size, size, count_);
+    return Status::ok();
+}
+
+Status RecordFileReader::readRecord(std::int32_t r, const std::uint8_t** record) {
+    if (!file_) return Status::invalid("cannot read a record: the file is not open");
+    return records_->record(r - 1, record);
+}
+
+Status RecordFileReader::close() {
+    records_.reset();
+    if (!file_) return Status::ok();
+    Status s = file_->close();
+    file_.reset();
+    return s;
+}
+
+}  // namespace tolmir

@@ -1,0 +1,39 @@
+#pragma once
+// Reads INDIV2.DAT or MARR2.DAT: the header record, then the records 1 to the header's
+// count, streamed in large blocks. Refused before any record is handed out, naming the
+// file: a missing file, one too short for its header record, a negative count and a
+// file shorter than its count says.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/record_block_reader.h"
+#include "db/record_fields.h"
+#include "support/file_system.h"
+
+namespace tolmir {
+
+class RecordFileReader {
+  public:
+    Status open(FileSystem& fs, const std::string& path, RecordKind kind);
+
+    std::int32_t count() const { return count_; }
+    // The whole header record, copied unchanged by the rewrite.
+    const std::vector<std::uint8_t>& header() const { return header_; }
+
+    // Record r, 1 to count; *record stays valid until the next call. Reading in record
+    // order is what keeps it fast.
+    Status readRecord(std::int32_t r, const std::uint8_t** record);
+    Status close();
+
+  private:
+    std::unique_ptr<File> file_;
+    std::optional<RecordBlockReader> records_;
+    std::vector<std::uint8_t> header_;
+    std::int32_t count_ = 0;
+};
+
+}  // namespace tolmir

@@ -1,0 +1,32 @@
+#pragma once
+// Writes INDIV2.NEW or MARR2.NEW in large blocks: the header record and records 1 to
+// count. A write that fails leaves no partial file behind once abandon() is called (the
+// destructor calls it for a file never finished).
+
+#include <cstdint>
+#include <string>
+
+#include "db/block_file_writer.h"
+#include "db/record_fields.h"
+#include "support/file_system.h"
+
+namespace tolmir {
+
+class RecordFileWriter {
+  public:
+    Status create(FileSystem& fs, const std::string& path, RecordKind kind);
+    Status writeHeader(const std::uint8_t* header);
+    // Record r (1 and up) goes to file record r + 1.
+    Status writeRecord(std::int32_t r, const std::uint8_t* record);
+    // Stores, syncs and closes the file.
+    Status finish() { return file_.finish(); }
+    void abandon() { file_.abandon(); }
+
+    const std::string& path() const { return file_.path(); }
+
+  private:
+    BlockFileWriter file_;
+    std::size_t recordSize_ = 0;
+};
+
+}  // namespace tolmir

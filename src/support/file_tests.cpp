@@ -1,0 +1,88 @@
+#include "support/file_tests.h"
+
+#include <cstdint>
+
+#include "support/library_error.h"
+
+namespace tolmir {
+namespace {
+
+char capital(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (capital(a[i]) != capital(b[i])) return false;
+    return true;
+}
+
+void setSystemError(int error) {
+    libraryErrorCode() = static_cast<std::int16_t>(256 + error);
+}
+
+// Whether `path` names an entry of the wanted kind, its last component matched without
+// regard to case.
+int entryExists(FileSystem& fs, std::string path, FileKind wanted) {
+    libraryErrorCode() = 0;
+    if (path.empty()) {
+        libraryErrorCode() = -1;
+        return 0;
+    }
+    while (!path.empty() && path.back() == '\0') path.pop_back();
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    if (path.empty()) return 0;
+
+    std::size_t slash = path.rfind('/');
+    std::string parent = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return 0;
+
+    int error = 0;
+    FileKind kind = fs.kindOf(path, &error);
+    if (kind == wanted) return -1;
+    if (name == "." || name == "..") return 0;
+
+    if (!parent.empty()) {
+        int parentError = 0;
+        FileKind parentKind = fs.kindOf(parent, &parentError);
+        if (parentKind != FileKind::directory) {
+            if (parentError != 0) setSystemError(parentError);
+            return 0;
+        }
+    }
+    std::vector<DirectoryEntry> entries;
+    Status listed = fs.listDirectory(parent, &entries);
+    if (!listed) {
+        if (listed.code() != Status::Code::notFound) setSystemError(listed.systemError());
+        return 0;
+    }
+    for (const DirectoryEntry& entry : entries) {
+        if (!equalIgnoringCase(entry.name, name)) continue;
+        if (entry.isDirectory != (wanted == FileKind::directory)) continue;
+        if (fs.kindOf(parent + entry.name) == wanted) return -1;
+    }
+    if (error != 0 && kind == FileKind::missing) setSystemError(error);
+    return 0;
+}
+
+}  // namespace
+
+int fileExists(FileSystem& fs, const std::string& path) {
+    return entryExists(fs, path, FileKind::regular);
+}
+
+int directoryExists(FileSystem& fs, const std::string& path) {
+    if (path == "/") {
+        libraryErrorCode() = 0;
+        return fs.kindOf(path) == FileKind::directory ? -1 : 0;
+    }
+    if (path.size() == 3 && path[1] == ':') {
+        libraryErrorCode() = 0;
+        return 0;
+    }
+    return entryExists(fs, path, FileKind::directory);
+}
+
+}  // namespace tolmir

@@ -1,0 +1,238 @@
+#include "support/record_sort.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/array_store.h"
+#include "support/library_error.h"
+#include "support/memory_emulation.h"
+#include "support/record_access.h"
+
+namespace tolmir {
+namespace {
+
+template <typename T>
+T fail(T code) {
+    libraryErrorCode() = static_cast<std::int16_t>(code);
+    return code;
+}
+
+struct Range {
+    const ArraySlot* slot = nullptr;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+// The handle, the page frame and the index range shared by all three operations.
+std::int16_t setUpRange(const ControlBlock& cb, Range* range) {
+    range->slot = arraySlot(cb.arrayHandle);
+    if (range->slot == nullptr) return -1;
+    if (range->slot->memoryKind == expandedMemory && !expandedManagerPresent()) return -1;
+    range->first = cb.firstIndex < 0 ? 0 : cb.firstIndex;
+    const auto count = static_cast<std::uint32_t>(range->slot->elementCount);
+    range->last =
+        static_cast<std::uint32_t>(cb.lastIndex) >= count ? std::int64_t{count} - 1 : cb.lastIndex;
+    if (range->last < range->first) return -4;
+    return 0;
+}
+
+// Compares and swaps records of one array in place; a refused mapping sets `failed`, after
+// which every comparison answers "not before" so that the scans run out quickly.
+class Sorter {
+  public:
+    Sorter(const ArraySlot& slot, const SortKey& key)
+        : access_(slot), key_(key), size_(slot.elementSize) {}
+
+    bool failed() const { return failed_; }
+
+    // Record x comes before record y.
+    bool before(std::int64_t x, std::int64_t y) {
+        if (x == y || failed_) return false;
+        std::uint8_t* a;
+        std::uint8_t* b;
+        if (!access_.pair(std::uint32_t(x), std::uint32_t(y), &a, &b)) {
+            failed_ = true;
+            return false;
+        }
+        return compareKeys(a, b, key_) < 0;
+    }
+
+    void swap(std::int64_t x, std::int64_t y) {
+        if (x == y || failed_) return;
+        std::uint8_t* a;
+        std::uint8_t* b;
+        if (!access_.pair(std::uint32_t(x), std::uint32_t(y), &a, &b)) {
+            failed_ = true;
+            return;
+        }
+        std::swap_ranges(a, a + size_, b);
+    }
+
+  private:
+    RecordAccess access_;
+    SortKey key_;
+    std::uint32_t size_;
+    bool failed_ = false;
+};
+
+// The range stack: 32-bit exclusive upper bounds in a conventional-memory workspace.
+class RangeStack {
+  public:
+    RangeStack(std::uint8_t* space, std::uint32_t capacity) : space_(space), capacity_(capacity) {}
+    bool push(std::int64_t bound) {
+        if (size_ == capacity_) return false;
+        const auto v = static_cast<std::uint32_t>(bound);
+        std::memcpy(space_ + std::size_t{size_} * 4, &v, 4);
+        ++size_;
+        return true;
+    }
+    std::int64_t top() const {
+        std::uint32_t v;
+        std::memcpy(&v, space_ + std::size_t{size_ - 1} * 4, 4);
+        return v;
+    }
+    void pop() { --size_; }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    std::uint8_t* space_;
+    std::uint32_t capacity_;
+    std::uint32_t size_ = 0;
+};
+
+enum class QuicksortEnd { done, stackFull };
+
+QuicksortEnd quicksort(Sorter& s, RangeStack& stack, std::int64_t first, std::int64_t last) {
+    if (!stack.push(last + 1)) return QuicksortEnd::stackFull;
+    std::int64_t left = first;
+    std::int64_t right = last + 1;
+    for (;;) {
+        if (s.failed()) return QuicksortEnd::done;
+        const std::int64_t n = right - left;
+        if (n >= 3) {
+            // The pivot is whatever record lies at index m while the scans run.
+            const std::int64_t m = (left - 1 + right) / 2;
+            std::int64_t i = left - 1;
+            std::int64_t j = right;
+            for (;;) {
+                ++i;
+                if (i == j) break;
+                if (!s.before(m, i)) continue;
+                bool met = false;
+                for (;;) {
+                    --j;
+                    if (j == i) {
+                        met = true;
+                        break;
+                    }
+                    if (s.before(j, m)) break;
+                }
+                if (met) break;
+                s.swap(i, j);
+            }
+            if (m < i) --i;
+            if (m != j) s.swap(m, i);
+            if (!stack.push(i)) return QuicksortEnd::stackFull;
+            right = i;
+            continue;
+        }
+        if (n == 2 && s.before(left + 1, left)) s.swap(left, left + 1);
+        left = stack.top() + 1;
+        stack.pop();
+        if (stack.empty()) return QuicksortEnd::done;
+        right = stack.top();
+    }
+}
+
+void combSort(Sorter& s, std::int64_t first, std::int64_t last) {
+    std::int64_t gap = last - first + 1;
+    for (;;) {
+        gap = gap * 16 / 21;
+        if (gap == 0) gap = 1;
+        if (gap == 9 || gap == 10) gap = 11;
+        bool swapped = false;
+        for (std::int64_t i = first; i + gap <= last; ++i) {
+            if (s.before(i + gap, i)) {
+                s.swap(i, i + gap);
+                swapped = true;
+            }
+        }
+        if (s.failed() || (gap == 1 && !swapped)) return;
+    }
+}
+
+constexpr std::int64_t minimumStackSpan = 2080;
+constexpr std::uint32_t maxWorkspaceParagraphs = 16383;
+
+}  // namespace
+
+std::int16_t sortArray(ControlBlock& cb) {
+    Range range;
+    std::int16_t r = setUpRange(cb, &range);
+    if (r != 0) return fail(r);
+    SortKey key;
+    if (sortKeyFor(cb, range.slot->elementSize, &key) != 0) return fail(std::int16_t{-1});
+    if (range.last == range.first) return 0;
+
+    Sorter sorter(*range.slot, key);
+    const std::int64_t capacity = std::max(range.last - range.first, minimumStackSpan) / 4;
+    const std::int64_t paragraphs = (capacity + 15) / 4;
+    std::uint16_t segment = 0;
+    bool quicksortFinished = false;
+    if (capacity <= 0xFFFF && paragraphs <= maxWorkspaceParagraphs &&
+        allocateConventional(static_cast<std::uint32_t>(paragraphs), &segment) ==
+            ConventionalResult::ok) {
+        RangeStack stack(conventionalBlock(segment), static_cast<std::uint32_t>(capacity));
+        quicksortFinished = quicksort(sorter, stack, range.first, range.last) == QuicksortEnd::done;
+        releaseConventional(segment);
+    }
+    // Without a workspace, or when the stack overflows, the comb sort takes the range as
+    // it now lies.
+    if (!quicksortFinished) combSort(sorter, range.first, range.last);
+    if (sorter.failed()) return fail(std::int16_t{-3});
+    return 0;
+}
+
+std::int32_t findElement(const void* keyRecord, ControlBlock& cb) {
+    Range range;
+    const std::int16_t r = setUpRange(cb, &range);
+    if (r != 0) return fail(std::int32_t{r});
+    SortKey key;
+    if (sortKeyFor(cb, range.slot->elementSize, &key) != 0) return fail(std::int32_t{-1});
+    key.descending = false;
+    RecordAccess access(*range.slot);
+    const auto* wanted = static_cast<const std::uint8_t*>(keyRecord);
+    for (std::int64_t i = range.first; i <= range.last; ++i) {
+        const std::uint8_t* record = access.one(static_cast<std::uint32_t>(i));
+        if (record == nullptr) return fail(std::int32_t{-3});
+        if (compareKeys(record, wanted, key) == 0) return static_cast<std::int32_t>(i);
+    }
+    return -2;
+}
+
+std::int16_t deleteElements(const void* /*record*/, ControlBlock& cb) {
+    Range range;
+    const std::int16_t r = setUpRange(cb, &range);
+    if (r != 0) return fail(r);
+    std::int64_t n = cb.removeCount;
+    if (n == 0) return 0;
+    // A negative count would move records up over the range and before its start.
+    if (n < 0) return fail(std::int16_t{-4});
+    if (range.first + n > range.last) {
+        n = range.last - range.first;
+        if (n <= 0) return fail(std::int16_t{-4});
+    }
+    RecordAccess access(*range.slot);
+    const std::uint32_t size = range.slot->elementSize;
+    for (std::int64_t i = range.first + n; i <= range.last; ++i) {
+        std::uint8_t* to;
+        std::uint8_t* from;
+        if (!access.pair(std::uint32_t(i - n), std::uint32_t(i), &to, &from)) {
+            return fail(std::int16_t{-3});
+        }
+        std::memcpy(to, from, size);
+    }
+    return 0;
+}
+
+}  // namespace tolmir

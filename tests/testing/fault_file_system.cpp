@@ -1,0 +1,156 @@
+#include "testing/fault_file_system.h"
+
+namespace tolmir::testing {
+namespace {
+
+class FaultFile final : public File {
+  public:
+    FaultFile(FaultFileSystem& fs, std::unique_ptr<File> base) : fs_(&fs), base_(std::move(base)) {}
+
+    Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) override {
+        if (int error = fs_->step("readAt", path())) {
+            *got = 0;
+            return fileFailure("read", path(), error);
+        }
+        return base_->readAt(offset, buffer, n, got);
+    }
+
+    Status writeAt(std::uint64_t offset, const void* data, std::size_t n) override {
+        bool shortWrite = false;
+        if (int error = fs_->step("writeAt", path(), &shortWrite)) {
+            if (shortWrite) base_->writeAt(offset, data, n / 2);
+            return fileFailure("write", path(), error);
+        }
+        return base_->writeAt(offset, data, n);
+    }
+
+    Status append(const void* data, std::size_t n) override {
+        bool shortWrite = false;
+        if (int error = fs_->step("append", path(), &shortWrite)) {
+            if (shortWrite) base_->append(data, n / 2);
+            return fileFailure("write", path(), error);
+        }
+        return base_->append(data, n);
+    }
+
+    Status size(std::uint64_t* bytes) override {
+        if (int error = fs_->step("size", path())) return fileFailure("examine", path(), error);
+        return base_->size(bytes);
+    }
+
+    Status sync() override {
+        if (int error = fs_->step("sync", path())) return fileFailure("sync", path(), error);
+        return base_->sync();
+    }
+
+    Status close() override {
+        // A failed close still lets go of the file, as the system's close does.
+        if (int error = fs_->step("close", path())) {
+            base_->close();
+            return fileFailure("close", path(), error);
+        }
+        return base_->close();
+    }
+
+    const std::string& path() const override { return base_->path(); }
+
+  private:
+    FaultFileSystem* fs_;
+    std::unique_ptr<File> base_;
+};
+
+}  // namespace
+
+void FaultFileSystem::failAt(long k, int error, bool fromThenOn) {
+    count_ = 0;
+    log_.clear();
+    injected_ = false;
+    failAt_ = k;
+    error_ = error;
+    fromThenOn_ = fromThenOn;
+    shortWrite_ = false;
+}
+
+void FaultFileSystem::shortWriteAt(long k) {
+    failAt(k, ENOSPC);
+    shortWrite_ = true;
+}
+
+int FaultFileSystem::step(const std::string& operation, const std::string& path, bool* shortWrite) {
+    ++count_;
+    log_.push_back(operation + " " + path);
+    if (failAt_ <= 0 || count_ < failAt_ || (count_ > failAt_ && !fromThenOn_)) return 0;
+    injected_ = true;
+    if (shortWrite) *shortWrite = shortWrite_ && count_ == failAt_;
+    return error_;
+}
+
+Status FaultFileSystem::open(const char* operation, const char* what, const std::string& path,
+                             std::unique_ptr<File>* file,
+                             Status (FileSystem::*opener)(const std::string&,
+                                                          std::unique_ptr<File>*)) {
+    if (int error = step(operation, path)) return fileFailure(what, path, error);
+    std::unique_ptr<File> opened;
+    Status s = (base_->*opener)(path, &opened);
+    if (!s) return s;
+    *file = std::make_unique<FaultFile>(*this, std::move(opened));
+    return Status::ok();
+}
+
+Status FaultFileSystem::openRead(const std::string& path, std::unique_ptr<File>* file) {
+    return open("openRead", "open", path, file, &FileSystem::openRead);
+}
+
+Status FaultFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
+    return open("openReadWrite", "open", path, file, &FileSystem::openReadWrite);
+}
+
+Status FaultFileSystem::create(const std::string& path, std::unique_ptr<File>* file) {
+    return open("create", "create", path, file, &FileSystem::create);
+}
+
+Status FaultFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
+    return open("openAppend", "open", path, file, &FileSystem::openAppend);
+}
+
+Status FaultFileSystem::rename(const std::string& from, const std::string& to) {
+    if (int error = step("rename", from + " " + to))
+        return fileFailure("rename", from + " to " + to, error);
+    return base_->rename(from, to);
+}
+
+Status FaultFileSystem::remove(const std::string& path) {
+    if (int error = step("remove", path)) return fileFailure("delete", path, error);
+    return base_->remove(path);
+}
+
+Status FaultFileSystem::listDirectory(const std::string& directory,
+                                      std::vector<DirectoryEntry>* entries) {
+    if (int error = step("listDirectory", directory)) {
+        entries->clear();
+        return fileFailure("read the directory", directory, error);
+    }
+    return base_->listDirectory(directory, entries);
+}
+
+FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
+    if (int failure = step("kindOf", path)) {
+        if (error) *error = failure;
+        return FileKind::missing;
+    }
+    return base_->kindOf(path, error);
+}
+
+Status FaultFileSystem::syncDirectory(const std::string& directory) {
+    if (int error = step("syncDirectory", directory))
+        return fileFailure("sync the directory", directory, error);
+    return base_->syncDirectory(directory);
+}
+
+Status FaultFileSystem::lockDirectory(const std::string& directory,
+                                      std::unique_ptr<DirectoryLock>* lock) {
+    if (int error = step("lockDirectory", directory)) return fileFailure("lock", directory, error);
+    return base_->lockDirectory(directory, lock);
+}
+
+}  // namespace tolmir::testing

@@ -1,0 +1,73 @@
+#pragma once
+// A file layer for tests that passes everything to a real one, counts every operation
+// (those of the open files included, in one sequence) and makes the k-th fail: once, or
+// that one and every one after it, with a chosen system error, or as a short write (part
+// of the data reaches the file, then the disk is full). Failures are worded as the real
+// layer words them. A test first runs the work cleanly to learn how many operations it
+// takes, then runs it again failing at each k in turn.
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/file_system.h"
+
+namespace tolmir::testing {
+
+class FaultFileSystem : public FileSystem {
+  public:
+    explicit FaultFileSystem(FileSystem& base) : base_(&base) {}
+
+    // Operation k (1-based, counted from now on) fails with `error`; with fromThenOn,
+    // every later operation fails too.
+    void failAt(long k, int error = EIO, bool fromThenOn = false);
+    // Write operation k stores the first half of its data, then fails with ENOSPC. Any
+    // other operation at k simply fails with ENOSPC.
+    void shortWriteAt(long k);
+    void clearFault() { failAt_ = 0; }
+
+    long operationCount() const { return count_; }
+    // One line per counted operation: "<operation> <path>", for instance "writeAt /d/X".
+    const std::vector<std::string>& operations() const { return log_; }
+    // Whether any operation has been made to fail.
+    bool injected() const { return injected_; }
+
+    Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
+    Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
+    Status create(const std::string& path, std::unique_ptr<File>* file) override;
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
+    Status rename(const std::string& from, const std::string& to) override;
+    Status remove(const std::string& path) override;
+    Status listDirectory(const std::string& directory,
+                         std::vector<DirectoryEntry>* entries) override;
+    FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    Status syncDirectory(const std::string& directory) override;
+    Status lockDirectory(const std::string& directory,
+                         std::unique_ptr<DirectoryLock>* lock) override;
+
+    // Counts one operation and tells whether it is to fail: 0 to go ahead, else the
+    // error number. *shortWrite says the failure is a short write. Open files call it
+    // too; later kinds of fault build on it.
+    virtual int step(const std::string& operation, const std::string& path,
+                     bool* shortWrite = nullptr);
+
+  protected:
+    FileSystem& base() { return *base_; }
+
+  private:
+    Status open(const char* operation, const char* what, const std::string& path,
+                std::unique_ptr<File>* file,
+                Status (FileSystem::*opener)(const std::string&, std::unique_ptr<File>*));
+
+    FileSystem* base_;
+    long count_ = 0;
+    long failAt_ = 0;
+    int error_ = EIO;
+    bool fromThenOn_ = false;
+    bool shortWrite_ = false;
+    bool injected_ = false;
+    std::vector<std::string> log_;
+};
+
+}  // namespace tolmir::testing
