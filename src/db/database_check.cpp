@@ -7,6 +7,7 @@
 #include "db/check_findings.h"
 #include "db/layout.h"
 #include "db/name_file_check.h"
+#include "db/record_count.h"
 
 namespace tolmir {
 namespace {
@@ -67,7 +68,7 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
     unsigned char header[layout::headerReadLength];
     s = check::readExactly(*file, 0, header, sizeof header);
     if (!s) return s;
-    long count = check::headerCount(header);
+    long count = parseRecordCount(header);
     if (count < 0) {
         findings.problem(label + ": the header count " + std::to_string(count) + " is negative");
         return file->close();

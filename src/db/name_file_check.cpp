@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/layout.h"
+#include "db/record_count.h"
 
 namespace tolmir::check {
 namespace {
@@ -133,7 +134,7 @@ Status checkNameFile(FileSystem& fs, const std::string& path, const std::string&
     unsigned char header[layout::headerReadLength];
     s = readExactly(*file, 0, header, sizeof header);
     if (!s) return s;
-    long count = headerCount(header);
+    long count = parseRecordCount(header);
     if (count < 0) {
         findings.problem(label + ": the header count " + std::to_string(count) + " is negative");
         return file->close();
