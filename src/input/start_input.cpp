@@ -1,8 +1,11 @@
 #include "input/start_input.h"
 
+#include <algorithm>
+
 #include "console/platform.h"
 #include "input/pointer.h"
 #include "support/library_error.h"
+#include "support/memory_emulation.h"
 
 namespace tolmir {
 
@@ -15,14 +18,16 @@ constexpr std::int16_t kColourTextMode = 3;
 constexpr std::int16_t kVgaColourFlags = 144;  // not monochrome (128) + VGA (16)
 constexpr std::int16_t kVgaDisplayMemoryKB = 256;
 
-// TODO(lead): take these from the memory budgets of the expanded- and conventional-memory
-// emulation once it has landed; until then they are the figures of a well-equipped machine.
-constexpr std::int16_t kBaseMemoryKB = 640;
+// No extended-memory driver exists here; expanded and conventional figures come from the
+// budgets of the memory emulation.
 constexpr std::int16_t kExtendedFreeKB = 0;
-constexpr std::int16_t kExpandedFreeKB = 16384;
 
 constexpr std::int16_t kDosMajor = 5;
 constexpr std::int16_t kDosMinor = 0;
+
+std::int16_t clampedKB(std::int32_t kb) {
+    return static_cast<std::int16_t>(std::min<std::int32_t>(kb, 32767));
+}
 
 }  // namespace
 
@@ -49,9 +54,9 @@ void startInput(ControlBlock& cb) {
 
     cb.dosMajor = kDosMajor;
     cb.dosMinor = kDosMinor;
-    cb.baseMemoryKB = kBaseMemoryKB;
+    cb.baseMemoryKB = clampedKB(conventionalFreeParagraphs() / 64);
     cb.extendedFreeKB = kExtendedFreeKB;
-    cb.expandedFreeKB = kExpandedFreeKB;
+    cb.expandedFreeKB = expandedManagerPresent() ? clampedKB(expandedFreePages() * 16) : 0;
 
     cb.adapterFlags = kVgaColourFlags;
     cb.displayMemoryKB = kVgaDisplayMemoryKB;
