@@ -56,6 +56,13 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
     NameEntry entry;
     for (std::int32_t i = 1; i <= nameCount; ++i) {
         table.get(i, &entry);
+        // Entry i must be old name number i; any other order would give every record
+        // the numbers of the wrong names.
+        if (entry.oldNumber != i) {
+            return Status::invalid("cannot renumber the records: entry " + std::to_string(i) +
+                                   " of the name table holds old name number " +
+                                   std::to_string(entry.oldNumber));
+        }
         // Writing a number that names nothing, or the wrong name after wrapping into
         // two bytes, would silently damage every record that uses it.
         if (entry.newNumber < 0 || entry.newNumber > nameCount) {

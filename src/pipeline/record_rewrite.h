@@ -18,7 +18,8 @@ namespace tolmir {
 // order. Values above N map to 0.
 class NewNumberMap {
   public:
-    // Fails when an entry's newNumber lies outside 0 to N, which no renumbering gives.
+    // Fails when entry i is not old name number i, or when its newNumber lies outside
+    // 0 to N: no renumbering gives either.
     static Status build(const NameTable& table, NewNumberMap* map);
     explicit NewNumberMap(std::vector<std::uint16_t> newNumbers);
 

@@ -9,6 +9,7 @@
 
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
+#include "support/array_store.h"
 #include "support/file_system.h"
 #include "testing/fault_file_system.h"
 
@@ -241,15 +242,24 @@ TEST_F(RecordRewriteTest, BadSourceIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT"}));
 }
 
-TEST_F(RecordRewriteTest, NewNumberOutsideTheTableIsRefused) {
+// A table that no renumbering could have left would scramble every reference.
+TEST_F(RecordRewriteTest, TableOutOfOrderOrNumbersOutOfRangeAreRefused) {
     dir.write("INDIV2.DAT", recordFile(individual, {recordWithNames(individual, {5})}));
     dir.write("MARR2.DAT", recordFile(marriage, {}));
-    NameTable table = renumberedTable();
-    NameEntry e = entry(table, 3);
-    e.newNumber = 6;
-    table.put(3, e);
-    ASSERT_FALSE(rewrite(table));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT"}));
+    struct Damage {
+        std::int32_t newNumber;
+        std::int32_t oldNumber;
+    };
+    for (Damage damage : {Damage{6, 3}, Damage{-1, 3}, Damage{2, 4}}) {
+        NameTable table = renumberedTable();
+        NameEntry e = entry(table, 3);
+        e.newNumber = damage.newNumber;
+        e.oldNumber = damage.oldNumber;
+        table.put(3, e);
+        EXPECT_FALSE(rewrite(table)) << damage.newNumber << " " << damage.oldNumber;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT"}));
+        releaseAllArrays();
+    }
 }
 
 // Every file operation of the pass fails in turn, once as an error and once as a short
