@@ -15,7 +15,7 @@
 namespace tolmir {
 
 class BlockFileWriter {
-public:
+  public:
     static constexpr std::size_t blockBytes = 256 * 1024;
 
     BlockFileWriter() = default;
@@ -34,7 +34,7 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     Status flush();
 
     FileSystem* fs_ = nullptr;

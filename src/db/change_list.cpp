@@ -21,8 +21,8 @@ Status ChangeList::readChange(std::int32_t r, std::int32_t* subject, std::int32_
     if (r < 1) return Status::invalid("cannot read change record " + std::to_string(r));
     std::uint8_t record[layout::changeRecordSize];
     std::size_t got = 0;
-    Status s = file_->readAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize,
-                             record, sizeof record, &got);
+    Status s = file_->readAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize, record,
+                             sizeof record, &got);
     if (!s) return s;
     if (got < sizeof record)
         return Status::badData(file_->path() + " ends before its change record " +
@@ -40,8 +40,7 @@ Status ChangeList::writeChange(std::int32_t r, std::int32_t subject, std::int32_
                                ") to " + file_->path());
     const std::uint8_t record[layout::changeRecordSize] = {
         static_cast<std::uint8_t>(subject % 256), static_cast<std::uint8_t>(subject / 256),
-        static_cast<std::uint8_t>(replacement % 256),
-        static_cast<std::uint8_t>(replacement / 256)};
+        static_cast<std::uint8_t>(replacement % 256), static_cast<std::uint8_t>(replacement / 256)};
     return file_->writeAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize, record,
                           sizeof record);
 }

@@ -14,7 +14,7 @@
 namespace tolmir {
 
 class ChangeList {
-public:
+  public:
     // Record r (1 and up): subject, then replacement, two-byte numbers low byte first.
     // A record beyond the end of the file is refused as bad data.
     Status readChange(std::int32_t r, std::int32_t* subject, std::int32_t* replacement);
@@ -24,7 +24,7 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
 
-private:
+  private:
     friend Status openChangeList(const DataDirectory& directory, ChangeList* list);
     std::unique_ptr<File> file_;
 };

@@ -6,13 +6,17 @@
 namespace tolmir {
 namespace {
 
-char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char small(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char capital(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char small(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return capital(x) == capital(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return capital(x) == capital(y);
+           });
 }
 
 bool hasCapital(std::string_view s) {
@@ -26,8 +30,7 @@ bool hasSmall(std::string_view s) {
 // The entry matching `name` without regard to case. An exact match wins, then the
 // smallest of the others by byte order, so that the choice does not depend on the order
 // the system lists a directory in when a case-sensitive disk holds two spellings.
-const DirectoryEntry* findEntry(const std::vector<DirectoryEntry>& entries,
-                                std::string_view name) {
+const DirectoryEntry* findEntry(const std::vector<DirectoryEntry>& entries, std::string_view name) {
     const DirectoryEntry* best = nullptr;
     for (const DirectoryEntry& entry : entries) {
         if (entry.isDirectory || !equalIgnoringCase(entry.name, name)) continue;

@@ -15,7 +15,7 @@
 namespace tolmir {
 
 class NameFileReader {
-public:
+  public:
     // Refused as bad data: a file too short for its header, a negative count, a count
     // above 65,535 (two-byte name numbers cannot reach further) and a file that ends
     // before its count.
@@ -29,7 +29,7 @@ public:
     Status next(std::string* name);
     Status close();
 
-private:
+  private:
     std::unique_ptr<File> file_;
     std::optional<RecordBlockReader> records_;
     std::int32_t count_ = 0;

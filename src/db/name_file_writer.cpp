@@ -15,8 +15,8 @@ Status NameFileWriter::create(FileSystem& fs, const std::string& path) {
 Status NameFileWriter::writeName(std::int32_t nameNumber, std::string_view name,
                                  std::uint16_t leftLink, std::uint16_t rightLink) {
     if (nameNumber < 1 || nameNumber > layout::maxNameCount)
-        return Status::invalid("cannot write name number " + std::to_string(nameNumber) +
-                               " to " + path());
+        return Status::invalid("cannot write name number " + std::to_string(nameNumber) + " to " +
+                               path());
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     std::uint8_t record[layout::nameRecordSize] = {};
     record[layout::nameLeftLinkOffset] = static_cast<std::uint8_t>(leftLink & 0xFF);

@@ -13,7 +13,7 @@
 namespace tolmir {
 
 class NameFileWriter {
-public:
+  public:
     Status create(FileSystem& fs, const std::string& path);
     // Name number 1 to 65,535 goes to file record number + 1: the left link, the name
     // with trailing blanks removed followed by bytes of value 0 to 17 bytes (cut to 17),
@@ -26,7 +26,7 @@ public:
 
     const std::string& path() const { return file_.path(); }
 
-private:
+  private:
     BlockFileWriter file_;
 };
 

@@ -4,8 +4,8 @@
 
 namespace tolmir {
 
-RecordBlockReader::RecordBlockReader(File& file, std::size_t recordSize,
-                                     std::uint64_t firstOffset, std::int64_t recordCount)
+RecordBlockReader::RecordBlockReader(File& file, std::size_t recordSize, std::uint64_t firstOffset,
+                                     std::int64_t recordCount)
     : file_(&file),
       recordSize_(recordSize),
       firstOffset_(firstOffset),

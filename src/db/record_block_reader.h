@@ -11,7 +11,7 @@
 namespace tolmir {
 
 class RecordBlockReader {
-public:
+  public:
     static constexpr std::size_t blockBytes = 256 * 1024;
 
     // Records of recordSize bytes start at byte firstOffset; there are recordCount of
@@ -23,7 +23,7 @@ public:
     // ends before the record is refused as bad data.
     Status record(std::int64_t index, const std::uint8_t** record);
 
-private:
+  private:
     File* file_;
     std::size_t recordSize_;
     std::uint64_t firstOffset_;

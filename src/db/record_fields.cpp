@@ -37,8 +37,8 @@ void storeNameField(std::uint8_t* record, std::size_t offset, std::uint16_t valu
 }
 
 bool isMarked(RecordKind kind, const std::uint8_t* record) {
-    std::size_t mark = kind == RecordKind::individual ? layout::individualMarkOffset
-                                                      : layout::marriageMarkOffset;
+    std::size_t mark =
+        kind == RecordKind::individual ? layout::individualMarkOffset : layout::marriageMarkOffset;
     return record[mark] == layout::deletedMark;
 }
 

@@ -17,7 +17,7 @@
 namespace tolmir {
 
 class RecordFileReader {
-public:
+  public:
     Status open(FileSystem& fs, const std::string& path, RecordKind kind);
 
     std::int32_t count() const { return count_; }
@@ -29,7 +29,7 @@ public:
     Status readRecord(std::int32_t r, const std::uint8_t** record);
     Status close();
 
-private:
+  private:
     std::unique_ptr<File> file_;
     std::optional<RecordBlockReader> records_;
     std::vector<std::uint8_t> header_;

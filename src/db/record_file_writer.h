@@ -13,7 +13,7 @@
 namespace tolmir {
 
 class RecordFileWriter {
-public:
+  public:
     Status create(FileSystem& fs, const std::string& path, RecordKind kind);
     Status writeHeader(const std::uint8_t* header);
     // Record r (1 and up) goes to file record r + 1.
@@ -24,7 +24,7 @@ public:
 
     const std::string& path() const { return file_.path(); }
 
-private:
+  private:
     BlockFileWriter file_;
     std::size_t recordSize_ = 0;
 };

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::int32_t memoryNameLimit = 8500;
 
-void put32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, 4); }
+void put32(std::uint8_t* p, std::int32_t v) {
+    std::memcpy(p, &v, 4);
+}
 std::int32_t get32(const std::uint8_t* p) {
     std::int32_t v;
     std::memcpy(&v, p, 4);
@@ -111,8 +113,7 @@ std::int16_t NameTable::sortByName(ControlBlock& cb, std::int32_t first, std::in
     return sortArray(cb);
 }
 
-std::int16_t NameTable::sortByOldNumber(ControlBlock& cb, std::int32_t first,
-                                        std::int32_t last) {
+std::int16_t NameTable::sortByOldNumber(ControlBlock& cb, std::int32_t first, std::int32_t last) {
     cb.arrayHandle = handle_;
     cb.firstIndex = first;
     cb.lastIndex = last;

@@ -70,8 +70,7 @@ std::int16_t fillWithTemplate(const ArraySlot& slot, const void* templateRecord)
         if (unit == nullptr) return -3;
         const std::uint32_t n = count - first < slot.perUnit ? count - first : slot.perUnit;
         for (std::uint32_t k = 0; k < n; ++k) {
-            std::memcpy(unit + std::size_t{k} * slot.elementSize, templateRecord,
-                        slot.elementSize);
+            std::memcpy(unit + std::size_t{k} * slot.elementSize, templateRecord, slot.elementSize);
         }
     }
     return 0;
@@ -93,11 +92,13 @@ const ArraySlot* arraySlot(std::int16_t handle) {
 }
 
 std::uint16_t recordsPerSegment(std::uint16_t elementSize) {
-    return elementSize <= 1 ? 65535 : static_cast<std::uint16_t>(segmentBytes / elementSize);
+    if (elementSize <= 1) return 65535;
+    return static_cast<std::uint16_t>(segmentBytes / elementSize);
 }
 
 std::uint16_t recordsPerPage(std::uint16_t elementSize) {
-    return elementSize == 0 ? 0 : static_cast<std::uint16_t>(expandedPageBytes / elementSize);
+    if (elementSize == 0) return 0;
+    return static_cast<std::uint16_t>(expandedPageBytes / elementSize);
 }
 
 std::int16_t createArray(const void* templateRecord, ControlBlock& cb) {
@@ -138,8 +139,7 @@ std::int16_t createArray(const void* templateRecord, ControlBlock& cb) {
         const std::uint64_t pages = (count + made.perUnit - 1) / made.perUnit;
         if (pages > maxReservation) return fail(-1);
         std::int16_t emsHandle = 0;
-        if (allocateExpanded(static_cast<std::uint16_t>(pages), &emsHandle) !=
-            ExpandedResult::ok) {
+        if (allocateExpanded(static_cast<std::uint16_t>(pages), &emsHandle) != ExpandedResult::ok) {
             return fail(-1);
         }
         made.memoryKind = expandedMemory;

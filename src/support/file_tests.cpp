@@ -7,7 +7,9 @@
 namespace tolmir {
 namespace {
 
-char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char capital(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -16,7 +18,9 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-void setSystemError(int error) { libraryErrorCode() = static_cast<std::int16_t>(256 + error); }
+void setSystemError(int error) {
+    libraryErrorCode() = static_cast<std::int16_t>(256 + error);
+}
 
 // Whether `path` names an entry of the wanted kind, its last component matched without
 // regard to case.
@@ -30,14 +34,15 @@ int entryExists(FileSystem& fs, std::string path, FileKind wanted) {
     if (!path.empty() && path.back() == '/') path.pop_back();
     if (path.empty()) return 0;
 
-    int error = 0;
-    FileKind kind = fs.kindOf(path, &error);
-    if (kind == wanted) return -1;
-
     std::size_t slash = path.rfind('/');
     std::string parent = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return 0;
+    if (name.empty()) return 0;
+
+    int error = 0;
+    FileKind kind = fs.kindOf(path, &error);
+    if (kind == wanted) return -1;
+    if (name == "." || name == "..") return 0;
 
     if (!parent.empty()) {
         int parentError = 0;

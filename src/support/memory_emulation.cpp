@@ -40,7 +40,9 @@ Memory& memory() {
 
 }  // namespace
 
-bool expandedManagerPresent() { return memory().managerPresent; }
+bool expandedManagerPresent() {
+    return memory().managerPresent;
+}
 
 std::int32_t expandedFreePages() {
     return memory().managerPresent ? memory().expandedBudget : 0;
@@ -94,7 +96,9 @@ void releaseExpanded(std::int16_t handle) {
     m.handles.erase(it);
 }
 
-std::int32_t conventionalFreeParagraphs() { return memory().conventionalBudget; }
+std::int32_t conventionalFreeParagraphs() {
+    return memory().conventionalBudget;
+}
 
 ConventionalResult allocateConventional(std::uint32_t paragraphs, std::uint16_t* segment) {
     Memory& m = memory();
@@ -128,7 +132,9 @@ void releaseConventional(std::uint16_t segment) {
     m.blocks.erase(it);
 }
 
-std::int32_t heapFreeBytes() { return memory().heapFree; }
+std::int32_t heapFreeBytes() {
+    return memory().heapFree;
+}
 
 bool heapGiveBack(std::int32_t bytes) {
     Memory& m = memory();
@@ -149,19 +155,33 @@ void resetMemoryEmulation() {
     memory() = Memory();
 }
 
-void setExpandedBudget(std::int32_t pages) { memory().expandedBudget = pages; }
-void setExpandedManagerPresent(bool present) { memory().managerPresent = present; }
+void setExpandedBudget(std::int32_t pages) {
+    memory().expandedBudget = pages;
+}
+void setExpandedManagerPresent(bool present) {
+    memory().managerPresent = present;
+}
 
 void failMappingsFrom(std::int32_t k) {
     memory().mappingsUntilFailure = k > 0 ? k : 0;
     memory().mappingsFailing = false;
 }
 
-void setConventionalBudget(std::int32_t paragraphs) { memory().conventionalBudget = paragraphs; }
-void setConventionalChainDamaged(bool damaged) { memory().chainDamaged = damaged; }
-void setHeapFreeBytes(std::int32_t bytes) { memory().heapFree = bytes; }
+void setConventionalBudget(std::int32_t paragraphs) {
+    memory().conventionalBudget = paragraphs;
+}
+void setConventionalChainDamaged(bool damaged) {
+    memory().chainDamaged = damaged;
+}
+void setHeapFreeBytes(std::int32_t bytes) {
+    memory().heapFree = bytes;
+}
 
-int expandedHandlesInUse() { return static_cast<int>(memory().handles.size()); }
-int conventionalBlocksInUse() { return static_cast<int>(memory().blocks.size()); }
+int expandedHandlesInUse() {
+    return static_cast<int>(memory().handles.size());
+}
+int conventionalBlocksInUse() {
+    return static_cast<int>(memory().blocks.size());
+}
 
 }  // namespace tolmir

@@ -12,7 +12,7 @@
 namespace tolmir {
 
 class RecordAccess {
-public:
+  public:
     explicit RecordAccess(const ArraySlot& slot);
 
     // The address of record i; null when expanded memory refused the mapping.
@@ -20,12 +20,10 @@ public:
     // The addresses of records i and j, both valid together; false on a refused mapping.
     bool pair(std::uint32_t i, std::uint32_t j, std::uint8_t** pi, std::uint8_t** pj);
 
-private:
+  private:
     int physicalOf(std::uint32_t page) const;
     bool map(std::uint32_t page, int physical);
-    std::uint32_t offsetOf(std::uint32_t i) const {
-        return (i % perUnit_) * elementSize_;
-    }
+    std::uint32_t offsetOf(std::uint32_t i) const { return (i % perUnit_) * elementSize_; }
 
     bool expanded_;
     std::int16_t emsHandle_ = 0;

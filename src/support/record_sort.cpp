@@ -30,8 +30,8 @@ std::int16_t setUpRange(const ControlBlock& cb, Range* range) {
     if (range->slot->memoryKind == expandedMemory && !expandedManagerPresent()) return -1;
     range->first = cb.firstIndex < 0 ? 0 : cb.firstIndex;
     const auto count = static_cast<std::uint32_t>(range->slot->elementCount);
-    range->last = static_cast<std::uint32_t>(cb.lastIndex) >= count ? std::int64_t{count} - 1
-                                                                     : cb.lastIndex;
+    range->last =
+        static_cast<std::uint32_t>(cb.lastIndex) >= count ? std::int64_t{count} - 1 : cb.lastIndex;
     if (range->last < range->first) return -4;
     return 0;
 }
@@ -39,7 +39,7 @@ std::int16_t setUpRange(const ControlBlock& cb, Range* range) {
 // Compares and swaps records of one array in place; a refused mapping sets `failed`, after
 // which every comparison answers "not before" so that the scans run out quickly.
 class Sorter {
-public:
+  public:
     Sorter(const ArraySlot& slot, const SortKey& key)
         : access_(slot), key_(key), size_(slot.elementSize) {}
 
@@ -68,7 +68,7 @@ public:
         std::swap_ranges(a, a + size_, b);
     }
 
-private:
+  private:
     RecordAccess access_;
     SortKey key_;
     std::uint32_t size_;
@@ -77,7 +77,7 @@ private:
 
 // The range stack: 32-bit exclusive upper bounds in a conventional-memory workspace.
 class RangeStack {
-public:
+  public:
     RangeStack(std::uint8_t* space, std::uint32_t capacity) : space_(space), capacity_(capacity) {}
     bool push(std::int64_t bound) {
         if (size_ == capacity_) return false;
@@ -94,7 +94,7 @@ public:
     void pop() { --size_; }
     bool empty() const { return size_ == 0; }
 
-private:
+  private:
     std::uint8_t* space_;
     std::uint32_t capacity_;
     std::uint32_t size_ = 0;

@@ -4,9 +4,8 @@ namespace tolmir::testing {
 namespace {
 
 class FaultFile final : public File {
-public:
-    FaultFile(FaultFileSystem& fs, std::unique_ptr<File> base)
-        : fs_(&fs), base_(std::move(base)) {}
+  public:
+    FaultFile(FaultFileSystem& fs, std::unique_ptr<File> base) : fs_(&fs), base_(std::move(base)) {}
 
     Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) override {
         if (int error = fs_->step("readAt", path())) {
@@ -55,7 +54,7 @@ public:
 
     const std::string& path() const override { return base_->path(); }
 
-private:
+  private:
     FaultFileSystem* fs_;
     std::unique_ptr<File> base_;
 };
@@ -77,8 +76,7 @@ void FaultFileSystem::shortWriteAt(long k) {
     shortWrite_ = true;
 }
 
-int FaultFileSystem::step(const std::string& operation, const std::string& path,
-                          bool* shortWrite) {
+int FaultFileSystem::step(const std::string& operation, const std::string& path, bool* shortWrite) {
     ++count_;
     log_.push_back(operation + " " + path);
     if (failAt_ <= 0 || count_ < failAt_ || (count_ > failAt_ && !fromThenOn_)) return 0;

@@ -16,7 +16,7 @@
 namespace tolmir::testing {
 
 class FaultFileSystem : public FileSystem {
-public:
+  public:
     explicit FaultFileSystem(FileSystem& base) : base_(&base) {}
 
     // Operation k (1-based, counted from now on) fails with `error`; with fromThenOn,
@@ -52,10 +52,10 @@ public:
     virtual int step(const std::string& operation, const std::string& path,
                      bool* shortWrite = nullptr);
 
-protected:
+  protected:
     FileSystem& base() { return *base_; }
 
-private:
+  private:
     Status open(const char* operation, const char* what, const std::string& path,
                 std::unique_ptr<File>* file,
                 Status (FileSystem::*opener)(const std::string&, std::unique_ptr<File>*));

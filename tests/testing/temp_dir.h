@@ -12,7 +12,7 @@
 namespace tolmir::testing {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -32,7 +32,7 @@ public:
     // Every name in the directory, sorted.
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::string path_;
 };
 

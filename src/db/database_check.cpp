@@ -1,0 +1,196 @@
+#include "db/database_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "db/check_findings.h"
+#include "db/layout.h"
+#include "db/name_file_check.h"
+
+namespace tolmir {
+namespace {
+
+using check::Findings;
+
+std::string capitalized(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The entry of the directory that is `plainName` without regard to case; the exact
+// spelling wins when several are there. Empty when there is none.
+std::string findFile(const std::vector<DirectoryEntry>& entries, const std::string& plainName,
+                     Findings& findings) {
+    std::vector<std::string> matches;
+    for (const DirectoryEntry& e : entries)
+        if (!e.isDirectory && capitalized(e.name) == plainName) matches.push_back(e.name);
+    if (matches.empty()) return "";
+    std::sort(matches.begin(), matches.end());
+    auto exact = std::find(matches.begin(), matches.end(), plainName);
+    std::string chosen = exact != matches.end() ? *exact : matches.front();
+    if (matches.size() > 1)
+        findings.warning(plainName + ": the directory holds " + std::to_string(matches.size()) +
+                         " spellings of this name; " + chosen + " was checked");
+    return chosen;
+}
+
+struct RecordLayout {
+    const char* plainName;
+    std::size_t recordSize;
+    std::size_t markOffset;
+    const std::size_t* fields;
+    std::size_t fieldCount;
+};
+
+struct RecordTally {
+    long count = -1;
+    long marked = 0;
+};
+
+// Checks one record file's header count against its length and, when the name count is
+// known, every name field of the records that are not marked "D".
+Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayout& layout,
+                       long nameCount, Findings& findings, RecordTally* tally) {
+    const std::string label = layout.plainName;
+    std::unique_ptr<File> file;
+    Status s = fs.openRead(path, &file);
+    std::uint64_t size = 0;
+    if (s) s = file->size(&size);
+    if (!s) return s;
+    if (size < layout::headerReadLength) {
+        findings.problem(label + ": the file is " + std::to_string(size) +
+                         " bytes long, too short for its header");
+        return file->close();
+    }
+    unsigned char header[layout::headerReadLength];
+    s = check::readExactly(*file, 0, header, sizeof header);
+    if (!s) return s;
+    long count = check::headerCount(header);
+    if (count < 0) {
+        findings.problem(label + ": the header count " + std::to_string(count) + " is negative");
+        return file->close();
+    }
+    tally->count = count;
+    const std::uint64_t recordSize = layout.recordSize;
+    std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * recordSize;
+    if (size % recordSize != 0)
+        findings.warning(label + ": the file's " + std::to_string(size) +
+                         " bytes are not a whole number of " + std::to_string(recordSize) +
+                         "-byte records");
+    if (size < needed)
+        findings.problem(label + ": the header count " + std::to_string(count) + " needs " +
+                         std::to_string(needed) + " bytes, the file has " + std::to_string(size));
+
+    // The records that are present are checked even when the file is short.
+    std::uint64_t present = size / recordSize == 0 ? 0 : size / recordSize - 1;
+    std::uint64_t toCheck = std::min<std::uint64_t>(present, static_cast<std::uint64_t>(count));
+    const std::uint64_t perBlock = (std::uint64_t{4} << 20) / recordSize;
+    std::vector<unsigned char> block;
+    for (std::uint64_t first = 1; first <= toCheck; first += perBlock) {
+        std::uint64_t n = std::min(perBlock, toCheck - first + 1);
+        block.resize(static_cast<std::size_t>(n * recordSize));
+        s = check::readExactly(*file, first * recordSize, block.data(), block.size());
+        if (!s) return s;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const unsigned char* record = block.data() + i * recordSize;
+            if (record[layout.markOffset] == layout::deletedMark) {
+                ++tally->marked;
+                continue;
+            }
+            if (nameCount < 0) continue;
+            for (std::size_t f = 0; f < layout.fieldCount; ++f) {
+                const unsigned char* field = record + layout.fields[f];
+                long value = field[0] | (field[1] << 8);
+                if (value > nameCount)
+                    findings.problem(label + " record " + std::to_string(first + i) +
+                                     " field at byte " + std::to_string(layout.fields[f] + 1) +
+                                     " names " + std::to_string(value) +
+                                     ", above the name count " + std::to_string(nameCount));
+            }
+        }
+    }
+    return file->close();
+}
+
+std::string countText(long count, const char* what) {
+    return count < 0 ? std::string("no ") + what + " count"
+                     : std::to_string(count) + " " + what;
+}
+
+std::string plural(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* report) {
+    *report = CheckReport();
+    Findings findings(report);
+    std::string dir = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    std::vector<DirectoryEntry> entries;
+    Status s = fs.listDirectory(dir, &entries);
+    if (!s) return s;
+
+    std::string nameFile = findFile(entries, "NAME2.DAT", findings);
+    if (nameFile.empty()) {
+        findings.problem("NAME2.DAT: missing from " + dir);
+    } else {
+        s = check::checkNameFile(fs, dir + nameFile, "NAME2.DAT", findings, &report->nameCount);
+        if (!s) return s;
+    }
+    // Without a usable name count there is nothing to compare the name fields with.
+    const long fieldLimit = report->nameCount;
+
+    const RecordLayout individuals = {"INDIV2.DAT", layout::individualRecordSize,
+                                      layout::individualMarkOffset, layout::individualNameFields,
+                                      std::size(layout::individualNameFields)};
+    const RecordLayout marriages = {"MARR2.DAT", layout::marriageRecordSize,
+                                    layout::marriageMarkOffset, layout::marriageNameFields,
+                                    std::size(layout::marriageNameFields)};
+    RecordTally tallies[2];
+    const RecordLayout* layouts[2] = {&individuals, &marriages};
+    for (int i = 0; i < 2; ++i) {
+        std::string file = findFile(entries, layouts[i]->plainName, findings);
+        if (file.empty()) {
+            findings.problem(std::string(layouts[i]->plainName) + ": missing from " + dir);
+            continue;
+        }
+        s = checkRecordFile(fs, dir + file, *layouts[i], fieldLimit, findings, &tallies[i]);
+        if (!s) return s;
+    }
+    report->individualCount = tallies[0].count;
+    report->marriageCount = tallies[1].count;
+
+    report->sound = report->problemCount == 0;
+    std::string summary = countText(report->nameCount, "names") + ", " +
+                          countText(tallies[0].count, "individuals") + " (" +
+                          std::to_string(tallies[0].marked) + " marked \"D\"), " +
+                          countText(tallies[1].count, "marriages") + " (" +
+                          std::to_string(tallies[1].marked) + " marked \"D\"): ";
+    if (report->sound) {
+        summary += "the database is sound";
+    } else {
+        summary += plural(report->problemCount, "problem", "problems") + " found";
+        if (fieldLimit < 0) summary += "; name fields not checked without a name count";
+    }
+    if (report->warningCount > 0)
+        summary += ", " + plural(report->warningCount, "warning", "warnings");
+    report->summary = summary;
+    return Status::ok();
+}
+
+std::string formatCheckReport(const CheckReport& report) {
+    std::string text;
+    for (const CheckFinding& f : report.findings)
+        text += (f.kind == CheckFinding::Kind::warning ? "warning: " : "") + f.text + "\n";
+    long total = report.problemCount + report.warningCount;
+    auto listed = static_cast<long>(report.findings.size());
+    if (total > listed)
+        text += "... and " + plural(total - listed, "more finding", "more findings") + "\n";
+    text += report.summary + "\n";
+    return text;
+}
+
+}  // namespace tolmir

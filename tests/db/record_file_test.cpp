@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "db/layout.h"
+#include "db/record_fields.h"
+#include "db/record_file_reader.h"
+#include "db/record_file_writer.h"
+#include "testing/fault_file_system.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir {
+namespace {
+
+using testing::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(RecordFields, NameFieldValueIsLowByteFirst) {
+    Bytes record(92, 0);
+    record[0] = 0xD2;
+    record[1] = 0x04;
+    record[72] = 0xFF;
+    record[73] = 0xFF;
+    EXPECT_EQ(nameFieldValue(record.data(), 1), 1234);
+    EXPECT_EQ(nameFieldValue(record.data(), 73), 65535);
+    EXPECT_EQ(nameFieldValue(record.data(), 3), 0);
+    storeNameField(record.data(), 2, 300);
+    EXPECT_EQ(record[2], 0x2C);
+    EXPECT_EQ(record[3], 0x01);
+}
+
+TEST(RecordFields, IsMarkedLooksAtTheMarkByteOfEachKind) {
+    Bytes individual(92, 'D');
+    individual[10] = 'X';
+    EXPECT_FALSE(isMarked(RecordKind::individual, individual.data()));
+    individual[10] = 'D';
+    EXPECT_TRUE(isMarked(RecordKind::individual, individual.data()));
+    individual[10] = 'd';  // only a capital D marks
+    EXPECT_FALSE(isMarked(RecordKind::individual, individual.data()));
+
+    Bytes marriage(28, 'D');
+    marriage[27] = 0;
+    EXPECT_FALSE(isMarked(RecordKind::marriage, marriage.data()));
+    marriage[27] = 'D';
+    EXPECT_TRUE(isMarked(RecordKind::marriage, marriage.data()));
+}
+
+TEST(RecordFields, ClearValueGroup) {
+    struct Case {
+        Bytes group;
+        Bytes after;
+    } cases[] = {
+        {{0, 0, 0, 2}, {0, 0, 0, 0}}, {{2, 0, 0, 0}, {2, 0, 0, 0}}, {{0, 0, 2, 0}, {0, 0, 2, 0}},
+        {{0, 0, 0, 3}, {0, 0, 0, 3}}, {{1, 0, 0, 2}, {1, 0, 0, 2}}, {{0, 0, 2}, {0, 0, 0}},
+        {{0, 2, 0}, {0, 2, 0}},       {{2, 0, 0}, {2, 0, 0}},       {{0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (Case& c : cases) {
+        Bytes group = c.group;
+        clearValueGroup(group.data(), group.size());
+        EXPECT_EQ(group, c.after);
+    }
+}
+
+TEST(RecordFields, LayoutsCoverEveryNameField) {
+    EXPECT_EQ(recordSize(RecordKind::individual), 92u);
+    EXPECT_EQ(recordSize(RecordKind::marriage), 28u);
+    EXPECT_EQ(nameFieldOffsets(RecordKind::individual).size(), 24u);
+    EXPECT_EQ(nameFieldOffsets(RecordKind::marriage).size(), 5u);
+    EXPECT_EQ(nameFieldOffsets(RecordKind::marriage)[4], 21u);      // bytes 22-23
+    EXPECT_EQ(valueGroup3Offsets(RecordKind::individual)[2], 69u);  // bytes 70-72
+}
+
+// A record file of `count` records of `size` bytes; record r is filled with r mod 256.
+std::string recordFile(const std::string& countText, std::size_t size, int records) {
+    std::string text = countText;
+    text.resize(10, ' ');
+    std::string header = " " + text;
+    header.resize(size, 'h');
+    std::string file = header;
+    for (int r = 1; r <= records; ++r) file += std::string(size, static_cast<char>(r % 256));
+    return file;
+}
+
+TEST(RecordFileReader, ReadsTheHeaderAndEveryRecord) {
+    TempDir dir;
+    dir.write("MARR2.DAT", recordFile("3", 28, 4));  // longer than its count
+    RecordFileReader reader;
+    ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("MARR2.DAT"), RecordKind::marriage));
+    EXPECT_EQ(reader.count(), 3);
+    EXPECT_EQ(std::string(reader.header().begin(), reader.header().end()),
+              dir.read("MARR2.DAT").substr(0, 28));
+    for (std::int32_t r = 1; r <= 3; ++r) {
+        const std::uint8_t* record = nullptr;
+        ASSERT_TRUE(reader.readRecord(r, &record));
+        EXPECT_EQ(record[0], r);
+        EXPECT_EQ(record[27], r);
+    }
+    const std::uint8_t* record = nullptr;
+    EXPECT_EQ(reader.readRecord(4, &record).code(), Status::Code::invalid);
+    EXPECT_TRUE(reader.close());
+}
+
+TEST(RecordFileReader, RefusesBadFilesNamingThem) {
+    TempDir dir;
+    std::string path = dir.file("INDIV2.DAT");
+    struct Case {
+        std::string content;  // empty: no file
+        Status::Code code;
+        std::string message;
+    } cases[] = {
+        {"", Status::Code::notFound, path + " is missing"},
+        {recordFile("5", 92, 4), Status::Code::badData,
+         path + " is shorter than its header says: the header counts 5 records, the file "
+                "holds 4"},
+        {recordFile("5", 92, 4) + std::string(91, 'x'), Status::Code::badData,
+         path + " is shorter than its header says: the header counts 5 records, the file "
+                "holds 4"},
+        {recordFile("1", 92, 1).substr(0, 91), Status::Code::badData,
+         path + " is too short to hold its header record"},
+        {recordFile("-1", 92, 0), Status::Code::badData,
+         path + " is damaged: its header counts -1 records"},
+    };
+    for (const Case& c : cases) {
+        posixFileSystem().remove(path);
+        if (!c.content.empty()) dir.write("INDIV2.DAT", c.content);
+        RecordFileReader reader;
+        Status s = reader.open(posixFileSystem(), path, RecordKind::individual);
+        EXPECT_EQ(s.code(), c.code);
+        EXPECT_EQ(s.message(), c.message);
+    }
+}
+
+TEST(RecordFileReader, ACountOfZeroReadsNoRecord) {
+    TempDir dir;
+    dir.write("INDIV2.DAT", recordFile("", 92, 2));
+    RecordFileReader reader;
+    ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
+    EXPECT_EQ(reader.count(), 0);
+}
+
+// A million individuals stream through in large blocks, read and written.
+TEST(RecordFiles, AMillionRecordsStreamInLargeBlocks) {
+    TempDir dir;
+    constexpr int count = 1000000;
+    {
+        RecordFileWriter writer;
+        ASSERT_TRUE(
+            writer.create(posixFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
+        std::string header = recordFile("1000000", 92, 0);
+        ASSERT_TRUE(writer.writeHeader(reinterpret_cast<const std::uint8_t*>(header.data())));
+        Bytes record(92);
+        for (int r = 1; r <= count; ++r) {
+            storeNameField(record.data(), 0, static_cast<std::uint16_t>(r));
+            ASSERT_TRUE(writer.writeRecord(r, record.data()));
+        }
+        ASSERT_TRUE(writer.finish());
+    }
+    testing::FaultFileSystem fs(posixFileSystem());
+    RecordFileReader reader;
+    ASSERT_TRUE(reader.open(fs, dir.file("INDIV2.DAT"), RecordKind::individual));
+    ASSERT_EQ(reader.count(), count);
+    for (int r = 1; r <= count; ++r) {
+        const std::uint8_t* record = nullptr;
+        ASSERT_TRUE(reader.readRecord(r, &record));
+        ASSERT_EQ(nameFieldValue(record, 1), r % 65536);
+    }
+    EXPECT_LT(fs.operationCount(), 1000);
+}
+
+TEST(RecordFileWriter, CopiesTheHeaderAndPlacesRecordsByNumber) {
+    TempDir dir;
+    RecordFileWriter writer;
+    ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("MARR2.NEW"), RecordKind::marriage));
+    Bytes header(28, 'h'), one(28, 1), two(28, 2);
+    ASSERT_TRUE(writer.writeHeader(header.data()));
+    ASSERT_TRUE(writer.writeRecord(2, two.data()));
+    ASSERT_TRUE(writer.writeRecord(1, one.data()));
+    ASSERT_TRUE(writer.finish());
+    EXPECT_EQ(dir.read("MARR2.NEW"),
+              std::string(28, 'h') + std::string(28, '\1') + std::string(28, '\2'));
+}
+
+TEST(RecordFileWriter, AFailedWriteLeavesNoPartialFile) {
+    TempDir dir;
+    testing::FaultFileSystem fs(posixFileSystem());
+    auto writeFile = [&]() {
+        RecordFileWriter writer;
+        Status s = writer.create(fs, dir.file("INDIV2.NEW"), RecordKind::individual);
+        Bytes record(92, 'r');
+        if (s) s = writer.writeHeader(record.data());
+        for (std::int32_t r = 1; s && r <= 10000; ++r) s = writer.writeRecord(r, record.data());
+        if (s) s = writer.finish();
+        if (!s) writer.abandon();
+        return s;
+    };
+    fs.failAt(0);
+    ASSERT_TRUE(writeFile());
+    long operations = fs.operationCount();
+    ASSERT_TRUE(posixFileSystem().remove(dir.file("INDIV2.NEW")));
+    for (long k = 1; k <= operations; ++k) {
+        fs.failAt(k, EIO);
+        EXPECT_FALSE(writeFile()) << k;
+        EXPECT_FALSE(dir.exists("INDIV2.NEW")) << k;
+    }
+    fs.shortWriteAt(3);
+    Status s = writeFile();
+    EXPECT_EQ(s.message(), "cannot write " + dir.file("INDIV2.NEW") + ": No space left on device");
+    EXPECT_FALSE(dir.exists("INDIV2.NEW"));
+}
+
+}  // namespace
+}  // namespace tolmir
