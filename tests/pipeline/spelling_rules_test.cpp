@@ -120,8 +120,10 @@ TEST(PrefixListTest, ReadFailureNamesTheFile) {
     ASSERT_TRUE(PrefixList::read(data, &list));
     // Fail each read of the file in turn.
     const std::vector<std::string> log = fs.operations();
+    int tried = 0;
     for (std::size_t k = 0; k < log.size(); ++k) {
         if (log[k].rfind("readAt", 0) != 0 && log[k].rfind("openRead", 0) != 0) continue;
+        ++tried;
         testing::FaultFileSystem failing(posixFileSystem());
         failing.failAt(static_cast<long>(k + 1));
         DataDirectory faulty(failing, dir.path());
@@ -129,6 +131,7 @@ TEST(PrefixListTest, ReadFailureNamesTheFile) {
         ASSERT_FALSE(s) << log[k];
         EXPECT_NE(s.message().find("TOLMIR.PFX"), std::string::npos) << s.message();
     }
+    EXPECT_EQ(tried, 2);
 }
 
 }  // namespace
