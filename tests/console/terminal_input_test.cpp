@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ struct MouseCase {
     const char* term;
     std::vector<std::string> reports;
 };
+
+void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.term; }
 
 std::string x10(int code, int column, int row) {
     return std::string("\033[M") + static_cast<char>(32 + code) +

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ struct ColourCase {
     const char* term;
     bool brightColours;  // false: bright foregrounds are the dark colour in bold
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.term; }
 
 class TerminalColourTest : public ::testing::TestWithParam<ColourCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 
 #include "console/terminal_tmux.h"
@@ -19,8 +20,10 @@ constexpr const char* kModes = "#{alternate_on} #{mouse_any_flag}";
 struct WayOut {
     const char* name;
     int signal;  // 0: the quit keys
-    const char* status;
+    int status;
 };
+
+void PrintTo(const WayOut& c, std::ostream* out) { *out << c.name; }
 
 class TerminalRestoreTest : public ::testing::TestWithParam<WayOut> {};
 
@@ -33,20 +36,22 @@ TEST_P(TerminalRestoreTest, TerminalIsGivenBack) {
     if (way.signal == 0) {
         pane.sendKeys({"q", "q"});
     } else {
-        runCommand({"kill", "-" + std::to_string(way.signal), pane.display("#{pane_pid}")});
+        runCommand({"kill", "-" + std::to_string(way.signal), pane.programPid()});
         ASSERT_TRUE(pane.waitForLine("signal " + std::to_string(way.signal)));
     }
     ASSERT_TRUE(pane.waitForExit());
-    EXPECT_EQ(pane.display("#{pane_dead_status}"), way.status);
+    EXPECT_EQ(pane.exitStatus(), way.status);
     EXPECT_EQ(pane.display(kModes), "0 0");
-    EXPECT_EQ(pane.logLines().back(), "end");
+    auto lines = pane.logLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "end");
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalRestoreTest,
-                         ::testing::Values(WayOut{"quit_keys", 0, "0"},
-                                           WayOut{"sigterm", SIGTERM, "143"},
-                                           WayOut{"sighup", SIGHUP, "129"},
-                                           WayOut{"sigint", SIGINT, "130"}),
+                         ::testing::Values(WayOut{"quit_keys", 0, 0},
+                                           WayOut{"sigterm", SIGTERM, 128 + SIGTERM},
+                                           WayOut{"sighup", SIGHUP, 128 + SIGHUP},
+                                           WayOut{"sigint", SIGINT, 128 + SIGINT}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TerminalSessionTest, UncaughtExceptionStillRestoresTheTerminal) {
@@ -55,6 +60,7 @@ TEST(TerminalSessionTest, UncaughtExceptionStillRestoresTheTerminal) {
     ASSERT_TRUE(pane.waitForLine("ready"));
     pane.sendKeys({"x"});
     ASSERT_TRUE(pane.waitForExit());
+    EXPECT_EQ(pane.exitStatus(), 128 + SIGABRT);
     EXPECT_EQ(pane.display(kModes), "0 0");
     // The exception's message reaches the normal screen.
     bool found = false;

@@ -78,18 +78,22 @@ TermcheckPane::TermcheckPane(const std::vector<std::string>& environment,
     socket_ = "tolmir-term-" + id;
     log_ = ::testing::TempDir() + "termcheck-" + id + ".log";
     std::remove(log_.c_str());
-    std::string command = "exec env";
+    // The shell around the program notes how it ended: tmux's own record of a dead pane's
+    // status is not always there.
+    std::string command = "env";
     for (const std::string& setting : environment) command += " " + shellQuote(setting);
     command += " " + shellQuote(std::string(TOLMIR_TOOLS_DIR) + "/tolmir-termcheck");
     for (const std::string& arg : extraArguments) command += " " + shellQuote(arg);
-    command += " " + shellQuote(log_);
+    command += " " + shellQuote(log_) + "; echo \"exit $?\" >>" + shellQuote(log_);
     tmux({"new-session", "-d", "-x", "80", "-y", "25", command, ";", "set-option", "-g",
           "remain-on-exit", "on"});
+    socketPath_ = display("#{socket_path}");
 }
 
 TermcheckPane::~TermcheckPane() {
     tmux({"kill-server"});
     std::remove(log_.c_str());
+    if (!socketPath_.empty()) std::remove(socketPath_.c_str());
 }
 
 std::vector<std::string> TermcheckPane::logLines() const {
@@ -147,8 +151,19 @@ std::vector<std::string> TermcheckPane::capture(int firstRow, int lastRow, bool 
     return rows;
 }
 
-bool TermcheckPane::waitForExit() {
-    return waitUntil([&] { return display("#{pane_dead}") == "1"; });
+bool TermcheckPane::waitForExit() { return waitForLine("exit "); }
+
+int TermcheckPane::exitStatus() const {
+    auto lines = logLines();
+    if (lines.empty() || lines.back().rfind("exit ", 0) != 0) return -1;
+    return std::stoi(lines.back().substr(5));
+}
+
+std::string TermcheckPane::programPid() const {
+    auto lines = logLines();
+    if (lines.empty()) return {};
+    auto at = lines.front().find("pid=");
+    return at == std::string::npos ? std::string() : lines.front().substr(at + 4);
 }
 
 }  // namespace tolmir::testing

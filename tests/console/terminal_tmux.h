@@ -38,9 +38,14 @@ public:
     std::vector<std::string> capture(int firstRow, int lastRow, bool escapes = false);
     // Waits until the program has ended; false when it never does.
     bool waitForExit();
+    // The program's exit status as a shell reports it (128 + N for signal N); -1 before.
+    int exitStatus() const;
+    // The program's process id, from its ready line.
+    std::string programPid() const;
 
 private:
     std::string socket_;
+    std::string socketPath_;
     std::string log_;
 };
 

@@ -5,10 +5,12 @@
 //
 // Screen: rows 3-10 the 256 glyphs, 32 per row; rows 12-19 one row per background with
 // the 16 foregrounds in columns 1-16 and again blinking in columns 21-36; row 25 filled to
-// its last cell. LOG gets "ready pointer=N", then "key SCAN CHAR SHIFT" or
+// its last cell. LOG gets "ready pointer=N pid=P", then "key SCAN CHAR SHIFT" or
 // "pointer ROW COLUMN BUTTONS" per event, "signal N" and "end".
 // The key q twice in a row ends it; with --crash-key the key x throws an exception that
 // nothing catches, to check the restore on that way out.
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
     ScreenBuffer screen;
     drawTestScreen(screen);
     backend.present(screen, true);
-    std::fprintf(log, "ready pointer=%d\n", backend.hasPointer() ? 1 : 0);
+    std::fprintf(log, "ready pointer=%d pid=%ld\n", backend.hasPointer() ? 1 : 0,
+                 static_cast<long>(getpid()));
     std::fflush(log);
 
     int quitKeys = 0;
