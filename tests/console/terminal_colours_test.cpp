@@ -40,8 +40,8 @@ TEST(TerminalColoursTest, EightColoursShowBrightAsBold) {
         ASSERT_GE(style.pair, 0);
         ASSERT_LE(style.pair, 63);
         // Pair 0 is the terminal's grey on black and cannot be changed.
-        auto pair = style.pair == 0 ? TerminalColours::PairColours{7, 0}
-                                    : colours.pairColours(style.pair);
+        auto pair =
+            style.pair == 0 ? TerminalColours::PairColours{7, 0} : colours.pairColours(style.pair);
         EXPECT_EQ(pair.foreground, kAnsi[fg & 7]) << attr;
         EXPECT_EQ(pair.background, kAnsi[(attr >> 4) & 7]) << attr;
     }

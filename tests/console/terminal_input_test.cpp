@@ -22,7 +22,9 @@ struct Step {
 Step keys(std::vector<std::string> names, std::string expected) {
     return {std::move(names), "", std::move(expected)};
 }
-Step bytes(std::string raw, std::string expected) { return {{}, std::move(raw), std::move(expected)}; }
+Step bytes(std::string raw, std::string expected) {
+    return {{}, std::move(raw), std::move(expected)};
+}
 
 void runSteps(TermcheckPane& pane, const std::vector<Step>& steps) {
     ASSERT_TRUE(pane.waitForLine("ready")) << "termcheck did not start";
@@ -83,19 +85,19 @@ TEST(TerminalKeysXtermTest, XtermSequencesDecodeToPcCodes) {
     TermcheckPane pane({"TERM=xterm-256color"});
     // What xterm sends with the keypad in application mode, as curses sets it.
     runSteps(pane, {
-                       bytes("\033OP", "key 59 0 0"),       bytes("\033[15~", "key 63 0 0"),
-                       bytes("\033[24~", "key 134 0 0"),    bytes("\033[15;3~", "key 108 0 8"),
-                       bytes("\033[1;5D", "key 115 0 4"),   bytes("\033[1;5C", "key 116 0 4"),
-                       bytes("\033OA", "key 72 0 0"),       bytes("\033OB", "key 80 0 0"),
-                       bytes("\033OD", "key 75 0 0"),       bytes("\033OC", "key 77 0 0"),
-                       bytes("\033OH", "key 71 0 0"),       bytes("\033OF", "key 79 0 0"),
-                       bytes("\033[5~", "key 73 0 0"),      bytes("\033[6~", "key 81 0 0"),
-                       bytes("\033[2~", "key 82 0 0"),      bytes("\033[3~", "key 83 0 0"),
-                       bytes("\r", "key 28 13 0"),          bytes("\033OM", "key 28 13 0"),
-                       bytes("\033", "key 1 27 0"),         bytes("\177", "key 14 8 0"),
-                       bytes("\0331", "key 120 0 8"),       bytes("\0339", "key 128 0 8"),
-                       bytes("\t", "key 15 9 0"),           bytes("\003", "key 70 0 4"),
-                       bytes("m", "key 50 109 0"),          bytes("\xc3\x91", "key 86 165 0"),
+                       bytes("\033OP", "key 59 0 0"),     bytes("\033[15~", "key 63 0 0"),
+                       bytes("\033[24~", "key 134 0 0"),  bytes("\033[15;3~", "key 108 0 8"),
+                       bytes("\033[1;5D", "key 115 0 4"), bytes("\033[1;5C", "key 116 0 4"),
+                       bytes("\033OA", "key 72 0 0"),     bytes("\033OB", "key 80 0 0"),
+                       bytes("\033OD", "key 75 0 0"),     bytes("\033OC", "key 77 0 0"),
+                       bytes("\033OH", "key 71 0 0"),     bytes("\033OF", "key 79 0 0"),
+                       bytes("\033[5~", "key 73 0 0"),    bytes("\033[6~", "key 81 0 0"),
+                       bytes("\033[2~", "key 82 0 0"),    bytes("\033[3~", "key 83 0 0"),
+                       bytes("\r", "key 28 13 0"),        bytes("\033OM", "key 28 13 0"),
+                       bytes("\033", "key 1 27 0"),       bytes("\177", "key 14 8 0"),
+                       bytes("\0331", "key 120 0 8"),     bytes("\0339", "key 128 0 8"),
+                       bytes("\t", "key 15 9 0"),         bytes("\003", "key 70 0 4"),
+                       bytes("m", "key 50 109 0"),        bytes("\xc3\x91", "key 86 165 0"),
                    });
     // A character code page 437 lacks gives no key at all.
     pane.sendBytes("\xe2\x82\xac");
@@ -109,15 +111,24 @@ TEST(TerminalKeysLinuxTest, ConsoleSequencesDecodeToPcCodes) {
     TermcheckPane pane({"TERM=linux"});
     // The Linux console's own sequences; it has no Ctrl+arrows or Alt+F5 to send.
     runSteps(pane, {
-                       bytes("\033[[A", "key 59 0 0"),   bytes("\033[[E", "key 63 0 0"),
-                       bytes("\033[24~", "key 134 0 0"), bytes("\033[A", "key 72 0 0"),
-                       bytes("\033[B", "key 80 0 0"),    bytes("\033[D", "key 75 0 0"),
-                       bytes("\033[C", "key 77 0 0"),    bytes("\033[1~", "key 71 0 0"),
-                       bytes("\033[4~", "key 79 0 0"),   bytes("\033[5~", "key 73 0 0"),
-                       bytes("\033[6~", "key 81 0 0"),   bytes("\033[2~", "key 82 0 0"),
-                       bytes("\033[3~", "key 83 0 0"),   bytes("\r", "key 28 13 0"),
-                       bytes("\177", "key 14 8 0"),      bytes("\0330", "key 129 0 8"),
-                       bytes("\t", "key 15 9 0"),        bytes("\003", "key 70 0 4"),
+                       bytes("\033[[A", "key 59 0 0"),
+                       bytes("\033[[E", "key 63 0 0"),
+                       bytes("\033[24~", "key 134 0 0"),
+                       bytes("\033[A", "key 72 0 0"),
+                       bytes("\033[B", "key 80 0 0"),
+                       bytes("\033[D", "key 75 0 0"),
+                       bytes("\033[C", "key 77 0 0"),
+                       bytes("\033[1~", "key 71 0 0"),
+                       bytes("\033[4~", "key 79 0 0"),
+                       bytes("\033[5~", "key 73 0 0"),
+                       bytes("\033[6~", "key 81 0 0"),
+                       bytes("\033[2~", "key 82 0 0"),
+                       bytes("\033[3~", "key 83 0 0"),
+                       bytes("\r", "key 28 13 0"),
+                       bytes("\177", "key 14 8 0"),
+                       bytes("\0330", "key 129 0 8"),
+                       bytes("\t", "key 15 9 0"),
+                       bytes("\003", "key 70 0 4"),
                    });
 }
 
@@ -128,11 +139,13 @@ struct MouseCase {
     std::vector<std::string> reports;
 };
 
-void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.term; }
+void PrintTo(const MouseCase& c, std::ostream* out) {
+    *out << c.term;
+}
 
 std::string x10(int code, int column, int row) {
-    return std::string("\033[M") + static_cast<char>(32 + code) +
-           static_cast<char>(32 + column) + static_cast<char>(32 + row);
+    return std::string("\033[M") + static_cast<char>(32 + code) + static_cast<char>(32 + column) +
+           static_cast<char>(32 + row);
 }
 
 class PointerTest : public ::testing::TestWithParam<MouseCase> {};
@@ -156,17 +169,16 @@ TEST_P(PointerTest, PressDragReleaseGivePointerStates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, PointerTest,
-    ::testing::Values(
-        MouseCase{"xterm-256color",
-                  {"\033[<0;10;5M", "\033[<32;11;5M", "\033[<32;12;6M", "\033[<0;12;6m",
-                   "\033[<2;3;2M", "\033[<2;3;2m"}},
-        MouseCase{"tmux-256color",
-                  {x10(0, 10, 5), x10(32, 11, 5), x10(32, 12, 6), x10(3, 12, 6), x10(2, 3, 2),
-                   x10(3, 3, 2)}},
-        // The console's description names the same reports; inside tmux they arrive.
-        MouseCase{"linux",
-                  {x10(0, 10, 5), x10(32, 11, 5), x10(32, 12, 6), x10(3, 12, 6), x10(2, 3, 2),
-                   x10(3, 3, 2)}}),
+    ::testing::Values(MouseCase{"xterm-256color",
+                                {"\033[<0;10;5M", "\033[<32;11;5M", "\033[<32;12;6M",
+                                 "\033[<0;12;6m", "\033[<2;3;2M", "\033[<2;3;2m"}},
+                      MouseCase{"tmux-256color",
+                                {x10(0, 10, 5), x10(32, 11, 5), x10(32, 12, 6), x10(3, 12, 6),
+                                 x10(2, 3, 2), x10(3, 3, 2)}},
+                      // The console's description names the same reports; inside tmux they arrive.
+                      MouseCase{"linux",
+                                {x10(0, 10, 5), x10(32, 11, 5), x10(32, 12, 6), x10(3, 12, 6),
+                                 x10(2, 3, 2), x10(3, 3, 2)}}),
     [](const auto& test) {
         std::string name = test.param.term;
         for (char& ch : name) {

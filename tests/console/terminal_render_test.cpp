@@ -15,14 +15,10 @@ namespace {
 
 // The glyph rows of tolmir-termcheck (codes 0-255, 32 per row) as code page 437 shows them.
 const char* const kGlyphRows[] = {
-    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼",
-    " !\"#$%&'()*+,-./0123456789:;<=>?",
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_",
-    "`abcdefghijklmnopqrstuvwxyz{|}~⌂",
-    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ",
-    "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",
-    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■",
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  " !\"#$%&'()*+,-./0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_", "`abcdefghijklmnopqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■",
 };
 
 // One cell of a `capture-pane -e` row: its character and the SGR state it was drawn in.
@@ -114,7 +110,9 @@ struct ColourCase {
     bool brightColours;  // false: bright foregrounds are the dark colour in bold
 };
 
-void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.term; }
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << c.term;
+}
 
 class TerminalColourTest : public ::testing::TestWithParam<ColourCase> {};
 
@@ -132,7 +130,7 @@ TEST_P(TerminalColourTest, EveryCombinationAndBlinkIsDrawn) {
             for (bool blink : {false, true}) {
                 const StyledCell& cell = cells[(blink ? 20 : 0) + foreground];
                 SCOPED_TRACE(::testing::Message() << c.term << " fg " << foreground << " bg "
-                                                << background << " blink " << blink);
+                                                  << background << " blink " << blink);
                 EXPECT_EQ(cell.ch, blink ? 'B' : 'A');
                 int ansi = kAnsi[foreground & 7];
                 if (c.brightColours) {

@@ -1,9 +1,8 @@
 // The terminal is given back on every way out of a run: the normal screen, no mouse
 // reports, the program's final text on the normal screen.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <ostream>
@@ -23,7 +22,9 @@ struct WayOut {
     int status;
 };
 
-void PrintTo(const WayOut& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WayOut& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TerminalRestoreTest : public ::testing::TestWithParam<WayOut> {};
 
@@ -80,8 +81,8 @@ TEST(TerminalSessionTest, CtrlZSuspendsAndFgBringsScreenAndDragReportsBack) {
     pane.sendKeys({"q", "q"});
     ASSERT_TRUE(pane.waitForExit());
     pane.tmux({"respawn-pane", "-k", "-t", "0", "env PS1='$ ' bash --norc --noprofile -i"});
-    pane.sendBytes("TERM=tmux-256color " + std::string(TOLMIR_TOOLS_DIR) +
-                   "/tolmir-termcheck " + log + "\r");
+    pane.sendBytes("TERM=tmux-256color " + std::string(TOLMIR_TOOLS_DIR) + "/tolmir-termcheck " +
+                   log + "\r");
     auto waitModes = [&](const std::string& want) {
         for (int attempt = 0; attempt < 1000; ++attempt) {
             if (pane.display(kModes) == want) return true;

@@ -1,6 +1,7 @@
 #include "console/terminal_tmux.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -69,7 +68,9 @@ std::string runCommand(const std::vector<std::string>& argv, bool captureOutput)
     return output;
 }
 
-bool tmuxAvailable() { return runCommand({"sh", "-c", "command -v tmux"}).size() > 0; }
+bool tmuxAvailable() {
+    return runCommand({"sh", "-c", "command -v tmux"}).size() > 0;
+}
 
 TermcheckPane::TermcheckPane(const std::vector<std::string>& environment,
                              const std::vector<std::string>& extraArguments) {
@@ -141,8 +142,14 @@ std::string TermcheckPane::display(const std::string& format) {
 }
 
 std::vector<std::string> TermcheckPane::capture(int firstRow, int lastRow, bool escapes) {
-    std::vector<std::string> argv = {"tmux", "-L", socket_, "capture-pane", "-p", "-S",
-                                     std::to_string(firstRow - 1), "-E",
+    std::vector<std::string> argv = {"tmux",
+                                     "-L",
+                                     socket_,
+                                     "capture-pane",
+                                     "-p",
+                                     "-S",
+                                     std::to_string(firstRow - 1),
+                                     "-E",
                                      std::to_string(lastRow - 1)};
     if (escapes) argv.push_back("-e");
     std::istringstream in(runCommand(argv));
@@ -151,7 +158,9 @@ std::vector<std::string> TermcheckPane::capture(int firstRow, int lastRow, bool 
     return rows;
 }
 
-bool TermcheckPane::waitForExit() { return waitForLine("exit "); }
+bool TermcheckPane::waitForExit() {
+    return waitForLine("exit ");
+}
 
 int TermcheckPane::exitStatus() const {
     auto lines = logLines();

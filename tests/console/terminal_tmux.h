@@ -13,7 +13,7 @@ std::string runCommand(const std::vector<std::string>& argv, bool captureOutput 
 bool tmuxAvailable();
 
 class TermcheckPane {
-public:
+  public:
     // `environment` is a list of NAME=VALUE for the program (TERM, LC_ALL, ...).
     explicit TermcheckPane(const std::vector<std::string>& environment,
                            const std::vector<std::string>& extraArguments = {});
@@ -43,7 +43,7 @@ public:
     // The program's process id, from its ready line.
     std::string programPid() const;
 
-private:
+  private:
     std::string socket_;
     std::string socketPath_;
     std::string log_;

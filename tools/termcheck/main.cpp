@@ -43,7 +43,8 @@ void drawTestScreen(ScreenBuffer& screen) {
         for (int foreground = 0; foreground < 16; ++foreground) {
             auto attr = static_cast<std::uint8_t>(background * 16 + foreground);
             screen.at(12 + background, 1 + foreground) = {'A', attr};
-            screen.at(12 + background, 21 + foreground) = {'B', static_cast<std::uint8_t>(attr | 0x80)};
+            screen.at(12 + background, 21 + foreground) = {'B',
+                                                           static_cast<std::uint8_t>(attr | 0x80)};
         }
     }
     for (int column = 1; column <= ScreenBuffer::columns; ++column) {
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
         backend.popEvent();
         char line[64];
         if (event.type == tolmir::InputEvent::Type::key) {
-            std::snprintf(line, sizeof line, "key %d %d %d", event.key.scanCode,
-                          event.key.charCode, event.key.shiftState);
+            std::snprintf(line, sizeof line, "key %d %d %d", event.key.scanCode, event.key.charCode,
+                          event.key.shiftState);
             quitKeys = event.key.charCode == 'q' ? quitKeys + 1 : 0;
             if (crashKey && event.key.charCode == 'x') throw std::runtime_error("crash key");
         } else {
