@@ -30,6 +30,7 @@ Measure runChild(const std::vector<std::string>& args, const std::string& logPat
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::fflush(stdout);  // or the child's freopen writes our buffer once more
     auto start = std::chrono::steady_clock::now();
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -72,7 +73,7 @@ int runScenario(const Scenario& s, const std::string& work, int repeat) {
     std::string log = work + "/" + s.label + ".log";
     if (!freshDirectory(data)) return 1;
     Measure gen = runChild(
-        {TOLMIR_TOOLS_DIR "/gen/tolmir-gen", "--names", std::to_string(s.names), "--individuals",
+        {TOLMIR_TOOLS_DIR "/tolmir-gen", "--names", std::to_string(s.names), "--individuals",
          std::to_string(s.individuals), "--marriages", std::to_string(s.marriages), "--prefix-list",
          std::to_string(s.prefixLines), "--dictionary", std::to_string(s.dictionaryLines),
          "--edits", edits, std::to_string(s.edits), data},
