@@ -83,7 +83,7 @@ int runScenario(const Scenario& s, const std::string& work, int repeat) {
         return 1;
     }
 
-    std::vector<double> copyTimes, runTimes;
+    std::vector<double> copyTimes, syncedTimes, runTimes;
     long copyPeak = 0, runPeak = 0;
     for (int i = 0; i < repeat; ++i) {
         // Interleaved, so that both meet the same state of the page cache.
@@ -92,13 +92,23 @@ int runScenario(const Scenario& s, const std::string& work, int repeat) {
         if (!freshDirectory(copyDir) || !freshDirectory(outDir)) return 1;
         Measure copy = runChild(
             {"cp", data + "NAME2.DAT", data + "INDIV2.DAT", data + "MARR2.DAT", copyDir}, log);
+        // The copy again, flushed to the disk as the run flushes its new files.
+        std::string syncedDir = work + "/" + s.label + "-synced/";
+        if (!freshDirectory(syncedDir)) return 1;
+        Measure synced = runChild(
+            {"sh", "-c",
+             "cp \"$0\"NAME2.DAT \"$0\"INDIV2.DAT \"$0\"MARR2.DAT \"$1\" && sync \"$1\"NAME2.DAT "
+             "\"$1\"INDIV2.DAT \"$1\"MARR2.DAT \"$1\"",
+             data, syncedDir},
+            log);
         Measure run = runChild({TOLMIR_BINARY, "--apply", edits, "--output", outDir, data}, log);
-        if (copy.exitCode != 0 || run.exitCode != 0) {
+        if (copy.exitCode != 0 || synced.exitCode != 0 || run.exitCode != 0) {
             std::fprintf(stderr, "bench: %s failed for %s, see %s\n",
                          copy.exitCode != 0 ? "cp" : "tolmir", s.label, log.c_str());
             return 1;
         }
         copyTimes.push_back(copy.seconds);
+        syncedTimes.push_back(synced.seconds);
         runTimes.push_back(run.seconds);
         copyPeak = std::max(copyPeak, copy.peakKb);
         runPeak = std::max(runPeak, run.peakKb);

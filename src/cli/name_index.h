@@ -1,12 +1,15 @@
 #pragma once
 // Finds list positions by name without regard to case, as the table's own linear search
-// does, but in constant time: an EDITS file may hold thousands of actions on a table of
-// 65,535 names. Kept up to date by the caller when a name is respelled.
+// does, but in logarithmic time: an EDITS file may hold thousands of actions on a table
+// of 65,535 names. Kept up to date by the caller when a name is respelled. About 36
+// bytes a name.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <set>
-#include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "pipeline/name_table.h"
 
@@ -24,9 +27,15 @@ class NameIndex {
     void refresh(const NameTable& table, std::int32_t position);
 
   private:
-    static std::string keyOf(const std::array<std::uint8_t, 16>& name);
-    std::unordered_map<std::string, std::set<std::int32_t>> positions_;
-    std::unordered_map<std::int32_t, std::string> keys_;  // the key each position is filed under
+    using Key = std::array<std::uint8_t, 16>;  // the name made capital
+    static Key keyOf(const Key& name);
+
+    // Positions as the table stood, sorted by key and position; a respelled position is
+    // left in place but no longer counts there, and is filed in `respelled_` instead.
+    std::vector<std::pair<Key, std::int32_t>> filedAtStart_;
+    std::vector<Key> keys_;  // by position: the current key
+    std::vector<bool> moved_;
+    std::map<Key, std::set<std::int32_t>> respelled_;
 };
 
 }  // namespace tolmir::cli

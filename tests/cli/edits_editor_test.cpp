@@ -78,6 +78,14 @@ TEST_F(EditsEditorTest, LaterLinesFindNamesAsEarlierLinesLeftThem) {
     EXPECT_EQ(s.message(), "E line 1: delete Adams: no name in the list equals \"Adams\"");
 }
 
+TEST_F(EditsEditorTest, ANameRespelledTwiceIsFoundUnderItsLastSpelling) {
+    ASSERT_TRUE(apply("edit\tZorn\tZander\nedit\tzander\tZorn Jr\nedit\tZORN JR\tZorn\n"
+                      "delete\tzorn\n"));
+    EXPECT_EQ(nameAt(6), "Zorn");
+    EXPECT_EQ(changeCount, 1);
+    EXPECT_FALSE(apply("delete\tZander\n"));
+}
+
 TEST_F(EditsEditorTest, TheFirstOfEqualNamesIsTheOneActedOn) {
     // Position 4 (SMITH) is taken both times, so the second deletion is refused although
     // position 5 (Smith) is still untouched.
