@@ -113,12 +113,15 @@ int runScenario(const Scenario& s, const std::string& work, int repeat) {
         copyPeak = std::max(copyPeak, copy.peakKb);
         runPeak = std::max(runPeak, run.peakKb);
     }
-    double copyTime = median(copyTimes), runTime = median(runTimes);
-    std::printf(
-        "%-3s %6ld names %8ld indiv %7ld marr | copy %7.1f ms %6ld KB | tolmir %7.1f ms "
-        "%6ld KB | ratio %5.2f\n",
-        s.label, s.names, s.individuals, s.marriages, copyTime * 1000, copyPeak, runTime * 1000,
-        runPeak, runTime / copyTime);
+    double copyTime = median(copyTimes), syncedTime = median(syncedTimes),
+           runTime = median(runTimes);
+    std::printf("%s: %ld names, %ld individuals, %ld marriages, %ld edits\n", s.label, s.names,
+                s.individuals, s.marriages, s.edits);
+    std::printf("   copy          %8.1f ms  peak %6ld KB\n", copyTime * 1000, copyPeak);
+    std::printf("   copy + sync   %8.1f ms\n", syncedTime * 1000);
+    std::printf("   tolmir        %8.1f ms  peak %6ld KB\n", runTime * 1000, runPeak);
+    std::printf("   ratio %.2f to the copy, %.2f to the synced copy\n", runTime / copyTime,
+                runTime / syncedTime);
     std::fflush(stdout);
     return 0;
 }
