@@ -1,6 +1,6 @@
 #pragma once
-// What the parts of the database check share: the collector of findings, the header
-// count, and reading a stretch of a file exactly.
+// What the parts of the database check share: the collector of findings and reading a
+// stretch of a file exactly.
 
 #include <cstdint>
 #include <string>
@@ -10,12 +10,12 @@
 namespace tolmir::check {
 
 class Findings {
-public:
+  public:
     explicit Findings(CheckReport* report) : report_(report) {}
     void problem(std::string text) { add(CheckFinding::Kind::problem, std::move(text)); }
     void warning(std::string text) { add(CheckFinding::Kind::warning, std::move(text)); }
 
-private:
+  private:
     void add(CheckFinding::Kind kind, std::string text) {
         (kind == CheckFinding::Kind::problem ? report_->problemCount : report_->warningCount)++;
         if (report_->findings.size() < maxListedFindings)
@@ -23,11 +23,6 @@ private:
     }
     CheckReport* report_;
 };
-
-// The count of a header, from the ten characters after its first byte: a decimal number,
-// blanks ignored, read up to the first character that cannot belong to it, rounded to a
-// whole number; 0 when there is no number.
-long headerCount(const unsigned char* header);
 
 // Reads exactly n bytes at offset; a file that ends sooner is an error.
 Status readExactly(File& file, std::uint64_t offset, void* buffer, std::size_t n);

@@ -7,6 +7,7 @@
 #include "db/check_findings.h"
 #include "db/layout.h"
 #include "db/name_file_check.h"
+#include "db/record_count.h"
 
 namespace tolmir {
 namespace {
@@ -67,7 +68,7 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
     unsigned char header[layout::headerReadLength];
     s = check::readExactly(*file, 0, header, sizeof header);
     if (!s) return s;
-    long count = check::headerCount(header);
+    long count = parseRecordCount(header);
     if (count < 0) {
         findings.problem(label + ": the header count " + std::to_string(count) + " is negative");
         return file->close();
@@ -106,8 +107,8 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
                 if (value > nameCount)
                     findings.problem(label + " record " + std::to_string(first + i) +
                                      " field at byte " + std::to_string(layout.fields[f] + 1) +
-                                     " names " + std::to_string(value) +
-                                     ", above the name count " + std::to_string(nameCount));
+                                     " names " + std::to_string(value) + ", above the name count " +
+                                     std::to_string(nameCount));
             }
         }
     }
@@ -115,8 +116,7 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
 }
 
 std::string countText(long count, const char* what) {
-    return count < 0 ? std::string("no ") + what + " count"
-                     : std::to_string(count) + " " + what;
+    return count < 0 ? std::string("no ") + what + " count" : std::to_string(count) + " " + what;
 }
 
 std::string plural(long n, const char* one, const char* many) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/layout.h"
+#include "db/record_count.h"
 
 namespace tolmir::check {
 namespace {
@@ -102,9 +103,9 @@ void walkTree(const NameRecords& names, const std::string& label, Findings& find
         std::size_t k = stack.back();
         stack.pop_back();
         if (previous != 0 && sortsBefore(names, k, previous)) {
-            findings.problem(label + ": the in-order walk reaches name " + std::to_string(k) +
-                             " " + names.shown(k) + " after name " + std::to_string(previous) +
-                             " " + names.shown(previous) + ", which sorts after it");
+            findings.problem(label + ": the in-order walk reaches name " + std::to_string(k) + " " +
+                             names.shown(k) + " after name " + std::to_string(previous) + " " +
+                             names.shown(previous) + ", which sorts after it");
         }
         previous = k;
         current = follow(k, right[k], "right");
@@ -133,7 +134,7 @@ Status checkNameFile(FileSystem& fs, const std::string& path, const std::string&
     unsigned char header[layout::headerReadLength];
     s = readExactly(*file, 0, header, sizeof header);
     if (!s) return s;
-    long count = headerCount(header);
+    long count = parseRecordCount(header);
     if (count < 0) {
         findings.problem(label + ": the header count " + std::to_string(count) + " is negative");
         return file->close();

@@ -18,7 +18,7 @@ namespace {
 
 // A directory of its own for each test, removed with everything in it at the end.
 class CheckTempDir {
-public:
+  public:
     CheckTempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tolmir-check-XXXXXX");
         path_ = mkdtemp(pattern.data()) ? pattern + "/" : "";
@@ -29,7 +29,7 @@ public:
     }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -62,8 +62,8 @@ struct NameRecord {
 struct Database {
     long nameHeader = 4;
     // NAME at the root, BROWN left of it with ADAMS below, SMITH to its right.
-    std::vector<NameRecord> names = {{2, "NAME", 3}, {4, "BROWN", 0}, {0, "SMITH", 0},
-                                     {0, "ADAMS", 0}};
+    std::vector<NameRecord> names = {
+        {2, "NAME", 3}, {4, "BROWN", 0}, {0, "SMITH", 0}, {0, "ADAMS", 0}};
     long individualHeader = 2;
     std::vector<std::string> individuals;
     long marriageHeader = 1;
@@ -105,7 +105,7 @@ struct Database {
 };
 
 class DatabaseCheckTest : public ::testing::Test {
-protected:
+  protected:
     CheckReport check(const Database& db) {
         db.write(dir_.path());
         CheckReport report;

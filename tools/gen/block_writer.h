@@ -11,7 +11,7 @@
 namespace tolmir::gen {
 
 class BlockWriter {
-public:
+  public:
     // Creates (or empties) the file at `path`.
     static Status create(FileSystem& fs, const std::string& path,
                          std::unique_ptr<BlockWriter>* writer);
@@ -21,7 +21,7 @@ public:
     // Writes what is buffered and closes the file; the first failure of any write wins.
     Status close();
 
-private:
+  private:
     explicit BlockWriter(std::unique_ptr<File> file);
     Status flush();
 

@@ -37,7 +37,7 @@ void fillValueGroup(Random& rng, unsigned char* group, std::size_t size) {
 // Chooses the names that counted fields hold. Without --zero-count every name but the
 // root comes first once, while records are left; after that, popular names come often.
 class NamePicker {
-public:
+  public:
     NamePicker(Random& rng, std::size_t nameCount, bool zeroCount, std::size_t recordsTotal)
         : rng_(rng), nameCount_(nameCount), recordsLeft_(recordsTotal) {
         for (std::size_t k = 2; k <= nameCount; ++k) used_.push_back(static_cast<std::uint32_t>(k));
@@ -78,7 +78,7 @@ public:
         return static_cast<std::uint32_t>(1 + rng_.below(nameCount_));
     }
 
-private:
+  private:
     Random& rng_;
     std::size_t nameCount_;
     std::size_t recordsLeft_;
@@ -101,17 +101,29 @@ struct RecordShape {
     std::uint32_t otherFieldChance;
 };
 
-const RecordShape individualShape = {
-    layout::individualRecordSize, layout::individualMarkOffset, layout::individualNameFields,
-    std::size(layout::individualNameFields), layout::individualValueGroups4,
-    std::size(layout::individualValueGroups4), layout::individualValueGroups3,
-    std::size(layout::individualValueGroups3), 930000, 120000, 25000};
+const RecordShape individualShape = {layout::individualRecordSize,
+                                     layout::individualMarkOffset,
+                                     layout::individualNameFields,
+                                     std::size(layout::individualNameFields),
+                                     layout::individualValueGroups4,
+                                     std::size(layout::individualValueGroups4),
+                                     layout::individualValueGroups3,
+                                     std::size(layout::individualValueGroups3),
+                                     930000,
+                                     120000,
+                                     25000};
 
-const RecordShape marriageShape = {
-    layout::marriageRecordSize, layout::marriageMarkOffset, layout::marriageNameFields,
-    std::size(layout::marriageNameFields), layout::marriageValueGroups4,
-    std::size(layout::marriageValueGroups4), layout::marriageValueGroups3,
-    std::size(layout::marriageValueGroups3), 880000, 850000, 40000};
+const RecordShape marriageShape = {layout::marriageRecordSize,
+                                   layout::marriageMarkOffset,
+                                   layout::marriageNameFields,
+                                   std::size(layout::marriageNameFields),
+                                   layout::marriageValueGroups4,
+                                   std::size(layout::marriageValueGroups4),
+                                   layout::marriageValueGroups3,
+                                   std::size(layout::marriageValueGroups3),
+                                   880000,
+                                   850000,
+                                   40000};
 
 unsigned char ordinaryMark(Random& rng) {
     static const std::array<unsigned char, 6> others = {'d', 'M', 'F', '*', 1, 'X'};
@@ -184,7 +196,8 @@ std::vector<GeneratedName> makeNames(std::uint64_t seed, long count) {
     names.reserve(static_cast<std::size_t>(count) + 1);
     names.push_back({});
     names.push_back(makeRootName(rng));
-    while (static_cast<long>(names.size()) <= count) names.push_back(makeSurname(rng, names, count));
+    while (static_cast<long>(names.size()) <= count)
+        names.push_back(makeSurname(rng, names, count));
     return names;
 }
 

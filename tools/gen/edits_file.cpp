@@ -49,7 +49,7 @@ std::string inSomeCapitals(Random& rng, std::string text) {
 }
 
 class EditPlanner {
-public:
+  public:
     EditPlanner(Random& rng, const std::vector<GeneratedName>& names,
                 const std::vector<std::uint32_t>& usage)
         : rng_(rng) {
@@ -86,7 +86,7 @@ public:
         return changeCapitals(pickActive(false));
     }
 
-private:
+  private:
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     std::size_t pickActive(bool used) {
@@ -171,12 +171,12 @@ private:
 }  // namespace
 
 Status writeEdits(FileSystem& fs, const std::string& path, long count,
-                  const std::vector<GeneratedName>& names,
-                  const std::vector<std::uint32_t>& usage, std::uint64_t seed) {
+                  const std::vector<GeneratedName>& names, const std::vector<std::uint32_t>& usage,
+                  std::uint64_t seed) {
     Random rng = Random::stream(seed, editsStream);
     EditPlanner planner(rng, names, usage);
-    std::string text = "# " + std::to_string(count) + " editor actions, seed " +
-                       std::to_string(seed) + "\n\n";
+    std::string text =
+        "# " + std::to_string(count) + " editor actions, seed " + std::to_string(seed) + "\n\n";
     for (long i = 0; i < count; ++i) {
         if (!planner.canAct())
             return Status::invalid("only " + std::to_string(i) + " of " + std::to_string(count) +

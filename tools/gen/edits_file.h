@@ -18,7 +18,7 @@ namespace tolmir::gen {
 // so that every line finds the entry it means. Fails when fewer than `count` actions are
 // possible.
 Status writeEdits(FileSystem& fs, const std::string& path, long count,
-                  const std::vector<GeneratedName>& names,
-                  const std::vector<std::uint32_t>& usage, std::uint64_t seed);
+                  const std::vector<GeneratedName>& names, const std::vector<std::uint32_t>& usage,
+                  std::uint64_t seed);
 
 }  // namespace tolmir::gen

@@ -31,8 +31,7 @@ Status generate(FileSystem& fs, const GenOptions& options) {
         s = writeRecordFiles(fs, fileName(options, "INDIV2.DAT"), fileName(options, "MARR2.DAT"),
                              options, names.size() - 1, &usage);
     if (s && options.prefixLines >= 0)
-        s = writePrefixList(fs, fileName(options, "TOLMIR.PFX"), options.prefixLines,
-                            options.seed);
+        s = writePrefixList(fs, fileName(options, "TOLMIR.PFX"), options.prefixLines, options.seed);
     if (s && options.dictionaryLines >= 0)
         s = writeDictionary(fs, fileName(options, "TOLMIR.DCT"), options.dictionaryLines, names,
                             options.seed);

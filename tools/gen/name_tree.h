@@ -8,7 +8,7 @@
 namespace tolmir::gen {
 
 struct NameLinks {
-    std::vector<std::uint16_t> left;   // indexed by name number; entry 0 unused
+    std::vector<std::uint16_t> left;  // indexed by name number; entry 0 unused
     std::vector<std::uint16_t> right;
 };
 

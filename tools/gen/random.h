@@ -10,7 +10,7 @@
 namespace tolmir::gen {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
 
     // A generator for one part of the output, independent of how much the others draw, so
@@ -52,7 +52,7 @@ public:
         }
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 

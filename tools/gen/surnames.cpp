@@ -7,51 +7,68 @@ namespace {
 
 const std::vector<std::string>& commonSurnames() {
     static const std::vector<std::string> names = {
-        "Smith",     "Jones",     "Williams", "Brown",     "Taylor",    "Davies",    "Evans",
-        "Thomas",    "Johnson",   "Roberts",  "Walker",    "Wright",    "Robinson",  "Thompson",
-        "White",     "Hughes",    "Edwards",  "Green",     "Hall",      "Wood",      "Harris",
-        "Lewis",     "Martin",    "Jackson",  "Clarke",    "Clark",     "Turner",    "Hill",
-        "Scott",     "Cooper",    "Morris",   "Ward",      "Moore",     "King",      "Watson",
-        "Baker",     "Harrison",  "Morgan",   "Patel",     "Young",     "Allen",     "Mitchell",
-        "James",     "Anderson",  "Phillips", "Lee",       "Bell",      "Parker",    "Davis",
-        "Miller",    "Wilson",    "Garcia",   "Rodriguez", "Martinez",  "Hernandez", "Lopez",
-        "Gonzalez",  "Perez",     "Sanchez",  "Ramirez",   "Torres",    "Flores",    "Rivera",
-        "Gomez",     "Diaz",      "Cruz",     "Reyes",     "Morales",   "Ortiz",     "Gutierrez",
-        "Jansen",    "Bakker",    "Visser",   "Smit",      "Meijer",    "Mulder",    "Bos",
-        "Vos",       "Peters",    "Hendriks", "Dekker",    "Brouwer",   "Berg",      "Dijk",
-        "Mueller",   "Schmidt",   "Schneider", "Fischer",  "Weber",     "Meyer",     "Wagner",
-        "Becker",    "Schulz",    "Hoffmann", "Koch",      "Richter",   "Klein",     "Wolf",
-        "Hansen",    "Nielsen",   "Jensen",   "Pedersen",  "Andersen",  "Larsen",    "Olsen",
-        "Johansson", "Karlsson",  "Nilsson",  "Eriksson",  "Larsson",   "Olsson",    "Persson",
-        "Murphy",    "Kelly",     "Walsh",    "Byrne",     "Ryan",      "Doyle",     "Kennedy",
-        "Lynch",     "Murray",    "Quinn",    "Moran",     "Boyle",     "Dunne",     "Brennan",
-        "Campbell",  "Stewart",   "Reid",     "Ross",      "Fraser",    "Graham",    "Hamilton",
-        "Dubois",    "Durand",    "Lefebvre", "Moreau",    "Laurent",   "Simon",     "Michel",
-        "Rossi",     "Russo",     "Ferrari",  "Esposito",  "Bianchi",   "Romano",    "Colombo",
-        "Nowak",     "Kowalski",  "Wisniewski", "Novak",   "Horvat",    "Kovacs",    "Szabo",
-        "Christensen", "Rasmussen", "Kristiansen", "Abernathy", "Fairweather", "Featherstone",
+        "Smith",        "Jones",        "Williams",      "Brown",       "Taylor",
+        "Davies",       "Evans",        "Thomas",        "Johnson",     "Roberts",
+        "Walker",       "Wright",       "Robinson",      "Thompson",    "White",
+        "Hughes",       "Edwards",      "Green",         "Hall",        "Wood",
+        "Harris",       "Lewis",        "Martin",        "Jackson",     "Clarke",
+        "Clark",        "Turner",       "Hill",          "Scott",       "Cooper",
+        "Morris",       "Ward",         "Moore",         "King",        "Watson",
+        "Baker",        "Harrison",     "Morgan",        "Patel",       "Young",
+        "Allen",        "Mitchell",     "James",         "Anderson",    "Phillips",
+        "Lee",          "Bell",         "Parker",        "Davis",       "Miller",
+        "Wilson",       "Garcia",       "Rodriguez",     "Martinez",    "Hernandez",
+        "Lopez",        "Gonzalez",     "Perez",         "Sanchez",     "Ramirez",
+        "Torres",       "Flores",       "Rivera",        "Gomez",       "Diaz",
+        "Cruz",         "Reyes",        "Morales",       "Ortiz",       "Gutierrez",
+        "Jansen",       "Bakker",       "Visser",        "Smit",        "Meijer",
+        "Mulder",       "Bos",          "Vos",           "Peters",      "Hendriks",
+        "Dekker",       "Brouwer",      "Berg",          "Dijk",        "Mueller",
+        "Schmidt",      "Schneider",    "Fischer",       "Weber",       "Meyer",
+        "Wagner",       "Becker",       "Schulz",        "Hoffmann",    "Koch",
+        "Richter",      "Klein",        "Wolf",          "Hansen",      "Nielsen",
+        "Jensen",       "Pedersen",     "Andersen",      "Larsen",      "Olsen",
+        "Johansson",    "Karlsson",     "Nilsson",       "Eriksson",    "Larsson",
+        "Olsson",       "Persson",      "Murphy",        "Kelly",       "Walsh",
+        "Byrne",        "Ryan",         "Doyle",         "Kennedy",     "Lynch",
+        "Murray",       "Quinn",        "Moran",         "Boyle",       "Dunne",
+        "Brennan",      "Campbell",     "Stewart",       "Reid",        "Ross",
+        "Fraser",       "Graham",       "Hamilton",      "Dubois",      "Durand",
+        "Lefebvre",     "Moreau",       "Laurent",       "Simon",       "Michel",
+        "Rossi",        "Russo",        "Ferrari",       "Esposito",    "Bianchi",
+        "Romano",       "Colombo",      "Nowak",         "Kowalski",    "Wisniewski",
+        "Novak",        "Horvat",       "Kovacs",        "Szabo",       "Christensen",
+        "Rasmussen",    "Kristiansen",  "Abernathy",     "Fairweather", "Featherstone",
         "Winterbottom", "Higginbotham", "Postlethwaite", "Bartholomew", "Montgomery"};
     return names;
 }
 
 const std::vector<std::string>& macStems() {
     static const std::vector<std::string> stems = {
-        "Donald", "Kay",    "Kenzie", "Intosh", "Lean",   "Gregor", "Kinnon", "Millan",
-        "Leod",   "Pherson", "Arthur", "Dougall", "Farlane", "Cormack", "Neil",  "Queen"};
+        "Donald", "Kay",     "Kenzie", "Intosh",  "Lean",    "Gregor",  "Kinnon", "Millan",
+        "Leod",   "Pherson", "Arthur", "Dougall", "Farlane", "Cormack", "Neil",   "Queen"};
     return stems;
 }
 
 const std::vector<std::string>& placeNames() {
-    static const std::vector<std::string> places = {"Man",   "Wight", "Skye",  "Kent",  "York",
-                                                    "Arran", "Dale",  "Mull",  "Lorne", "Athole"};
+    static const std::vector<std::string> places = {"Man",   "Wight", "Skye", "Kent",  "York",
+                                                    "Arran", "Dale",  "Mull", "Lorne", "Athole"};
     return places;
 }
 
 // Letters that code page 437 holds and that old databases typed for German and Nordic names.
 const std::vector<std::string>& accentedSurnames() {
-    static const std::vector<std::string> names = {
-        "M\x81ller", "J\x94rgensen", "\x8Estr\x94m", "Br\x81gge", "M\x94ller", "H\x84kkinen",
-        "Nu\xA4" "ez",  "Fran\x87ois",  "G\x94tz",      "K\x81hn"};
+    static const std::vector<std::string> names = {"M\x81ller",
+                                                   "J\x94rgensen",
+                                                   "\x8Estr\x94m",
+                                                   "Br\x81gge",
+                                                   "M\x94ller",
+                                                   "H\x84kkinen",
+                                                   "Nu\xA4"
+                                                   "ez",
+                                                   "Fran\x87ois",
+                                                   "G\x94tz",
+                                                   "K\x81hn"};
     return names;
 }
 
@@ -62,17 +79,16 @@ std::string lowercased(std::string text) {
 }
 
 std::string syntheticSurname(Random& rng) {
-    static const std::vector<std::string> onsets = {"B",  "Br", "C",  "Ch", "D",   "F",  "G",
-                                                    "Gr", "H",  "J",  "K",  "Kl",  "L",  "M",
-                                                    "N",  "P",  "R",  "S",  "Sch", "St", "T",
-                                                    "Th", "V",  "W",  "Z",  "Tr",  "Bl", "Dr"};
-    static const std::vector<std::string> vowels = {"a", "e", "i", "o", "u", "ei", "au", "oo", "y",
-                                                    "ie", "a", "e", "o"};
-    static const std::vector<std::string> codas = {"",   "n",  "r",  "l",  "s",  "t",
-                                                   "rd", "nd", "ck", "m",  "rk", "ll", "ng", "x"};
-    static const std::vector<std::string> suffixes = {
-        "",     "",    "",    "son", "sen", "ez",   "ski",   "man", "er",
-        "ley",  "ton", "berg", "stein", "ov", "ini", "ard", "well", "ford"};
+    static const std::vector<std::string> onsets = {
+        "B", "Br", "C", "Ch", "D",   "F",  "G", "Gr", "H", "J", "K", "Kl", "L",  "M",
+        "N", "P",  "R", "S",  "Sch", "St", "T", "Th", "V", "W", "Z", "Tr", "Bl", "Dr"};
+    static const std::vector<std::string> vowels = {"a",  "e", "i",  "o", "u", "ei", "au",
+                                                    "oo", "y", "ie", "a", "e", "o"};
+    static const std::vector<std::string> codas = {"",   "n",  "r", "l",  "s",  "t",  "rd",
+                                                   "nd", "ck", "m", "rk", "ll", "ng", "x"};
+    static const std::vector<std::string> suffixes = {"",      "",    "",    "son", "sen",  "ez",
+                                                      "ski",   "man", "er",  "ley", "ton",  "berg",
+                                                      "stein", "ov",  "ini", "ard", "well", "ford"};
     std::string name = rng.pick(onsets);
     std::size_t syllables = rng.below(10) == 0 ? 3 : 1 + rng.below(2);
     for (std::size_t i = 0; i < syllables; ++i) {
@@ -117,35 +133,53 @@ std::string withSeparators(Random& rng, long total) {
     std::string a = plainSurname(rng, total);
     std::string b = plainSurname(rng, total);
     switch (rng.below(8)) {
-        case 0: return joined(a, "(" + b + ")", " ");
-        case 1: return joined(a, b, "/");
-        case 2: return joined(a, ".", "");
-        case 3: return "[Unknown]";
-        case 4: return "?";
-        case 5: return joined("\"" + a + "\"", b, " ");
-        case 6: return joined("St.", a, "");
-        default: return joined(a, b, ",");
+        case 0:
+            return joined(a, "(" + b + ")", " ");
+        case 1:
+            return joined(a, b, "/");
+        case 2:
+            return joined(a, ".", "");
+        case 3:
+            return "[Unknown]";
+        case 4:
+            return "?";
+        case 5:
+            return joined("\"" + a + "\"", b, " ");
+        case 6:
+            return joined("St.", a, "");
+        default:
+            return joined(a, b, ",");
     }
 }
 
 std::string withOf(Random& rng, long total) {
     switch (rng.below(4)) {
-        case 0: return "Isle of " + rng.pick(placeNames());
-        case 1: return joined(plainSurname(rng, total), rng.pick(placeNames()), " of ");
-        case 2: return joined("Son of " + rng.pick(placeNames()), rng.pick(placeNames()), " of ");
-        default: return joined(plainSurname(rng, total), plainSurname(rng, total), " and ");
+        case 0:
+            return "Isle of " + rng.pick(placeNames());
+        case 1:
+            return joined(plainSurname(rng, total), rng.pick(placeNames()), " of ");
+        case 2:
+            return joined("Son of " + rng.pick(placeNames()), rng.pick(placeNames()), " of ");
+        default:
+            return joined(plainSurname(rng, total), plainSurname(rng, total), " and ");
     }
 }
 
 std::string macName(Random& rng) {
     const std::string& stem = rng.pick(macStems());
     switch (rng.below(6)) {
-        case 0: return "Mc" + stem;
-        case 1: return "Mac" + stem;
-        case 2: return "Mc" + lowercased(stem);
-        case 3: return "Mac" + lowercased(stem);
-        case 4: return "Machin";  // looks like Mac and is not
-        default: return rng.perMillion(500000) ? "MacHin" : "Mackey";
+        case 0:
+            return "Mc" + stem;
+        case 1:
+            return "Mac" + stem;
+        case 2:
+            return "Mc" + lowercased(stem);
+        case 3:
+            return "Mac" + lowercased(stem);
+        case 4:
+            return "Machin";  // looks like Mac and is not
+        default:
+            return rng.perMillion(500000) ? "MacHin" : "Mackey";
     }
 }
 
@@ -205,13 +239,13 @@ std::string capitalized(std::string text) {
 
 const std::vector<std::string>& nameParticles() {
     static const std::vector<std::string> particles = {
-        "van",     "van der", "de",      "de la",   "von",    "van den", "du",     "le",
-        "la",      "del",     "di",      "da",      "van de", "de los",  "de las", "dos",
-        "von der", "ten",     "ter",     "St.",     "della",  "des",     "van 't", "op den",
-        "op de",   "in 't",   "von dem", "zu",      "zur",    "vom",     "auf der", "al",
-        "el",      "ben",     "bin",     "ibn",     "Abu",    "ap",      "San",    "Santa",
-        "Ste.",    "degli",   "dei",     "lo",      "li",     "van het", "aan de", "uit den",
-        "bij de",  "das",     "do",      "d'",      "af",     "av",      "na",     "ui"};
+        "van",     "van der", "de",      "de la", "von",    "van den", "du",      "le",
+        "la",      "del",     "di",      "da",    "van de", "de los",  "de las",  "dos",
+        "von der", "ten",     "ter",     "St.",   "della",  "des",     "van 't",  "op den",
+        "op de",   "in 't",   "von dem", "zu",    "zur",    "vom",     "auf der", "al",
+        "el",      "ben",     "bin",     "ibn",   "Abu",    "ap",      "San",     "Santa",
+        "Ste.",    "degli",   "dei",     "lo",    "li",     "van het", "aan de",  "uit den",
+        "bij de",  "das",     "do",      "d'",    "af",     "av",      "na",      "ui"};
     return particles;
 }
 
@@ -246,8 +280,8 @@ GeneratedName makeSurname(Random& rng, const std::vector<GeneratedName>& earlier
             } else if (kind < 780) {
                 made.preferred = joined(plainSurname(rng, total), plainSurname(rng, total), "-");
             } else if (kind < 820) {
-                made.preferred = joined(rng.perMillion(700000) ? "O'" : "D'",
-                                        plainSurname(rng, total), "");
+                made.preferred =
+                    joined(rng.perMillion(700000) ? "O'" : "D'", plainSurname(rng, total), "");
             } else if (kind < 845) {
                 made.preferred = withOf(rng, total);
             } else if (kind < 865) {
