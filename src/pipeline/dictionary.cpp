@@ -1,0 +1,92 @@
+#include "pipeline/dictionary.h"
+
+#include <memory>
+#include <unordered_set>
+
+#include "pipeline/letter_case.h"
+#include "pipeline/text_file_lines.h"
+
+namespace tolmir {
+namespace {
+
+std::string capitalKey(const NameText& name) {
+    return capitals(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
+}
+
+}  // namespace
+
+Dictionary::Dictionary(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        NameText spelling = paddedName(line);
+        spellings_.insert_or_assign(capitalKey(spelling), spelling);
+    }
+}
+
+Status Dictionary::read(const DataDirectory& data, Dictionary* dictionary) {
+    std::vector<std::string> lines;
+    bool found = false;
+    Status s = readTextFileLines(data.fs(), data.pathOf("TOLMIR.DCT"), &lines, &found);
+    if (!s) return s;
+    *dictionary = Dictionary(lines);
+    return Status::ok();
+}
+
+const NameText* Dictionary::spellingFor(const NameText& name) const {
+    auto it = spellings_.find(capitalKey(name));
+    return it == spellings_.end() ? nullptr : &it->second;
+}
+
+// Respelling changes only case, so the first entry that matches a dictionary name
+// stays the first for every later line of it: one pass over the table, remembering
+// which names have had their first entry, gives what searching once per line gives.
+void applyDictionary(const Dictionary& dictionary, NameTable& table) {
+    if (dictionary.empty()) return;
+    std::unordered_set<std::string> respelled;
+    NameEntry entry;
+    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
+        table.get(i, &entry);
+        const NameText* spelling = dictionary.spellingFor(entry.name);
+        if (spelling == nullptr) continue;
+        if (!respelled.insert(capitalKey(entry.name)).second) continue;
+        if (entry.name == *spelling) continue;
+        entry.name = *spelling;
+        table.put(i, entry);
+    }
+}
+
+Status appendToDictionary(const DataDirectory& data, std::string_view spelling) {
+    while (!spelling.empty() && spelling.back() == ' ') spelling.remove_suffix(1);
+    const std::string path = data.pathOf("TOLMIR.DCT");
+    FileSystem& fs = data.fs();
+
+    // A last line left without its end by some other editor would otherwise run into
+    // the new one and spoil both.
+    std::string line;
+    if (fs.kindOf(path) == FileKind::regular) {
+        std::unique_ptr<File> existing;
+        Status s = fs.openRead(path, &existing);
+        std::uint64_t size = 0;
+        if (s) s = existing->size(&size);
+        char last = '\n';
+        std::size_t got = 0;
+        if (s && size > 0) s = existing->readAt(size - 1, &last, 1, &got);
+        if (existing) {
+            Status closed = existing->close();
+            if (s) s = closed;
+        }
+        if (!s) return s;
+        if (last != '\n') line = "\r\n";
+    }
+    line.append(spelling);
+    line.append("\r\n");
+
+    std::unique_ptr<File> file;
+    Status s = fs.openAppend(path, &file);
+    if (!s) return s;
+    s = file->append(line.data(), line.size());
+    Status closed = file->close();
+    return s ? closed : s;
+}
+
+}  // namespace tolmir

@@ -1,0 +1,51 @@
+#pragma once
+// TOLMIR.DCT: the spelling dictionary, one name per line in the exact spelling wanted.
+// After the names have been alphabetised it respells every name it lists; the name list
+// editor appends to it whenever the user changes only the capitals of a name, so that
+// the next run spells the name the same way.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/data_directory.h"
+#include "pipeline/name_table.h"
+#include "support/status.h"
+
+namespace tolmir {
+
+using NameText = std::array<std::uint8_t, 16>;
+
+class Dictionary {
+public:
+    Dictionary() = default;
+    // The file's lines in file order: empty lines are skipped, each other line is padded
+    // with blanks or cut to 16 characters, and a later line wins over an earlier one that
+    // equals it without regard to case.
+    explicit Dictionary(const std::vector<std::string>& lines);
+
+    // Reads TOLMIR.DCT of the data directory (CR LF or LF lines). A missing file gives an
+    // empty dictionary; one that cannot be read is a failure naming the file.
+    static Status read(const DataDirectory& data, Dictionary* dictionary);
+
+    // The spelling for a name that equals it without regard to case, or nullptr.
+    const NameText* spellingFor(const NameText& name) const;
+    bool empty() const { return spellings_.empty(); }
+
+private:
+    std::unordered_map<std::string, NameText> spellings_;  // keyed by the name made capital
+};
+
+// Respells entries 1 to N: for each dictionary name, the first entry in table order
+// that equals it without regard to case takes the dictionary's spelling; later entries
+// with the same letters keep theirs.
+void applyDictionary(const Dictionary& dictionary, NameTable& table);
+
+// Appends the spelling, trailing blanks removed, as one CR LF line to TOLMIR.DCT of the
+// directory, creating the file when it is missing.
+Status appendToDictionary(const DataDirectory& data, std::string_view spelling);
+
+}  // namespace tolmir

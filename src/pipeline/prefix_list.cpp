@@ -1,0 +1,28 @@
+#include "pipeline/prefix_list.h"
+
+#include "pipeline/letter_case.h"
+#include "pipeline/text_file_lines.h"
+
+namespace tolmir {
+
+PrefixList::PrefixList(std::vector<std::string> lines) : lines_(std::move(lines)) {
+    // The first line that matches is the one used, so an earlier line keeps its place.
+    for (std::size_t i = 0; i < lines_.size(); ++i) firstByCapitals_.emplace(capitals(lines_[i]), i);
+}
+
+Status PrefixList::read(const DataDirectory& data, PrefixList* list) {
+    std::vector<std::string> lines;
+    bool found = false;
+    Status s = readTextFileLines(data.fs(), data.pathOf("TOLMIR.PFX"), &lines, &found);
+    if (!s) return s;
+    *list = PrefixList(std::move(lines));
+    return Status::ok();
+}
+
+const std::string* PrefixList::find(std::string_view start) const {
+    if (lines_.empty()) return nullptr;
+    auto it = firstByCapitals_.find(capitals(start));
+    return it == firstByCapitals_.end() ? nullptr : &lines_[it->second];
+}
+
+}  // namespace tolmir

@@ -1,0 +1,35 @@
+#pragma once
+// TOLMIR.PFX: the wanted spellings of name beginnings such as "van" or "de la", one per
+// line. It is read once per run; the spelling rules consult it at every blank of a name.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/data_directory.h"
+#include "support/status.h"
+
+namespace tolmir {
+
+class PrefixList {
+public:
+    PrefixList() = default;
+    // The file's lines in file order.
+    explicit PrefixList(std::vector<std::string> lines);
+
+    // Reads TOLMIR.PFX of the data directory (CR LF or LF lines). A missing file gives an
+    // empty list; one that cannot be read is a failure naming the file.
+    static Status read(const DataDirectory& data, PrefixList* list);
+
+    // The first line that equals `start` without regard to case, blanks included, or
+    // nullptr when none does.
+    const std::string* find(std::string_view start) const;
+    bool empty() const { return lines_.empty(); }
+
+private:
+    std::vector<std::string> lines_;
+    std::unordered_map<std::string, std::size_t> firstByCapitals_;
+};
+
+}  // namespace tolmir

@@ -1,0 +1,47 @@
+#pragma once
+// Rewriting the individual and marriage files: INDIV2.DAT and MARR2.DAT are copied into
+// INDIV2.NEW and MARR2.NEW with every name field of an ordinary record replaced by the
+// new number of the name it names.
+
+#include <cstdint>
+#include <vector>
+
+#include "db/data_directory.h"
+#include "db/record_fields.h"
+#include "pipeline/name_table.h"
+#include "pipeline/run_view.h"
+#include "support/status.h"
+
+namespace tolmir {
+
+// Old name number v (0 to N) to its new number; built once from a table in old-number
+// order. Values above N map to 0.
+class NewNumberMap {
+public:
+    // Fails when an entry's newNumber lies outside 0 to N, which no renumbering gives.
+    static Status build(const NameTable& table, NewNumberMap* map);
+    explicit NewNumberMap(std::vector<std::uint16_t> newNumbers);
+
+    std::uint16_t operator()(std::uint16_t oldNumber) const {
+        return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
+    }
+
+private:
+    std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
+};
+
+// One record in place: unchanged when marked "D"; otherwise every name field renumbered
+// and every value group cleared by clearValueGroup. No other byte changes.
+void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
+
+// Writes INDIV2.NEW, then MARR2.NEW, into `target` from INDIV2.DAT and MARR2.DAT of
+// `source` (the same directory for a run in place), each announced with its title and
+// showing progress per record. The table must be in old-number order with its final
+// newNumbers. The header record and "D" records are copied byte for byte.
+//
+// On any failure neither .NEW file is left behind, the .DAT files are untouched, and
+// the Status names what failed.
+Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
+                          const NameTable& table, RunView& view);
+
+}  // namespace tolmir

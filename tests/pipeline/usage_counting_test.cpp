@@ -1,0 +1,167 @@
+#include "pipeline/usage_counting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recording_run_view.h"
+#include "record_files_fixture.h"
+#include "support/file_system.h"
+
+namespace tolmir {
+namespace {
+
+using testing::Bytes;
+using testing::headerRecord;
+using testing::markDeleted;
+using testing::recordFile;
+using testing::recordWithNames;
+using testing::RecordingRunView;
+
+constexpr RecordKind individual = RecordKind::individual;
+constexpr RecordKind marriage = RecordKind::marriage;
+
+class UsageCountingTest : public testing::PipelineTest {
+protected:
+    void writeFiles(const std::vector<Bytes>& individuals, const std::vector<Bytes>& marriages) {
+        dir.write("INDIV2.DAT", recordFile(individual, individuals));
+        dir.write("MARR2.DAT", recordFile(marriage, marriages));
+    }
+
+    std::vector<std::int32_t> counts(const NameTable& table) const {
+        std::vector<std::int32_t> out;
+        for (std::int32_t i = 1; i <= table.nameCount(); ++i) out.push_back(entry(table, i).usageCount);
+        return out;
+    }
+
+    Status count(NameTable& table) {
+        DataDirectory data(posixFileSystem(), dir.path());
+        return countNameUses(data, table, view);
+    }
+
+    RecordingRunView view;
+};
+
+TEST_F(UsageCountingTest, CountsEveryFieldOfOrdinaryRecords) {
+    // Given name 3 as the first field of three individuals and in one marriage, name 1
+    // twice in one record, and a marked individual naming 2 and 4.
+    Bytes deleted = recordWithNames(individual, {2, 4});
+    markDeleted(individual, deleted);
+    writeFiles({recordWithNames(individual, {3}), recordWithNames(individual, {3, 1, 1}),
+                deleted, recordWithNames(individual, {3})},
+               {recordWithNames(marriage, {0, 0, 3})});
+    NameTable table = makeTable({"Name", "Brown", "Smith", "Jones"});
+    ASSERT_TRUE(count(table));
+    EXPECT_EQ(counts(table), (std::vector<std::int32_t>{2, 0, 4, 0}));
+}
+
+TEST_F(UsageCountingTest, ZeroAndNumbersAboveTheNameCountCountNothing) {
+    writeFiles({recordWithNames(individual, {0, 3, 4, 65535, 2})},
+               {recordWithNames(marriage, {4, 0, 9, 1})});
+    NameTable table = makeTable({"Name", "Brown", "Smith"});
+    ASSERT_TRUE(count(table));
+    EXPECT_EQ(counts(table), (std::vector<std::int32_t>{1, 1, 1}));
+}
+
+TEST_F(UsageCountingTest, ReadsOnlyTheNameFields) {
+    // Every name field names a name of its own; every other byte holds 0x01, which would
+    // count name 257 if it were read.
+    std::vector<std::uint16_t> indivNames(24), marrNames(5);
+    for (std::uint16_t k = 0; k < 24; ++k) indivNames[k] = static_cast<std::uint16_t>(k + 1);
+    for (std::uint16_t k = 0; k < 5; ++k) marrNames[k] = static_cast<std::uint16_t>(k + 25);
+    Bytes person(recordSize(individual), 0x01), couple(recordSize(marriage), 0x01);
+    for (std::size_t k = 0; k < 24; ++k)
+        storeNameField(person.data(), nameFieldOffsets(individual)[k], indivNames[k]);
+    for (std::size_t k = 0; k < 5; ++k)
+        storeNameField(couple.data(), nameFieldOffsets(marriage)[k], marrNames[k]);
+    writeFiles({person}, {couple});
+    NameTable table = makeTable(std::vector<std::string>(300, "X"));
+    ASSERT_TRUE(count(table));
+    std::vector<std::int32_t> expected(300, 0);
+    for (int k = 0; k < 29; ++k) expected[static_cast<std::size_t>(k)] = 1;
+    EXPECT_EQ(counts(table), expected);
+}
+
+TEST_F(UsageCountingTest, AddsToCountsAlreadyHeld) {
+    writeFiles({recordWithNames(individual, {1})}, {});
+    NameTable table = makeTable({"Smith"});
+    NameEntry e = entry(table, 1);
+    e.usageCount = 5;
+    table.put(1, e);
+    ASSERT_TRUE(count(table));
+    EXPECT_EQ(entry(table, 1).usageCount, 6);
+}
+
+TEST_F(UsageCountingTest, AnnouncesEachPassAndShowsProgressPerRecord) {
+    writeFiles({recordWithNames(individual, {1}), recordWithNames(individual, {1})}, {});
+    NameTable table = makeTable({"Smith"});
+    ASSERT_TRUE(count(table));
+    EXPECT_EQ(view.events, (std::vector<std::string>{
+                               "phase Search each individual and count the names", "scale",
+                               "progress 1/2", "progress 2/2",
+                               "phase Search the marriages and count the names", "scale"}));
+}
+
+TEST_F(UsageCountingTest, FilesFoundWithoutRegardToCase) {
+    dir.write("indiv2.dat", recordFile(individual, {recordWithNames(individual, {1})}));
+    dir.write("Marr2.Dat", recordFile(marriage, {recordWithNames(marriage, {1})}));
+    NameTable table = makeTable({"Smith"});
+    ASSERT_TRUE(count(table));
+    EXPECT_EQ(entry(table, 1).usageCount, 2);
+}
+
+struct RefusalCase {
+    const char* what;
+    bool individualsPresent;
+    bool marriagesPresent;
+    std::size_t individualBytesCut;  // taken off the end of INDIV2.DAT
+    std::size_t marriageBytesCut;
+    const char* named;
+};
+
+class RefusalTest : public UsageCountingTest,
+                    public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusedNamingTheFileAndCountingNothing) {
+    const RefusalCase& c = GetParam();
+    Bytes people = recordFile(individual, {recordWithNames(individual, {1}),
+                                           recordWithNames(individual, {1})});
+    Bytes couples = recordFile(marriage, {recordWithNames(marriage, {1})});
+    people.resize(people.size() - c.individualBytesCut);
+    couples.resize(couples.size() - c.marriageBytesCut);
+    if (c.individualsPresent) dir.write("INDIV2.DAT", people);
+    if (c.marriagesPresent) dir.write("MARR2.DAT", couples);
+    NameTable table = makeTable({"Smith"});
+
+    Status s = count(table);
+    ASSERT_FALSE(s) << c.what;
+    EXPECT_NE(s.message().find(c.named), std::string::npos) << s.message();
+    EXPECT_EQ(entry(table, 1).usageCount, 0);
+    // The bad file is found before the long pass starts.
+    EXPECT_TRUE(view.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(RefusalCase{"no INDIV2.DAT", false, true, 0, 0, "INDIV2.DAT"},
+                      RefusalCase{"no MARR2.DAT", true, false, 0, 0, "MARR2.DAT"},
+                      RefusalCase{"INDIV2.DAT one byte short", true, true, 1, 0, "INDIV2.DAT"},
+                      RefusalCase{"MARR2.DAT a record short", true, true, 0, 28, "MARR2.DAT"},
+                      RefusalCase{"INDIV2.DAT without a whole header", true, true, 2 * 92 + 1, 0,
+                                  "INDIV2.DAT"}));
+
+TEST_F(UsageCountingTest, HeaderCountOfZeroReadsNoRecord) {
+    // Records beyond the count are not looked at.
+    Bytes people = headerRecord(individual, 0);
+    Bytes extra = recordWithNames(individual, {1});
+    people.insert(people.end(), extra.begin(), extra.end());
+    dir.write("INDIV2.DAT", people);
+    dir.write("MARR2.DAT", headerRecord(marriage, 0));
+    NameTable table = makeTable({"Smith"});
+    ASSERT_TRUE(count(table));
+    EXPECT_EQ(entry(table, 1).usageCount, 0);
+}
+
+}  // namespace
+}  // namespace tolmir
