@@ -19,9 +19,10 @@ Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
 
     NameAction outcome;
     std::int32_t match = 0;
+    const NameFinder findMatch = [&index](const std::array<std::uint8_t, 16>& name) { return index.find(name); };
     Status s = action.kind == EditAction::Kind::remove
                    ? deleteName(list, position, &outcome)
-                   : editName(list, position, action.newText, &outcome, &match);
+                   : editName(list, position, action.newText, findMatch, &outcome, &match);
     if (!s) return s;
     index.refresh(list.table, position);  // a respelling files the name anew
     std::string refusal = refusalText(outcome);

@@ -27,7 +27,11 @@ NameIndex::NameIndex(const NameTable& table) {
 }
 
 std::int32_t NameIndex::find(std::string_view name) const {
-    Key key = keyOf(paddedName(name));
+    return find(paddedName(name));
+}
+
+std::int32_t NameIndex::find(const Key& name) const {
+    Key key = keyOf(name);
     std::int32_t first = 0;
     auto at = std::lower_bound(filedAtStart_.begin(), filedAtStart_.end(),
                                std::pair<Key, std::int32_t>(key, 0));

@@ -23,6 +23,8 @@ class NameIndex {
     // The first position whose name equals `name` (padded or cut to 16) without regard
     // to case, or 0.
     std::int32_t find(std::string_view name) const;
+    // The same for a name already padded to 16 characters.
+    std::int32_t find(const std::array<std::uint8_t, 16>& name) const;
     // Re-reads the entry at `position` and files it under its current name.
     void refresh(const NameTable& table, std::int32_t position);
 

@@ -83,6 +83,16 @@ NameAction checkEditable(const NameTable& table, std::int32_t position) {
 
 Status editName(ListContext& context, std::int32_t position, std::string_view text,
                 NameAction* outcome, std::int32_t* matchPosition) {
+    const NameFinder linearSearch = [&context](const NameText& name) {
+        NameEntry key;
+        key.name = name;
+        return context.table.findName(context.cb, key, 0, context.table.nameCount());
+    };
+    return editName(context, position, text, linearSearch, outcome, matchPosition);
+}
+
+Status editName(ListContext& context, std::int32_t position, std::string_view text,
+                const NameFinder& findMatch, NameAction* outcome, std::int32_t* matchPosition) {
     if (!inList(context.table, position)) return outOfRange("edit", position, context.table);
     const NameAction check = checkEditable(context.table, position);
     if (check != NameAction::nothingChanged) {
@@ -107,10 +117,7 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
         return appendToDictionary(context.dictionary, text);
     }
 
-    NameEntry key;
-    key.name = newName;
-    const std::int32_t match =
-        context.table.findName(context.cb, key, 0, context.table.nameCount());
+    const std::int32_t match = findMatch(newName);
     if (match < 1) {
         entry.name = newName;
         entry.editMark = 1;

@@ -4,7 +4,9 @@
 // the command line) call them and turn the outcome into their messages; no action here
 // draws anything. Positions are list positions (1 to N, the table in alphabetical order).
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "db/change_list.h"
@@ -54,9 +56,20 @@ NameAction checkEditable(const NameTable& table, std::int32_t position);
 // Edit on the item at `position` with `text` as the user typed it (at most 16
 // characters are used; trailing blanks do not count). Makes the checks of checkEditable
 // first. When another entry matches the text without regard to case, the first match in
-// the table is the replacement; the `matchPosition` (when given) is set to it.
+// the table is the replacement; the `matchPosition` (when given) is set to it. The
+// table's own linear search finds the match.
 Status editName(ListContext& context, std::int32_t position, std::string_view text,
                 NameAction* outcome, std::int32_t* matchPosition = nullptr);
+
+// Finds the first position in the table whose name equals a blank-padded name without
+// regard to case, or answers a value below 1: what the table's linear search answers.
+using NameFinder = std::function<std::int32_t(const std::array<std::uint8_t, 16>& name)>;
+
+// Edit as above, with the match found by `findMatch`: a caller that edits many names
+// keeps an index rather than searching the whole table for each.
+Status editName(ListContext& context, std::int32_t position, std::string_view text,
+                const NameFinder& findMatch, NameAction* outcome,
+                std::int32_t* matchPosition = nullptr);
 
 enum class Withdrawal {
     withdrawn,         // the subject counts as used again; the record is now (0, 0)

@@ -1,0 +1,139 @@
+#include "cli/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/data_directory.h"
+#include "pipeline/name_list_actions.h"
+#include "support/array_store.h"
+#include "support/memory_emulation.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir::cli {
+namespace {
+
+// Names that differ only in case, several times over, next to names that match nothing,
+// with counts that make some of them unusable as replacements.
+const char* const listNames[] = {"ADAMS", "adams", "Baker", "BAKER",  "Name",
+                                 "smith", "SMITH", "Smith", "Smyth",  "Zorn",
+                                 "zorn",  "Zorn-Adams"};
+const std::int32_t listCounts[] = {0, 3, 4, 0, 0, 2, 5, 1, 6, 2, 7, 1};
+constexpr std::int32_t listSize = 12;
+
+// One list with its own change list: the editor's actions on it find their matches
+// either by the table's linear search or through a NameIndex kept up to date.
+struct List {
+    explicit List(ControlBlock& cb) : cb_(cb) {
+        std::vector<std::string> failure;
+        EXPECT_TRUE(NameTable::create(cb, listSize, &table, &failure));
+        for (std::int32_t i = 1; i <= listSize; ++i) {
+            NameEntry e;
+            e.name = paddedName(listNames[i - 1]);
+            e.usageCount = listCounts[i - 1];
+            e.oldNumber = i;
+            table.put(i, e);
+        }
+        EXPECT_TRUE(openChangeList(data, &changes));
+    }
+    ~List() { changes.close(); }
+
+    struct Outcome {
+        NameAction action{};
+        std::int32_t match = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+
+    Outcome edit(std::int32_t position, const std::string& text, NameIndex* index) {
+        ListContext list{table, cb_, changes, changeCount, data};
+        Outcome out;
+        if (index == nullptr) {
+            EXPECT_TRUE(editName(list, position, text, &out.action, &out.match));
+        } else {
+            const NameFinder find = [index](const std::array<std::uint8_t, 16>& name) {
+                return index->find(name);
+            };
+            EXPECT_TRUE(editName(list, position, text, find, &out.action, &out.match));
+            index->refresh(table, position);
+        }
+        return out;
+    }
+
+    std::string contents() const {
+        std::string out;
+        for (std::int32_t i = 1; i <= listSize; ++i) {
+            NameEntry e;
+            table.get(i, &e);
+            out += trimmedName(e) + ":" + std::to_string(e.usageCount) + ":" +
+                   std::to_string(e.editMark) + " ";
+        }
+        return out;
+    }
+
+    ControlBlock& cb_;
+    testing::TempDir dir;
+    DataDirectory data{posixFileSystem(), dir.path()};
+    NameTable table;
+    ChangeList changes;
+    std::int32_t changeCount = 0;
+};
+
+class NameIndexTest : public ::testing::Test {
+  protected:
+    void SetUp() override { resetMemoryEmulation(); }
+    void TearDown() override {
+        releaseAllArrays();
+        resetMemoryEmulation();
+    }
+    ControlBlock cb;
+};
+
+TEST_F(NameIndexTest, EditFindsTheSameMatchAsTheLinearSearch) {
+    struct Step {
+        std::int32_t position;
+        const char* text;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::int32_t lastMatch;  // as the linear search answers it
+    } cases[] = {
+        {"the first of three names equal but for case", {{9, "SMITH"}}, 6},
+        {"a match with count 0 before a used one", {{10, "adams"}}, 1},
+        {"a match at a position after the edited one", {{2, "ZORN"}}, 10},
+        {"no match: respelled in place", {{9, "Smithers"}}, 0},
+        {"a respelled name is found under its new spelling", {{9, "Smithers"}, {1, "SMITHERS"}}, 9},
+        {"a respelled name is no longer found under its old one",
+         {{6, "Smithson"}, {12, "smith"}, {11, "Smith"}},
+         7},
+        {"an earlier name respelled away", {{1, "Aaron"}, {9, "ADAMS"}, {12, "aaron"}}, 1},
+        {"the first of equal names was slated", {{6, "Smyth"}, {12, "SMITH"}}, 6},
+        {"a case-only change keeps the name where it was", {{7, "smith"}, {9, "Smith"}}, 6},
+        {"a name respelled away and back", {{12, "Zed"}, {12, "Zorn-Adams"}, {9, "zorn-adams"}}, 12},
+        {"the root", {{5, "Baker"}, {9, "Name"}}, 5},
+        {"cut to 16 characters, trailing blanks", {{9, "Zorn-Adams      X"}, {1, "Zorn   "}}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        List linear(cb);
+        List indexed(cb);
+        NameIndex index(indexed.table);
+        List::Outcome expected;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(std::to_string(step.position) + " to " + step.text);
+            expected = linear.edit(step.position, step.text, nullptr);
+            const List::Outcome got = indexed.edit(step.position, step.text, &index);
+            EXPECT_EQ(got.action, expected.action);
+            EXPECT_EQ(got.match, expected.match);
+            EXPECT_EQ(indexed.contents(), linear.contents());
+            EXPECT_EQ(indexed.changeCount, linear.changeCount);
+        }
+        EXPECT_EQ(expected.match, c.lastMatch);
+        releaseArray(linear.table.handle());
+        releaseArray(indexed.table.handle());
+    }
+}
+
+}  // namespace
+}  // namespace tolmir::cli
