@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "support/array_store.h"
 #include "support/library_error.h"
@@ -36,43 +37,92 @@ std::int16_t setUpRange(const ControlBlock& cb, Range* range) {
     return 0;
 }
 
-// Compares and swaps records of one array in place; a refused mapping sets `failed`, after
-// which every comparison answers "not before" so that the scans run out quickly.
-class Sorter {
+// The sort's view of the range: every record's key, read once through the store, and
+// which record stands at each place as the sort moves them. Comparing and swapping here
+// is what comparing and swapping the records in place would be, at a fraction of the
+// cost of reaching records through the page frame; the records then move once, to the
+// places the view ends with.
+class KeyView {
   public:
-    Sorter(const ArraySlot& slot, const SortKey& key)
-        : access_(slot), key_(key), size_(slot.elementSize) {}
+    KeyView(const ArraySlot& slot, const SortKey& key, std::int64_t first, std::int64_t last)
+        : access_(slot), key_(key), first_(first), size_(slot.elementSize) {
+        const auto n = static_cast<std::size_t>(last - first + 1);
+        keys_.resize(n * key.length);
+        origin_.resize(n);
+        // Text keys are folded once here, so that comparing them is a plain byte compare.
+        folded_ = key.type == textKey && !key.exactCase;
+        compared_ = key_;
+        compared_.offset = 0;
+        if (key.type == textKey) compared_.exactCase = true;
+    }
 
-    bool failed() const { return failed_; }
-
-    // Record x comes before record y.
-    bool before(std::int64_t x, std::int64_t y) {
-        if (x == y || failed_) return false;
-        std::uint8_t* a;
-        std::uint8_t* b;
-        if (!access_.pair(std::uint32_t(x), std::uint32_t(y), &a, &b)) {
-            failed_ = true;
-            return false;
+    // Reads the keys: false when expanded memory refused a mapping (nothing has moved).
+    bool load() {
+        for (std::size_t p = 0; p < origin_.size(); ++p) {
+            const std::uint8_t* record = access_.one(std::uint32_t(first_ + std::int64_t(p)));
+            if (record == nullptr) return false;
+            std::uint8_t* k = keys_.data() + p * key_.length;
+            std::memcpy(k, record + key_.offset, key_.length);
+            if (folded_) {
+                for (std::uint32_t b = 0; b < key_.length; ++b)
+                    if (k[b] >= 'A' && k[b] <= 'Z') k[b] = std::uint8_t(k[b] + ('a' - 'A'));
+            }
+            origin_[p] = std::uint32_t(p);
         }
-        return compareKeys(a, b, key_) < 0;
+        return true;
+    }
+
+    // Record x comes before record y (indexes of the array).
+    bool before(std::int64_t x, std::int64_t y) const {
+        if (x == y) return false;
+        const std::uint8_t* a = keyAt(x);
+        const std::uint8_t* b = keyAt(y);
+        if (key_.type == textKey) {
+            const int order = std::memcmp(a, b, key_.length);
+            return key_.descending ? order > 0 : order < 0;
+        }
+        return compareKeys(a, b, compared_) < 0;
     }
 
     void swap(std::int64_t x, std::int64_t y) {
-        if (x == y || failed_) return;
-        std::uint8_t* a;
-        std::uint8_t* b;
-        if (!access_.pair(std::uint32_t(x), std::uint32_t(y), &a, &b)) {
-            failed_ = true;
-            return;
+        std::swap(origin_[std::size_t(x - first_)], origin_[std::size_t(y - first_)]);
+    }
+
+    // Moves the records to the places the view gives them, one cycle of the permutation
+    // at a time and by swaps, so that a refused mapping leaves every record in the array:
+    // false then.
+    bool applyToRecords() {
+        for (std::size_t start = 0; start < origin_.size(); ++start) {
+            std::size_t p = start;
+            while (origin_[p] != start) {
+                const std::size_t from = origin_[p];
+                std::uint8_t* a;
+                std::uint8_t* b;
+                if (!access_.pair(std::uint32_t(first_ + std::int64_t(p)),
+                                  std::uint32_t(first_ + std::int64_t(from)), &a, &b))
+                    return false;
+                std::swap_ranges(a, a + size_, b);
+                origin_[p] = std::uint32_t(p);
+                p = from;
+            }
+            origin_[p] = std::uint32_t(p);
         }
-        std::swap_ranges(a, a + size_, b);
+        return true;
     }
 
   private:
+    const std::uint8_t* keyAt(std::int64_t index) const {
+        return keys_.data() + std::size_t{origin_[std::size_t(index - first_)]} * key_.length;
+    }
+
     RecordAccess access_;
     SortKey key_;
+    SortKey compared_;  // the key as it lies in the view
+    std::int64_t first_;
     std::uint32_t size_;
-    bool failed_ = false;
+    bool folded_ = false;
+    std::vector<std::uint8_t> keys_;     // by the record's place when the sort began
+    std::vector<std::uint32_t> origin_;  // by place now: where that record stood
 };
 
 // The range stack: 32-bit exclusive upper bounds in a conventional-memory workspace.
@@ -102,12 +152,11 @@ class RangeStack {
 
 enum class QuicksortEnd { done, stackFull };
 
-QuicksortEnd quicksort(Sorter& s, RangeStack& stack, std::int64_t first, std::int64_t last) {
+QuicksortEnd quicksort(KeyView& s, RangeStack& stack, std::int64_t first, std::int64_t last) {
     if (!stack.push(last + 1)) return QuicksortEnd::stackFull;
     std::int64_t left = first;
     std::int64_t right = last + 1;
     for (;;) {
-        if (s.failed()) return QuicksortEnd::done;
         const std::int64_t n = right - left;
         if (n >= 3) {
             // The pivot is whatever record lies at index m while the scans run.
@@ -144,7 +193,7 @@ QuicksortEnd quicksort(Sorter& s, RangeStack& stack, std::int64_t first, std::in
     }
 }
 
-void combSort(Sorter& s, std::int64_t first, std::int64_t last) {
+void combSort(KeyView& s, std::int64_t first, std::int64_t last) {
     std::int64_t gap = last - first + 1;
     for (;;) {
         gap = gap * 16 / 21;
@@ -157,7 +206,7 @@ void combSort(Sorter& s, std::int64_t first, std::int64_t last) {
                 swapped = true;
             }
         }
-        if (s.failed() || (gap == 1 && !swapped)) return;
+        if (gap == 1 && !swapped) return;
     }
 }
 
@@ -174,7 +223,8 @@ std::int16_t sortArray(ControlBlock& cb) {
     if (sortKeyFor(cb, range.slot->elementSize, &key) != 0) return fail(std::int16_t{-1});
     if (range.last == range.first) return 0;
 
-    Sorter sorter(*range.slot, key);
+    KeyView sorter(*range.slot, key, range.first, range.last);
+    if (!sorter.load()) return fail(std::int16_t{-3});
     const std::int64_t capacity = std::max(range.last - range.first, minimumStackSpan) / 4;
     const std::int64_t paragraphs = (capacity + 15) / 4;
     std::uint16_t segment = 0;
@@ -189,7 +239,7 @@ std::int16_t sortArray(ControlBlock& cb) {
     // Without a workspace, or when the stack overflows, the comb sort takes the range as
     // it now lies.
     if (!quicksortFinished) combSort(sorter, range.first, range.last);
-    if (sorter.failed()) return fail(std::int16_t{-3});
+    if (!sorter.applyToRecords()) return fail(std::int16_t{-3});
     return 0;
 }
 

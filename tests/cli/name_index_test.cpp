@@ -16,9 +16,8 @@ namespace {
 
 // Names that differ only in case, several times over, next to names that match nothing,
 // with counts that make some of them unusable as replacements.
-const char* const listNames[] = {"ADAMS", "adams", "Baker", "BAKER",  "Name",
-                                 "smith", "SMITH", "Smith", "Smyth",  "Zorn",
-                                 "zorn",  "Zorn-Adams"};
+const char* const listNames[] = {"ADAMS", "adams", "Baker", "BAKER", "Name", "smith",
+                                 "SMITH", "Smith", "Smyth", "Zorn",  "zorn", "Zorn-Adams"};
 const std::int32_t listCounts[] = {0, 3, 4, 0, 0, 2, 5, 1, 6, 2, 7, 1};
 constexpr std::int32_t listSize = 12;
 
@@ -110,7 +109,9 @@ TEST_F(NameIndexTest, EditFindsTheSameMatchAsTheLinearSearch) {
         {"an earlier name respelled away", {{1, "Aaron"}, {9, "ADAMS"}, {12, "aaron"}}, 1},
         {"the first of equal names was slated", {{6, "Smyth"}, {12, "SMITH"}}, 6},
         {"a case-only change keeps the name where it was", {{7, "smith"}, {9, "Smith"}}, 6},
-        {"a name respelled away and back", {{12, "Zed"}, {12, "Zorn-Adams"}, {9, "zorn-adams"}}, 12},
+        {"a name respelled away and back",
+         {{12, "Zed"}, {12, "Zorn-Adams"}, {9, "zorn-adams"}},
+         12},
         {"the root", {{5, "Baker"}, {9, "Name"}}, 5},
         {"cut to 16 characters, trailing blanks", {{9, "Zorn-Adams      X"}, {1, "Zorn   "}}, 10},
     };

@@ -495,6 +495,150 @@ TEST_F(RecordSortTest, RefusedMappingDuringTheSortAnswersMinusThree) {
     EXPECT_EQ(after, records);
 }
 
+// Whatever the sort does to reach the records, a refused mapping at any point answers
+// -3 and leaves every record in the array; refused while the keys are read, the array
+// is as it was.
+TEST_F(RecordSortTest, RefusedMappingAtAnyPointKeepsEveryRecord) {
+    std::vector<Record> records;
+    for (int i = 0; i < 3000; ++i) records.push_back(text(std::to_string((i * 7919) % 3000), 20));
+    for (std::int32_t k : {1, 2, 4, 5, 6, 9, 40, 300}) {
+        SCOPED_TRACE(k);
+        const std::int16_t handle = makeArray(records);
+        failMappingsFrom(k);
+        setKey(handle, textKey, 1, 20);
+        EXPECT_EQ(sortArray(cb), -3);
+        failMappingsFrom(0);
+        std::vector<Record> after = contents(handle);
+        // Four pages hold the records: the first four mappings read the keys.
+        if (k <= 4) {
+            EXPECT_EQ(after, records);
+        }
+        std::sort(after.begin(), after.end());
+        std::vector<Record> expected = records;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(after, expected);
+        releaseArray(handle);
+    }
+}
+
+// The sort's steps written out once more, comparing and swapping records of a plain
+// vector in place: the store must leave equal keys exactly where these steps do.
+struct InPlaceSort {
+    std::vector<Record>& r;
+    SortKey key;
+    std::size_t stackCapacity;
+
+    bool before(std::int64_t x, std::int64_t y) const {
+        return x != y && compareKeys(r[std::size_t(x)].data(), r[std::size_t(y)].data(), key) < 0;
+    }
+    void swap(std::int64_t x, std::int64_t y) { std::swap(r[std::size_t(x)], r[std::size_t(y)]); }
+
+    bool quicksort(std::int64_t first, std::int64_t last) {
+        std::vector<std::int64_t> stack{last + 1};
+        std::int64_t left = first;
+        std::int64_t right = last + 1;
+        for (;;) {
+            const std::int64_t n = right - left;
+            if (n >= 3) {
+                const std::int64_t m = (left - 1 + right) / 2;
+                std::int64_t i = left - 1;
+                std::int64_t j = right;
+                for (;;) {
+                    if (++i == j) break;
+                    if (!before(m, i)) continue;
+                    do {
+                        --j;
+                    } while (j != i && !before(j, m));
+                    if (j == i) break;
+                    swap(i, j);
+                }
+                if (m < i) --i;
+                if (m != j) swap(m, i);
+                if (stack.size() == stackCapacity) return false;
+                stack.push_back(i);
+                right = i;
+                continue;
+            }
+            if (n == 2 && before(left + 1, left)) swap(left, left + 1);
+            left = stack.back() + 1;
+            stack.pop_back();
+            if (stack.empty()) return true;
+            right = stack.back();
+        }
+    }
+
+    void combSort(std::int64_t first, std::int64_t last) {
+        std::int64_t gap = last - first + 1;
+        for (bool swapped = true; gap > 1 || swapped;) {
+            gap = std::max<std::int64_t>(gap * 16 / 21, 1);
+            if (gap == 9 || gap == 10) gap = 11;
+            swapped = false;
+            for (std::int64_t i = first; i + gap <= last; ++i) {
+                if (before(i + gap, i)) {
+                    swap(i, i + gap);
+                    swapped = true;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(RecordSortTest, EqualKeysEndWhereSortingInPlaceLeavesThem) {
+    const struct {
+        const char* what;
+        std::int16_t type;
+        std::int16_t position;
+        std::int16_t length;
+        std::int16_t descending;
+        std::int16_t exactCase;
+        std::int32_t first;
+        std::int32_t last;
+        std::int32_t conventionalBudget;  // -1: the default; 0: no workspace, the comb sort
+        int distinctKeys;
+    } cases[] = {
+        {"names differing in case", textKey, 1, 16, 0, 0, 0, 4999, -1, 40},
+        {"names, exact case", textKey, 1, 16, 0, 1, 0, 4999, -1, 40},
+        {"names descending", textKey, 1, 16, 1, 0, 0, 4999, -1, 40},
+        {"names in a subrange", textKey, 1, 16, 0, 0, 17, 3001, -1, 40},
+        {"names, comb sort", textKey, 1, 16, 0, 0, 0, 4999, 0, 40},
+        {"numbers", integerKey, 21, 4, 0, 0, 0, 4999, -1, 25},
+        {"numbers descending", integerKey, 21, 4, 1, 0, 0, 4999, -1, 25},
+        {"few keys: the stack overflows", integerKey, 21, 4, 0, 0, 0, 4999, -1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 gen(4242);
+        const char* spellings[] = {"smith", "SMITH", "Smith", "sMiTh"};
+        std::vector<Record> records;
+        for (int i = 0; i < 5000; ++i) {
+            const int k = int(gen() % unsigned(c.distinctKeys));
+            Record r = text(
+                std::string(spellings[gen() % 4]) + char('A' + k % 26) + std::to_string(k / 26),
+                38);
+            const std::int32_t number = k * 1000 - 7000;
+            std::memcpy(r.data() + 20, &number, 4);
+            std::memcpy(r.data() + 30, &i, 4);  // tells equal keys apart
+            records.push_back(r);
+        }
+        const std::int16_t handle = makeArray(records);
+        if (c.conventionalBudget >= 0) setConventionalBudget(c.conventionalBudget);
+        setKey(handle, c.type, c.position, c.length, c.first, c.last);
+        cb.descending = c.descending;
+        cb.exactCase = c.exactCase;
+        SortKey key;
+        ASSERT_EQ(sortKeyFor(cb, 38, &key), 0);
+        ASSERT_EQ(sortArray(cb), 0);
+        setConventionalBudget(defaultConventionalParagraphs);
+
+        InPlaceSort reference{records, key, std::size_t(std::max(c.last - c.first, 2080) / 4)};
+        const bool quicksortFinished =
+            c.conventionalBudget != 0 && reference.quicksort(c.first, c.last);
+        if (!quicksortFinished) reference.combSort(c.first, c.last);
+        EXPECT_EQ(contents(handle), records);
+        releaseArray(handle);
+    }
+}
+
 TEST_F(RecordSortTest, CompareKeysOfFloatingPointAcrossSigns) {
     SortKey key;
     key.type = floatingKey;
