@@ -184,26 +184,31 @@ void linkNames(NameTable& table, std::int32_t n, std::int32_t rootPosition) {
 Status writeNameFile(FileSystem& fs, const std::string& path, const NameTable& table,
                      std::int32_t n, RunView& view) {
     view.announcePhase("Writing the new NAME2.DAT file");
-    NameFileWriter writer;
-    Status s = writer.create(fs, path);
-    if (!s) return s;
-    std::vector<bool> written(n + 1, false);
-    view.startProgress();
+    // Which position holds each number: a number outside 1 to n, or one used twice, would
+    // leave a hole in the file or overwrite a name, so such a table is refused before
+    // anything is written.
+    std::vector<std::int32_t> positionOf(static_cast<std::size_t>(n) + 1, 0);
     NameEntry entry;
     for (std::int32_t e = 1; e <= n; ++e) {
-        view.showProgress(e, n);
         table.get(e, &entry);
-        // A number outside 1 to n, or one used twice, would leave a hole in the file or
-        // overwrite a name: refuse rather than write a broken index.
-        if (entry.newNumber < 1 || entry.newNumber > n || written[entry.newNumber]) {
-            writer.abandon();
+        if (entry.newNumber < 1 || entry.newNumber > n || positionOf[entry.newNumber] != 0) {
             return Status::badData("cannot write " + path + ": the name " + trimmedName(entry) +
                                    " has the number " + std::to_string(entry.newNumber) +
                                    ", which is not free within 1 to " + std::to_string(n));
         }
-        written[entry.newNumber] = true;
-        s = writer.writeName(entry.newNumber, trimmedName(entry),
-                             static_cast<std::uint16_t>(entry.leftLink),
+        positionOf[entry.newNumber] = e;
+    }
+
+    NameFileWriter writer;
+    Status s = writer.create(fs, path);
+    if (!s) return s;
+    view.startProgress();
+    // The records go out in number order, so that they reach the file in large blocks
+    // rather than one write each; every record still lies at its number.
+    for (std::int32_t number = 1; number <= n; ++number) {
+        view.showProgress(number, n);
+        table.get(positionOf[number], &entry);
+        s = writer.writeName(number, trimmedName(entry), static_cast<std::uint16_t>(entry.leftLink),
                              static_cast<std::uint16_t>(entry.rightLink));
         if (!s) {
             writer.abandon();
