@@ -11,12 +11,48 @@
 namespace tolmir {
 namespace {
 
-using FoldedName = std::array<std::uint8_t, 16>;
+// A name made capital, as two numbers that order as its 16 bytes do.
+struct FoldedName {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    auto operator<=>(const FoldedName&) const = default;
+};
 
 FoldedName foldedName(const NameEntry& entry) {
-    FoldedName folded = entry.name;
-    for (std::uint8_t& c : folded) c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c)));
+    FoldedName folded;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const auto c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(entry.name[i])));
+        std::uint64_t& half = i < 8 ? folded.high : folded.low;
+        half = half << 8 | c;
+    }
     return folded;
+}
+
+// Gives entries 1 to n their names' ranks in the sort order, equal names the same rank;
+// true when no two names are equal.
+bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>* rank) {
+    std::vector<FoldedName> keys(n + 1);
+    std::vector<std::int32_t> sorted(n);
+    NameEntry entry;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        table.get(i, &entry);
+        keys[i] = foldedName(entry);
+        sorted[i - 1] = i;
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [&keys](std::int32_t a, std::int32_t b) { return keys[a] < keys[b]; });
+    rank->assign(n + 1, 0);
+    bool distinct = true;
+    std::int32_t r = 0;
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (k > 0 && keys[sorted[k]] == keys[sorted[k - 1]]) {
+            distinct = false;
+        } else {
+            ++r;
+        }
+        (*rank)[sorted[k]] = r;
+    }
+    return distinct;
 }
 
 // Puts the entries at positions 1 to n into the order `from` gives: the entry that ends
@@ -79,16 +115,16 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
 
     // Each pass of a gapped insertion sort that swaps only a strictly greater pair is a
     // stable sort of every chain of positions `gap` apart. Doing exactly that, pass by
-    // pass, on the keys alone gives the same order, equal names included, without the
-    // insertion sort's quadratic worst case; the entries then move once.
-    std::vector<FoldedName> keys(n + 1);
+    // pass, on the names' ranks alone gives the same order, equal names included, without
+    // the insertion sort's quadratic worst case; the entries then move once.
+    std::vector<std::int32_t> rank;
+    const bool allDistinct = rankNames(table, n, &rank);
     std::vector<std::int32_t> from(n + 1);
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        table.get(i, &entry);
-        keys[i] = foldedName(entry);
-        from[i] = i;
-    }
+    for (std::int32_t i = 1; i <= n; ++i) from[i] = i;
+    const auto byRank = [&rank](std::int32_t a, std::int32_t b) { return rank[a] < rank[b]; };
+    // The last pass sorts the whole table, so with no two names equal the order is the
+    // sorted one whatever the earlier passes did.
+    if (allDistinct) std::sort(from.begin() + 1, from.end(), byRank);
 
     std::int32_t passes = 0;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) ++passes;
@@ -98,11 +134,11 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
         ++pass;
         // The percentage doubles from pass to pass and reaches 100 with the last one.
         view.showProgress(std::int32_t{1} << (pass - 1), std::int32_t{1} << (passes - 1));
+        if (allDistinct) continue;
         for (std::int32_t first = 1; first <= gap; ++first) {
             chain.clear();
             for (std::int32_t p = first; p <= n; p += gap) chain.push_back(from[p]);
-            std::stable_sort(chain.begin(), chain.end(),
-                             [&](std::int32_t a, std::int32_t b) { return keys[a] < keys[b]; });
+            std::stable_sort(chain.begin(), chain.end(), byRank);
             std::size_t k = 0;
             for (std::int32_t p = first; p <= n; p += gap) from[p] = chain[k++];
         }

@@ -123,6 +123,33 @@ TEST_F(RebuildTest, SortGivesExactlyTheGappedInsertionSortsOrder) {
     }
 }
 
+TEST_F(RebuildTest, DistinctNamesAndASingleEqualPairSortAsTheGappedSortDoes) {
+    // No two names equal, and then one pair equal but for capitals, placed apart.
+    std::mt19937 random(11);
+    for (std::int32_t n : {2, 3, 7, 100, 1000}) {
+        std::set<std::string> seen;
+        std::vector<std::string> input;
+        while (std::int32_t(input.size()) < n) {
+            std::string name;
+            for (int k = 0; k < 5; ++k) name += "abcXYZ[_`{"[random() % 10];
+            if (!seen.insert(folded(name)).second) continue;
+            input.push_back(name);
+        }
+        for (bool withPair : {false, true}) {
+            SCOPED_TRACE("n = " + std::to_string(n) + (withPair ? ", one equal pair" : ""));
+            std::vector<std::string> names = input;
+            if (withPair) names[std::size_t(n - 1)] = capitals(names[0]) + "x";
+            if (withPair) names[0] += "X";
+            std::vector<std::string> expected = names;
+            referenceSort(expected);
+            NameTable table = makeTable(names);
+            sortNamesFinal(table, n, view);
+            EXPECT_EQ(this->names(table, n), expected);
+            releaseArray(table.handle());
+        }
+    }
+}
+
 TEST_F(RebuildTest, LinksForSmallTrees) {
     struct Case {
         std::vector<std::string> names;
