@@ -1,5 +1,7 @@
 #include "db/block_file_writer.h"
 
+#include <algorithm>
+
 namespace tolmir {
 
 Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
@@ -9,6 +11,7 @@ Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
     firstFailure_ = Status::ok();
     buffer_.clear();
     buffer_.reserve(blockBytes);
+    unsyncedFrom_ = unsyncedTo_ = 0;
     return fs.create(path, &file_);
 }
 
@@ -19,6 +22,8 @@ Status BlockFileWriter::write(std::uint64_t offset, const void* data, std::size_
         Status s = flush();
         if (!s) return s;
     }
+    // A write of half a block or more gains nothing from being gathered.
+    if (buffer_.empty() && n >= blockBytes / 2) return store(offset, data, n);
     if (buffer_.empty()) bufferOffset_ = offset;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     buffer_.insert(buffer_.end(), bytes, bytes + n);
@@ -28,9 +33,28 @@ Status BlockFileWriter::write(std::uint64_t offset, const void* data, std::size_
 
 Status BlockFileWriter::flush() {
     if (buffer_.empty()) return Status::ok();
-    Status s = file_->writeAt(bufferOffset_, buffer_.data(), buffer_.size());
+    Status s = store(bufferOffset_, buffer_.data(), buffer_.size());
     buffer_.clear();
-    if (!s) firstFailure_ = s;
+    return s;
+}
+
+Status BlockFileWriter::store(std::uint64_t offset, const void* data, std::size_t n) {
+    Status s = file_->writeAt(offset, data, n);
+    if (!s) {
+        firstFailure_ = s;
+        return s;
+    }
+    if (unsyncedTo_ == unsyncedFrom_) {
+        unsyncedFrom_ = offset;
+        unsyncedTo_ = offset + n;
+    } else {
+        unsyncedFrom_ = std::min(unsyncedFrom_, offset);
+        unsyncedTo_ = std::max(unsyncedTo_, offset + n);
+    }
+    if (unsyncedTo_ - unsyncedFrom_ >= writebackBytes) {
+        file_->startWriteback(unsyncedFrom_, unsyncedTo_ - unsyncedFrom_);
+        unsyncedFrom_ = unsyncedTo_ = 0;
+    }
     return s;
 }
 

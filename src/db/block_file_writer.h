@@ -17,6 +17,9 @@ namespace tolmir {
 class BlockFileWriter {
   public:
     static constexpr std::size_t blockBytes = 256 * 1024;
+    // Every this many bytes stored, the system is asked to start writing them to the
+    // disk, so that the sync at the end finds most of the file there already.
+    static constexpr std::uint64_t writebackBytes = 8 * 1024 * 1024;
 
     BlockFileWriter() = default;
     ~BlockFileWriter() { abandon(); }
@@ -36,12 +39,15 @@ class BlockFileWriter {
 
   private:
     Status flush();
+    Status store(std::uint64_t offset, const void* data, std::size_t n);
 
     FileSystem* fs_ = nullptr;
     std::unique_ptr<File> file_;
     std::string path_;
     std::vector<std::uint8_t> buffer_;
     std::uint64_t bufferOffset_ = 0;
+    std::uint64_t unsyncedFrom_ = 0;  // the range stored since the last writeback request
+    std::uint64_t unsyncedTo_ = 0;
     Status firstFailure_;
 };
 

@@ -36,4 +36,12 @@ Status RecordBlockReader::record(std::int64_t index, const std::uint8_t** record
     return Status::ok();
 }
 
+Status RecordBlockReader::records(std::int64_t index, const std::uint8_t** records,
+                                  std::int64_t* count) {
+    *count = 0;
+    Status s = record(index, records);
+    if (s) *count = blockFirst_ + blockCount_ - index;
+    return s;
+}
+
 }  // namespace tolmir

@@ -22,6 +22,10 @@ class RecordBlockReader {
     // Record `index` (0-based); *record stays valid until the next call. A file that
     // ends before the record is refused as bad data.
     Status record(std::int64_t index, const std::uint8_t** record);
+    // Records `index` on, as many as the block holds: *count of them (at least 1)
+    // lie one after another from *records, valid until the next call. A pass that works
+    // through a block at a time costs one call a block rather than one a record.
+    Status records(std::int64_t index, const std::uint8_t** records, std::int64_t* count);
 
   private:
     File* file_;

@@ -45,6 +45,16 @@ Status RecordFileReader::readRecord(std::int32_t r, const std::uint8_t** record)
     return records_->record(r - 1, record);
 }
 
+Status RecordFileReader::readRecords(std::int32_t r, const std::uint8_t** records,
+                                     std::int32_t* count) {
+    *count = 0;
+    if (!file_) return Status::invalid("cannot read a record: the file is not open");
+    std::int64_t n = 0;
+    Status s = records_->records(r - 1, records, &n);
+    *count = static_cast<std::int32_t>(n);
+    return s;
+}
+
 Status RecordFileReader::close() {
     records_.reset();
     if (!file_) return Status::ok();

@@ -27,6 +27,9 @@ class RecordFileReader {
     // Record r, 1 to count; *record stays valid until the next call. Reading in record
     // order is what keeps it fast.
     Status readRecord(std::int32_t r, const std::uint8_t** record);
+    // Records r to r + *count - 1 (at least one, at most to the count), one after another
+    // from *records; valid until the next call.
+    Status readRecords(std::int32_t r, const std::uint8_t** records, std::int32_t* count);
     Status close();
 
   private:

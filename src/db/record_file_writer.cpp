@@ -16,4 +16,12 @@ Status RecordFileWriter::writeRecord(std::int32_t r, const std::uint8_t* record)
     return file_.write(static_cast<std::uint64_t>(r) * recordSize_, record, recordSize_);
 }
 
+Status RecordFileWriter::writeRecords(std::int32_t r, std::int32_t count,
+                                      const std::uint8_t* records) {
+    if (r < 1 || count < 0)
+        return Status::invalid("cannot write records " + std::to_string(r) + " to " + path());
+    return file_.write(static_cast<std::uint64_t>(r) * recordSize_, records,
+                       static_cast<std::size_t>(count) * recordSize_);
+}
+
 }  // namespace tolmir

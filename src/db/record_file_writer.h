@@ -18,6 +18,8 @@ class RecordFileWriter {
     Status writeHeader(const std::uint8_t* header);
     // Record r (1 and up) goes to file record r + 1.
     Status writeRecord(std::int32_t r, const std::uint8_t* record);
+    // Records r to r + count - 1, lying one after another in `records`.
+    Status writeRecords(std::int32_t r, std::int32_t count, const std::uint8_t* records);
     // Stores, syncs and closes the file.
     Status finish() { return file_.finish(); }
     void abandon() { file_.abandon(); }

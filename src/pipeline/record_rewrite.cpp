@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "db/layout.h"
 #include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
 
@@ -20,6 +21,40 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
 
+// One record in place, with the layout's offsets known to the compiler: this runs for
+// each of possibly millions of records.
+template <std::size_t fields, std::size_t groups4, std::size_t groups3>
+void renumberInPlace(std::uint8_t* record, std::size_t markOffset,
+                     const std::size_t (&nameFields)[fields],
+                     const std::size_t (&valueGroups4)[groups4],
+                     const std::size_t (&valueGroups3)[groups3], const NewNumberMap& map) {
+    if (record[markOffset] == layout::deletedMark) return;
+    for (std::size_t offset : nameFields) {
+        std::uint8_t* field = record + offset;
+        const std::uint16_t v = map(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
+        field[0] = static_cast<std::uint8_t>(v & 0xFF);
+        field[1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    for (std::size_t offset : valueGroups4) {
+        std::uint8_t* g = record + offset;
+        if (g[0] == 0 && g[1] == 0 && g[2] == 0 && g[3] == 2) g[3] = 0;
+    }
+    for (std::size_t offset : valueGroups3) {
+        std::uint8_t* g = record + offset;
+        if (g[0] == 0 && g[1] == 0 && g[2] == 2) g[2] = 0;
+    }
+}
+
+void renumberInPlace(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
+    if (kind == RecordKind::individual) {
+        renumberInPlace(record, layout::individualMarkOffset, layout::individualNameFields,
+                        layout::individualValueGroups4, layout::individualValueGroups3, map);
+    } else {
+        renumberInPlace(record, layout::marriageMarkOffset, layout::marriageNameFields,
+                        layout::marriageValueGroups4, layout::marriageValueGroups3, map);
+    }
+}
+
 Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
                    const NewNumberMap& map, RunView& view, RecordFileWriter& writer) {
     view.announcePhase(pass.title);
@@ -28,17 +63,23 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     if (!s) return s;
 
     view.startProgress();
-    std::vector<std::uint8_t> record(recordSize(pass.kind));
+    const std::size_t size = recordSize(pass.kind);
+    std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
-    for (std::int32_t r = 1; r <= total; ++r) {
-        view.showProgress(r, total);
+    // A block of records at a time: read, renumbered in a copy, written.
+    for (std::int32_t r = 1; r <= total;) {
         const std::uint8_t* old = nullptr;
-        s = reader.readRecord(r, &old);
+        std::int32_t n = 0;
+        s = reader.readRecords(r, &old, &n);
         if (!s) return s;
-        std::copy(old, old + record.size(), record.begin());
-        renumberRecord(pass.kind, map, record.data());
-        s = writer.writeRecord(r, record.data());
+        block.assign(old, old + static_cast<std::size_t>(n) * size);
+        for (std::int32_t k = 0; k < n; ++k) {
+            view.showProgress(r + k, total);
+            renumberInPlace(pass.kind, map, block.data() + static_cast<std::size_t>(k) * size);
+        }
+        s = writer.writeRecords(r, n, block.data());
         if (!s) return s;
+        r += n;
     }
     s = reader.close();
     if (!s) return s;
@@ -78,17 +119,7 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
 }
 
 void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    if (isMarked(kind, record)) return;
-    // The two-byte numbers are read and stored here directly: this loop runs 24 times
-    // for each of possibly millions of individuals.
-    for (std::size_t offset : nameFieldOffsets(kind)) {
-        std::uint8_t* field = record + offset;
-        const std::uint16_t v = map(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
-        field[0] = static_cast<std::uint8_t>(v & 0xFF);
-        field[1] = static_cast<std::uint8_t>(v >> 8);
-    }
-    for (std::size_t offset : valueGroup4Offsets(kind)) clearValueGroup(record + offset, 4);
-    for (std::size_t offset : valueGroup3Offsets(kind)) clearValueGroup(record + offset, 3);
+    renumberInPlace(kind, map, record);
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "db/layout.h"
 #include "db/record_file_reader.h"
 
 namespace tolmir {
@@ -18,23 +19,47 @@ constexpr CountingPass passes[] = {
     {RecordKind::marriage, "MARR2.DAT", "Search the marriages and count the names"},
 };
 
+// Uses are counted in four banks, the name fields of a record taking turns, so that
+// fields naming the same name do not each wait for the other's count to be stored; the
+// banks are added up at the end. Every value of a two-byte field has its place, and only
+// those of 1 to N are taken.
+constexpr std::size_t bankCount = 4;
+constexpr std::size_t bankSize = 65536;
+
+template <std::size_t fieldCount>
+void countRecords(const std::uint8_t* records, std::int32_t n, std::size_t size,
+                  std::size_t markOffset, const std::size_t (&fields)[fieldCount], std::int32_t r,
+                  std::int32_t total, RunView& view, std::vector<std::int32_t>& banks) {
+    std::int32_t* bank = banks.data();
+    for (std::int32_t k = 0; k < n; ++k) {
+        view.showProgress(r + k, total);
+        const std::uint8_t* record = records + static_cast<std::size_t>(k) * size;
+        if (record[markOffset] == layout::deletedMark) continue;
+        for (std::size_t f = 0; f < fieldCount; ++f) {
+            const std::size_t v = record[fields[f]] | std::size_t{record[fields[f] + 1]} << 8;
+            ++bank[(f % bankCount) * bankSize + v];
+        }
+    }
+}
+
 Status countFile(RecordFileReader& reader, const CountingPass& pass, RunView& view,
-                 std::vector<std::int32_t>& counts) {
+                 std::vector<std::int32_t>& banks) {
     view.announcePhase(pass.title);
     view.startProgress();
-    const auto fields = nameFieldOffsets(pass.kind);
-    const std::size_t nameCount = counts.size() - 1;
     const std::int32_t total = reader.count();
-    for (std::int32_t r = 1; r <= total; ++r) {
-        view.showProgress(r, total);
-        const std::uint8_t* record = nullptr;
-        Status s = reader.readRecord(r, &record);
+    for (std::int32_t r = 1; r <= total;) {
+        const std::uint8_t* records = nullptr;
+        std::int32_t n = 0;
+        Status s = reader.readRecords(r, &records, &n);
         if (!s) return s;
-        if (isMarked(pass.kind, record)) continue;
-        for (std::size_t offset : fields) {
-            const std::size_t v = nameFieldValue(record, offset + 1);
-            if (v >= 1 && v <= nameCount) ++counts[v];
+        if (pass.kind == RecordKind::individual) {
+            countRecords(records, n, layout::individualRecordSize, layout::individualMarkOffset,
+                         layout::individualNameFields, r, total, view, banks);
+        } else {
+            countRecords(records, n, layout::marriageRecordSize, layout::marriageMarkOffset,
+                         layout::marriageNameFields, r, total, view, banks);
         }
+        r += n;
     }
     return reader.close();
 }
@@ -52,15 +77,17 @@ Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view)
 
     // Counted apart and added at the end: a pass that fails half way leaves the table
     // as it was, and each record costs no store access.
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(table.nameCount()) + 1, 0);
+    std::vector<std::int32_t> banks(bankCount * bankSize, 0);
     for (int k = 0; k < 2; ++k) {
-        Status s = countFile(readers[k], passes[k], view, counts);
+        Status s = countFile(readers[k], passes[k], view, banks);
         if (!s) return s;
     }
 
     NameEntry entry;
     for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
-        const std::int32_t added = counts[static_cast<std::size_t>(i)];
+        std::int32_t added = 0;
+        for (std::size_t b = 0; b < bankCount; ++b)
+            added += banks[b * bankSize + static_cast<std::size_t>(i)];
         if (added == 0) continue;
         table.get(i, &entry);
         entry.usageCount += added;

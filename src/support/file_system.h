@@ -30,6 +30,11 @@ public:
     virtual Status size(std::uint64_t* bytes) = 0;
     // Flushes the file's data to the disk.
     virtual Status sync() = 0;
+    // Asks the system to start writing n bytes at offset to the disk, without waiting: a
+    // large file then reaches the disk while it is still being written, and sync() has
+    // less left to wait for. Only a hint; sync() alone makes data durable and reports
+    // what failed.
+    virtual void startWriteback(std::uint64_t /*offset*/, std::uint64_t /*n*/) {}
     // Closing reports a failure the system only tells at close (a full network disk, ...).
     virtual Status close() = 0;
     virtual const std::string& path() const = 0;

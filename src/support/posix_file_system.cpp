@@ -87,6 +87,17 @@ public:
         return Status::ok();
     }
 
+    void startWriteback(std::uint64_t offset, std::uint64_t n) override {
+#ifdef __linux__
+        // Failures are left to sync(), which must report them anyway.
+        ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(n),
+                          SYNC_FILE_RANGE_WRITE);
+#else
+        (void)offset;
+        (void)n;
+#endif
+    }
+
     Status close() override {
         if (fd_ < 0) return Status::ok();
         int fd = fd_;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "db/block_file_writer.h"
 #include "db/layout.h"
 #include "db/record_fields.h"
 #include "db/record_file_reader.h"
@@ -165,6 +169,105 @@ TEST(RecordFiles, AMillionRecordsStreamInLargeBlocks) {
         ASSERT_EQ(nameFieldValue(record, 1), r % 65536);
     }
     EXPECT_LT(fs.operationCount(), 1000);
+}
+
+TEST(RecordFileReader, BlocksOfRecordsHandOutEveryRecordOnceInOrder) {
+    TempDir dir;
+    constexpr std::int32_t count = 10000;  // a little over three blocks of 92-byte records
+    std::string file = recordFile(std::to_string(count), 92, 0);
+    for (std::int32_t r = 1; r <= count; ++r) {
+        std::string record(92, static_cast<char>(r % 251));
+        record[0] = static_cast<char>(r & 0xFF);
+        record[1] = static_cast<char>(r >> 8);
+        file += record;
+    }
+    dir.write("INDIV2.DAT", file);
+    testing::FaultFileSystem fs(posixFileSystem());
+    RecordFileReader reader;
+    ASSERT_TRUE(reader.open(fs, dir.file("INDIV2.DAT"), RecordKind::individual));
+    std::int32_t calls = 0;
+    for (std::int32_t r = 1; r <= count;) {
+        const std::uint8_t* records = nullptr;
+        std::int32_t n = 0;
+        ASSERT_TRUE(reader.readRecords(r, &records, &n));
+        ASSERT_GE(n, 1);
+        ASSERT_LE(r + n - 1, count);
+        for (std::int32_t k = 0; k < n; ++k) {
+            const std::uint8_t* record = records + static_cast<std::size_t>(k) * 92;
+            ASSERT_EQ(nameFieldValue(record, 1), r + k);
+            ASSERT_EQ(record[91], (r + k) % 251);
+        }
+        r += n;
+        ++calls;
+    }
+    EXPECT_EQ(calls, 4);
+    // A record from the middle of the block in hand starts the run there.
+    const std::uint8_t* records = nullptr;
+    std::int32_t n = 0;
+    ASSERT_TRUE(reader.readRecords(9000, &records, &n));
+    EXPECT_EQ(nameFieldValue(records, 1), 9000);
+    EXPECT_EQ(n, count - 9000 + 1);
+}
+
+// Small writes are gathered, large ones go straight to the file, and every byte lands
+// where its offset says, whatever the order.
+TEST(BlockFileWriter, WritesOfEverySizeLandWhereTheirOffsetsSay) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::uint64_t, std::size_t>> writes;  // offset, bytes
+    } cases[] = {
+        {"small and contiguous", {{0, 10}, {10, 1000}, {1010, 5}}},
+        {"one large", {{0, 3 * BlockFileWriter::blockBytes + 7}}},
+        {"large after small", {{0, 100}, {100, BlockFileWriter::blockBytes}, {262244, 3}}},
+        {"out of order", {{500000, 20}, {0, 20}, {20, BlockFileWriter::blockBytes / 2}}},
+        {"overwriting", {{0, 300000}, {1000, 10}, {299990, 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        BlockFileWriter writer;
+        ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("X.NEW")));
+        std::string expected;
+        int fill = 0;
+        for (const auto& [offset, n] : c.writes) {
+            std::string data;
+            for (std::size_t k = 0; k < n; ++k) data += static_cast<char>('a' + (fill++ % 26));
+            if (expected.size() < offset + n) expected.resize(offset + n, '\0');
+            expected.replace(offset, n, data);
+            ASSERT_TRUE(writer.write(offset, data.data(), n));
+        }
+        ASSERT_TRUE(writer.finish());
+        EXPECT_TRUE(dir.read("X.NEW") == expected);
+    }
+}
+
+// A large file is handed to the disk while it is written, in pieces that follow one
+// another, and still synced at the end.
+TEST(BlockFileWriter, LargeFilesStartWritingBackAsTheyGrow) {
+    TempDir dir;
+    testing::FaultFileSystem fs(posixFileSystem());
+    RecordFileWriter writer;
+    ASSERT_TRUE(writer.create(fs, dir.file("INDIV2.NEW"), RecordKind::individual));
+    Bytes record(92, 'r');
+    ASSERT_TRUE(writer.writeHeader(record.data()));
+    constexpr std::int32_t count = 200000;  // 18.4 MB
+    for (std::int32_t r = 1; r <= count; ++r) ASSERT_TRUE(writer.writeRecord(r, record.data()));
+    ASSERT_TRUE(writer.finish());
+    ASSERT_EQ(fs.writebacks().size(), 2u);
+    std::uint64_t next = 0;
+    for (const std::string& w : fs.writebacks()) {
+        std::uint64_t offset = 0;
+        std::uint64_t n = 0;
+        ASSERT_EQ(std::sscanf(w.c_str() + dir.file("INDIV2.NEW").size(), " %lu %lu", &offset, &n),
+                  2)
+            << w;
+        EXPECT_EQ(offset, next);
+        EXPECT_GE(n, BlockFileWriter::writebackBytes);
+        next = offset + n;
+    }
+    EXPECT_EQ(fs.operations().back(), "close " + dir.file("INDIV2.NEW"));
+    EXPECT_EQ(fs.operations()[fs.operations().size() - 2], "sync " + dir.file("INDIV2.NEW"));
+    EXPECT_EQ(dir.read("INDIV2.NEW"), std::string(92u * (count + 1), 'r'));
 }
 
 TEST(RecordFileWriter, CopiesTheHeaderAndPlacesRecordsByNumber) {

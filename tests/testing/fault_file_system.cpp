@@ -43,6 +43,11 @@ class FaultFile final : public File {
         return base_->sync();
     }
 
+    void startWriteback(std::uint64_t offset, std::uint64_t n) override {
+        fs_->noteWriteback(path(), offset, n);
+        base_->startWriteback(offset, n);
+    }
+
     Status close() override {
         // A failed close still lets go of the file, as the system's close does.
         if (int error = fs_->step("close", path())) {

@@ -32,6 +32,12 @@ class FaultFileSystem : public FileSystem {
     const std::vector<std::string>& operations() const { return log_; }
     // Whether any operation has been made to fail.
     bool injected() const { return injected_; }
+    // Requests to start writing back, passed on and never failed nor counted as an
+    // operation (they report nothing): "<path> <offset> <n>" each.
+    const std::vector<std::string>& writebacks() const { return writebacks_; }
+    void noteWriteback(const std::string& path, std::uint64_t offset, std::uint64_t n) {
+        writebacks_.push_back(path + " " + std::to_string(offset) + " " + std::to_string(n));
+    }
 
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
@@ -68,6 +74,7 @@ class FaultFileSystem : public FileSystem {
     bool shortWrite_ = false;
     bool injected_ = false;
     std::vector<std::string> log_;
+    std::vector<std::string> writebacks_;
 };
 
 }  // namespace tolmir::testing
