@@ -1,5 +1,7 @@
 #include "pipeline/record_rewrite.h"
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "db/layout.h"
@@ -21,20 +23,18 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
 
-// One record in place, with the layout's offsets known to the compiler: this runs for
-// each of possibly millions of records.
-template <std::size_t fields, std::size_t groups4, std::size_t groups3>
-void renumberInPlace(std::uint8_t* record, std::size_t markOffset,
-                     const std::size_t (&nameFields)[fields],
-                     const std::size_t (&valueGroups4)[groups4],
-                     const std::size_t (&valueGroups3)[groups3], const NewNumberMap& map) {
-    if (record[markOffset] == layout::deletedMark) return;
-    for (std::size_t offset : nameFields) {
+// One record in place, with the layout's offsets known to the compiler so that the
+// loops over them unroll: this runs for each of possibly millions of records.
+template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3,
+          std::size_t... f>
+void renumberFields(std::uint8_t* record, const NewNumberMap& map, std::index_sequence<f...>) {
+    const auto renumber = [&](std::size_t offset) {
         std::uint8_t* field = record + offset;
         const std::uint16_t v = map(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
         field[0] = static_cast<std::uint8_t>(v & 0xFF);
         field[1] = static_cast<std::uint8_t>(v >> 8);
-    }
+    };
+    (renumber(nameFields[f]), ...);
     for (std::size_t offset : valueGroups4) {
         std::uint8_t* g = record + offset;
         if (g[0] == 0 && g[1] == 0 && g[2] == 0 && g[3] == 2) g[3] = 0;
@@ -45,13 +45,20 @@ void renumberInPlace(std::uint8_t* record, std::size_t markOffset,
     }
 }
 
+template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3>
+void renumberInPlace(std::uint8_t* record, std::size_t markOffset, const NewNumberMap& map) {
+    if (record[markOffset] == layout::deletedMark) return;
+    renumberFields<nameFields, valueGroups4, valueGroups3>(
+        record, map, std::make_index_sequence<std::size(nameFields)>{});
+}
+
 void renumberInPlace(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
     if (kind == RecordKind::individual) {
-        renumberInPlace(record, layout::individualMarkOffset, layout::individualNameFields,
-                        layout::individualValueGroups4, layout::individualValueGroups3, map);
+        renumberInPlace<layout::individualNameFields, layout::individualValueGroups4,
+                        layout::individualValueGroups3>(record, layout::individualMarkOffset, map);
     } else {
-        renumberInPlace(record, layout::marriageMarkOffset, layout::marriageNameFields,
-                        layout::marriageValueGroups4, layout::marriageValueGroups3, map);
+        renumberInPlace<layout::marriageNameFields, layout::marriageValueGroups4,
+                        layout::marriageValueGroups3>(record, layout::marriageMarkOffset, map);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "pipeline/usage_counting.h"
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "db/layout.h"
@@ -26,19 +28,28 @@ constexpr CountingPass passes[] = {
 constexpr std::size_t bankCount = 4;
 constexpr std::size_t bankSize = 65536;
 
-template <std::size_t fieldCount>
+// The fields' offsets are known to the compiler, so that the loop over them unrolls.
+template <const auto& fields, std::size_t... f>
+void countFields(const std::uint8_t* record, std::int32_t* bank, std::index_sequence<f...>) {
+    const auto count = [&](std::size_t k, std::size_t offset) {
+        const std::size_t v = record[offset] | std::size_t{record[offset + 1]} << 8;
+        // Most fields are empty; counting them all in one place would make every record
+        // wait for the last one's count.
+        if (v != 0) ++bank[(k % bankCount) * bankSize + v];
+    };
+    (count(f, fields[f]), ...);
+}
+
+template <const auto& fields>
 void countRecords(const std::uint8_t* records, std::int32_t n, std::size_t size,
-                  std::size_t markOffset, const std::size_t (&fields)[fieldCount], std::int32_t r,
-                  std::int32_t total, RunView& view, std::vector<std::int32_t>& banks) {
-    std::int32_t* bank = banks.data();
+                  std::size_t markOffset, std::int32_t r, std::int32_t total, RunView& view,
+                  std::vector<std::int32_t>& banks) {
+    constexpr std::size_t fieldCount = std::size(fields);
     for (std::int32_t k = 0; k < n; ++k) {
         view.showProgress(r + k, total);
         const std::uint8_t* record = records + static_cast<std::size_t>(k) * size;
         if (record[markOffset] == layout::deletedMark) continue;
-        for (std::size_t f = 0; f < fieldCount; ++f) {
-            const std::size_t v = record[fields[f]] | std::size_t{record[fields[f] + 1]} << 8;
-            ++bank[(f % bankCount) * bankSize + v];
-        }
+        countFields<fields>(record, banks.data(), std::make_index_sequence<fieldCount>{});
     }
 }
 
@@ -53,11 +64,13 @@ Status countFile(RecordFileReader& reader, const CountingPass& pass, RunView& vi
         Status s = reader.readRecords(r, &records, &n);
         if (!s) return s;
         if (pass.kind == RecordKind::individual) {
-            countRecords(records, n, layout::individualRecordSize, layout::individualMarkOffset,
-                         layout::individualNameFields, r, total, view, banks);
+            countRecords<layout::individualNameFields>(records, n, layout::individualRecordSize,
+                                                       layout::individualMarkOffset, r, total, view,
+                                                       banks);
         } else {
-            countRecords(records, n, layout::marriageRecordSize, layout::marriageMarkOffset,
-                         layout::marriageNameFields, r, total, view, banks);
+            countRecords<layout::marriageNameFields>(records, n, layout::marriageRecordSize,
+                                                     layout::marriageMarkOffset, r, total, view,
+                                                     banks);
         }
         r += n;
     }
