@@ -11,6 +11,14 @@ NameIndex::Key NameIndex::keyOf(const Key& name) {
     return key;
 }
 
+NameIndex::Filed NameIndex::filed(const Key& key, std::int32_t position) {
+    Filed f;
+    for (std::size_t i = 0; i < 8; ++i) f.high = f.high << 8 | key[i];
+    for (std::size_t i = 8; i < 16; ++i) f.low = f.low << 8 | key[i];
+    f.position = position;
+    return f;
+}
+
 NameIndex::NameIndex(const NameTable& table) {
     auto count = static_cast<std::size_t>(table.nameCount());
     keys_.resize(count + 1);
@@ -21,7 +29,7 @@ NameIndex::NameIndex(const NameTable& table) {
         table.get(position, &entry);
         Key key = keyOf(entry.name);
         keys_[static_cast<std::size_t>(position)] = key;
-        filedAtStart_.emplace_back(key, position);
+        filedAtStart_.push_back(filed(key, position));
     }
     std::sort(filedAtStart_.begin(), filedAtStart_.end());
 }
@@ -33,11 +41,11 @@ std::int32_t NameIndex::find(std::string_view name) const {
 std::int32_t NameIndex::find(const Key& name) const {
     Key key = keyOf(name);
     std::int32_t first = 0;
-    auto at = std::lower_bound(filedAtStart_.begin(), filedAtStart_.end(),
-                               std::pair<Key, std::int32_t>(key, 0));
-    for (; at != filedAtStart_.end() && at->first == key; ++at) {
-        if (!moved_[static_cast<std::size_t>(at->second)]) {
-            first = at->second;
+    const Filed wanted = filed(key, 0);
+    auto at = std::lower_bound(filedAtStart_.begin(), filedAtStart_.end(), wanted);
+    for (; at != filedAtStart_.end() && at->high == wanted.high && at->low == wanted.low; ++at) {
+        if (!moved_[static_cast<std::size_t>(at->position)]) {
+            first = at->position;
             break;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Finds list positions by name without regard to case, as the table's own linear search
 // does, but in logarithmic time: an EDITS file may hold thousands of actions on a table
-// of 65,535 names. Kept up to date by the caller when a name is respelled. About 36
+// of 65,535 names. Kept up to date by the caller when a name is respelled. About 40
 // bytes a name.
 
 #include <array>
@@ -32,9 +32,18 @@ class NameIndex {
     using Key = std::array<std::uint8_t, 16>;  // the name made capital
     static Key keyOf(const Key& name);
 
+    // A key as two numbers that order as its bytes do, with a position: cheap to sort.
+    struct Filed {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        std::int32_t position = 0;
+        auto operator<=>(const Filed&) const = default;
+    };
+    static Filed filed(const Key& key, std::int32_t position);
+
     // Positions as the table stood, sorted by key and position; a respelled position is
     // left in place but no longer counts there, and is filed in `respelled_` instead.
-    std::vector<std::pair<Key, std::int32_t>> filedAtStart_;
+    std::vector<Filed> filedAtStart_;
     std::vector<Key> keys_;  // by position: the current key
     std::vector<bool> moved_;
     std::map<Key, std::set<std::int32_t>> respelled_;

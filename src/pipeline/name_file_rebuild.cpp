@@ -28,6 +28,25 @@ FoldedName foldedName(const NameEntry& entry) {
     return folded;
 }
 
+// Sorts one chain stably by rank: by insertion, as the gapped sort itself does, while
+// that stays cheap (a chain the earlier passes left nearly in order), else by merging.
+// Insertion swaps only neighbours of which the first is strictly greater, which keeps
+// equal names in their order, so the merge may take over from wherever it stopped.
+void sortChain(std::vector<std::int32_t>& chain, const std::vector<std::int32_t>& rank) {
+    std::size_t budget = 8 * chain.size() + 64;
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        for (std::size_t j = i; j > 0 && rank[chain[j - 1]] > rank[chain[j]]; --j) {
+            std::swap(chain[j - 1], chain[j]);
+            if (--budget == 0) {
+                std::stable_sort(
+                    chain.begin(), chain.end(),
+                    [&rank](std::int32_t a, std::int32_t b) { return rank[a] < rank[b]; });
+                return;
+            }
+        }
+    }
+}
+
 // Gives entries 1 to n their names' ranks in the sort order, equal names the same rank;
 // true when no two names are equal.
 bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>* rank) {
@@ -138,7 +157,7 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
         for (std::int32_t first = 1; first <= gap; ++first) {
             chain.clear();
             for (std::int32_t p = first; p <= n; p += gap) chain.push_back(from[p]);
-            std::stable_sort(chain.begin(), chain.end(), byRank);
+            sortChain(chain, rank);
             std::size_t k = 0;
             for (std::int32_t p = first; p <= n; p += gap) from[p] = chain[k++];
         }

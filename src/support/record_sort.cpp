@@ -47,13 +47,18 @@ class KeyView {
     KeyView(const ArraySlot& slot, const SortKey& key, std::int64_t first, std::int64_t last)
         : access_(slot), key_(key), first_(first), size_(slot.elementSize) {
         const auto n = static_cast<std::size_t>(last - first + 1);
-        keys_.resize(n * key.length);
         origin_.resize(n);
-        // Text keys are folded once here, so that comparing them is a plain byte compare.
-        folded_ = key.type == textKey && !key.exactCase;
         compared_ = key_;
         compared_.offset = 0;
-        if (key.type == textKey) compared_.exactCase = true;
+        if (key.type == textKey) {
+            // Text keys are folded once here and packed into 8-byte numbers that order as
+            // the bytes do, so that comparing them is a comparison of a number or two.
+            folded_ = !key.exactCase;
+            wordsPerKey_ = (key.length + 7) / 8;
+            words_.resize(n * wordsPerKey_);
+        } else {
+            keys_.resize(n * key.length);
+        }
     }
 
     // Reads the keys: false when expanded memory refused a mapping (nothing has moved).
@@ -61,11 +66,10 @@ class KeyView {
         for (std::size_t p = 0; p < origin_.size(); ++p) {
             const std::uint8_t* record = access_.one(std::uint32_t(first_ + std::int64_t(p)));
             if (record == nullptr) return false;
-            std::uint8_t* k = keys_.data() + p * key_.length;
-            std::memcpy(k, record + key_.offset, key_.length);
-            if (folded_) {
-                for (std::uint32_t b = 0; b < key_.length; ++b)
-                    if (k[b] >= 'A' && k[b] <= 'Z') k[b] = std::uint8_t(k[b] + ('a' - 'A'));
+            if (wordsPerKey_ == 0) {
+                std::memcpy(keys_.data() + p * key_.length, record + key_.offset, key_.length);
+            } else {
+                packText(record + key_.offset, words_.data() + p * wordsPerKey_);
             }
             origin_[p] = std::uint32_t(p);
         }
@@ -75,13 +79,18 @@ class KeyView {
     // Record x comes before record y (indexes of the array).
     bool before(std::int64_t x, std::int64_t y) const {
         if (x == y) return false;
-        const std::uint8_t* a = keyAt(x);
-        const std::uint8_t* b = keyAt(y);
-        if (key_.type == textKey) {
-            const int order = std::memcmp(a, b, key_.length);
-            return key_.descending ? order > 0 : order < 0;
+        const std::size_t kx = origin_[std::size_t(x - first_)];
+        const std::size_t ky = origin_[std::size_t(y - first_)];
+        if (wordsPerKey_ == 0) {
+            return compareKeys(keys_.data() + kx * key_.length, keys_.data() + ky * key_.length,
+                               compared_) < 0;
         }
-        return compareKeys(a, b, compared_) < 0;
+        const std::uint64_t* a = words_.data() + kx * wordsPerKey_;
+        const std::uint64_t* b = words_.data() + ky * wordsPerKey_;
+        for (std::size_t w = 0; w < wordsPerKey_; ++w) {
+            if (a[w] != b[w]) return (a[w] < b[w]) != key_.descending;
+        }
+        return false;
     }
 
     void swap(std::int64_t x, std::int64_t y) {
@@ -111,8 +120,18 @@ class KeyView {
     }
 
   private:
-    const std::uint8_t* keyAt(std::int64_t index) const {
-        return keys_.data() + std::size_t{origin_[std::size_t(index - first_)]} * key_.length;
+    // The key's bytes, folded when letters compare without regard to case, as big-endian
+    // numbers; the last one padded with zeros, the same for every key.
+    void packText(const std::uint8_t* text, std::uint64_t* words) const {
+        for (std::size_t w = 0; w < wordsPerKey_; ++w) {
+            std::uint64_t word = 0;
+            for (std::size_t b = w * 8; b < w * 8 + 8; ++b) {
+                std::uint8_t c = b < key_.length ? text[b] : 0;
+                if (folded_ && c >= 'A' && c <= 'Z') c = std::uint8_t(c + ('a' - 'A'));
+                word = word << 8 | c;
+            }
+            words[w] = word;
+        }
     }
 
     RecordAccess access_;
@@ -121,7 +140,10 @@ class KeyView {
     std::int64_t first_;
     std::uint32_t size_;
     bool folded_ = false;
-    std::vector<std::uint8_t> keys_;     // by the record's place when the sort began
+    std::size_t wordsPerKey_ = 0;  // text keys only
+    // By the record's place when the sort began: text keys packed, other keys as stored.
+    std::vector<std::uint64_t> words_;
+    std::vector<std::uint8_t> keys_;
     std::vector<std::uint32_t> origin_;  // by place now: where that record stood
 };
 

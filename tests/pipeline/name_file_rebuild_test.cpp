@@ -123,6 +123,23 @@ TEST_F(RebuildTest, SortGivesExactlyTheGappedInsertionSortsOrder) {
     }
 }
 
+TEST_F(RebuildTest, InputThatTheHalvingGapsLeaveForTheLastPassSortsTheSame) {
+    // Higher names at every even position and lower ones at every odd one: passes with
+    // an even gap never bring the two together, so the last pass has over a hundred
+    // thousand moves to make; names equal but for capitals show any change of order.
+    std::mt19937 random(3);
+    const char* high[] = {"Young", "YOUNG", "young", "Zorn", "ZORN"};
+    const char* low[] = {"Abel", "ABEL", "abel", "Baker", "baker"};
+    const std::int32_t n = 1024;
+    std::vector<std::string> input;
+    for (std::int32_t i = 0; i < n; ++i) input.push_back((i % 2 == 0 ? high : low)[random() % 5]);
+    std::vector<std::string> expected = input;
+    referenceSort(expected);
+    NameTable table = makeTable(input);
+    sortNamesFinal(table, n, view);
+    EXPECT_EQ(names(table, n), expected);
+}
+
 TEST_F(RebuildTest, DistinctNamesAndASingleEqualPairSortAsTheGappedSortDoes) {
     // No two names equal, and then one pair equal but for capitals, placed apart.
     std::mt19937 random(11);
