@@ -29,20 +29,25 @@ FoldedName foldedName(const NameEntry& entry) {
 }
 
 // Sorts one chain stably by rank: by insertion, as the gapped sort itself does, while
-// that stays cheap (a chain the earlier passes left nearly in order), else by merging.
-// Insertion swaps only neighbours of which the first is strictly greater, which keeps
-// equal names in their order, so the merge may take over from wherever it stopped.
-void sortChain(std::vector<std::int32_t>& chain, const std::vector<std::int32_t>& rank) {
-    std::size_t budget = 8 * chain.size() + 64;
+// that stays cheap (a chain the earlier passes left nearly in order), else by sorting
+// rank and place together, which orders equal ranks by place. Insertion swaps only
+// neighbours of which the first is strictly greater, which keeps equal names in their
+// order, so the sort may take over from wherever it stopped.
+void sortChain(std::vector<std::int32_t>& chain, const std::vector<std::int32_t>& rank,
+               std::vector<std::uint64_t>& scratch) {
+    std::size_t budget = 2 * chain.size() + 16;
     for (std::size_t i = 1; i < chain.size(); ++i) {
         for (std::size_t j = i; j > 0 && rank[chain[j - 1]] > rank[chain[j]]; --j) {
             std::swap(chain[j - 1], chain[j]);
-            if (--budget == 0) {
-                std::stable_sort(
-                    chain.begin(), chain.end(),
-                    [&rank](std::int32_t a, std::int32_t b) { return rank[a] < rank[b]; });
-                return;
-            }
+            if (--budget > 0) continue;
+            scratch.clear();
+            for (std::size_t k = 0; k < chain.size(); ++k)
+                scratch.push_back(std::uint64_t(rank[chain[k]]) << 32 | k);
+            std::sort(scratch.begin(), scratch.end());
+            for (std::uint64_t& packed : scratch)
+                packed = std::uint32_t(chain[packed & 0xFFFFFFFF]);
+            for (std::size_t k = 0; k < chain.size(); ++k) chain[k] = std::int32_t(scratch[k]);
+            return;
         }
     }
 }
@@ -149,6 +154,7 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) ++passes;
     std::int32_t pass = 0;
     std::vector<std::int32_t> chain;
+    std::vector<std::uint64_t> scratch;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
         ++pass;
         // The percentage doubles from pass to pass and reaches 100 with the last one.
@@ -157,7 +163,7 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
         for (std::int32_t first = 1; first <= gap; ++first) {
             chain.clear();
             for (std::int32_t p = first; p <= n; p += gap) chain.push_back(from[p]);
-            sortChain(chain, rank);
+            sortChain(chain, rank, scratch);
             std::size_t k = 0;
             for (std::int32_t p = first; p <= n; p += gap) from[p] = chain[k++];
         }
