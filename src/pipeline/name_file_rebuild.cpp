@@ -28,25 +28,34 @@ FoldedName foldedName(const NameEntry& entry) {
     return folded;
 }
 
-// Sorts one chain stably by rank: by insertion, as the gapped sort itself does, while
-// that stays cheap (a chain the earlier passes left nearly in order), else by sorting
-// rank and place together, which orders equal ranks by place. Insertion swaps only
-// neighbours of which the first is strictly greater, which keeps equal names in their
-// order, so the sort may take over from wherever it stopped.
-void sortChain(std::vector<std::int32_t>& chain, const std::vector<std::int32_t>& rank,
-               std::vector<std::uint64_t>& scratch) {
-    std::size_t budget = 2 * chain.size() + 16;
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        for (std::size_t j = i; j > 0 && rank[chain[j - 1]] > rank[chain[j]]; --j) {
-            std::swap(chain[j - 1], chain[j]);
+// A place of the table during the final sort: the rank of the name there in the high
+// half, the entry it came from in the low half. Comparing the high halves compares names.
+using Placed = std::uint64_t;
+constexpr Placed lowHalf = 0xFFFFFFFF;
+
+// One pass's work on one chain, the places first, first + gap, ... up to n: the gapped
+// sort's own insertions while they stay cheap (earlier passes leave a chain nearly in
+// order), else a sort of rank and place together, which orders equal ranks by place, as
+// the insertions would. Insertion swaps only neighbours of which the first is strictly
+// greater, which keeps equal names in their order, so the sort may take over from
+// wherever the insertions stopped.
+void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap,
+               std::vector<Placed>& entries, std::vector<Placed>& keys) {
+    const std::size_t n = at.size() - 1;
+    std::size_t budget = 2 * ((n - first) / gap + 1) + 16;
+    for (std::size_t i = first + gap; i <= n; i += gap) {
+        for (std::size_t j = i; j > first && (at[j - gap] >> 32) > (at[j] >> 32); j -= gap) {
+            std::swap(at[j - gap], at[j]);
             if (--budget > 0) continue;
-            scratch.clear();
-            for (std::size_t k = 0; k < chain.size(); ++k)
-                scratch.push_back(std::uint64_t(rank[chain[k]]) << 32 | k);
-            std::sort(scratch.begin(), scratch.end());
-            for (std::uint64_t& packed : scratch)
-                packed = std::uint32_t(chain[packed & 0xFFFFFFFF]);
-            for (std::size_t k = 0; k < chain.size(); ++k) chain[k] = std::int32_t(scratch[k]);
+            entries.clear();
+            keys.clear();
+            for (std::size_t p = first; p <= n; p += gap) {
+                keys.push_back((at[p] & ~lowHalf) | entries.size());
+                entries.push_back(at[p]);
+            }
+            std::sort(keys.begin(), keys.end());
+            std::size_t k = 0;
+            for (std::size_t p = first; p <= n; p += gap) at[p] = entries[keys[k++] & lowHalf];
             return;
         }
     }
@@ -55,26 +64,28 @@ void sortChain(std::vector<std::int32_t>& chain, const std::vector<std::int32_t>
 // Gives entries 1 to n their names' ranks in the sort order, equal names the same rank;
 // true when no two names are equal.
 bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>* rank) {
-    std::vector<FoldedName> keys(n + 1);
-    std::vector<std::int32_t> sorted(n);
+    struct Keyed {
+        FoldedName name;
+        std::int32_t entry = 0;
+    };
+    std::vector<Keyed> sorted(n);
     NameEntry entry;
     for (std::int32_t i = 1; i <= n; ++i) {
         table.get(i, &entry);
-        keys[i] = foldedName(entry);
-        sorted[i - 1] = i;
+        sorted[i - 1] = {foldedName(entry), i};
     }
     std::sort(sorted.begin(), sorted.end(),
-              [&keys](std::int32_t a, std::int32_t b) { return keys[a] < keys[b]; });
+              [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
     rank->assign(n + 1, 0);
     bool distinct = true;
     std::int32_t r = 0;
     for (std::size_t k = 0; k < sorted.size(); ++k) {
-        if (k > 0 && keys[sorted[k]] == keys[sorted[k - 1]]) {
+        if (k > 0 && sorted[k].name == sorted[k - 1].name) {
             distinct = false;
         } else {
             ++r;
         }
-        (*rank)[sorted[k]] = r;
+        (*rank)[sorted[k].entry] = r;
     }
     return distinct;
 }
@@ -143,31 +154,27 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
     // the insertion sort's quadratic worst case; the entries then move once.
     std::vector<std::int32_t> rank;
     const bool allDistinct = rankNames(table, n, &rank);
-    std::vector<std::int32_t> from(n + 1);
-    for (std::int32_t i = 1; i <= n; ++i) from[i] = i;
-    const auto byRank = [&rank](std::int32_t a, std::int32_t b) { return rank[a] < rank[b]; };
+    std::vector<Placed> at(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t i = 1; i <= n; ++i) at[i] = Placed(rank[i]) << 32 | Placed(i);
     // The last pass sorts the whole table, so with no two names equal the order is the
     // sorted one whatever the earlier passes did.
-    if (allDistinct) std::sort(from.begin() + 1, from.end(), byRank);
+    if (allDistinct) std::sort(at.begin() + 1, at.end());
 
     std::int32_t passes = 0;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) ++passes;
     std::int32_t pass = 0;
-    std::vector<std::int32_t> chain;
-    std::vector<std::uint64_t> scratch;
+    std::vector<Placed> entries;
+    std::vector<Placed> keys;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
         ++pass;
         // The percentage doubles from pass to pass and reaches 100 with the last one.
         view.showProgress(std::int32_t{1} << (pass - 1), std::int32_t{1} << (passes - 1));
         if (allDistinct) continue;
-        for (std::int32_t first = 1; first <= gap; ++first) {
-            chain.clear();
-            for (std::int32_t p = first; p <= n; p += gap) chain.push_back(from[p]);
-            sortChain(chain, rank, scratch);
-            std::size_t k = 0;
-            for (std::int32_t p = first; p <= n; p += gap) from[p] = chain[k++];
-        }
+        for (std::int32_t first = 1; first <= gap; ++first)
+            sortChain(at, std::size_t(first), std::size_t(gap), entries, keys);
     }
+    std::vector<std::int32_t> from(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t p = 1; p <= n; ++p) from[p] = std::int32_t(at[p] & lowHalf);
     permuteEntries(table, from);
 }
 
