@@ -72,6 +72,18 @@ Status BlockFileWriter::finish() {
     return Status::ok();
 }
 
+Status BlockFileWriter::complete() {
+    if (!firstFailure_) return firstFailure_;
+    if (!file_) return Status::invalid("cannot complete " + path_ + ": the file is not open");
+    Status s = flush();
+    if (!s) return s;
+    if (unsyncedTo_ != unsyncedFrom_) {
+        file_->startWriteback(unsyncedFrom_, unsyncedTo_ - unsyncedFrom_);
+        unsyncedFrom_ = unsyncedTo_ = 0;
+    }
+    return Status::ok();
+}
+
 void BlockFileWriter::abandon() {
     if (!file_) return;
     file_->close();  // the file goes anyway; its close cannot matter

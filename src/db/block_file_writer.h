@@ -31,6 +31,10 @@ class BlockFileWriter {
     // After a failure every later write and finish() answer that same failure.
     Status write(std::uint64_t offset, const void* data, std::size_t n);
     Status finish();
+    // Stores what was gathered and asks the system to start writing the rest to the
+    // disk, without waiting: the file is complete but not yet synced, and finish() is
+    // still what makes it written.
+    Status complete();
     // Closes and removes an unfinished file; does nothing once finished or abandoned.
     void abandon();
 

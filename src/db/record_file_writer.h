@@ -22,6 +22,8 @@ class RecordFileWriter {
     Status writeRecords(std::int32_t r, std::int32_t count, const std::uint8_t* records);
     // Stores, syncs and closes the file.
     Status finish() { return file_.finish(); }
+    // Every record stored and on its way to the disk, not yet synced: finish() follows.
+    Status complete() { return file_.complete(); }
     void abandon() { file_.abandon(); }
 
     const std::string& path() const { return file_.path(); }

@@ -119,7 +119,7 @@ class NameRun {
             return failedWith(Status::badData("the names of " + data_.pathOf("NAME2.DAT") +
                                               " cannot be numbered within their count"));
         }
-        s = rewriteRecordFiles(data_, target_, *table_, view_);
+        s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_);
         if (!s) return failedWith(s);
         recordFilesWritten_ = true;
 
@@ -211,6 +211,13 @@ class NameRun {
         }
         linkNames(*table_, n, root);
         Status s = writeNameFile(*settings_.fs, target_.pathOf("NAME2.NEW"), *table_, n, view_);
+        if (s) {
+            // The record files reached the disk while the names were rebuilt; they are
+            // synced last, before anything is renamed. Without them the new name file is
+            // of no use either.
+            s = newRecordFiles_.finish();
+            if (!s) settings_.fs->remove(target_.pathOf("NAME2.NEW"));
+        }
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = n;
@@ -253,6 +260,7 @@ class NameRun {
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
     bool recordFilesWritten_ = false;
+    UnsyncedRecordFiles newRecordFiles_;
 };
 
 }  // namespace

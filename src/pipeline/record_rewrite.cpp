@@ -90,7 +90,7 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     }
     s = reader.close();
     if (!s) return s;
-    return writer.finish();
+    return writer.complete();
 }
 
 }  // namespace
@@ -131,13 +131,18 @@ void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* reco
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
                           const NameTable& table, RunView& view) {
+    UnsyncedRecordFiles files;
+    Status s = rewriteRecordFiles(source, target, table, view, &files);
+    if (s) s = files.finish();
+    return s;
+}
+
+Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
+                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files) {
     NewNumberMap map({});
     Status s = NewNumberMap::build(table, &map);
     if (!s) return s;
 
-    // A writer that is not finished removes its partial file when it goes; a finished
-    // INDIV2.NEW is removed by hand when MARR2.NEW fails, so that a failed run leaves no
-    // half of a new database behind.
     // Both old files are checked before anything is written.
     RecordFileReader readers[2];
     for (int k = 0; k < 2; ++k) {
@@ -145,21 +150,31 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
         if (!s) return s;
     }
 
-    // A writer that is not finished removes its partial file when it goes; a finished
-    // INDIV2.NEW is removed by hand when MARR2.NEW fails, so that a failed run leaves no
-    // half of a new database behind.
-    RecordFileWriter writers[2];
+    // A writer that is not finished removes its partial file when it goes, so that a
+    // failed run leaves no half of a new database behind.
+    files->fs_ = &target.fs();
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], target, passes[k], map, view, writers[k]);
+        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k]);
         if (s) continue;
-        writers[k].abandon();
-        if (k == 1) {
-            Status removed = target.fs().remove(writers[0].path());
-            if (!removed) return Status::ioError(s.message() + "; " + removed.message());
-        }
+        for (RecordFileWriter& writer : files->writers_) writer.abandon();
         return s;
     }
     return Status::ok();
+}
+
+Status UnsyncedRecordFiles::finish() {
+    Status s = writers_[0].finish();
+    if (!s) {
+        for (RecordFileWriter& writer : writers_) writer.abandon();
+        return s;
+    }
+    s = writers_[1].finish();
+    if (s) return s;
+    writers_[1].abandon();
+    // INDIV2.NEW is finished by now: it is removed by hand, as half of a new database.
+    Status removed = fs_->remove(writers_[0].path());
+    if (!removed) return Status::ioError(s.message() + "; " + removed.message());
+    return s;
 }
 
 }  // namespace tolmir

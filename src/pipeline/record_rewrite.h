@@ -8,6 +8,7 @@
 
 #include "db/data_directory.h"
 #include "db/record_fields.h"
+#include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
 #include "support/status.h"
@@ -44,5 +45,23 @@ void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* reco
 // the Status names what failed.
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
                           const NameTable& table, RunView& view);
+
+// INDIV2.NEW and MARR2.NEW with every record stored but not yet synced, so that the disk
+// takes them in while the name file is rebuilt. finish() syncs and closes both; until it
+// has, they are partial files and are removed when this goes.
+class UnsyncedRecordFiles {
+  public:
+    Status finish();
+
+  private:
+    friend Status rewriteRecordFiles(const DataDirectory&, const DataDirectory&, const NameTable&,
+                                     RunView&, UnsyncedRecordFiles*);
+    FileSystem* fs_ = nullptr;
+    RecordFileWriter writers_[2];
+};
+
+// The same, leaving the files to be finished by *files.
+Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
+                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files);
 
 }  // namespace tolmir

@@ -10,6 +10,7 @@
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/file_system.h"
+#include "testing/fault_file_system.h"
 
 namespace tolmir {
 namespace {
@@ -84,9 +85,10 @@ class NameRunTest : public testing::PipelineTest {
         dir.write(name, bytes);
     }
 
-    NameRunResult run(const NameRunHooks& hooks, std::string target = "") {
+    NameRunResult run(const NameRunHooks& hooks, std::string target = "",
+                      FileSystem* fs = &posixFileSystem()) {
         NameRunSettings settings;
-        settings.fs = &posixFileSystem();
+        settings.fs = fs;
         settings.dataDirectory = dir.path();
         settings.targetDirectory = std::move(target);
         settings.rules.capitalizeFirst = true;
@@ -302,6 +304,56 @@ TEST_F(NameRunTest, AShortRecordFileIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(result.status.message().find("INDIV2.DAT"), std::string::npos);
     expectUntouched();
     EXPECT_EQ(dir.names().size(), 3u);
+}
+
+}  // namespace
+}  // namespace tolmir
+
+namespace tolmir {
+namespace {
+
+// The record files are written before the name file but synced after it, so that the
+// disk takes them in while the names are rebuilt; every new file is synced after its
+// last write and before the first rename, and a failed sync leaves only the old files.
+TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
+    writeDatabase(dir.path());
+    testing::FaultFileSystem fs(posixFileSystem());
+    fs.failAt(0);
+    ASSERT_EQ(run(editingHooks(), "", &fs).end, RunEnd::finished);
+    const std::vector<std::string> log = fs.operations();
+    auto last = [&](const std::string& operation) {
+        std::size_t at = log.size();
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i] == operation) at = i;
+        return at;
+    };
+    std::size_t firstRename = log.size();
+    for (std::size_t i = log.size(); i-- > 0;)
+        if (log[i].rfind("rename ", 0) == 0) firstRename = i;
+    ASSERT_LT(firstRename, log.size());
+    std::vector<long> syncs;
+    for (const char* name : {"NAME2.NEW", "INDIV2.NEW", "MARR2.NEW"}) {
+        SCOPED_TRACE(name);
+        const std::size_t sync = last("sync " + dir.file(name));
+        ASSERT_LT(sync, log.size());
+        EXPECT_GT(sync, last("writeAt " + dir.file(name)));
+        EXPECT_LT(sync, firstRename);
+        syncs.push_back(static_cast<long>(sync) + 1);
+    }
+    EXPECT_GT(syncs[1], syncs[0]);
+    EXPECT_GT(syncs[2], syncs[0]);
+
+    for (long k : syncs) {
+        SCOPED_TRACE(k);
+        for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
+            writeFile(dir.file(name), files[dir.file(name)]);
+        for (const char* name : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD"})
+            posixFileSystem().remove(dir.file(name));
+        fs.failAt(k);
+        EXPECT_EQ(run(editingHooks(), "", &fs).end, RunEnd::failed);
+        expectUntouched();
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));
+    }
 }
 
 }  // namespace
