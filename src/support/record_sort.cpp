@@ -56,6 +56,8 @@ class KeyView {
             folded_ = !key.exactCase;
             wordsPerKey_ = (key.length + 7) / 8;
             words_.resize(n * wordsPerKey_);
+        } else if (key.type == integerKey) {
+            ints_.resize(n);
         } else {
             keys_.resize(n * key.length);
         }
@@ -66,7 +68,9 @@ class KeyView {
         for (std::size_t p = 0; p < origin_.size(); ++p) {
             const std::uint8_t* record = access_.one(std::uint32_t(first_ + std::int64_t(p)));
             if (record == nullptr) return false;
-            if (wordsPerKey_ == 0) {
+            if (!ints_.empty()) {
+                ints_[p] = signedKey(record + key_.offset);
+            } else if (wordsPerKey_ == 0) {
                 std::memcpy(keys_.data() + p * key_.length, record + key_.offset, key_.length);
             } else {
                 packText(record + key_.offset, words_.data() + p * wordsPerKey_);
@@ -81,6 +85,10 @@ class KeyView {
         if (x == y) return false;
         const std::size_t kx = origin_[std::size_t(x - first_)];
         const std::size_t ky = origin_[std::size_t(y - first_)];
+        if (!ints_.empty()) {
+            if (ints_[kx] == ints_[ky]) return false;
+            return (ints_[kx] < ints_[ky]) != key_.descending;
+        }
         if (wordsPerKey_ == 0) {
             return compareKeys(keys_.data() + kx * key_.length, keys_.data() + ky * key_.length,
                                compared_) < 0;
@@ -120,6 +128,23 @@ class KeyView {
     }
 
   private:
+    // An integer key: signed, little-endian, of 2, 4 or 8 bytes.
+    std::int64_t signedKey(const std::uint8_t* p) const {
+        if (key_.length == 2) {
+            std::int16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        if (key_.length == 4) {
+            std::int32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        std::int64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+
     // The key's bytes, folded when letters compare without regard to case, as big-endian
     // numbers; the last one padded with zeros, the same for every key.
     void packText(const std::uint8_t* text, std::uint64_t* words) const {
@@ -141,8 +166,10 @@ class KeyView {
     std::uint32_t size_;
     bool folded_ = false;
     std::size_t wordsPerKey_ = 0;  // text keys only
-    // By the record's place when the sort began: text keys packed, other keys as stored.
+    // By the record's place when the sort began: text keys packed, integer keys as
+    // numbers, floating-point keys as stored.
     std::vector<std::uint64_t> words_;
+    std::vector<std::int64_t> ints_;
     std::vector<std::uint8_t> keys_;
     std::vector<std::uint32_t> origin_;  // by place now: where that record stood
 };
