@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "support/array_store.h"
@@ -37,45 +38,39 @@ std::int16_t setUpRange(const ControlBlock& cb, Range* range) {
     return 0;
 }
 
-// The sort's view of the range: every record's key, read once through the store, and
-// which record stands at each place as the sort moves them. Comparing and swapping here
-// is what comparing and swapping the records in place would be, at a fraction of the
-// cost of reaching records through the page frame; the records then move once, to the
-// places the view ends with.
+// The sort's view of the range: every record's key, read once through the store, with
+// the place its record stood at, moved about as the sort moves records. Comparing and
+// swapping here is what comparing and swapping the records in place would be, at a
+// fraction of the cost of reaching records through the page frame; the records then
+// move once, to the places the view ends with.
+//
+// A key is held as numbers that order as the key does: a text key's bytes (folded when
+// letters compare without regard to case) packed big-endian into 8-byte words, the last
+// one padded with zeros alike for every key; any other key as one signed number.
 class KeyView {
   public:
     KeyView(const ArraySlot& slot, const SortKey& key, std::int64_t first, std::int64_t last)
         : access_(slot), key_(key), first_(first), size_(slot.elementSize) {
         const auto n = static_cast<std::size_t>(last - first + 1);
-        origin_.resize(n);
-        compared_ = key_;
-        compared_.offset = 0;
-        if (key.type == textKey) {
-            // Text keys are folded once here and packed into 8-byte numbers that order as
-            // the bytes do, so that comparing them is a comparison of a number or two.
-            folded_ = !key.exactCase;
-            wordsPerKey_ = (key.length + 7) / 8;
-            words_.resize(n * wordsPerKey_);
-        } else if (key.type == integerKey) {
-            ints_.resize(n);
-        } else {
-            keys_.resize(n * key.length);
-        }
+        text_ = key.type == textKey;
+        words_ = text_ ? (key.length + 7) / 8 : 1;
+        stride_ = words_ + 1;  // the key, then the place its record stood at
+        slots_.resize(n * stride_);
     }
 
     // Reads the keys: false when expanded memory refused a mapping (nothing has moved).
     bool load() {
-        for (std::size_t p = 0; p < origin_.size(); ++p) {
+        const std::size_t n = slots_.size() / stride_;
+        for (std::size_t p = 0; p < n; ++p) {
             const std::uint8_t* record = access_.one(std::uint32_t(first_ + std::int64_t(p)));
             if (record == nullptr) return false;
-            if (!ints_.empty()) {
-                ints_[p] = signedKey(record + key_.offset);
-            } else if (wordsPerKey_ == 0) {
-                std::memcpy(keys_.data() + p * key_.length, record + key_.offset, key_.length);
+            std::uint64_t* slot = slots_.data() + p * stride_;
+            if (text_) {
+                packText(record + key_.offset, slot);
             } else {
-                packText(record + key_.offset, words_.data() + p * wordsPerKey_);
+                slot[0] = std::uint64_t(orderedNumber(record + key_.offset));
             }
-            origin_[p] = std::uint32_t(p);
+            slot[words_] = p;
         }
         return true;
     }
@@ -83,76 +78,85 @@ class KeyView {
     // Record x comes before record y (indexes of the array).
     bool before(std::int64_t x, std::int64_t y) const {
         if (x == y) return false;
-        const std::size_t kx = origin_[std::size_t(x - first_)];
-        const std::size_t ky = origin_[std::size_t(y - first_)];
-        if (!ints_.empty()) {
-            if (ints_[kx] == ints_[ky]) return false;
-            return (ints_[kx] < ints_[ky]) != key_.descending;
+        const std::uint64_t* a = slotOf(x);
+        const std::uint64_t* b = slotOf(y);
+        if (!text_) {
+            const auto p = std::int64_t(a[0]);
+            const auto q = std::int64_t(b[0]);
+            return p != q && (p < q) != key_.descending;
         }
-        if (wordsPerKey_ == 0) {
-            return compareKeys(keys_.data() + kx * key_.length, keys_.data() + ky * key_.length,
-                               compared_) < 0;
-        }
-        const std::uint64_t* a = words_.data() + kx * wordsPerKey_;
-        const std::uint64_t* b = words_.data() + ky * wordsPerKey_;
-        for (std::size_t w = 0; w < wordsPerKey_; ++w) {
+        for (std::size_t w = 0; w < words_; ++w) {
             if (a[w] != b[w]) return (a[w] < b[w]) != key_.descending;
         }
         return false;
     }
 
     void swap(std::int64_t x, std::int64_t y) {
-        std::swap(origin_[std::size_t(x - first_)], origin_[std::size_t(y - first_)]);
+        std::uint64_t* a = slotOf(x);
+        std::swap_ranges(a, a + stride_, slotOf(y));
     }
 
     // Moves the records to the places the view gives them, one cycle of the permutation
     // at a time and by swaps, so that a refused mapping leaves every record in the array:
     // false then.
     bool applyToRecords() {
-        for (std::size_t start = 0; start < origin_.size(); ++start) {
+        const std::size_t n = slots_.size() / stride_;
+        std::vector<std::uint32_t> origin(n);  // by place: where its record stood
+        for (std::size_t p = 0; p < n; ++p) origin[p] = std::uint32_t(slots_[p * stride_ + words_]);
+        for (std::size_t start = 0; start < n; ++start) {
             std::size_t p = start;
-            while (origin_[p] != start) {
-                const std::size_t from = origin_[p];
+            while (origin[p] != start) {
+                const std::size_t from = origin[p];
                 std::uint8_t* a;
                 std::uint8_t* b;
                 if (!access_.pair(std::uint32_t(first_ + std::int64_t(p)),
                                   std::uint32_t(first_ + std::int64_t(from)), &a, &b))
                     return false;
                 std::swap_ranges(a, a + size_, b);
-                origin_[p] = std::uint32_t(p);
+                origin[p] = std::uint32_t(p);
                 p = from;
             }
-            origin_[p] = std::uint32_t(p);
+            origin[p] = std::uint32_t(p);
         }
         return true;
     }
 
   private:
-    // An integer key: signed, little-endian, of 2, 4 or 8 bytes.
-    std::int64_t signedKey(const std::uint8_t* p) const {
-        if (key_.length == 2) {
-            std::int16_t v;
-            std::memcpy(&v, p, 2);
-            return v;
-        }
-        if (key_.length == 4) {
-            std::int32_t v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
+    std::uint64_t* slotOf(std::int64_t index) {
+        return slots_.data() + std::size_t(index - first_) * stride_;
+    }
+    const std::uint64_t* slotOf(std::int64_t index) const {
+        return slots_.data() + std::size_t(index - first_) * stride_;
+    }
+
+    // An integer key as its signed value (little-endian, 2, 4 or 8 bytes). A floating-
+    // point key compares as that signed value, reversed when both are negative; mapping
+    // every negative value v to the minimum plus ~v keeps negatives below the rest and
+    // reverses their order, so that the numbers order as such keys do.
+    std::int64_t orderedNumber(const std::uint8_t* p) const {
         std::int64_t v;
-        std::memcpy(&v, p, 8);
+        if (key_.length == 2) {
+            std::int16_t v16;
+            std::memcpy(&v16, p, 2);
+            v = v16;
+        } else if (key_.length == 4) {
+            std::int32_t v32;
+            std::memcpy(&v32, p, 4);
+            v = v32;
+        } else {
+            std::memcpy(&v, p, 8);
+        }
+        if (key_.type == floatingKey && v < 0) v = std::numeric_limits<std::int64_t>::min() + ~v;
         return v;
     }
 
-    // The key's bytes, folded when letters compare without regard to case, as big-endian
-    // numbers; the last one padded with zeros, the same for every key.
     void packText(const std::uint8_t* text, std::uint64_t* words) const {
-        for (std::size_t w = 0; w < wordsPerKey_; ++w) {
+        const bool folded = !key_.exactCase;
+        for (std::size_t w = 0; w < words_; ++w) {
             std::uint64_t word = 0;
             for (std::size_t b = w * 8; b < w * 8 + 8; ++b) {
                 std::uint8_t c = b < key_.length ? text[b] : 0;
-                if (folded_ && c >= 'A' && c <= 'Z') c = std::uint8_t(c + ('a' - 'A'));
+                if (folded && c >= 'A' && c <= 'Z') c = std::uint8_t(c + ('a' - 'A'));
                 word = word << 8 | c;
             }
             words[w] = word;
@@ -161,17 +165,12 @@ class KeyView {
 
     RecordAccess access_;
     SortKey key_;
-    SortKey compared_;  // the key as it lies in the view
     std::int64_t first_;
     std::uint32_t size_;
-    bool folded_ = false;
-    std::size_t wordsPerKey_ = 0;  // text keys only
-    // By the record's place when the sort began: text keys packed, integer keys as
-    // numbers, floating-point keys as stored.
-    std::vector<std::uint64_t> words_;
-    std::vector<std::int64_t> ints_;
-    std::vector<std::uint8_t> keys_;
-    std::vector<std::uint32_t> origin_;  // by place now: where that record stood
+    bool text_ = false;
+    std::size_t words_ = 0;   // numbers a key takes
+    std::size_t stride_ = 0;  // numbers a place takes
+    std::vector<std::uint64_t> slots_;
 };
 
 // The range stack: 32-bit exclusive upper bounds in a conventional-memory workspace.
