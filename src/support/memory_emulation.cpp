@@ -17,6 +17,10 @@ struct Memory {
     bool managerPresent = true;
     std::int32_t expandedBudget = defaultExpandedPages;  // pages still free
     std::map<std::int16_t, std::vector<Page>> handles;
+    // The handle mapped last and its pages: the store maps a page for nearly every record
+    // it reaches, and nearly always of the same handle.
+    std::int16_t lastHandle = 0;
+    std::vector<Page>* lastPages = nullptr;
     std::uint8_t* frame[2] = {nullptr, nullptr};
     std::int32_t mappingsUntilFailure = 0;  // 0 = no failure planned
     bool mappingsFailing = false;
@@ -72,9 +76,14 @@ bool mapExpandedPage(std::int16_t handle, std::uint16_t logicalPage, int physica
     if (m.mappingsUntilFailure > 0 && --m.mappingsUntilFailure == 0) m.mappingsFailing = true;
     if (m.mappingsFailing || !m.managerPresent) return false;
     if (physicalPage != 0 && physicalPage != 1) return false;
-    auto it = m.handles.find(handle);
-    if (it == m.handles.end() || logicalPage >= it->second.size()) return false;
-    m.frame[physicalPage] = it->second[logicalPage].get();
+    if (m.lastPages == nullptr || m.lastHandle != handle) {
+        auto it = m.handles.find(handle);
+        if (it == m.handles.end()) return false;
+        m.lastHandle = handle;
+        m.lastPages = &it->second;
+    }
+    if (logicalPage >= m.lastPages->size()) return false;
+    m.frame[physicalPage] = (*m.lastPages)[logicalPage].get();
     return true;
 }
 
@@ -93,6 +102,7 @@ void releaseExpanded(std::int16_t handle) {
         }
     }
     m.expandedBudget += static_cast<std::int32_t>(it->second.size());
+    if (m.lastHandle == handle) m.lastPages = nullptr;
     m.handles.erase(it);
 }
 
