@@ -9,11 +9,20 @@
 namespace tolmir {
 namespace {
 
-std::string capitalKey(const NameText& name) {
-    return capitals(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
+NameText capitalKey(const NameText& name) {
+    NameText key = name;
+    for (std::uint8_t& c : key) c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c)));
+    return key;
 }
 
 }  // namespace
+
+std::size_t Dictionary::NameHash::operator()(const NameText& name) const {
+    // FNV-1a over the 16 bytes.
+    std::uint64_t h = 14695981039346656037u;
+    for (std::uint8_t c : name) h = (h ^ c) * 1099511628211u;
+    return static_cast<std::size_t>(h);
+}
 
 Dictionary::Dictionary(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
@@ -42,7 +51,7 @@ const NameText* Dictionary::spellingFor(const NameText& name) const {
 // which names have had their first entry, gives what searching once per line gives.
 void applyDictionary(const Dictionary& dictionary, NameTable& table) {
     if (dictionary.empty()) return;
-    std::unordered_set<std::string> respelled;
+    std::unordered_set<NameText, Dictionary::NameHash> respelled;
     NameEntry entry;
     for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
         table.get(i, &entry);

@@ -35,8 +35,13 @@ class Dictionary {
     const NameText* spellingFor(const NameText& name) const;
     bool empty() const { return spellings_.empty(); }
 
+    // Hashing names held as 16 bytes, without making a string of each.
+    struct NameHash {
+        std::size_t operator()(const NameText& name) const;
+    };
+
   private:
-    std::unordered_map<std::string, NameText> spellings_;  // keyed by the name made capital
+    std::unordered_map<NameText, NameText, NameHash> spellings_;  // keyed by the name made capital
 };
 
 // Respells entries 1 to N: for each dictionary name, the first entry in table order
