@@ -36,10 +36,11 @@ std::string applySpellingRules(std::string_view text, const SpellingRules& rules
         }
     }
 
-    for (char separator : separators) {
-        for (std::size_t s = 0; s + 1 < length; ++s) {
-            if (name[s] == separator) name[s + 1] = capitalOf(name[s + 1]);
-        }
+    // One pass serves every separator: making a letter capital never makes or unmakes a
+    // separator, so the order in which they are taken cannot matter.
+    for (std::size_t s = 0; s + 1 < length; ++s) {
+        if (separators.find(name[s]) != std::string_view::npos)
+            name[s + 1] = capitalOf(name[s + 1]);
     }
 
     const std::string folded = capitals(name);
