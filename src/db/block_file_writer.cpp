@@ -12,6 +12,7 @@ Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
     buffer_.clear();
     buffer_.reserve(blockBytes);
     unsyncedFrom_ = unsyncedTo_ = 0;
+    completed_ = false;
     return fs.create(path, &file_);
 }
 
@@ -60,6 +61,19 @@ Status BlockFileWriter::store(std::uint64_t offset, const void* data, std::size_
 
 Status BlockFileWriter::finish() {
     if (!firstFailure_) return firstFailure_;
+    if (completed_) {
+        // Syncing through a new handle flushes what the closed one left to the system.
+        Status s = fs_->openRead(path_, &file_);
+        if (s) s = file_->sync();
+        if (s) s = file_->close();
+        if (!s) {
+            firstFailure_ = s;
+            return s;
+        }
+        file_.reset();
+        completed_ = false;
+        return Status::ok();
+    }
     if (!file_) return Status::invalid("cannot finish " + path_ + ": the file is not open");
     Status s = flush();
     if (s) s = file_->sync();
@@ -81,13 +95,21 @@ Status BlockFileWriter::complete() {
         file_->startWriteback(unsyncedFrom_, unsyncedTo_ - unsyncedFrom_);
         unsyncedFrom_ = unsyncedTo_ = 0;
     }
+    s = file_->close();
+    if (!s) {
+        firstFailure_ = s;
+        return s;
+    }
+    file_.reset();
+    completed_ = true;
     return Status::ok();
 }
 
 void BlockFileWriter::abandon() {
-    if (!file_) return;
-    file_->close();  // the file goes anyway; its close cannot matter
+    if (!file_ && !completed_) return;
+    if (file_) file_->close();  // the file goes anyway; its close cannot matter
     file_.reset();
+    completed_ = false;
     fs_->remove(path_);
     buffer_.clear();
 }

@@ -31,9 +31,9 @@ class BlockFileWriter {
     // After a failure every later write and finish() answer that same failure.
     Status write(std::uint64_t offset, const void* data, std::size_t n);
     Status finish();
-    // Stores what was gathered and asks the system to start writing the rest to the
-    // disk, without waiting: the file is complete but not yet synced, and finish() is
-    // still what makes it written.
+    // Stores what was gathered, asks the system to start writing the rest to the disk
+    // and closes the file, without waiting: it is complete but not yet synced, and
+    // finish(), which then opens it once more to sync it, is still what makes it written.
     Status complete();
     // Closes and removes an unfinished file; does nothing once finished or abandoned.
     void abandon();
@@ -52,6 +52,7 @@ class BlockFileWriter {
     std::uint64_t bufferOffset_ = 0;
     std::uint64_t unsyncedFrom_ = 0;  // the range stored since the last writeback request
     std::uint64_t unsyncedTo_ = 0;
+    bool completed_ = false;  // closed by complete(), not yet synced
     Status firstFailure_;
 };
 

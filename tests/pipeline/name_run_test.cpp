@@ -343,8 +343,21 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
     EXPECT_GT(syncs[1], syncs[0]);
     EXPECT_GT(syncs[2], syncs[0]);
 
-    for (long k : syncs) {
-        SCOPED_TRACE(k);
+    // Every operation on a record file after its last write: closing it, opening it
+    // again, syncing and closing it; and the name file's sync.
+    std::vector<long> failing = {syncs[0]};
+    for (const char* name : {"INDIV2.NEW", "MARR2.NEW"}) {
+        const std::size_t lastWrite = last("writeAt " + dir.file(name));
+        for (std::size_t i = lastWrite + 1; i < firstRename; ++i)
+            if (log[i].size() > dir.file(name).size() &&
+                log[i].compare(log[i].size() - dir.file(name).size(), std::string::npos,
+                               dir.file(name)) == 0)
+                failing.push_back(static_cast<long>(i) + 1);
+    }
+    EXPECT_GE(failing.size(), 7u) << ::testing::PrintToString(log);
+
+    for (long k : failing) {
+        SCOPED_TRACE(log[static_cast<std::size_t>(k - 1)]);
         for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
             writeFile(dir.file(name), files[dir.file(name)]);
         for (const char* name : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD"})
