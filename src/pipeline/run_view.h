@@ -13,7 +13,7 @@
 namespace tolmir {
 
 class RunView {
-public:
+  public:
     virtual ~RunView() = default;
 
     // A phase begins: its title exactly as the run shows it.
@@ -26,6 +26,12 @@ public:
     virtual void showMessage(const std::vector<std::string>& lines) = 0;
     // A failing file operation or bad input ends the run: the message names it.
     virtual void reportFailure(const Status& status) = 0;
+    // Clears the screen before a message that stands alone (a failed alphabetising
+    // sort, the missing root name). Nothing to do where there is no screen.
+    virtual void clearScreen() {}
+    // Waits for one key from the keyboard after a message that asks for it ("Hit any
+    // key to continue."). Nothing to wait for where no one is at the keyboard.
+    virtual void waitForKey() {}
 };
 
 }  // namespace tolmir

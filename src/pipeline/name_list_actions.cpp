@@ -1,0 +1,161 @@
+#include "pipeline/name_list_actions.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "pipeline/dictionary.h"
+#include "pipeline/letter_case.h"
+
+namespace tolmir {
+namespace {
+
+bool isSlated(const NameEntry& entry) {
+    return entry.usageCount < 0 || entry.editMark == -1;
+}
+
+bool sameIgnoringCase(const NameText& a, const NameText& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (capitalOf(static_cast<char>(a[i])) != capitalOf(static_cast<char>(b[i]))) return false;
+    }
+    return true;
+}
+
+Status outOfRange(const char* action, std::int32_t position, const NameTable& table) {
+    return Status::invalid(std::string("cannot ") + action + " list position " +
+                           std::to_string(position) + ": the list holds " +
+                           std::to_string(table.nameCount()) + " names");
+}
+
+bool inList(const NameTable& table, std::int32_t position) {
+    return position >= 1 && position <= table.nameCount();
+}
+
+// Records the change as the next record and slates the subject: its count becomes
+// negative and its mark -1, so that it can be neither changed again nor chosen as a
+// replacement.
+Status recordChange(ListContext& context, std::int32_t position, std::int32_t replacement) {
+    Status s = context.changes.writeChange(context.changeCount + 1, position, replacement);
+    if (!s) return s;
+    ++context.changeCount;
+    NameEntry entry;
+    context.table.get(position, &entry);
+    entry.usageCount = -std::abs(entry.usageCount);
+    entry.editMark = -1;
+    context.table.put(position, entry);
+    return Status::ok();
+}
+
+}  // namespace
+
+Status deleteName(ListContext& context, std::int32_t position, NameAction* outcome) {
+    if (!inList(context.table, position)) return outOfRange("delete", position, context.table);
+    NameEntry entry;
+    context.table.get(position, &entry);
+    // The root name holds the tree together: deleting it, used or not, is refused like
+    // every other change to it.
+    if (isRootName(entry)) {
+        *outcome = NameAction::rootRefused;
+        return Status::ok();
+    }
+    if (entry.usageCount == 0) {
+        // No record: a name with no uses is dropped by the rebuilding anyway.
+        entry.editMark = -1;
+        context.table.put(position, entry);
+        *outcome = NameAction::zeroCountReminder;
+        return Status::ok();
+    }
+    if (isSlated(entry)) {
+        *outcome = NameAction::alreadySlated;
+        return Status::ok();
+    }
+    Status s = recordChange(context, position, 0);
+    if (s) *outcome = NameAction::deletionRecorded;
+    return s;
+}
+
+NameAction checkEditable(const NameTable& table, std::int32_t position) {
+    NameEntry entry;
+    table.get(position, &entry);
+    if (isRootName(entry)) return NameAction::rootRefused;
+    if (entry.editMark == -1) return NameAction::slatedSignal;
+    return NameAction::nothingChanged;
+}
+
+Status editName(ListContext& context, std::int32_t position, std::string_view text,
+                NameAction* outcome, std::int32_t* matchPosition) {
+    if (!inList(context.table, position)) return outOfRange("edit", position, context.table);
+    const NameAction check = checkEditable(context.table, position);
+    if (check != NameAction::nothingChanged) {
+        *outcome = check;
+        return Status::ok();
+    }
+    if (text.size() > 16) text = text.substr(0, 16);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) {
+        *outcome = NameAction::nothingChanged;
+        return Status::ok();
+    }
+
+    NameEntry entry;
+    context.table.get(position, &entry);
+    const NameText newName = paddedName(text);
+    if (sameIgnoringCase(newName, entry.name)) {
+        entry.name = newName;
+        context.table.put(position, entry);
+        *outcome = NameAction::caseChanged;
+        // The next run spells the name the same way.
+        return appendToDictionary(context.dictionary, text);
+    }
+
+    NameEntry key;
+    key.name = newName;
+    const std::int32_t match =
+        context.table.findName(context.cb, key, 0, context.table.nameCount());
+    if (match < 1) {
+        entry.name = newName;
+        entry.editMark = 1;
+        context.table.put(position, entry);
+        *outcome = NameAction::respelled;
+        return Status::ok();
+    }
+
+    if (matchPosition != nullptr) *matchPosition = match;
+    NameEntry replacement;
+    context.table.get(match, &replacement);
+    if (match == position || replacement.usageCount <= 0 || replacement.editMark == -1) {
+        *outcome = NameAction::replacementRefused;
+        return Status::ok();
+    }
+    Status s = recordChange(context, position, match);
+    if (s) *outcome = NameAction::replacementRecorded;
+    return s;
+}
+
+Status withdrawChange(ListContext& context, std::int32_t record, Withdrawal* outcome) {
+    if (record < 1 || record > context.changeCount)
+        return Status::invalid("cannot withdraw change " + std::to_string(record) +
+                               ": the list holds " + std::to_string(context.changeCount) +
+                               " changes");
+    std::int32_t subject = 0;
+    std::int32_t replacement = 0;
+    Status s = context.changes.readChange(record, &subject, &replacement);
+    if (!s) return s;
+    if (subject == 0) {
+        *outcome = Withdrawal::alreadyWithdrawn;
+        return Status::ok();
+    }
+    if (!inList(context.table, subject))
+        return Status::badData("change record " + std::to_string(record) + " names list position " +
+                               std::to_string(subject) + ", which is not in the list");
+    // The record goes first: should the write fail, the name stays slated as its record says.
+    s = context.changes.writeChange(record, 0, 0);
+    if (!s) return s;
+    NameEntry entry;
+    context.table.get(subject, &entry);
+    entry.usageCount = std::abs(entry.usageCount);
+    context.table.put(subject, entry);
+    *outcome = Withdrawal::withdrawn;
+    return Status::ok();
+}
+
+}  // namespace tolmir

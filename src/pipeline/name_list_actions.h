@@ -1,0 +1,69 @@
+#pragma once
+// The name list editor's Delete and Edit and the change review's withdrawal, as plain
+// operations on the name table and the change list. The screens (and the EDITS file of
+// the command line) call them and turn the outcome into their messages; no action here
+// draws anything. Positions are list positions (1 to N, the table in alphabetical order).
+
+#include <cstdint>
+#include <string_view>
+
+#include "db/change_list.h"
+#include "db/data_directory.h"
+#include "pipeline/name_table.h"
+#include "support/control_block.h"
+#include "support/status.h"
+
+namespace tolmir {
+
+// What the editor and the review work on. `changeCount` is the number of records of
+// this run in `changes`; the editor raises it, the review only reads it. The dictionary
+// directory is where case-only respellings are appended to TOLMIR.DCT.
+struct ListContext {
+    NameTable& table;
+    ControlBlock& cb;
+    ChangeList& changes;
+    std::int32_t& changeCount;
+    const DataDirectory& dictionary;
+};
+
+enum class NameAction {
+    // Delete
+    deletionRecorded,   // record (position, 0) written; the name is slated (count negated)
+    zeroCountReminder,  // count 0: marked, no record ("Reminder ... without any action")
+    alreadySlated,      // "Sorry ... already slated for replacement or editing."
+    // Delete and Edit
+    rootRefused,  // "Sorry / NAME is a special case in the PAF database. / ..."
+    // Edit
+    slatedSignal,         // Edit on a slated name: the error signal only
+    nothingChanged,       // the new text is empty
+    caseChanged,          // only the capitals differ: new spelling stored, appended to TOLMIR.DCT
+    respelled,            // no entry holds the new text: respelled in place, editMark 1
+    replacementRecorded,  // record (position, match) written; the name is slated
+    replacementRefused,   // the matching name has count 0 or less, or is slated
+};
+
+// Delete on the item at `position`. In this order: the root name is refused whatever
+// its count; a count of 0 marks the name (editMark -1) without a record; a slated name
+// (negative count or editMark -1) is refused; otherwise the deletion is recorded.
+Status deleteName(ListContext& context, std::int32_t position, NameAction* outcome);
+
+// The checks Edit makes before it asks for the new text: rootRefused, slatedSignal, or
+// nothingChanged when the name may be edited.
+NameAction checkEditable(const NameTable& table, std::int32_t position);
+
+// Edit on the item at `position` with `text` as the user typed it (at most 16
+// characters are used; trailing blanks do not count). Makes the checks of checkEditable
+// first. When another entry matches the text without regard to case, the first match in
+// the table is the replacement; the `matchPosition` (when given) is set to it.
+Status editName(ListContext& context, std::int32_t position, std::string_view text,
+                NameAction* outcome, std::int32_t* matchPosition = nullptr);
+
+enum class Withdrawal {
+    withdrawn,         // the subject counts as used again; the record is now (0, 0)
+    alreadyWithdrawn,  // the record was (0, 0): nothing changes (the error signal)
+};
+
+// Withdraws change record `record` (1 to changeCount).
+Status withdrawChange(ListContext& context, std::int32_t record, Withdrawal* outcome);
+
+}  // namespace tolmir

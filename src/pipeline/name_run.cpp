@@ -1,0 +1,250 @@
+#include "pipeline/name_run.h"
+
+#include <memory>
+#include <optional>
+
+#include "db/change_list.h"
+#include "db/data_directory.h"
+#include "db/name_file_reader.h"
+#include "pipeline/dictionary.h"
+#include "pipeline/file_rotation.h"
+#include "pipeline/name_file_rebuild.h"
+#include "pipeline/name_table.h"
+#include "pipeline/prefix_list.h"
+#include "pipeline/record_rewrite.h"
+#include "pipeline/renumbering.h"
+#include "pipeline/sort_failure.h"
+#include "pipeline/usage_counting.h"
+#include "support/array_store.h"
+
+namespace tolmir {
+namespace {
+
+NameRunResult ended(RunEnd end) {
+    NameRunResult result;
+    result.end = end;
+    return result;
+}
+
+NameRunResult failedWith(Status status) {
+    NameRunResult result;
+    result.end = RunEnd::failed;
+    result.status = std::move(status);
+    return result;
+}
+
+void setListBox(ControlBlock& cb) {
+    cb.boxTop = 1;
+    cb.boxLeft = 1;
+    cb.boxBottom = 20;
+    cb.boxRight = 80;
+    cb.startItem = 1;
+    cb.toneOff = 0;
+}
+
+// One run from loading to rotation. The phases are methods so that each reads as the
+// step it is; the state between them is the members.
+class NameRun {
+  public:
+    NameRun(const NameRunSettings& settings, ControlBlock& cb, RunView& view,
+            const NameRunHooks& hooks)
+        : settings_(settings),
+          cb_(cb),
+          view_(view),
+          hooks_(hooks),
+          data_(*settings.fs, settings.dataDirectory),
+          target_(*settings.fs, settings.targetDirectory.empty() ? settings.dataDirectory
+                                                                 : settings.targetDirectory) {}
+
+    ~NameRun() {
+        if (table_) releaseArray(table_->handle());
+    }
+
+    NameRunResult run() {
+        NameRunResult result = phases();
+        // The closing step: whatever the end, the change list goes.
+        changes_.close();
+        Status deleted = deleteChangeList(target_);
+        if (result.end != RunEnd::finished) {
+            removeNewRecordFiles();
+            if (result.end == RunEnd::failed && !deleted)
+                result.status = Status::ioError(result.status.message() + "; " + deleted.message());
+        } else if (!deleted) {
+            result.status = deleted;  // the new database is in place; only the list remains
+        }
+        result.changeCount = changeCount_;
+        return result;
+    }
+
+  private:
+    NameRunResult phases() {
+        FileSystem& fs = *settings_.fs;
+        Status s = fs.lockDirectory(data_.path(), &dataLock_);
+        if (!s) return failedWith(s);
+        if (target_.path() != data_.path()) {
+            s = fs.lockDirectory(target_.path(), &targetLock_);
+            if (!s) return failedWith(s);
+        }
+
+        std::optional<NameRunResult> early = loadNames();
+        if (early) return *early;
+        s = countNameUses(data_, *table_, view_);
+        if (!s) return failedWith(s);
+
+        view_.announcePhase("Alphabetizing the names");
+        const std::int16_t sorted = table_->sortByName(cb_, 1, table_->nameCount());
+        if (sorted < 0) {
+            view_.clearScreen();
+            return sortFailed(sorted);
+        }
+        Dictionary dictionary;
+        s = Dictionary::read(data_, &dictionary);
+        if (!s) return failedWith(s);
+        applyDictionary(dictionary, *table_);
+
+        early = listSteps();
+        if (early) return *early;
+
+        const std::int16_t reordered = restoreLoadOrder(cb_, *table_, view_);
+        if (reordered < 0) return sortFailed(reordered);
+        assignNewNumbers(*table_, view_);
+        s = applyChanges(*table_, changes_, changeCount_);
+        if (!s) return failedWith(s);
+
+        s = rewriteRecordFiles(data_, target_, *table_, view_);
+        if (!s) return failedWith(s);
+        recordFilesWritten_ = true;
+
+        NameRunResult result = rebuildNameFile();
+        if (result.end != RunEnd::finished) return result;
+
+        s = rotateFiles(target_);
+        // The rotation removes or keeps the new files itself, as the state it reports says.
+        recordFilesWritten_ = false;
+        if (!s) return failedWith(s);
+        return result;
+    }
+
+    std::optional<NameRunResult> loadNames() {
+        view_.announcePhase("Gathering information");
+        PrefixList prefixes;
+        Status s = PrefixList::read(data_, &prefixes);
+        if (!s) return failedWith(s);
+        NameFileReader reader;
+        s = reader.open(*settings_.fs, data_.pathOf("NAME2.DAT"));
+        if (!s) return failedWith(s);
+
+        NameTable table;
+        std::vector<std::string> failureLines;
+        if (!NameTable::create(cb_, reader.count(), &table, &failureLines)) {
+            reader.close();
+            view_.clearScreen();
+            view_.showMessage(failureLines);
+            return ended(RunEnd::tableFailed);
+        }
+        table_ = table;
+
+        view_.startProgress();
+        const std::int32_t count = reader.count();
+        std::string name;
+        for (std::int32_t i = 1; i <= count; ++i) {
+            view_.showProgress(i, count);
+            s = reader.next(&name);
+            if (!s) return failedWith(s);
+            NameEntry entry;
+            entry.oldNumber = i;
+            entry.name = paddedName(applySpellingRules(name, settings_.rules, prefixes));
+            table_->put(i, entry);
+        }
+        s = reader.close();
+        if (!s) return failedWith(s);
+        return std::nullopt;
+    }
+
+    // The editor, then the review when the editor recorded changes, then the change
+    // records turned from list positions into old numbers.
+    std::optional<NameRunResult> listSteps() {
+        Status s = openChangeList(target_, &changes_);
+        if (!s) return failedWith(s);
+        changeCount_ = 0;
+        ListContext list{*table_, cb_, changes_, changeCount_, target_};
+
+        setListBox(cb_);
+        int answer = -1;
+        s = hooks_.editor ? hooks_.editor(list, &answer)
+                          : Status::invalid("the run has no name list editor");
+        if (!s) return failedWith(s);
+        if (answer == -1) return ended(RunEnd::stopped);
+
+        if (changeCount_ != 0 && hooks_.review) {
+            std::int32_t count = changeCount_;
+            ListContext review{*table_, cb_, changes_, count, target_};
+            setListBox(cb_);
+            answer = -1;
+            s = hooks_.review(review, &answer);
+            if (!s) return failedWith(s);
+            if (answer == -1) return ended(RunEnd::stopped);
+        }
+        if (changeCount_ != 0) {
+            s = resolveChangePositions(*table_, changes_, changeCount_);
+            if (!s) return failedWith(s);
+        }
+        return std::nullopt;
+    }
+
+    NameRunResult rebuildNameFile() {
+        std::int32_t n = dropUnusedNames(*table_, view_);
+        std::int32_t root = 0;
+        for (;;) {
+            sortNamesFinal(*table_, n, view_);
+            const RootSearch search = findRootName(cb_, *table_, &n, &root, view_);
+            if (search == RootSearch::found) break;
+            if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
+        }
+        linkNames(*table_, n, root);
+        Status s = writeNameFile(*settings_.fs, target_.pathOf("NAME2.NEW"), *table_, n, view_);
+        if (!s) return failedWith(s);
+        NameRunResult result = ended(RunEnd::finished);
+        result.namesWritten = n;
+        return result;
+    }
+
+    NameRunResult sortFailed(std::int16_t code) {
+        view_.showMessage(sortFailureLines(code));
+        view_.waitForKey();
+        return ended(RunEnd::sortFailed);
+    }
+
+    // A run that does not finish leaves no new file behind: the record files are of no
+    // use without the name file they were numbered for.
+    void removeNewRecordFiles() {
+        if (!recordFilesWritten_) return;
+        settings_.fs->remove(target_.pathOf("INDIV2.NEW"));
+        settings_.fs->remove(target_.pathOf("MARR2.NEW"));
+        recordFilesWritten_ = false;
+    }
+
+    const NameRunSettings& settings_;
+    ControlBlock& cb_;
+    RunView& view_;
+    const NameRunHooks& hooks_;
+    DataDirectory data_;
+    DataDirectory target_;
+    std::unique_ptr<DirectoryLock> dataLock_;
+    std::unique_ptr<DirectoryLock> targetLock_;
+    std::optional<NameTable> table_;
+    ChangeList changes_;
+    std::int32_t changeCount_ = 0;
+    bool recordFilesWritten_ = false;
+};
+
+}  // namespace
+
+NameRunResult runNames(const NameRunSettings& settings, ControlBlock& cb, RunView& view,
+                       const NameRunHooks& hooks) {
+    if (settings.fs == nullptr) return failedWith(Status::invalid("the run has no file system"));
+    NameRun run(settings, cb, view, hooks);
+    return run.run();
+}
+
+}  // namespace tolmir
