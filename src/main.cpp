@@ -1,6 +1,12 @@
-#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("tolmir " TOLMIR_VERSION);
-    return 0;
+#include "cli/cli_options.h"
+#include "cli/command_line.h"
+#include "cli/interactive_start.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (tolmir::cli::selectsCommandLine(args)) return tolmir::cli::runCommandLine(args);
+    return tolmir::cli::startInteractiveRun(args);
 }

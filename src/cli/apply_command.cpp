@@ -1,0 +1,95 @@
+#include "cli/apply_command.h"
+
+#include <memory>
+#include <vector>
+
+#include "cli/edits_editor.h"
+#include "cli/edits_file.h"
+#include "cli/file_restore.h"
+#include "cli/signal_hold.h"
+#include "db/data_directory.h"
+#include "pipeline/name_run.h"
+#include "support/control_block.h"
+
+namespace tolmir::cli {
+namespace {
+
+Status mustBeDirectory(FileSystem& fs, const std::string& path) {
+    if (fs.kindOf(path) == FileKind::directory) return Status::ok();
+    return Status::notFound(path + " is not an existing directory");
+}
+
+// OUTDIR may not be DIRECTORY under another name. Two locks on one directory exclude each
+// other even within one process, so a refusal that goes away once DIRECTORY's lock is
+// given up means the two are the same directory.
+Status mustDiffer(FileSystem& fs, const std::string& directory, const std::string& output) {
+    std::unique_ptr<DirectoryLock> dataLock, outputLock;
+    Status s = fs.lockDirectory(directory, &dataLock);
+    if (!s) return s;
+    s = fs.lockDirectory(output, &outputLock);
+    if (s || s.code() != Status::Code::refused) return s;
+    dataLock.reset();
+    if (fs.lockDirectory(output, &outputLock))
+        return Status::invalid("--output " + output + " is the data directory " + directory +
+                               " itself; give another directory, or --in-place");
+    return s;
+}
+
+Status checkDirectories(FileSystem& fs, const CliOptions& options) {
+    Status s = mustBeDirectory(fs, options.directory);
+    if (s && !options.inPlace) s = mustBeDirectory(fs, options.outputDir);
+    if (s && !options.inPlace) s = mustDiffer(fs, options.directory, options.outputDir);
+    return s;
+}
+
+}  // namespace
+
+int runApply(FileSystem& fs, const CliOptions& options, RunView& view) {
+    std::vector<EditAction> actions;
+    Status s = readEditsFile(fs, options.editsPath, &actions);
+    if (s) s = checkDirectories(fs, options);
+    const std::string& target = options.inPlace ? options.directory : options.outputDir;
+    DataDirectory targetDirectory(fs, target);
+    FileRestore restore(fs);
+    if (s) s = restore.remember(targetDirectory.pathOf("TOLMIR.DCT"));
+    if (s) s = restore.remember(targetDirectory.pathOf("CHANGES.LST"));
+    if (!s) {
+        view.reportFailure(s);
+        return 1;
+    }
+
+    NameRunSettings settings;
+    settings.fs = &fs;
+    settings.dataDirectory = options.directory;
+    settings.targetDirectory = options.inPlace ? "" : options.outputDir;
+    settings.rules = options.rules;
+    NameRunHooks hooks;
+    hooks.editor = [&](ListContext& list, int* answer) {
+        *answer = 1;
+        return applyEditActions(list, actions, options.editsPath, view);
+    };
+    ControlBlock cb;
+    NameRunResult result;
+    {
+        SignalHold hold;
+        result = runNames(settings, cb, view, hooks);
+        if (result.end != RunEnd::finished) {
+            if (result.end == RunEnd::failed) view.reportFailure(result.status);
+            if (result.end == RunEnd::stopped)
+                view.reportFailure(Status::refused("the run stopped before any change"));
+            Status restored = restore.restore();
+            if (!restored)
+                view.reportFailure(Status::ioError(
+                    restored.message() + " (while putting the directory back as it was)"));
+            return 1;
+        }
+    }
+    std::string where =
+        options.inPlace ? options.directory + ", the old files kept as .OLD" : options.outputDir;
+    view.showMessage({"TOLMIR has finished: " + std::to_string(result.changeCount) +
+                      " changes applied, " + std::to_string(result.namesWritten) +
+                      " names written to " + where + "."});
+    return 0;
+}
+
+}  // namespace tolmir::cli

@@ -1,0 +1,70 @@
+#include "cli/edits_editor.h"
+
+namespace tolmir::cli {
+namespace {
+
+std::string describe(const EditAction& action) {
+    if (action.kind == EditAction::Kind::remove) return "delete " + action.name;
+    return "edit " + action.name + " to " + action.newText;
+}
+
+Status applyOne(ListContext& list, const EditAction& action, const std::string& shownName,
+                RunView& view) {
+    std::string place = editsPlace(shownName, action.line) + describe(action) + ": ";
+    NameEntry key;
+    key.name = paddedName(action.name);
+    std::int32_t position = list.table.findName(list.cb, key, 1, list.table.nameCount());
+    if (position < 1)
+        return Status::refused(place + "no name in the list equals \"" + action.name + "\"");
+
+    NameAction outcome;
+    std::int32_t match = 0;
+    Status s = action.kind == EditAction::Kind::remove
+                   ? deleteName(list, position, &outcome)
+                   : editName(list, position, action.newText, &outcome, &match);
+    if (!s) return s;
+    std::string refusal = refusalText(outcome);
+    if (outcome == NameAction::replacementRefused && match > 0) {
+        // The editor's words cover two causes; say which one holds.
+        NameEntry replacement;
+        list.table.get(match, &replacement);
+        refusal += " (" + trimmedName(replacement) +
+                   (replacement.usageCount == 0 ? " is used by no record)" : " is slated)");
+    }
+    if (!refusal.empty()) return Status::refused(place + refusal);
+    if (outcome == NameAction::zeroCountReminder)
+        view.showMessage({place + "Reminder: Any name with a zero (0) count will be deleted from "
+                                  "NAME2.DAT without any action on your part."});
+    return Status::ok();
+}
+
+}  // namespace
+
+std::string refusalText(NameAction outcome) {
+    switch (outcome) {
+        case NameAction::alreadySlated:
+            return "This name is already slated for replacement or editing. Therefore, you can "
+                   "not delete it.";
+        case NameAction::rootRefused:
+            return "NAME is a special case in the PAF database. Therefore, you can not change "
+                   "it in anyway.";
+        case NameAction::slatedSignal:
+            return "the name is slated for replacement or deletion and can no longer be edited";
+        case NameAction::replacementRefused:
+            return "The replacement name is marked for replacement or deletion.  You can't do "
+                   "this because it causes errors.";
+        default:
+            return "";
+    }
+}
+
+Status applyEditActions(ListContext& list, const std::vector<EditAction>& actions,
+                        const std::string& shownName, RunView& view) {
+    for (const EditAction& action : actions) {
+        Status s = applyOne(list, action, shownName, view);
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
+}  // namespace tolmir::cli

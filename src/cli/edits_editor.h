@@ -1,0 +1,25 @@
+#pragma once
+// The name list editor of the command line: applies the EDITS actions in order through
+// the editor's own Delete and Edit, with no screen and no review.
+
+#include <string>
+#include <vector>
+
+#include "cli/edits_file.h"
+#include "pipeline/name_list_actions.h"
+#include "pipeline/run_view.h"
+
+namespace tolmir::cli {
+
+// Each action works on the first list position whose name equals its NAME (padded or cut
+// to 16) without regard to case, in the table as the earlier actions left it. A NAME
+// that matches nothing, and every refusal the editor would show or signal, ends with a
+// `refused` Status naming the file and line; the zero-count reminder is shown through
+// `view` and the actions go on.
+Status applyEditActions(ListContext& list, const std::vector<EditAction>& actions,
+                        const std::string& shownName, RunView& view);
+
+// The editor's words for an outcome that refuses the action; empty for the others.
+std::string refusalText(NameAction outcome);
+
+}  // namespace tolmir::cli

@@ -1,0 +1,96 @@
+#include "cli/edits_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace tolmir::cli {
+namespace {
+
+std::vector<std::string> splitAtTabs(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) {
+            fields.emplace_back(line.substr(start));
+            return fields;
+        }
+        fields.emplace_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+Status parseLine(std::string_view line, long number, const std::string& shownName,
+                 std::vector<EditAction>* actions) {
+    std::vector<std::string> fields = splitAtTabs(line);
+    EditAction action;
+    action.line = number;
+    if (fields[0] == "delete") {
+        if (fields.size() != 2)
+            return Status::invalid(editsPlace(shownName, number) +
+                                   "delete takes one field after a tab: delete<TAB>NAME");
+        action.kind = EditAction::Kind::remove;
+        action.name = fields[1];
+    } else if (fields[0] == "edit") {
+        if (fields.size() != 3)
+            return Status::invalid(
+                editsPlace(shownName, number) +
+                "edit takes two fields, each after one tab: edit<TAB>NAME<TAB>NEW TEXT");
+        action.kind = EditAction::Kind::edit;
+        action.name = fields[1];
+        action.newText = fields[2];
+    } else {
+        return Status::invalid(editsPlace(shownName, number) + "unknown action \"" + fields[0] +
+                               "\" (delete or edit, followed by a tab)");
+    }
+    actions->push_back(std::move(action));
+    return Status::ok();
+}
+
+}  // namespace
+
+std::string editsPlace(const std::string& shownName, long line) {
+    return shownName + " line " + std::to_string(line) + ": ";
+}
+
+Status parseEdits(std::string_view text, const std::string& shownName,
+                  std::vector<EditAction>* actions) {
+    actions->clear();
+    long number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        Status s = parseLine(line, number, shownName, actions);
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
+Status readEditsFile(FileSystem& fs, const std::string& path, std::vector<EditAction>* actions) {
+    std::unique_ptr<File> file;
+    Status s = fs.openRead(path, &file);
+    std::uint64_t size = 0;
+    if (s) s = file->size(&size);
+    std::string text;
+    if (s) {
+        text.resize(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        s = file->readAt(0, text.data(), text.size(), &got);
+        text.resize(got);
+    }
+    if (file) {
+        Status closed = file->close();
+        if (s) s = closed;
+    }
+    if (!s) return s;
+    return parseEdits(text, path, actions);
+}
+
+}  // namespace tolmir::cli

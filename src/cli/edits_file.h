@@ -1,0 +1,35 @@
+#pragma once
+// The EDITS file of --apply: the name list editor's actions, one a line, fields separated
+// by one tab:
+//     delete<TAB>NAME
+//     edit<TAB>NAME<TAB>NEW TEXT
+// Empty lines and lines beginning with "#" are skipped; lines end in CR LF or LF.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/file_system.h"
+
+namespace tolmir::cli {
+
+struct EditAction {
+    enum class Kind { remove, edit };
+    Kind kind = Kind::remove;
+    long line = 0;        // 1-based line of the file, for messages
+    std::string name;     // the NAME field as written
+    std::string newText;  // edit only: what the user would type
+};
+
+// Parses the file's whole text. `shownName` is how messages name the file:
+// "<shownName> line 12: edit needs NAME and NEW TEXT after it".
+Status parseEdits(std::string_view text, const std::string& shownName,
+                  std::vector<EditAction>* actions);
+
+// Reads and parses the file at `path`; messages name it as given.
+Status readEditsFile(FileSystem& fs, const std::string& path, std::vector<EditAction>* actions);
+
+// The start of every message about line `line` of the file.
+std::string editsPlace(const std::string& shownName, long line);
+
+}  // namespace tolmir::cli

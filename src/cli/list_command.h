@@ -1,0 +1,16 @@
+#pragma once
+// --list: the alphabetised names after the spelling rules and the dictionary.
+
+#include <cstdio>
+
+#include "cli/cli_options.h"
+#include "pipeline/run_view.h"
+#include "support/file_system.h"
+
+namespace tolmir::cli {
+
+// Writes "position<TAB>count<TAB>name" lines to `out` only when the whole run succeeds;
+// nothing is written to disk. Answers the exit status.
+int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out);
+
+}  // namespace tolmir::cli

@@ -1,0 +1,107 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolmir::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(SelectsCommandLine, DoubleDashOrDashHSelectsIt) {
+    EXPECT_TRUE(selectsCommandLine({"--list", "d"}));
+    EXPECT_TRUE(selectsCommandLine({"d", "--check"}));
+    EXPECT_TRUE(selectsCommandLine({"-h"}));
+    EXPECT_FALSE(selectsCommandLine({}));
+    EXPECT_FALSE(selectsCommandLine({"/data/paf"}));
+    EXPECT_FALSE(selectsCommandLine({"C:\\PAF", "-x"}));
+}
+
+TEST(ParseCliOptions, ListWithRules) {
+    CliOptions o;
+    ASSERT_TRUE(parseCliOptions({"--list", "--rules", "mac,first", "data\\paf"}, &o));
+    EXPECT_EQ(o.command, Command::list);
+    EXPECT_TRUE(o.rules.capitalizeFirst);
+    EXPECT_FALSE(o.rules.capitalizeAfterMc);
+    EXPECT_TRUE(o.rules.capitalizeAfterMac);
+    EXPECT_EQ(o.directory, "data/paf/");
+}
+
+TEST(ParseCliOptions, ApplyOutputAndInPlace) {
+    CliOptions o;
+    ASSERT_TRUE(parseCliOptions({"/d", "--apply", "e.txt", "--output", "/o"}, &o));
+    EXPECT_EQ(o.command, Command::apply);
+    EXPECT_EQ(o.editsPath, "e.txt");
+    EXPECT_EQ(o.outputDir, "/o/");
+    EXPECT_FALSE(o.inPlace);
+    EXPECT_EQ(o.directory, "/d/");
+
+    ASSERT_TRUE(parseCliOptions({"--apply", "e.txt", "--in-place", "/d/"}, &o));
+    EXPECT_TRUE(o.inPlace);
+    EXPECT_EQ(o.outputDir, "");
+    EXPECT_EQ(o.directory, "/d/");
+}
+
+TEST(ParseCliOptions, HelpWinsAndVersionStandsAlone) {
+    CliOptions o;
+    ASSERT_TRUE(parseCliOptions({"--list", "-h"}, &o));
+    EXPECT_EQ(o.command, Command::help);
+    ASSERT_TRUE(parseCliOptions({"--version"}, &o));
+    EXPECT_EQ(o.command, Command::version);
+}
+
+TEST(ParseCliOptions, WithoutRulesAllAreOff) {
+    CliOptions o;
+    ASSERT_TRUE(parseCliOptions({"--list", "d"}, &o));
+    EXPECT_FALSE(o.rules.capitalizeFirst || o.rules.capitalizeAfterMc ||
+                 o.rules.capitalizeAfterMac);
+}
+
+struct BadUsage {
+    Args args;
+    const char* expected;  // part of the message
+};
+
+class ParseCliOptionsRefuses : public ::testing::TestWithParam<BadUsage> {};
+
+TEST_P(ParseCliOptionsRefuses, WithAMessage) {
+    CliOptions o;
+    Status s = parseCliOptions(GetParam().args, &o);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.code(), Status::Code::invalid);
+    EXPECT_NE(s.message().find(GetParam().expected), std::string::npos) << s.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCliOptionsRefuses,
+    ::testing::Values(BadUsage{{"--rules", "first", "d"}, "no command"},
+                      BadUsage{{"--list"}, "no DIRECTORY"},
+                      BadUsage{{"--list", "a", "b"}, "more than one DIRECTORY"},
+                      BadUsage{{"--list", "--check", "d"}, "cannot be combined"},
+                      BadUsage{{"--list", "--frobnicate", "d"}, "unknown option --frobnicate"},
+                      BadUsage{{"--list", "-x", "d"}, "unknown option -x"},
+                      BadUsage{{"--list", "d", "--rules"}, "--rules needs a value"},
+                      BadUsage{{"--list", "--rules", "first,mic", "d"}, "\"mic\""},
+                      BadUsage{{"--list", "--rules", "first,", "d"}, "\"\""},
+                      BadUsage{{"--list", "--rules", "mc", "--rules", "mac", "d"}, "twice"},
+                      BadUsage{{"--check", "--rules", "mc", "d"}, "--rules goes with"},
+                      BadUsage{{"--list", "--in-place", "d"}, "--in-place goes with --apply"},
+                      BadUsage{{"--list", "--output", "o", "d"}, "--output goes with --apply"},
+                      BadUsage{{"--apply", "e", "d"}, "needs --output OUTDIR or --in-place"},
+                      BadUsage{{"--apply", "e", "--output", "o", "--in-place", "d"},
+                               "cannot be combined"},
+                      BadUsage{{"--apply", "--output", "o", "d"}, "--apply needs a value"},
+                      BadUsage{{"--apply", "", "--in-place", "d"}, "EDITS is empty"},
+                      BadUsage{{"--list", ""}, "DIRECTORY is empty"},
+                      BadUsage{{"--version", "d"}, "takes no DIRECTORY"}));
+
+TEST(DirectoryPath, BackslashesBecomeSlashesAndASlashEndsIt) {
+    EXPECT_EQ(directoryPath("C:\\PAF\\DATA"), "C:/PAF/DATA/");
+    EXPECT_EQ(directoryPath("/data/"), "/data/");
+    EXPECT_EQ(directoryPath("rel"), "rel/");
+}
+
+}  // namespace
+}  // namespace tolmir::cli
