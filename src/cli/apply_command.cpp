@@ -6,9 +6,11 @@
 #include "cli/edits_editor.h"
 #include "cli/edits_file.h"
 #include "cli/file_restore.h"
-#include "cli/signal_hold.h"
+#include "cli/stop_signals.h"
+#include "cli/stoppable_file_system.h"
 #include "db/data_directory.h"
 #include "pipeline/name_run.h"
+#include "pipeline/rotation_recovery.h"
 #include "support/control_block.h"
 
 namespace tolmir::cli {
@@ -42,15 +44,31 @@ Status checkDirectories(FileSystem& fs, const CliOptions& options) {
     return s;
 }
 
+// Finishes or discards a rotation an earlier run left in the data directory and in the
+// output directory, before this run reads either.
+Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& view) {
+    std::vector<std::string> done;
+    Status s = recoverInterruptedRotation(DataDirectory(fs, options.directory), &done);
+    if (s && !options.inPlace)
+        s = recoverInterruptedRotation(DataDirectory(fs, options.outputDir), &done);
+    if (!done.empty()) view.showMessage(done);
+    return s;
+}
+
 }  // namespace
 
-int runApply(FileSystem& fs, const CliOptions& options, RunView& view) {
+int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
+    // From here on a signal ends the run through its clean-up (see StopSignals).
+    StopSignals stop;
+    StoppableFileSystem fs(baseFs);
     std::vector<EditAction> actions;
     Status s = readEditsFile(fs, options.editsPath, &actions);
     if (s) s = checkDirectories(fs, options);
+    if (s) s = recoverDirectories(baseFs, options, view);
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
-    FileRestore restore(fs);
+    // Putting files back must work after a signal too.
+    FileRestore restore(baseFs);
     if (s) s = restore.remember(targetDirectory.pathOf("TOLMIR.DCT"));
     if (s) s = restore.remember(targetDirectory.pathOf("CHANGES.LST"));
     if (!s) {
@@ -70,25 +88,38 @@ int runApply(FileSystem& fs, const CliOptions& options, RunView& view) {
     };
     ControlBlock cb;
     NameRunResult result;
-    {
-        SignalHold hold;
-        result = runNames(settings, cb, view, hooks);
-        if (result.end != RunEnd::finished) {
-            if (result.end == RunEnd::failed) view.reportFailure(result.status);
-            if (result.end == RunEnd::stopped)
-                view.reportFailure(Status::refused("the run stopped before any change"));
-            Status restored = restore.restore();
-            if (!restored)
-                view.reportFailure(Status::ioError(
-                    restored.message() + " (while putting the directory back as it was)"));
-            return 1;
-        }
+    result = runNames(settings, cb, view, hooks);
+    if (result.end != RunEnd::finished) {
+        if (result.end == RunEnd::failed) view.reportFailure(result.status);
+        if (result.end == RunEnd::stopped)
+            view.reportFailure(Status::refused("the run stopped before any change"));
+        Status restored = restore.restore();
+        if (!restored)
+            view.reportFailure(Status::ioError(restored.message() +
+                                               " (while putting the directory back as it was)"));
+        if (StopSignals::caught() != 0)
+            view.reportFailure(Status::refused("stopped by " + signalName(StopSignals::caught()) +
+                                               "; the database files are as they were"));
+        return 1;
     }
     std::string where =
         options.inPlace ? options.directory + ", the old files kept as .OLD" : options.outputDir;
     view.showMessage({"TOLMIR has finished: " + std::to_string(result.changeCount) +
                       " changes applied, " + std::to_string(result.namesWritten) +
                       " names written to " + where + "."});
+    // Committed, so the new files are the database, but something after the commit
+    // failed (the message says what the next start will do about it).
+    if (!result.status) {
+        view.reportFailure(result.status);
+        return 1;
+    }
+    if (const int signal = StopSignals::caught()) {
+        view.reportFailure(Status::refused(
+            signalName(signal) +
+            " arrived once the new files were committed, so the run finished replacing the "
+            "old ones first"));
+        return 128 + signal;
+    }
     return 0;
 }
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "db/database_check.h"
+#include "pipeline/rotation_journal.h"
+#include "pipeline/rotation_roll_forward.h"
 #include "support/held_signals.h"
 
 namespace tolmir {
@@ -11,140 +14,95 @@ namespace {
 
 constexpr std::array<const char*, 3> baseNames = {"NAME2", "INDIV2", "MARR2"};
 
-// Where one file set stands while the renames go on.
-enum class Stage { untouched, datMoved, rotated };
-
-struct FileSet {
-    std::string dat;
-    std::string newer;
-    std::string old;
-    bool hadDat = false;
-    Stage stage = Stage::untouched;
-};
-
 std::string plainName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string describe(const FileSet& set) {
-    const std::string dat = plainName(set.dat);
-    const std::string newer = plainName(set.newer);
-    const std::string old = plainName(set.old);
-    switch (set.stage) {
-        case Stage::untouched:
-            return (set.hadDat ? dat + " is the original" : "there is no " + dat) + " and " +
-                   newer + " the new file";
-        case Stage::datMoved:
-            return old + " is the original, " + newer + " the new file, and there is no " + dat;
-        case Stage::rotated:
-            return dat + " is the new file" + (set.hadDat ? " and " + old + " the original" : "");
-    }
-    return {};
-}
-
-std::string describeAll(const std::vector<FileSet>& sets) {
-    std::string text;
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        text += (i == 0 ? "" : (i + 1 == sets.size() ? "; and " : "; ")) + describe(sets[i]);
-    }
-    return text;
-}
-
 Status failedWith(const Status& failure, const std::string& state) {
     std::string message = failure.message() + "; " + state;
-    return failure.code() == Status::Code::notFound ? Status::notFound(message)
-                                                    : Status::ioError(message);
+    switch (failure.code()) {
+        case Status::Code::notFound: return Status::notFound(message);
+        case Status::Code::badData: return Status::badData(message);
+        case Status::Code::refused: return Status::refused(message);
+        default: return Status::ioError(message);
+    }
 }
 
-// Nothing renamed, or every rename undone: the database is as it was. The new files
-// are removed, so that a run that did not finish leaves nothing behind.
-Status failedUnchanged(FileSystem& fs, const std::vector<FileSet>& sets, const Status& failure,
-                       const std::string& how) {
-    for (const FileSet& set : sets) fs.remove(set.newer);
-    return failedWith(failure, how +
-                                   ": the database files are as they were and the new files "
-                                   "have been removed");
+// Nothing was renamed: the database is as it was. The new files are removed, so that a
+// run that did not finish leaves nothing behind.
+Status failedUnchanged(FileSystem& fs, const std::vector<std::string>& newFiles,
+                       const Status& failure) {
+    for (const std::string& path : newFiles) fs.remove(path);
+    return failedWith(failure,
+                      "nothing was renamed: the database files are as they were and the new "
+                      "files have been removed");
+}
+
+Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
+    CheckReport report;
+    Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
+    if (!s || report.sound) return s;
+    std::string text = "the new files fail their check before replacing the old ones: ";
+    for (std::size_t i = 0; i < report.findings.size() && i < 3; ++i)
+        if (report.findings[i].kind == CheckFinding::Kind::problem)
+            text += report.findings[i].text + "; ";
+    return Status::badData(text + report.summary);
 }
 
 }  // namespace
 
-Status rotateFiles(const DataDirectory& directory) {
+Status rotateFiles(const DataDirectory& directory, bool* committed) {
+    *committed = false;
     FileSystem& fs = directory.fs();
-    std::vector<FileSet> sets;
+    RotationJournal journal;
+    std::vector<std::string> newFiles;
     for (const char* base : baseNames) {
-        FileSet set;
-        set.dat = directory.pathOf(std::string(base) + ".DAT");
-        set.newer = directory.pathOf(std::string(base) + ".NEW");
-        set.hadDat = fs.kindOf(set.dat) == FileKind::regular;
-        if (fs.kindOf(set.newer) != FileKind::regular)
-            return Status::notFound("cannot replace " + plainName(set.dat) + ": " +
-                                    plainName(set.newer) +
+        JournalSet set;
+        set.base = base;
+        const std::string dat = directory.pathOf(std::string(base) + ".DAT");
+        const std::string newer = directory.pathOf(std::string(base) + ".NEW");
+        set.hadDat = fs.kindOf(dat) == FileKind::regular;
+        if (fs.kindOf(newer) != FileKind::regular)
+            return Status::notFound("cannot replace " + plainName(dat) + ": " + plainName(newer) +
                                     " is missing; nothing was renamed and the database files "
                                     "are as they were");
-        sets.push_back(set);
+        journal.sets.push_back(set);
+        newFiles.push_back(newer);
     }
+    // A journal here would belong to an earlier rotation that nobody finished; writing
+    // ours over it would lose what it records.
+    if (fs.kindOf(directory.pathOf(journalName)) != FileKind::missing)
+        return failedUnchanged(fs, newFiles,
+                               Status::refused(std::string(journalName) +
+                                               " of an interrupted earlier run is still there"));
 
-    Status s = fs.syncDirectory(directory.path());
-    if (!s) return failedUnchanged(fs, sets, s, "nothing was renamed");
+    Status s = checkNewSet(fs, newFiles);
+    for (std::size_t i = 0; s && i < newFiles.size(); ++i)
+        s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
+    if (s) s = fs.syncDirectory(directory.path());
+    if (!s) return failedUnchanged(fs, newFiles, s);
 
     HeldSignals held;
-    // The .OLD copies of the last run go before any rename, so that a failed delete leaves
-    // the database exactly as it was.
-    for (const char* base : baseNames) {
-        const std::string old = directory.pathOf(std::string(base) + ".OLD");
-        if (fs.kindOf(old) == FileKind::regular) {
-            s = fs.remove(old);
-            if (!s) return failedUnchanged(fs, sets, s, "nothing was renamed");
-        }
-    }
-    for (std::size_t i = 0; i < sets.size(); ++i)
-        sets[i].old = directory.pathOf(std::string(baseNames[i]) + ".OLD");
-
-    struct Rename {
-        std::size_t set;
-        std::string from;
-        std::string to;
-    };
-    std::vector<Rename> done;
-    for (std::size_t i = 0; i < sets.size() && s; ++i) {
-        FileSet& set = sets[i];
-        if (set.hadDat) {
-            s = fs.rename(set.dat, set.old);
-            if (!s) break;
-            done.push_back({i, set.dat, set.old});
-            set.stage = Stage::datMoved;
-        }
-        s = fs.rename(set.newer, set.dat);
-        if (!s) break;
-        done.push_back({i, set.newer, set.dat});
-        set.stage = Stage::rotated;
-    }
-
+    s = writeJournal(directory, journal);
     if (!s) {
-        // Undo in reverse order, so that the three .DAT files stay one set.
-        const Status failure = s;
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            Status undo = fs.rename(it->to, it->from);
-            if (!undo) {
-                return failedWith(failure,
-                                  "undoing the renames failed too (" + undo.message() +
-                                      "), so the directory now holds: " + describeAll(sets));
-            }
-            FileSet& set = sets[it->set];
-            set.stage =
-                set.stage == Stage::rotated && set.hadDat ? Stage::datMoved : Stage::untouched;
+        // The journal may be there in part or even whole; without it the .NEW files mean
+        // nothing. One that cannot be removed may yet commit the rotation at the next start.
+        const std::string path = directory.pathOf(journalName);
+        Status removed = fs.remove(path);
+        if (!removed && fs.kindOf(path) != FileKind::missing) {
+            *committed = true;
+            return Status::ioError(s.message() + "; " + removed.message() + ": when " +
+                                   journalName +
+                                   " is whole, the next start of tolmir finishes the "
+                                   "replacement of the database files, else it removes the "
+                                   "new files");
         }
         fs.syncDirectory(directory.path());
-        return failedUnchanged(fs, sets, failure, "the renames already made were undone");
+        return failedUnchanged(fs, newFiles, s);
     }
-
-    s = fs.syncDirectory(directory.path());
-    if (!s)
-        return Status::ioError(s.message() +
-                               "; the new files have replaced the old ones, but the change may "
-                               "not yet be safe on the disk");
-    return Status::ok();
+    *committed = true;
+    return rollForward(directory, journal, false);
 }
 
 }  // namespace tolmir

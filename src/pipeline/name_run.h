@@ -63,7 +63,9 @@ enum class RunEnd {
 
 struct NameRunResult {
     RunEnd end = RunEnd::failed;
-    Status status;  // set for `failed`
+    // Set for `failed`; for `finished`, what went wrong after the rotation was committed
+    // (a rename that the next start must finish, a change list that stayed).
+    Status status;
     std::int32_t changeCount = 0;
     std::int32_t namesWritten = 0;  // names in the new NAME2.DAT when finished
 };
