@@ -17,7 +17,9 @@ namespace tolmir::cli {
 namespace {
 
 Status mustBeDirectory(FileSystem& fs, const std::string& path) {
-    if (fs.kindOf(path) == FileKind::directory) return Status::ok();
+    int error = 0;
+    if (fs.kindOf(path, &error) == FileKind::directory) return Status::ok();
+    if (error != 0) return fileFailure("examine", path, error);
     return Status::notFound(path + " is not an existing directory");
 }
 

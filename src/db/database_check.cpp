@@ -209,7 +209,9 @@ Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckRepor
     std::string missing[3];
     for (int i = 0; i < 3; ++i) {
         labels[i] = plainName(given[i]);
-        if (fs.kindOf(given[i]) == FileKind::regular) paths[i] = given[i];
+        int error = 0;
+        if (fs.kindOf(given[i], &error) == FileKind::regular) paths[i] = given[i];
+        if (error != 0) return fileFailure("examine", given[i], error);
         missing[i] = labels[i] + ": missing";
     }
     return checkSet(fs, paths, labels, missing, findings, report);

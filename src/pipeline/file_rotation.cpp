@@ -62,8 +62,12 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
         set.base = base;
         const std::string dat = directory.pathOf(std::string(base) + ".DAT");
         const std::string newer = directory.pathOf(std::string(base) + ".NEW");
-        set.hadDat = fs.kindOf(dat) == FileKind::regular;
-        if (fs.kindOf(newer) != FileKind::regular)
+        bool hasNew = false;
+        Status s = regularFileAt(fs, dat, &set.hadDat);
+        if (s) s = regularFileAt(fs, newer, &hasNew);
+        if (!s)
+            return failedWith(s, "nothing was renamed and the database files are as they were");
+        if (!hasNew)
             return Status::notFound("cannot replace " + plainName(dat) + ": " + plainName(newer) +
                                     " is missing; nothing was renamed and the database files "
                                     "are as they were");
@@ -72,10 +76,14 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     }
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
-    if (fs.kindOf(directory.pathOf(journalName)) != FileKind::missing)
-        return failedUnchanged(fs, newFiles,
-                               Status::refused(std::string(journalName) +
-                                               " of an interrupted earlier run is still there"));
+    const std::string journalPath = directory.pathOf(journalName);
+    int error = 0;
+    if (fs.kindOf(journalPath, &error) != FileKind::missing || error != 0)
+        return failedUnchanged(
+            fs, newFiles,
+            error != 0 ? fileFailure("examine", journalPath, error)
+                       : Status::refused(std::string(journalName) +
+                                         " of an interrupted earlier run is still there"));
 
     Status s = checkNewSet(fs, newFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i)
@@ -88,9 +96,8 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     if (!s) {
         // The journal may be there in part or even whole; without it the .NEW files mean
         // nothing. One that cannot be removed may yet commit the rotation at the next start.
-        const std::string path = directory.pathOf(journalName);
-        Status removed = fs.remove(path);
-        if (!removed && fs.kindOf(path) != FileKind::missing) {
+        Status removed = fs.remove(journalPath);
+        if (!removed && fs.kindOf(journalPath) != FileKind::missing) {
             *committed = true;
             return Status::ioError(s.message() + "; " + removed.message() + ": when " +
                                    journalName +

@@ -78,6 +78,13 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
     return true;
 }
 
+Status regularFileAt(FileSystem& fs, const std::string& path, bool* exists) {
+    int error = 0;
+    const FileKind kind = fs.kindOf(path, &error);
+    *exists = kind == FileKind::regular;
+    return error == 0 ? Status::ok() : fileFailure("examine", path, error);
+}
+
 Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
                        FileFingerprint* fingerprint) {
     std::unique_ptr<File> file;

@@ -47,6 +47,10 @@ std::string encodeJournal(const RotationJournal& journal);
 // False when the bytes are not a whole journal.
 bool decodeJournal(const std::string& bytes, RotationJournal* journal);
 
+// Whether a regular file is at `path`. A file that cannot be examined is a failure, never
+// taken for a missing one: the rotation decides what to rename by what is there.
+Status regularFileAt(FileSystem& fs, const std::string& path, bool* exists);
+
 // Reads the whole file and fingerprints it; with `sync`, also flushes it to the disk.
 Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
                        FileFingerprint* fingerprint);

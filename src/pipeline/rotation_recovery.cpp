@@ -29,8 +29,10 @@ Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* 
     FileSystem& fs = directory.fs();
     for (const char* base : baseNames) {
         const std::string path = directory.pathOf(std::string(base) + ".NEW");
-        if (fs.kindOf(path) != FileKind::regular) continue;
-        Status s = fs.remove(path);
+        bool exists = false;
+        Status s = regularFileAt(fs, path, &exists);
+        if (s && !exists) continue;
+        if (s) s = fs.remove(path);
         if (!s) return s;
         removed->push_back(plainName(path));
     }
@@ -44,7 +46,11 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
     for (const char* base : baseNames) {
         const std::string dat = directory.pathOf(std::string(base) + ".DAT");
         const std::string old = directory.pathOf(std::string(base) + ".OLD");
-        if (fs.kindOf(dat) == FileKind::missing && fs.kindOf(old) == FileKind::regular)
+        bool hasDat = false, hasOld = false;
+        Status s = regularFileAt(fs, dat, &hasDat);
+        if (s) s = regularFileAt(fs, old, &hasOld);
+        if (!s) return s;
+        if (!hasDat && hasOld)
             return Status::refused(
                 std::string(journalName) + " is damaged, and " + plainName(dat) +
                 " is missing while " + plainName(old) +

@@ -47,22 +47,24 @@ Status examine(const DataDirectory& directory, const JournalSet& entry, bool ver
     state->entry = entry;
     state->dat = directory.pathOf(entry.base + ".DAT");
     state->newer = directory.pathOf(entry.base + ".NEW");
-    state->hasDat = fs.kindOf(state->dat) == FileKind::regular;
-    state->hasNew = fs.kindOf(state->newer) == FileKind::regular;
+    Status s = regularFileAt(fs, state->dat, &state->hasDat);
+    if (s) s = regularFileAt(fs, state->newer, &state->hasNew);
+    if (!s) return s;
     // A missing .DAT takes the case of its .NEW file, a missing .OLD that of the .DAT.
     if (!state->hasDat && state->hasNew) state->dat = besides(state->newer, entry.base, "DAT");
     state->old = directory.pathOf(entry.base + ".OLD");
-    state->hasOld = fs.kindOf(state->old) == FileKind::regular;
+    s = regularFileAt(fs, state->old, &state->hasOld);
+    if (!s) return s;
     if (!state->hasOld) state->old = besides(state->dat, entry.base, "OLD");
 
     FileFingerprint found;
     if (state->hasNew && verify) {
-        Status s = fingerprintFile(fs, state->newer, false, &found);
+        s = fingerprintFile(fs, state->newer, false, &found);
         if (!s) return s;
         state->newIsRecorded = found == entry.newFile;
     }
     if (state->hasDat && !state->hasNew) {
-        Status s = fingerprintFile(fs, state->dat, false, &found);
+        s = fingerprintFile(fs, state->dat, false, &found);
         if (!s) return s;
         state->datIsRecorded = found == entry.newFile;
     }

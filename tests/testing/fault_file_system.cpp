@@ -40,7 +40,7 @@ class FaultFile final : public File {
 
     Status sync() override {
         if (int error = fs_->step("sync", path())) return fileFailure("sync", path(), error);
-        return base_->sync();
+        return fs_->skippingSyncs() ? Status::ok() : base_->sync();
     }
 
     Status close() override {
@@ -144,7 +144,7 @@ FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
 Status FaultFileSystem::syncDirectory(const std::string& directory) {
     if (int error = step("syncDirectory", directory))
         return fileFailure("sync the directory", directory, error);
-    return base_->syncDirectory(directory);
+    return skipSyncs_ ? Status::ok() : base_->syncDirectory(directory);
 }
 
 Status FaultFileSystem::lockDirectory(const std::string& directory,

@@ -26,6 +26,11 @@ class FaultFileSystem : public FileSystem {
     // other operation at k simply fails with ENOSPC.
     void shortWriteAt(long k);
     void clearFault() { failAt_ = 0; }
+    // Syncs (of files and directories) are still counted and may still fail, but do not
+    // reach the disk: loops over thousands of runs need not wait for it, and what a
+    // crash keeps is the business of CrashFileSystem.
+    void skipSyncs(bool skip) { skipSyncs_ = skip; }
+    bool skippingSyncs() const { return skipSyncs_; }
 
     long operationCount() const { return count_; }
     // One line per counted operation: "<operation> <path>", for instance "writeAt /d/X".
@@ -67,6 +72,7 @@ class FaultFileSystem : public FileSystem {
     bool fromThenOn_ = false;
     bool shortWrite_ = false;
     bool injected_ = false;
+    bool skipSyncs_ = false;
     std::vector<std::string> log_;
 };
 
