@@ -66,8 +66,7 @@ Status StoppableFileSystem::create(const std::string& path, std::unique_ptr<File
 }
 
 Status StoppableFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
-    return opened(path, file,
-                  [&](std::unique_ptr<File>* f) { return base_->openAppend(path, f); });
+    return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->openAppend(path, f); });
 }
 
 Status StoppableFileSystem::rename(const std::string& from, const std::string& to) {

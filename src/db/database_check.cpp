@@ -123,7 +123,6 @@ std::string plural(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-
 std::string plainName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -155,7 +154,8 @@ Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string
             findings.problem(missing[i + 1]);
             continue;
         }
-        Status s = checkRecordFile(fs, paths[i + 1], *layouts[i], fieldLimit, findings, &tallies[i]);
+        Status s =
+            checkRecordFile(fs, paths[i + 1], *layouts[i], fieldLimit, findings, &tallies[i]);
         if (!s) return s;
     }
     report->individualCount = tallies[0].count;

@@ -22,10 +22,14 @@ std::string plainName(const std::string& path) {
 Status failedWith(const Status& failure, const std::string& state) {
     std::string message = failure.message() + "; " + state;
     switch (failure.code()) {
-        case Status::Code::notFound: return Status::notFound(message);
-        case Status::Code::badData: return Status::badData(message);
-        case Status::Code::refused: return Status::refused(message);
-        default: return Status::ioError(message);
+        case Status::Code::notFound:
+            return Status::notFound(message);
+        case Status::Code::badData:
+            return Status::badData(message);
+        case Status::Code::refused:
+            return Status::refused(message);
+        default:
+            return Status::ioError(message);
     }
 }
 
@@ -65,8 +69,7 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
         bool hasNew = false;
         Status s = regularFileAt(fs, dat, &set.hadDat);
         if (s) s = regularFileAt(fs, newer, &hasNew);
-        if (!s)
-            return failedWith(s, "nothing was renamed and the database files are as they were");
+        if (!s) return failedWith(s, "nothing was renamed and the database files are as they were");
         if (!hasNew)
             return Status::notFound("cannot replace " + plainName(dat) + ": " + plainName(newer) +
                                     " is missing; nothing was renamed and the database files "

@@ -72,9 +72,9 @@ class NameRun {
                 result.status = Status::ioError(result.status.message() + "; " + deleted.message());
         } else if (!deleted) {
             // The new database is in place; only the list remains.
-            result.status = result.status ? deleted
-                                          : Status::ioError(result.status.message() + "; " +
-                                                            deleted.message());
+            result.status =
+                result.status ? deleted
+                              : Status::ioError(result.status.message() + "; " + deleted.message());
         }
         result.changeCount = changeCount_;
         return result;

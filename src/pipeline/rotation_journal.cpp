@@ -34,7 +34,8 @@ bool parseSetLine(const std::string& line, JournalSet* set) {
     std::istringstream in(line);
     std::string set_, old, size, crc, hadDat, crcText, rest;
     std::uint64_t bytes = 0;
-    if (!(in >> set_ >> set->base >> old >> hadDat >> size >> bytes >> crc >> crcText)) return false;
+    if (!(in >> set_ >> set->base >> old >> hadDat >> size >> bytes >> crc >> crcText))
+        return false;
     if (in >> rest) return false;
     if (set_ != "set" || old != "old" || size != "size" || crc != "crc") return false;
     if (hadDat != "0" && hadDat != "1") return false;

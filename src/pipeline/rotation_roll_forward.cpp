@@ -77,8 +77,8 @@ Status examine(const DataDirectory& directory, const JournalSet& entry, bool ver
     else if (state->hasNew && !state->hasDat && entry.hadDat && !state->hasOld)
         state->problem = "the original " + dat + " is neither there nor under .OLD";
     else if (!state->hasNew && state->hasDat && !state->datIsRecorded)
-        state->problem = dat + " is not the new file that " + journalName +
-                         " records, and there is no " + newer;
+        state->problem =
+            dat + " is not the new file that " + journalName + " records, and there is no " + newer;
     else if (!state->hasNew && !state->hasDat)
         state->problem = "neither " + dat + " nor " + newer + " is there";
     return Status::ok();
@@ -138,8 +138,8 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             std::string(journalName) +
             " shows that an earlier run was replacing the database files, but the files "
             "are not what it records (" +
-            problems + "), so nothing was touched. The directory holds: " +
-            describeAll(states) + restoreAdvice + ".");
+            problems + "), so nothing was touched. The directory holds: " + describeAll(states) +
+            restoreAdvice + ".");
 
     HeldSignals held;
     const char* interrupted = "the replacement of the database files was interrupted";
@@ -159,8 +159,9 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         }
     }
     Status s = fs.syncDirectory(directory.path());
-    if (!s) return keptJournal(s, "the new files are in place but perhaps not yet safe on the disk",
-                               states);
+    if (!s)
+        return keptJournal(s, "the new files are in place but perhaps not yet safe on the disk",
+                           states);
     s = fs.remove(directory.pathOf(journalName));
     if (s) s = fs.syncDirectory(directory.path());
     if (!s)

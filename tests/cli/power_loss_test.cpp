@@ -48,8 +48,8 @@ TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
     std::vector<const FileMap*> journalImages;
     for (std::size_t k = 0; k < images.size(); ++k) {
         const std::string set = recoveredSet(db, images[k]);
-        ASSERT_TRUE(set == "old" || set == "new") << "crash before operation " << k + 1 << ": "
-                                                  << set;
+        ASSERT_TRUE(set == "old" || set == "new")
+            << "crash before operation " << k + 1 << ": " << set;
         // Once the journal is on the disk, the new set is the database.
         if (committed(images[k])) {
             ++withJournal;
@@ -59,9 +59,10 @@ TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
         }
         (set == "old" ? oldSets : newSets)++;
     }
-    std::printf("power loss: %zu crash points, %d gave the old set, %d the new set, %d with the "
-                "journal on the disk\n",
-                images.size(), oldSets, newSets, withJournal);
+    std::printf(
+        "power loss: %zu crash points, %d gave the old set, %d the new set, %d with the "
+        "journal on the disk\n",
+        images.size(), oldSets, newSets, withJournal);
     EXPECT_GT(withJournal, 0);
 
     // A second power cut, during the recovery of a committed rotation.

@@ -102,8 +102,8 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             if (!kind.fromThenOn) {
                 EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
             }
-            const Outcome again = runTolmir(posixFileSystem(),
-                                            {"--apply", db.edits, "--in-place", dir.path()});
+            const Outcome again =
+                runTolmir(posixFileSystem(), {"--apply", db.edits, "--in-place", dir.path()});
             EXPECT_EQ(again.rc, 0) << again.err;
             EXPECT_EQ(db.whichSet(dir.path()), "new");
         }

@@ -46,9 +46,8 @@ TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
         db.copyInto(dir.path());
         fs.signalAt(0, SIGTERM);
         std::FILE* err = std::tmpfile();
-        ASSERT_EQ(cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, fs, err,
-                                      err),
-                  0);
+        ASSERT_EQ(
+            cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, fs, err, err), 0);
         std::fclose(err);
         operations = fs.operationCount();
     }
@@ -56,8 +55,7 @@ TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
     int cases = 0, stopped = 0, heldOff = 0;
     for (long k = 1; k <= operations; ++k) {
         const int signal = signals[k % 3];
-        SCOPED_TRACE("signal " + std::to_string(signal) + " before operation " +
-                     std::to_string(k));
+        SCOPED_TRACE("signal " + std::to_string(signal) + " before operation " + std::to_string(k));
         ++cases;
         TempDir dir;
         db.copyInto(dir.path());

@@ -51,7 +51,7 @@ class CrashFileSystem : public FileSystem {
 
     FileSystem* base_;
     std::string directory_;
-    std::vector<std::string> durableData_;  // by file identity
+    std::vector<std::string> durableData_;               // by file identity
     std::map<std::string, std::size_t> entries_;         // the directory as it is
     std::map<std::string, std::size_t> durableEntries_;  // as of its last sync
     std::vector<FileMap> images_;

@@ -16,7 +16,7 @@ namespace {
 
 namespace sfs = std::filesystem;
 
-const char* const setNames[] = {"NAME2.DAT", "NAME2.OLD", "INDIV2.DAT",
+const char* const setNames[] = {"NAME2.DAT",  "NAME2.OLD", "INDIV2.DAT",
                                 "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD"};
 
 FileMap setOf(const FileMap& files) {
@@ -55,8 +55,8 @@ RotationDatabase make() {
     const std::string work = home.makeDirectory("work");
     db.copyInto(work);
     std::FILE* err = std::tmpfile();
-    const int rc = cli::runCommandLine({"--apply", edits, "--in-place", work}, posixFileSystem(),
-                                       err, err);
+    const int rc =
+        cli::runCommandLine({"--apply", edits, "--in-place", work}, posixFileSystem(), err, err);
     std::fclose(err);
     if (rc != 0) throw std::runtime_error("the clean run failed");
     db.newSet = setOf(readFiles(work));

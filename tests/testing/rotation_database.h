@@ -15,10 +15,10 @@ namespace tolmir::testing {
 using FileMap = std::map<std::string, std::string>;
 
 struct RotationDatabase {
-    FileMap files;        // every file of the data directory before the run
-    FileMap oldSet;       // NAME2, INDIV2, MARR2 .DAT and .OLD before the run
-    FileMap newSet;       // the same after a complete run
-    std::string edits;    // the EDITS file's path (outside every data directory)
+    FileMap files;      // every file of the data directory before the run
+    FileMap oldSet;     // NAME2, INDIV2, MARR2 .DAT and .OLD before the run
+    FileMap newSet;     // the same after a complete run
+    std::string edits;  // the EDITS file's path (outside every data directory)
 
     // Writes the database as it was before the run into `dir`.
     void copyInto(const std::string& dir) const;
