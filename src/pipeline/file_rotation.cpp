@@ -1,10 +1,12 @@
 #include "pipeline/file_rotation.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "db/database_check.h"
+#include "pipeline/letter_case.h"
 #include "pipeline/rotation_journal.h"
 #include "pipeline/rotation_roll_forward.h"
 #include "support/held_signals.h"
@@ -17,6 +19,12 @@ constexpr std::array<const char*, 3> baseNames = {"NAME2", "INDIV2", "MARR2"};
 std::string plainName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
+    return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
+        return !entry.isDirectory && capitals(entry.name) == plain;
+    });
 }
 
 Status failedWith(const Status& failure, const std::string& state) {
@@ -43,6 +51,30 @@ Status failedUnchanged(FileSystem& fs, const std::vector<std::string>& newFiles,
                       "files have been removed");
 }
 
+// Whether a file is at `path`, for a name the rotation renames to or from: something
+// other than a file there (a directory, say) would make a rename fail after the commit
+// point, so it is refused before it.
+Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
+    int error = 0;
+    const FileKind kind = fs.kindOf(path, &error);
+    *exists = kind == FileKind::regular;
+    if (error != 0) return fileFailure("examine", path, error);
+    if (kind == FileKind::directory)
+        return Status::refused(path + " is a directory where a database file belongs");
+    if (kind == FileKind::other)
+        return Status::refused(path + " is not a plain file, where a database file belongs");
+    return Status::ok();
+}
+
+// A failure before the files were all found: the .NEW files go by their usual names.
+Status failedBeforeLooking(const DataDirectory& directory, const Status& failure) {
+    for (const char* base : baseNames)
+        directory.fs().remove(directory.pathOf(std::string(base) + ".NEW"));
+    return failedWith(failure,
+                      "nothing was renamed: the database files are as they were and the new "
+                      "files have been removed");
+}
+
 Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
     CheckReport report;
     Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
@@ -61,19 +93,29 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     FileSystem& fs = directory.fs();
     RotationJournal journal;
     std::vector<std::string> newFiles;
+    // One listing tells which files are there. A .DAT that is listed but not found under
+    // the name its lookup gave (a listing that failed there) must not be taken for
+    // missing, or the journal would record no .OLD to keep and the rename of the .NEW
+    // file would replace the original.
+    std::vector<DirectoryEntry> entries;
+    if (Status listed = fs.listDirectory(directory.path(), &entries); !listed)
+        return failedBeforeLooking(directory, listed);
     for (const char* base : baseNames) {
         JournalSet set;
         set.base = base;
         const std::string dat = directory.pathOf(std::string(base) + ".DAT");
         const std::string newer = directory.pathOf(std::string(base) + ".NEW");
-        bool hasNew = false;
-        Status s = regularFileAt(fs, dat, &set.hadDat);
-        if (s) s = regularFileAt(fs, newer, &hasNew);
-        if (!s) return failedWith(s, "nothing was renamed and the database files are as they were");
+        bool hasNew = false, hasOld = false;
+        Status s = fileOrNothingAt(fs, dat, &set.hadDat);
+        if (s) s = fileOrNothingAt(fs, newer, &hasNew);
+        if (s) s = fileOrNothingAt(fs, directory.pathOf(std::string(base) + ".OLD"), &hasOld);
+        if (s && !set.hadDat && isListed(entries, std::string(base) + ".DAT"))
+            s = Status::ioError("cannot examine " + dat);
+        if (!s) return failedBeforeLooking(directory, s);
         if (!hasNew)
-            return Status::notFound("cannot replace " + plainName(dat) + ": " + plainName(newer) +
-                                    " is missing; nothing was renamed and the database files "
-                                    "are as they were");
+            return failedBeforeLooking(directory, Status::notFound("cannot replace " +
+                                                                   plainName(dat) + ": " +
+                                                                   plainName(newer) + " is missing"));
         journal.sets.push_back(set);
         newFiles.push_back(newer);
     }

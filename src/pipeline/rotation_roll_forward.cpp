@@ -129,7 +129,10 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
     std::string problems;
     for (std::size_t i = 0; i < journal.sets.size(); ++i) {
         Status s = examine(directory, journal.sets[i], verify, &states[i]);
-        if (!s) return s;
+        if (!s)
+            return Status::ioError(s.message() + "; the replacement of the database files could "
+                                   "not go on: " + journalName +
+                                   " is kept, and the next start of tolmir finishes it");
         if (!states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
     }
@@ -163,11 +166,16 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         return keptJournal(s, "the new files are in place but perhaps not yet safe on the disk",
                            states);
     s = fs.remove(directory.pathOf(journalName));
-    if (s) s = fs.syncDirectory(directory.path());
     if (!s)
         return Status::ioError(s.message() + "; the new files are in place, but " + journalName +
                                " is still there; the next start of tolmir checks the files "
                                "and removes it");
+    s = fs.syncDirectory(directory.path());
+    if (!s)
+        return Status::ioError(s.message() + "; the new files are in place and " + journalName +
+                               " is removed, though perhaps not yet safely on the disk; should "
+                               "it come back, the next start of tolmir checks the files and "
+                               "removes it");
     return Status::ok();
 }
 

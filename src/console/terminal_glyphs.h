@@ -1,0 +1,26 @@
+#pragma once
+// Code page 437 as a terminal shows it: the Unicode glyph of each of the 256 codes, the way
+// back from a typed character, and a readable stand-in for terminals without Unicode.
+
+#include <cstdint>
+
+#include "console/cp437.h"
+
+namespace tolmir {
+
+// The glyph of a code: cp437ToUnicode (console/cp437.h).
+
+// The code whose glyph is `ch`, for typed characters: printable ASCII and the glyphs of
+// 128-255 (U+00A0 gives 255). -1 when code page 437 has no such character.
+int unicodeToCp437(char32_t ch);
+
+// What a terminal without a UTF-8 locale shows instead: a line-drawing character of the
+// terminal's alternate set (`acs` is its VT100 letter, such as 'q' for a horizontal line)
+// or, when `acs` is 0, the plain ASCII character `ascii`.
+struct FallbackGlyph {
+    char ascii = ' ';
+    char acs = 0;
+};
+FallbackGlyph cp437Fallback(std::uint8_t code);
+
+}  // namespace tolmir

@@ -1,0 +1,128 @@
+#include "console/terminal_input.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "console/terminal_keymap.h"
+#include "console/terminal_session.h"
+
+namespace tolmir {
+namespace {
+
+constexpr char kDragReportsOn[] = "\033[?1002h";
+constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
+                                 BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
+                                 REPORT_MOUSE_POSITION;
+
+// Button bits of the pointer state: left, right, middle. Curses numbers the right button 3.
+struct ButtonBits {
+    mmask_t pressed;
+    mmask_t released;
+    std::uint8_t bit;
+};
+constexpr ButtonBits kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 1},
+                                   {BUTTON3_PRESSED, BUTTON3_RELEASED, 2},
+                                   {BUTTON2_PRESSED, BUTTON2_RELEASED, 4}};
+
+}  // namespace
+
+void TerminalInput::prepare() {
+    extended_ = prepareTerminalKeys();
+    mousemask(kMouseEvents, nullptr);
+    mouseinterval(0);  // presses and releases as they come, never folded into clicks
+    pointer_ = has_mouse();
+    buttons_ = 0;
+    queue_.clear();
+}
+
+void TerminalInput::enableDragReports() {
+    if (pointer_) writeTerminalBytes(kDragReportsOn);
+}
+
+bool TerminalInput::drain() {
+    bool resized = false;
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    while (kind != ERR) {
+        if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+            resized = true;
+        } else if (kind == KEY_CODE_YES) {
+            takeCursesCode(static_cast<int>(ch));
+        } else if (ch == 27) {
+            // Esc and a character at once is how terminals send Alt with that character.
+            wint_t next = 0;
+            int nextKind = get_wch(&next);
+            if (nextKind == OK) {
+                if (auto alt = altKeyFromCharacter(static_cast<char32_t>(next))) {
+                    pushKey(*alt);
+                    kind = get_wch(&ch);
+                    continue;
+                }
+            }
+            takeCharacter(27);
+            kind = nextKind;
+            ch = next;
+            continue;
+        } else {
+            takeCharacter(static_cast<char32_t>(ch));
+        }
+        kind = get_wch(&ch);
+    }
+    return resized;
+}
+
+bool TerminalInput::wait(int timeoutMs) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminalWakeFd(), POLLIN, 0}};
+    int count = fds[1].fd >= 0 ? 2 : 1;
+    // EINTR (a signal, a resize) ends the wait early, as something to look at.
+    int ready = poll(fds, static_cast<nfds_t>(count), timeoutMs);
+    if (ready > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) clearTerminalWakeups();
+    return ready != 0;
+}
+
+void TerminalInput::takeCharacter(char32_t ch) {
+    if (auto key = keyFromCharacter(ch)) pushKey(*key);
+}
+
+void TerminalInput::takeCursesCode(int code) {
+    if (code == KEY_MOUSE) {
+        takeMouse();
+        return;
+    }
+    if (auto key = keyFromCursesCode(code, extended_)) pushKey(*key);
+}
+
+void TerminalInput::takeMouse() {
+    MEVENT event;
+    if (getmouse(&event) != OK) return;
+    bool relevant = (event.bstate & REPORT_MOUSE_POSITION) != 0;
+    for (const ButtonBits& button : kButtons) {
+        if (event.bstate & button.pressed) {
+            buttons_ = static_cast<std::uint8_t>(buttons_ | button.bit);
+            relevant = true;
+        }
+        if (event.bstate & button.released) {
+            buttons_ = static_cast<std::uint8_t>(buttons_ & ~button.bit);
+            relevant = true;
+        }
+    }
+    if (!relevant) return;  // the wheel and the like
+    InputEvent input;
+    input.type = InputEvent::Type::pointer;
+    input.pointer.row = std::clamp(event.y + 1, 1, ScreenBuffer::rows);
+    input.pointer.column = std::clamp(event.x + 1, 1, ScreenBuffer::columns);
+    input.pointer.buttons = buttons_;
+    queue_.push_back(input);
+}
+
+void TerminalInput::pushKey(const KeyEvent& key) {
+    InputEvent input;
+    input.type = InputEvent::Type::key;
+    input.key = key;
+    queue_.push_back(input);
+}
+
+}  // namespace tolmir
