@@ -6,12 +6,12 @@
 #include "cli/edits_editor.h"
 #include "cli/edits_file.h"
 #include "cli/file_restore.h"
-#include "cli/stop_signals.h"
-#include "cli/stoppable_file_system.h"
 #include "db/data_directory.h"
 #include "pipeline/name_run.h"
 #include "pipeline/rotation_recovery.h"
 #include "support/control_block.h"
+#include "support/stop_signals.h"
+#include "support/stoppable_file_system.h"
 
 namespace tolmir::cli {
 namespace {
@@ -99,8 +99,8 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
         if (!restored)
             view.reportFailure(Status::ioError(restored.message() +
                                                " (while putting the directory back as it was)"));
-        if (StopSignals::caught() != 0)
-            view.reportFailure(Status::refused("stopped by " + signalName(StopSignals::caught()) +
+        if (stopSignal() != 0)
+            view.reportFailure(Status::refused("stopped by " + signalName(stopSignal()) +
                                                "; the database files are as they were"));
         return 1;
     }
@@ -115,7 +115,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
         view.reportFailure(result.status);
         return 1;
     }
-    if (const int signal = StopSignals::caught()) {
+    if (const int signal = stopSignal()) {
         view.reportFailure(Status::refused(
             signalName(signal) +
             " arrived once the new files were committed, so the run finished replacing the "

@@ -15,12 +15,13 @@
 #include <cstring>
 #include <exception>
 
+#include "support/stop_signals.h"
+
 namespace tolmir {
 namespace {
 
 constexpr char kDragReportsOff[] = "\033[?1002l";
 
-volatile std::sig_atomic_t gTerminationSignal = 0;
 volatile std::sig_atomic_t gResumed = 0;
 int gWakePipe[2] = {-1, -1};
 
@@ -50,7 +51,7 @@ void poke() {
 
 extern "C" void onTerminationSignal(int sig) {
     int savedErrno = errno;
-    gTerminationSignal = sig;
+    noteStopSignal(sig);
     poke();
     errno = savedErrno;
 }
@@ -175,7 +176,7 @@ Status startTerminalSession() {
 
     // After newterm: curses puts in handlers of its own for SIGINT and SIGTERM that end the
     // process from inside the handler; ours only take note.
-    gTerminationSignal = 0;
+    forgetStopSignal();
     gResumed = 0;
     for (int i = 0; i < 3; ++i) {
         if (!ignored[i]) install(kTerminationSignals[i], onTerminationSignal);
@@ -213,11 +214,11 @@ bool terminalSessionActive() {
 }
 
 bool terminationRequested() {
-    return gTerminationSignal != 0;
+    return stopSignal() != 0;
 }
 
 int terminationSignal() {
-    return gTerminationSignal;
+    return stopSignal();
 }
 
 int terminalWakeFd() {

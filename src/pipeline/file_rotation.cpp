@@ -10,6 +10,7 @@
 #include "pipeline/rotation_journal.h"
 #include "pipeline/rotation_roll_forward.h"
 #include "support/held_signals.h"
+#include "support/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -137,6 +138,12 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     if (!s) return failedUnchanged(fs, newFiles, s);
 
     HeldSignals held;
+    // A stop asked for before this point still ends the run with the database as it was:
+    // only a signal that comes once the rotation has begun waits for its end.
+    if (const int signal = stopSignalNotedOrHeld())
+        return failedUnchanged(fs, newFiles,
+                               Status::refused("the run was stopped by " + signalName(signal) +
+                                               " before replacing the database files"));
     s = writeJournal(directory, journal);
     if (!s) {
         // The journal may be there in part or even whole; without it the .NEW files mean

@@ -15,7 +15,8 @@ namespace tolmir {
 // whole to fingerprint them, synced, and the directory synced. A failure up to here
 // removes the .NEW files and leaves the database as it was (*committed false).
 //
-// Then, with SIGINT, SIGTERM and SIGHUP held off, the journal is written and synced
+// Then SIGINT, SIGTERM and SIGHUP are held off; one that was noted or is waiting by now
+// ends the run unchanged, as above. Else the journal is written and synced
 // (*committed true) and the renames follow (rollForward). A failure after the commit
 // point keeps the journal: the next start finishes the renames. A .DAT file that is
 // missing (a first run into an empty output directory) just gets no .OLD.

@@ -1,23 +1,44 @@
-#include "cli/stop_signals.h"
+#include "support/stop_signals.h"
 
 #include <signal.h>
 
-namespace tolmir::cli {
+namespace tolmir {
 namespace {
 
-volatile sig_atomic_t caughtSignal = 0;
+volatile sig_atomic_t notedSignal = 0;
 
 constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[3];
 
 extern "C" void noteSignal(int signal) {
-    caughtSignal = signal;
+    noteStopSignal(signal);
 }
 
 }  // namespace
 
+int stopSignal() {
+    return notedSignal;
+}
+
+void noteStopSignal(int signal) {
+    notedSignal = signal;
+}
+
+void forgetStopSignal() {
+    notedSignal = 0;
+}
+
+int stopSignalNotedOrHeld() {
+    if (notedSignal != 0) return notedSignal;
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return 0;
+    for (int signal : stopSignals)
+        if (sigismember(&pending, signal) == 1) return signal;
+    return 0;
+}
+
 StopSignals::StopSignals() {
-    caughtSignal = 0;
+    forgetStopSignal();
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
@@ -26,10 +47,6 @@ StopSignals::StopSignals() {
 
 StopSignals::~StopSignals() {
     for (int i = 0; i < 3; ++i) sigaction(stopSignals[i], &previous[i], nullptr);
-}
-
-int StopSignals::caught() {
-    return caughtSignal;
 }
 
 std::string signalName(int signal) {
@@ -45,4 +62,4 @@ std::string signalName(int signal) {
     }
 }
 
-}  // namespace tolmir::cli
+}  // namespace tolmir

@@ -1,12 +1,12 @@
 #pragma once
-// The file layer of a run that a signal may stop: once StopSignals has noted a signal,
+// The file layer of a run that a signal may stop: once a stop signal has been noted,
 // every operation that reads, writes, creates or renames is refused, so that the run ends
 // through its ordinary failure path. Closing, removing and looking at the directory still
 // work: the clean-up needs them.
 
 #include "support/file_system.h"
 
-namespace tolmir::cli {
+namespace tolmir {
 
 class StoppableFileSystem : public FileSystem {
   public:
@@ -37,4 +37,4 @@ class StoppableFileSystem : public FileSystem {
 // SIGTERM before <what> <path>".
 Status stoppedBefore(const std::string& what, const std::string& path);
 
-}  // namespace tolmir::cli
+}  // namespace tolmir

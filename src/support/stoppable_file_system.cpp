@@ -1,8 +1,8 @@
-#include "cli/stoppable_file_system.h"
+#include "support/stoppable_file_system.h"
 
-#include "cli/stop_signals.h"
+#include "support/stop_signals.h"
 
-namespace tolmir::cli {
+namespace tolmir {
 namespace {
 
 class StoppableFile final : public File {
@@ -46,7 +46,7 @@ Status opened(const std::string& path, std::unique_ptr<File>* file, Open open) {
 }  // namespace
 
 Status stoppedBefore(const std::string& what, const std::string& path) {
-    const int signal = StopSignals::caught();
+    const int signal = stopSignal();
     if (signal == 0) return Status::ok();
     return Status::ioError("the run was stopped by " + signalName(signal) + " before " + what +
                            " " + path);
@@ -85,4 +85,4 @@ Status StoppableFileSystem::lockDirectory(const std::string& directory,
     return s ? base_->lockDirectory(directory, lock) : s;
 }
 
-}  // namespace tolmir::cli
+}  // namespace tolmir
