@@ -60,9 +60,13 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
         {"EIO once", EIO, false, false, false},
         {"EIO from then on", EIO, true, false, false},
         {"ENOSPC once", ENOSPC, false, false, false},
-        {"short write", ENOSPC, false, true, false},
-        {"EACCES on rename", EACCES, false, false, true},
+        {"ENOSPC from then on", ENOSPC, true, false, false},
+        {"short write once", ENOSPC, false, true, false},
+        {"short writes from then on", ENOSPC, true, true, false},
+        {"EACCES on a rename once", EACCES, false, false, true},
+        {"EACCES on every rename from then on", EACCES, true, false, true},
     };
+    int allCases = 0;
     for (const FaultKind& kind : kinds) {
         int cases = 0, oldSets = 0, newSets = 0;
         for (long k = 1; k <= static_cast<long>(log.size()); ++k) {
@@ -74,10 +78,12 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             SCOPED_TRACE(std::string(kind.name) + " at operation " + std::to_string(k) + ": " + op);
             TempDir dir;
             db.copyInto(dir.path());
-            if (kind.shortWrite)
-                fault.shortWriteAt(k);
-            else
+            if (kind.shortWrite) {
+                fault.shortWriteAt(k, kind.fromThenOn);
+            } else {
                 fault.failAt(k, kind.error, kind.fromThenOn);
+                if (kind.renamesOnly) fault.failOnly({"rename"});
+            }
             const Outcome run = runTolmir(fault, {"--apply", db.edits, "--in-place", dir.path()});
             fault.failAt(0);
             ASSERT_TRUE(run.rc == 0 || run.rc == 1) << run.err;
@@ -99,7 +105,7 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             }
             ++oldSets;
             // With every later operation failing the change list cannot go.
-            if (!kind.fromThenOn) {
+            if (!kind.fromThenOn || kind.renamesOnly || kind.shortWrite) {
                 EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
             }
             const Outcome again =
@@ -109,7 +115,10 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
         }
         std::printf("fault loop (%s): %d cases, %d left the old set, %d the new set\n", kind.name,
                     cases, oldSets, newSets);
+        allCases += cases;
     }
+    std::printf("fault loop: %d cases in all over %zu operations of a clean run\n", allCases,
+                log.size());
 }
 
 }  // namespace

@@ -69,19 +69,23 @@ void FaultFileSystem::failAt(long k, int error, bool fromThenOn) {
     error_ = error;
     fromThenOn_ = fromThenOn;
     shortWrite_ = false;
+    only_.clear();
 }
 
-void FaultFileSystem::shortWriteAt(long k) {
-    failAt(k, ENOSPC);
+void FaultFileSystem::shortWriteAt(long k, bool fromThenOn) {
+    failAt(k, ENOSPC, fromThenOn);
     shortWrite_ = true;
+    if (fromThenOn) only_ = {"writeAt", "append"};
 }
 
 int FaultFileSystem::step(const std::string& operation, const std::string& path, bool* shortWrite) {
     ++count_;
     log_.push_back(operation + " " + path);
     if (failAt_ <= 0 || count_ < failAt_ || (count_ > failAt_ && !fromThenOn_)) return 0;
+    if (!only_.empty() && std::find(only_.begin(), only_.end(), operation) == only_.end())
+        return 0;
     injected_ = true;
-    if (shortWrite) *shortWrite = shortWrite_ && count_ == failAt_;
+    if (shortWrite) *shortWrite = shortWrite_;
     return error_;
 }
 
