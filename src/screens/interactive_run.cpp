@@ -35,12 +35,15 @@ ListStep guarded(const ListStep& step) {
 }
 
 // The closing step; a change list that cannot be deleted is reported among the final lines.
+// The exit status is the signal's when one ended the run.
 int closeWith(FileSystem& fs, const std::string& directory, int exitStatus) {
     Status closed = closeRun(fs, directory);
     if (!closed) {
         keepLine(closed.message());
         if (exitStatus == 0) exitStatus = 1;
     }
+    // A signal that came during the closing step itself is answered all the same.
+    if (exitStatus == 0 && terminationRequested()) exitStatus = signalStatus();
     return exitStatus;
 }
 

@@ -10,31 +10,12 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
-#include "testing/fault_file_system.h"
+#include "testing/signalling_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
 namespace {
-
-// Raises a signal just before operation k.
-class SignallingFileSystem : public FaultFileSystem {
-  public:
-    using FaultFileSystem::FaultFileSystem;
-    void signalAt(long k, int signal) {
-        failAt(0);
-        at_ = k;
-        signal_ = signal;
-    }
-    int step(const std::string& operation, const std::string& path, bool* shortWrite) override {
-        if (operationCount() + 1 == at_) std::raise(signal_);
-        return FaultFileSystem::step(operation, path, shortWrite);
-    }
-
-  private:
-    long at_ = 0;
-    int signal_ = SIGTERM;
-};
 
 TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
     const RotationDatabase& db = rotationDatabase();
