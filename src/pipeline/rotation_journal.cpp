@@ -30,6 +30,11 @@ bool parseHex8(const std::string& text, std::uint32_t* value) {
     return true;
 }
 
+std::string setLine(const JournalSet& set) {
+    return "set " + set.base + " old " + (set.hadDat ? "1" : "0") + " size " +
+           std::to_string(set.newFile.size) + " crc " + hex8(set.newFile.crc) + "\n";
+}
+
 bool parseSetLine(const std::string& line, JournalSet* set) {
     std::istringstream in(line);
     std::string set_, old, size, crc, hadDat, crcText, rest;
@@ -42,16 +47,15 @@ bool parseSetLine(const std::string& line, JournalSet* set) {
     if (set->base != "NAME2" && set->base != "INDIV2" && set->base != "MARR2") return false;
     set->hadDat = hadDat == "1";
     set->newFile.size = bytes;
-    return parseHex8(crcText, &set->newFile.crc);
+    // Only the one spelling this program writes: no other blanks, signs or leading zeros.
+    return parseHex8(crcText, &set->newFile.crc) && setLine(*set) == line + "\n";
 }
 
 }  // namespace
 
 std::string encodeJournal(const RotationJournal& journal) {
     std::string text = firstLine;
-    for (const JournalSet& set : journal.sets)
-        text += "set " + set.base + " old " + (set.hadDat ? "1" : "0") + " size " +
-                std::to_string(set.newFile.size) + " crc " + hex8(set.newFile.crc) + "\n";
+    for (const JournalSet& set : journal.sets) text += setLine(set);
     return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
 }
 
@@ -66,15 +70,19 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
     if (bytes.size() != sum + 13 || bytes.back() != '\n' ||
         !parseHex8(bytes.substr(sum + 4, 8), &expected) || crc32(0, bytes.data(), sum) != expected)
         return false;
+    // The three sets, in the order of the renames, each once.
+    static const char* const bases[] = {"NAME2", "INDIV2", "MARR2"};
     RotationJournal parsed;
     std::istringstream lines(bytes.substr(head.size(), sum - head.size()));
     std::string line;
     while (std::getline(lines, line)) {
         JournalSet set;
-        if (!parseSetLine(line, &set)) return false;
+        if (parsed.sets.size() == 3 || !parseSetLine(line, &set) ||
+            set.base != bases[parsed.sets.size()])
+            return false;
         parsed.sets.push_back(set);
     }
-    if (parsed.sets.empty()) return false;
+    if (parsed.sets.size() != 3) return false;
     *journal = parsed;
     return true;
 }

@@ -44,7 +44,8 @@ struct RotationJournal {
 };
 
 std::string encodeJournal(const RotationJournal& journal);
-// False when the bytes are not a whole journal.
+// False when the bytes are not a whole journal: exactly what encodeJournal writes for the
+// three sets in the order of the renames, its sum matching.
 bool decodeJournal(const std::string& bytes, RotationJournal* journal);
 
 // Whether a regular file is at `path`. A file that cannot be examined is a failure, never
