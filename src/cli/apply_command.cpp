@@ -47,12 +47,17 @@ Status checkDirectories(FileSystem& fs, const CliOptions& options) {
 }
 
 // Finishes or discards a rotation an earlier run left in the data directory and in the
-// output directory, before this run reads either.
+// output directory, first of all: before this run reads anything, its EDITS file
+// included, so that a refusal for any other reason still leaves both directories whole.
+// A path that is not a directory is left to the checks that follow.
 Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& view) {
     std::vector<std::string> done;
-    Status s = recoverInterruptedRotation(DataDirectory(fs, options.directory), &done);
-    if (s && !options.inPlace)
-        s = recoverInterruptedRotation(DataDirectory(fs, options.outputDir), &done);
+    auto recover = [&](const std::string& dir) {
+        if (fs.kindOf(dir) != FileKind::directory) return Status::ok();
+        return recoverInterruptedRotation(DataDirectory(fs, dir), &done);
+    };
+    Status s = recover(options.directory);
+    if (s && !options.inPlace) s = recover(options.outputDir);
     if (!done.empty()) view.showMessage(done);
     return s;
 }
@@ -64,9 +69,9 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     StopSignals stop;
     StoppableFileSystem fs(baseFs);
     std::vector<EditAction> actions;
-    Status s = readEditsFile(fs, options.editsPath, &actions);
+    Status s = recoverDirectories(baseFs, options, view);
+    if (s) s = readEditsFile(fs, options.editsPath, &actions);
     if (s) s = checkDirectories(fs, options);
-    if (s) s = recoverDirectories(baseFs, options, view);
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
     // Putting files back must work after a signal too.
