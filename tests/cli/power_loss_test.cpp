@@ -65,6 +65,18 @@ TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
         images.size(), oldSets, newSets, withJournal);
     EXPECT_GT(withJournal, 0);
 
+    // Harsher crashes: torn writes, and directory changes kept though never synced.
+    int harsherOld = 0, harsherNew = 0;
+    for (std::size_t k = 0; k < crash.harsherImages().size(); ++k) {
+        const std::string set = recoveredSet(db, crash.harsherImages()[k]);
+        ASSERT_TRUE(set == "old" || set == "new") << "harsher image " << k + 1 << ": " << set;
+        (set == "old" ? harsherOld : harsherNew)++;
+    }
+    std::printf(
+        "power loss, harsher images (torn writes, unsynced directory changes kept): %zu, %d "
+        "gave the old set, %d the new set\n",
+        crash.harsherImages().size(), harsherOld, harsherNew);
+
     // A second power cut, during the recovery of a committed rotation.
     int secondCrashes = 0;
     for (const FileMap* image : journalImages) {

@@ -1,5 +1,7 @@
 #include "testing/crash_file_system.h"
 
+#include <algorithm>
+
 namespace tolmir::testing {
 namespace {
 
@@ -52,6 +54,40 @@ FileMap CrashFileSystem::crashImage() const {
     FileMap image;
     for (const auto& [name, id] : durableEntries_) image[name] = durableData_[id];
     return image;
+}
+
+FileMap CrashFileSystem::imageOf(const std::map<std::string, std::size_t>& entries,
+                                 const FileMap& now, bool torn) const {
+    // What each file identity holds now, under its present name.
+    std::map<std::size_t, const std::string*> current;
+    for (const auto& [name, id] : entries_) {
+        auto it = now.find(name);
+        if (it != now.end()) current[id] = &it->second;
+    }
+    FileMap image;
+    for (const auto& [name, id] : entries) {
+        std::string bytes = durableData_[id];
+        auto it = current.find(id);
+        if (torn && it != current.end()) {
+            const std::string& written = *it->second;
+            if (written.size() > bytes.size() + 1 && written.compare(0, bytes.size(), bytes) == 0)
+                bytes = written.substr(0, bytes.size() + (written.size() - bytes.size()) / 2);
+        }
+        image[name] = std::move(bytes);
+    }
+    return image;
+}
+
+void CrashFileSystem::beforeOperation() {
+    const FileMap plain = crashImage();
+    const FileMap now = readFiles(directory_);
+    for (const FileMap& image : {imageOf(durableEntries_, now, true), imageOf(entries_, now, false),
+                                 imageOf(entries_, now, true)}) {
+        if (image == plain) continue;
+        if (std::find(harsherImages_.begin(), harsherImages_.end(), image) == harsherImages_.end())
+            harsherImages_.push_back(image);
+    }
+    images_.push_back(plain);
 }
 
 std::string CrashFileSystem::tracked(const std::string& path) const {
