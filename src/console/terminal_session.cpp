@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "support/stop_signals.h"
 
@@ -29,7 +30,9 @@ SCREEN* gScreen = nullptr;
 bool gActive = false;
 bool gAtExitRegistered = false;
 std::terminate_handler gPreviousTerminate = nullptr;
-struct sigaction gSavedActions[4];  // SIGINT, SIGTERM, SIGHUP, SIGCONT before we started
+struct sigaction gSavedContinue;  // SIGCONT before we started
+// The ending signals' handlers: they note the signal and wake the input loop.
+std::optional<StopSignals> gStopSignals;
 
 // What a crash handler needs, prepared while it is safe to do so: the terminal's modes
 // before we started and the bytes that leave the alternate screen.
@@ -39,7 +42,6 @@ char gResetBytes[256] = {};
 std::size_t gResetLength = 0;
 volatile std::sig_atomic_t gCrashRestoreArmed = 0;
 
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void poke() {
@@ -49,12 +51,6 @@ void poke() {
     }
 }
 
-extern "C" void onTerminationSignal(int sig) {
-    int savedErrno = errno;
-    noteStopSignal(sig);
-    poke();
-    errno = savedErrno;
-}
 
 extern "C" void onContinue(int) {
     int savedErrno = errno;
@@ -151,16 +147,14 @@ Status startTerminalSession() {
     std::setlocale(LC_ALL, "");
     gHaveSavedModes = tcgetattr(STDIN_FILENO, &gSavedModes) == 0;
 
-    // A parent that ignores one of the ending signals (nohup) keeps it ignored.
-    bool ignored[3];
-    for (int i = 0; i < 3; ++i) {
-        ignored[i] = disposition(kTerminationSignals[i], SIG_IGN);
-        sigaction(kTerminationSignals[i], nullptr, &gSavedActions[i]);
-    }
-    sigaction(SIGCONT, nullptr, &gSavedActions[3]);
+    // Before newterm: curses puts in handlers of its own for SIGINT and SIGTERM that end
+    // the process from inside the handler, but only where it finds none.
+    gStopSignals.emplace(poke);
+    sigaction(SIGCONT, nullptr, &gSavedContinue);
 
     gScreen = newterm(nullptr, stdout, stdin);
     if (gScreen == nullptr) {
+        gStopSignals.reset();
         const char* term = std::getenv("TERM");
         return Status::ioError(std::string("cannot use the terminal type \"") + (term ? term : "") +
                                "\"");
@@ -174,13 +168,7 @@ Status startTerminalSession() {
     set_escdelay(25);
     keepSuspendKey();
 
-    // After newterm: curses puts in handlers of its own for SIGINT and SIGTERM that end the
-    // process from inside the handler; ours only take note.
-    forgetStopSignal();
     gResumed = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (!ignored[i]) install(kTerminationSignals[i], onTerminationSignal);
-    }
     install(SIGCONT, onContinue);
     prepareCrashRestore();
     for (int sig : kCrashSignals) {
@@ -205,8 +193,8 @@ void stopTerminalSession() {
     gScreen = nullptr;
     std::fflush(stdout);
     // What arrives from now on gets the action it had before; a request already seen stays.
-    for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &gSavedActions[i], nullptr);
-    sigaction(SIGCONT, &gSavedActions[3], nullptr);
+    gStopSignals.reset();
+    sigaction(SIGCONT, &gSavedContinue, nullptr);
 }
 
 bool terminalSessionActive() {

@@ -2,16 +2,22 @@
 
 #include <signal.h>
 
+#include <cerrno>
+
 namespace tolmir {
 namespace {
 
 volatile sig_atomic_t notedSignal = 0;
+void (*volatile wakeAfterNote)() = nullptr;
 
 constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[3];
 
 extern "C" void noteSignal(int signal) {
+    const int savedErrno = errno;
     noteStopSignal(signal);
+    if (void (*wake)() = wakeAfterNote) wake();
+    errno = savedErrno;
 }
 
 }  // namespace
@@ -37,16 +43,24 @@ int stopSignalNotedOrHeld() {
     return 0;
 }
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(void (*wake)()) {
     forgetStopSignal();
+    wakeAfterNote = wake;
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(stopSignals[i], &action, &previous[i]);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < 3; ++i) {
+        sigaction(stopSignals[i], nullptr, &previous[i]);
+        const bool ignored =
+            (previous[i].sa_flags & SA_SIGINFO) == 0 && previous[i].sa_handler == SIG_IGN;
+        if (!ignored) sigaction(stopSignals[i], &action, nullptr);
+    }
 }
 
 StopSignals::~StopSignals() {
     for (int i = 0; i < 3; ++i) sigaction(stopSignals[i], &previous[i], nullptr);
+    wakeAfterNote = nullptr;
 }
 
 std::string signalName(int signal) {

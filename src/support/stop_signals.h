@@ -1,7 +1,7 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP end a run, but only through its own clean-up: the handlers
-// just note the signal here, the one record of it for both front ends (the terminal
-// session's handlers note it too), and the run, finding every later file operation
+// just note the signal here, the one record of it for both front ends (the command line
+// and the terminal session both install them), and the run, finding every later file operation
 // refused (StoppableFileSystem), ends by its failure path: the partial .NEW files and
 // the change list removed, the database files untouched. The rotation holds the signals
 // off (HeldSignals), so one that arrives there is noted only once the files are replaced.
@@ -19,12 +19,14 @@ void forgetStopSignal();
 // what a stretch of work that must not begin once a stop was asked for checks first.
 int stopSignalNotedOrHeld();
 
-// While it lives, SIGINT, SIGTERM and SIGHUP are noted and do nothing else (for the
-// command line; the terminal session installs its own handlers, which also wake its
-// input loop). Starting forgets any signal noted before.
+// While it lives, SIGINT, SIGTERM and SIGHUP are noted and do nothing else, but for
+// `wake`, which the handler calls next (it must be safe in a signal handler; the terminal
+// session writes to the pipe its input loop waits on). A signal that the parent ignores
+// (nohup) stays ignored. Starting forgets any signal noted before; the end puts the
+// previous actions back and keeps what was noted. One lives at a time.
 class StopSignals {
   public:
-    StopSignals();
+    explicit StopSignals(void (*wake)() = nullptr);
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
