@@ -51,7 +51,6 @@ void poke() {
     }
 }
 
-
 extern "C" void onContinue(int) {
     int savedErrno = errno;
     gResumed = 1;

@@ -114,9 +114,9 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
             s = Status::ioError("cannot examine " + dat);
         if (!s) return failedBeforeLooking(directory, s);
         if (!hasNew)
-            return failedBeforeLooking(directory, Status::notFound("cannot replace " +
-                                                                   plainName(dat) + ": " +
-                                                                   plainName(newer) + " is missing"));
+            return failedBeforeLooking(directory,
+                                       Status::notFound("cannot replace " + plainName(dat) + ": " +
+                                                        plainName(newer) + " is missing"));
         journal.sets.push_back(set);
         newFiles.push_back(newer);
     }

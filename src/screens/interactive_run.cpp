@@ -117,7 +117,9 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
             if (!result.status) keepLine(result.status.message());
             // A signal held off during the rotation is answered once it is done.
             return closeWith(fs, directory,
-                             !result.status ? 1 : terminationRequested() ? signalStatus() : 0);
+                             !result.status           ? 1
+                             : terminationRequested() ? signalStatus()
+                                                      : 0);
         case RunEnd::stopped:
             showStopMessage();
             return closeWith(fs, directory, terminationRequested() ? signalStatus() : 0);

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
-#include "testing/signalling_file_system.h"
 #include "testing/rotation_database.h"
+#include "testing/signalling_file_system.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {

@@ -70,7 +70,7 @@ struct ScreenCase {
     // Keys that lead from the warning screen to the screen, each followed by the text
     // that shows it is there.
     std::vector<std::pair<std::string, std::string>> steps;
-    bool directoryChosen;  // the closing step deletes a change list only then
+    bool directoryChosen;       // the closing step deletes a change list only then
     bool onCommandLine = true;  // else the program starts without a directory
 };
 

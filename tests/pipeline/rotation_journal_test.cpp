@@ -1,11 +1,12 @@
 // The journal is the commit point, so a torn or damaged one must never be taken for a
 // whole one: every cut and every flipped byte is refused.
 
+#include "pipeline/rotation_journal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "pipeline/rotation_journal.h"
 #include "support/crc32.h"
 
 namespace tolmir {
@@ -58,18 +59,19 @@ TEST(RotationJournal, OnlyTheSpellingThisProgramWritesIsAccepted) {
     RotationJournal read;
     ASSERT_TRUE(decodeJournal(summed(name + indiv + marr), &read));
     const std::string refused[] = {
-        "set NAME2 old 1 size 0567 crc 1c291ca3\n" + indiv + marr,   // leading zero
-        "set NAME2 old 1 size +567 crc 1c291ca3\n" + indiv + marr,   // sign
-        "set  NAME2 old 1 size 567 crc 1c291ca3\n" + indiv + marr,   // two blanks
-        "set NAME2 old 1 size 567 crc 1C291CA3\n" + indiv + marr,    // capital hex
-        "set NAME2 old 1 size 567 crc 1c291ca3 \n" + indiv + marr,   // trailing blank
-        indiv + name + marr,                                         // out of order
-        name + indiv,                                                // a set missing
-        name + indiv + marr + marr,                                  // a set twice
-        name + "\n" + indiv + marr,                                  // an empty line
-        name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",    // old neither 0 nor 1
+        "set NAME2 old 1 size 0567 crc 1c291ca3\n" + indiv + marr,  // leading zero
+        "set NAME2 old 1 size +567 crc 1c291ca3\n" + indiv + marr,  // sign
+        "set  NAME2 old 1 size 567 crc 1c291ca3\n" + indiv + marr,  // two blanks
+        "set NAME2 old 1 size 567 crc 1C291CA3\n" + indiv + marr,   // capital hex
+        "set NAME2 old 1 size 567 crc 1c291ca3 \n" + indiv + marr,  // trailing blank
+        indiv + name + marr,                                        // out of order
+        name + indiv,                                               // a set missing
+        name + indiv + marr + marr,                                 // a set twice
+        name + "\n" + indiv + marr,                                 // an empty line
+        name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",   // old neither 0 nor 1
     };
-    for (const std::string& body : refused) EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;
+    for (const std::string& body : refused)
+        EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ class StartRecoveryTest : public ::testing::Test {
             newSet.push_back(tmp.read("out/" + dat));
             tmp.write("db/" + std::string(base) + ".NEW", newSet.back());
             JournalSet set{base, true, {}};
-            EXPECT_TRUE(fingerprintFile(posixFileSystem(), db + base + ".NEW", false, &set.newFile));
+            EXPECT_TRUE(
+                fingerprintFile(posixFileSystem(), db + base + ".NEW", false, &set.newFile));
             journal.sets.push_back(set);
         }
         EXPECT_TRUE(writeJournal(DataDirectory(posixFileSystem(), db), journal));

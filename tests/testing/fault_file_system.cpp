@@ -82,8 +82,7 @@ int FaultFileSystem::step(const std::string& operation, const std::string& path,
     ++count_;
     log_.push_back(operation + " " + path);
     if (failAt_ <= 0 || count_ < failAt_ || (count_ > failAt_ && !fromThenOn_)) return 0;
-    if (!only_.empty() && std::find(only_.begin(), only_.end(), operation) == only_.end())
-        return 0;
+    if (!only_.empty() && std::find(only_.begin(), only_.end(), operation) == only_.end()) return 0;
     injected_ = true;
     if (shortWrite) *shortWrite = shortWrite_;
     return error_;

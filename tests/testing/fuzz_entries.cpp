@@ -427,14 +427,14 @@ std::string fuzzJournal(const std::uint8_t* data, std::size_t size) {
         const MemoryFileSystem::Bytes* old = fs.fileBytes(dataDir + b + ".OLD");
         if (!whole) {
             // Nothing was committed: the originals stay as they were.
-            if ((dat == nullptr) != (was(b + ".DAT") == nullptr) || (dat && *dat != *was(b + ".DAT")))
+            if ((dat == nullptr) != (was(b + ".DAT") == nullptr) ||
+                (dat && *dat != *was(b + ".DAT")))
                 return b + ".DAT changed though the journal was torn";
             continue;
         }
         // The original, wherever it was, is the .OLD now.
-        const MemoryFileSystem::Bytes* original = was(b + ".NEW") && was(b + ".DAT")
-                                                      ? was(b + ".DAT")
-                                                      : was(b + ".OLD");
+        const MemoryFileSystem::Bytes* original =
+            was(b + ".NEW") && was(b + ".DAT") ? was(b + ".DAT") : was(b + ".OLD");
         if (original && (!old || *old != *original)) return "the original of " + b + " is lost";
         const JournalSet* set = nullptr;
         for (const JournalSet& each : decoded.sets)
