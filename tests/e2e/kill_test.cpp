@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -55,29 +57,30 @@ int run(const std::vector<std::string>& args) {
 TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
     const RotationDatabase& db = rotationDatabase();
     // How long a whole run takes here, to aim the kills.
-    std::chrono::nanoseconds whole{0};
-    const int measured = 5;
-    for (int i = 0; i < measured; ++i) {
+    // The shortest of a few runs: the kills should mostly land while the program runs.
+    std::chrono::nanoseconds length = std::chrono::seconds(10);
+    for (int i = 0; i < 5; ++i) {
         TempDir dir;
         db.copyInto(dir.path());
         const auto began = std::chrono::steady_clock::now();
         ASSERT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}), 0);
-        whole += std::chrono::steady_clock::now() - began;
+        length = std::min<std::chrono::nanoseconds>(length,
+                                                    std::chrono::steady_clock::now() - began);
         ASSERT_EQ(db.whichSet(dir.path()), "new");
     }
-    const auto length = whole / measured;
 
     std::mt19937 random(20240611);
     const int runs = 240;
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    int oldSets = 0, newSets = 0, journals = 0, finished = 0, politely = 0;
+    int oldSets = 0, newSets = 0, journals = 0, finished = 0;
+    std::map<int, int> bySignal;
     for (int i = 0; i < runs; ++i) {
-        // Three in four kills in the last part of the run, where the rotation is.
-        std::uniform_real_distribution<double> where(i % 4 == 0 ? 0.0 : 0.6, 1.1);
+        // Three in four kills in the second half of the run, where the rotation is.
+        std::uniform_real_distribution<double> where(i % 4 == 0 ? 0.0 : 0.5, 1.0);
         const auto delay =
             std::chrono::duration_cast<std::chrono::nanoseconds>(length * where(random));
         const int signal = i % 5 == 4 ? signals[(i / 5) % 3] : SIGKILL;
-        if (signal != SIGKILL) ++politely;
+        ++bySignal[signal];
         SCOPED_TRACE("run " + std::to_string(i) + ", signal " + std::to_string(signal) + " after " +
                      std::to_string(delay.count()) + " ns");
         TempDir dir;
@@ -97,9 +100,10 @@ TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
         (set == "old" ? oldSets : newSets)++;
     }
     std::printf(
-        "kill loop: %d runs (%d by SIGTERM, SIGINT or SIGHUP), %d ended by themselves, "
-        "%d killed with the journal there, %d old sets, %d new sets\n",
-        runs, politely, finished, journals, oldSets, newSets);
+        "kill loop: %d runs (SIGKILL %d, SIGTERM %d, SIGINT %d, SIGHUP %d), %d ended by "
+        "themselves, %d killed with the journal there, %d old sets, %d new sets\n",
+        runs, bySignal[SIGKILL], bySignal[SIGTERM], bySignal[SIGINT], bySignal[SIGHUP], finished,
+        journals, oldSets, newSets);
 }
 
 }  // namespace
