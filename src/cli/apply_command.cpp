@@ -109,6 +109,10 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
                                                "; the database files are as they were"));
         return 1;
     }
+    if (result.replacementUnfinished) {
+        view.reportFailure(result.status);
+        return 1;
+    }
     std::string where =
         options.inPlace ? options.directory + ", the old files kept as .OLD" : options.outputDir;
     view.showMessage({"TOLMIR has finished: " + std::to_string(result.changeCount) +

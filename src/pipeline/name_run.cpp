@@ -147,6 +147,7 @@ class NameRun {
         // Once committed the new set is the database, even when the renames stopped
         // half way: the next start finishes them.
         result.status = s;
+        result.replacementUnfinished = !s;
         return result;
     }
 

@@ -66,6 +66,9 @@ struct NameRunResult {
     // Set for `failed`; for `finished`, what went wrong after the rotation was committed
     // (a rename that the next start must finish, a change list that stayed).
     Status status;
+    // finished, but the renames stopped after the commit point (`status` says where):
+    // the new set is the database once the next start has finished them.
+    bool replacementUnfinished = false;
     std::int32_t changeCount = 0;
     std::int32_t namesWritten = 0;  // names in the new NAME2.DAT when finished
 };

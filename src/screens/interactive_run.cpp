@@ -113,6 +113,11 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
 
     switch (result.end) {
         case RunEnd::finished:
+            if (result.replacementUnfinished) {
+                // The finishing text would say the files were renamed; the report says how far.
+                view.reportFailure(result.status);
+                return closeWith(fs, directory, 1);
+            }
             showFinishText(directory);
             if (!result.status) keepLine(result.status.message());
             // A signal held off during the rotation is answered once it is done.

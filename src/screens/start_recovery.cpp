@@ -10,32 +10,6 @@
 
 namespace tolmir {
 
-std::vector<std::string> wrapText(const std::string& text, std::size_t width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(at, end - at);
-        at = end + 1;
-        if (word.empty()) continue;
-        while (word.size() > width) {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            lines.push_back(word.substr(0, width));
-            word.erase(0, width);
-        }
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
-}
-
 Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
     std::vector<std::string> done;
     Status s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);

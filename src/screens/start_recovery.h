@@ -4,9 +4,7 @@
 // directory's files are looked at (see pipeline/rotation_recovery.h), and the user is
 // told what was done, or, when nothing could be, what state the directory is in.
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "support/file_system.h"
 #include "support/status.h"
@@ -17,9 +15,5 @@ namespace tolmir {
 // shows it, word-wrapped and kept for the normal terminal, then "Hit any key to
 // continue." and waits. Answers the recovery's status.
 Status recoverOnScreen(FileSystem& fs, const std::string& directory);
-
-// `text` broken at blanks into lines of at most `width` characters (a longer word is
-// cut).
-std::vector<std::string> wrapText(const std::string& text, std::size_t width);
 
 }  // namespace tolmir

@@ -64,8 +64,8 @@ TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
         db.copyInto(dir.path());
         const auto began = std::chrono::steady_clock::now();
         ASSERT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}), 0);
-        length = std::min<std::chrono::nanoseconds>(length,
-                                                    std::chrono::steady_clock::now() - began);
+        length =
+            std::min<std::chrono::nanoseconds>(length, std::chrono::steady_clock::now() - began);
         ASSERT_EQ(db.whichSet(dir.path()), "new");
     }
 

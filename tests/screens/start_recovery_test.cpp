@@ -17,6 +17,7 @@
 #include "pipeline/rotation_journal.h"
 #include "screens/interactive_run.h"
 #include "screens/screen_text.h"
+#include "testing/fault_file_system.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_dir.h"
 
@@ -134,6 +135,52 @@ TEST_F(StartRecoveryTest, FilesThatDoNotFitTheJournalAreLeftAloneAndTheRunEnds) 
     EXPECT_NE(kept.find("nothing was touched"), std::string::npos) << kept;
     EXPECT_NE(kept.find("NAME2.OLD is the original"), std::string::npos) << kept;
     EXPECT_NE(kept.find("To go back to the original files"), std::string::npos) << kept;
+}
+
+TEST(InteractiveReplacement, ARenameThatFailsAfterTheCommitIsReportedAndTheNextStartFinishes) {
+    TempDir tmp;
+    const std::string command = std::string(TOLMIR_GEN_BINARY) +
+                                " --names 30 --individuals 60 --marriages 20 " + tmp.path() +
+                                " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string names = tmp.read("NAME2.DAT");
+    ControlBlock cb;
+    InteractiveSettings settings;
+    settings.commandLineDirectory = tmp.path();
+    {
+        // Every rename fails: the first one comes right after the commit point.
+        ScriptedConsole console;
+        forgetKeptLines();
+        startInput(cb);
+        testing::FaultFileSystem fs(posixFileSystem());
+        fs.failAt(1, EACCES, true);
+        fs.failOnly({"rename"});
+        settings.fs = &fs;
+        console.backend.add({key(scan::f1), text("0"), text("x")});
+        EXPECT_EQ(runInteractive(settings, cb), 1);
+        EXPECT_EQ(console.row(1), "TOLMIR had to stop because of an error:");
+        std::string kept;
+        for (const std::string& line : keptLines()) kept += line + " ";
+        EXPECT_NE(kept.find("Permission denied"), std::string::npos) << kept;
+        EXPECT_NE(kept.find("TOLMIR.JNL is kept, and the next start of tolmir finishes"),
+                  std::string::npos)
+            << kept;
+        EXPECT_EQ(kept.find("have been renamed"), std::string::npos) << kept;
+        EXPECT_TRUE(tmp.exists("TOLMIR.JNL"));
+        EXPECT_EQ(tmp.read("NAME2.DAT"), names);
+    }
+    {
+        // The next start finishes the replacement before the warning; Esc leaves there.
+        ScriptedConsole console;
+        forgetKeptLines();
+        startInput(cb);
+        settings.fs = &posixFileSystem();
+        console.backend.add({text("x"), key(scan::esc, 27)});
+        EXPECT_EQ(runInteractive(settings, cb), 0);
+        EXPECT_EQ(tmp.read("NAME2.OLD"), names);
+        EXPECT_FALSE(tmp.exists("TOLMIR.JNL"));
+        for (const char* base : bases) EXPECT_FALSE(tmp.exists(std::string(base) + ".NEW"));
+    }
 }
 
 TEST(WrapTextTest, BreaksAtBlanksAndCutsOnlyWordsLongerThanALine) {
