@@ -20,7 +20,7 @@ namespace tolmir {
 using NameText = std::array<std::uint8_t, 16>;
 
 class Dictionary {
-public:
+  public:
     Dictionary() = default;
     // The file's lines in file order: empty lines are skipped, each other line is padded
     // with blanks or cut to 16 characters, and a later line wins over an earlier one that
@@ -35,7 +35,7 @@ public:
     const NameText* spellingFor(const NameText& name) const;
     bool empty() const { return spellings_.empty(); }
 
-private:
+  private:
     std::unordered_map<std::string, NameText> spellings_;  // keyed by the name made capital
 };
 

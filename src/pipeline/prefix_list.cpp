@@ -7,7 +7,8 @@ namespace tolmir {
 
 PrefixList::PrefixList(std::vector<std::string> lines) : lines_(std::move(lines)) {
     // The first line that matches is the one used, so an earlier line keeps its place.
-    for (std::size_t i = 0; i < lines_.size(); ++i) firstByCapitals_.emplace(capitals(lines_[i]), i);
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        firstByCapitals_.emplace(capitals(lines_[i]), i);
 }
 
 Status PrefixList::read(const DataDirectory& data, PrefixList* list) {

@@ -13,7 +13,7 @@
 namespace tolmir {
 
 class PrefixList {
-public:
+  public:
     PrefixList() = default;
     // The file's lines in file order.
     explicit PrefixList(std::vector<std::string> lines);
@@ -27,7 +27,7 @@ public:
     const std::string* find(std::string_view start) const;
     bool empty() const { return lines_.empty(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::unordered_map<std::string, std::size_t> firstByCapitals_;
 };

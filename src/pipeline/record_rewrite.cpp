@@ -20,9 +20,8 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
 
-Status rewriteFile(RecordFileReader& reader, const DataDirectory& target,
-                   const RewritePass& pass, const NewNumberMap& map, RunView& view,
-                   RecordFileWriter& writer) {
+Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
+                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer) {
     view.announcePhase(pass.title);
     Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
@@ -57,6 +56,13 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
     NameEntry entry;
     for (std::int32_t i = 1; i <= nameCount; ++i) {
         table.get(i, &entry);
+        // Entry i must be old name number i; any other order would give every record
+        // the numbers of the wrong names.
+        if (entry.oldNumber != i) {
+            return Status::invalid("cannot renumber the records: entry " + std::to_string(i) +
+                                   " of the name table holds old name number " +
+                                   std::to_string(entry.oldNumber));
+        }
         // Writing a number that names nothing, or the wrong name after wrapping into
         // two bytes, would silently damage every record that uses it.
         if (entry.newNumber < 0 || entry.newNumber > nameCount) {
@@ -73,8 +79,13 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
 
 void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
     if (isMarked(kind, record)) return;
+    // The two-byte numbers are read and stored here directly: this loop runs 24 times
+    // for each of possibly millions of individuals.
     for (std::size_t offset : nameFieldOffsets(kind)) {
-        storeNameField(record, offset, map(nameFieldValue(record, offset + 1)));
+        std::uint8_t* field = record + offset;
+        const std::uint16_t v = map(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
+        field[0] = static_cast<std::uint8_t>(v & 0xFF);
+        field[1] = static_cast<std::uint8_t>(v >> 8);
     }
     for (std::size_t offset : valueGroup4Offsets(kind)) clearValueGroup(record + offset, 4);
     for (std::size_t offset : valueGroup3Offsets(kind)) clearValueGroup(record + offset, 3);

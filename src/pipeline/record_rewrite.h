@@ -17,8 +17,9 @@ namespace tolmir {
 // Old name number v (0 to N) to its new number; built once from a table in old-number
 // order. Values above N map to 0.
 class NewNumberMap {
-public:
-    // Fails when an entry's newNumber lies outside 0 to N, which no renumbering gives.
+  public:
+    // Fails when entry i is not old name number i, or when its newNumber lies outside
+    // 0 to N: no renumbering gives either.
     static Status build(const NameTable& table, NewNumberMap* map);
     explicit NewNumberMap(std::vector<std::uint16_t> newNumbers);
 
@@ -26,7 +27,7 @@ public:
         return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
     }
 
-private:
+  private:
     std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
 };
 

@@ -54,8 +54,8 @@ TEST_P(DictionaryCaseTest, Respells) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DictionaryCaseTest,
     ::testing::Values(
-        DictionaryCase{"case-only respelling", {"Brown", "Macdonald"}, {"MacDonald"},
-                       {"Brown", "MacDonald"}},
+        DictionaryCase{
+            "case-only respelling", {"Brown", "Macdonald"}, {"MacDonald"}, {"Brown", "MacDonald"}},
         DictionaryCase{"a later line wins",
                        {"Macdonald"},
                        {"MacDonald", "MACDONALD", "Macdonald"},
@@ -168,15 +168,14 @@ TEST_P(AppendTest, AppendsOneCrLfLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppendTest,
-    ::testing::Values(AppendCase{"created when missing", nullptr, "MacDonald", "MacDonald\r\n"},
-                      AppendCase{"trailing blanks removed", nullptr, "van Berg        ",
-                                 "van Berg\r\n"},
-                      AppendCase{"appended after the last line", "Smith\r\n", "MacDonald",
-                                 "Smith\r\nMacDonald\r\n"},
-                      AppendCase{"a last line without its end is ended first", "Smith",
-                                 "MacDonald", "Smith\r\nMacDonald\r\n"},
-                      AppendCase{"an LF file keeps its lines", "Smith\n", "Jones",
-                                 "Smith\nJones\r\n"}));
+    ::testing::Values(
+        AppendCase{"created when missing", nullptr, "MacDonald", "MacDonald\r\n"},
+        AppendCase{"trailing blanks removed", nullptr, "van Berg        ", "van Berg\r\n"},
+        AppendCase{"appended after the last line", "Smith\r\n", "MacDonald",
+                   "Smith\r\nMacDonald\r\n"},
+        AppendCase{"a last line without its end is ended first", "Smith", "MacDonald",
+                   "Smith\r\nMacDonald\r\n"},
+        AppendCase{"an LF file keeps its lines", "Smith\n", "Jones", "Smith\nJones\r\n"}));
 
 TEST_F(PipelineTest, AppendGoesToTheFileFoundWithoutRegardToCase) {
     dir.write("tolmir.dct", std::string("Smith\r\n"));

@@ -43,7 +43,9 @@ Bytes recordOf(RecordKind kind, const std::string& file, std::size_t r) {
                  file.begin() + static_cast<std::ptrdiff_t>((r + 1) * size));
 }
 
-void PipelineTest::SetUp() { resetMemoryEmulation(); }
+void PipelineTest::SetUp() {
+    resetMemoryEmulation();
+}
 
 void PipelineTest::TearDown() {
     releaseAllArrays();

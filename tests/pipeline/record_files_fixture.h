@@ -35,7 +35,7 @@ Bytes recordOf(RecordKind kind, const std::string& file, std::size_t r);
 
 // A fixture with a fresh record array store and a temporary directory.
 class PipelineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

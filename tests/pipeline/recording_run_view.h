@@ -11,7 +11,7 @@
 namespace tolmir::testing {
 
 class RecordingRunView : public RunView {
-public:
+  public:
     // One line per event: "phase <title>", "scale", "progress <item>/<total>".
     std::vector<std::string> events;
 

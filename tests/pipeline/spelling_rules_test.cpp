@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"     ", all, {}, ""},
         // A blank starts a word; leading blanks stay.
         SpellingCase{"VAN DER BERG", none, {}, "Van Der Berg"},
-        SpellingCase{" SMITH", none, {}, " Smith"},
-        SpellingCase{"LA  CRUZ", none, {}, "La  Cruz"},
+        SpellingCase{" SMITH", none, {}, " Smith"}, SpellingCase{"LA  CRUZ", none, {}, "La  Cruz"},
         // The prefix list respells the start before each blank, compared whole.
         SpellingCase{"VAN DER BERG", none, {"van", "van der"}, "van der Berg"},
         SpellingCase{"VAN DER BERG", none, {"van der"}, "van der Berg"},
@@ -57,11 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"VAN BERG", none, {"van "}, "Van Berg"},
         // Separators, and the apostrophe that is none.
         SpellingCase{"SMITH-JONES", none, {}, "Smith-Jones"},
-        SpellingCase{"O'BRIEN", none, {}, "O'brien"},
-        SpellingCase{"(SMITH)", none, {}, "(Smith)"},
+        SpellingCase{"O'BRIEN", none, {}, "O'brien"}, SpellingCase{"(SMITH)", none, {}, "(Smith)"},
         SpellingCase{"A.B,C/D?E[F]G\"H", none, {}, "A.B,C/D?E[F]G\"H"},
-        SpellingCase{"st.john", none, {}, "st.John"},
-        SpellingCase{"SMITH-", none, {}, "Smith-"},
+        SpellingCase{"st.john", none, {}, "st.John"}, SpellingCase{"SMITH-", none, {}, "Smith-"},
         // Only the first joining word of each kind is made small.
         SpellingCase{"ISLE OF MAN", none, {}, "Isle of Man"},
         SpellingCase{"ISLE OF MAN OF WAR", none, {}, "Isle of Man Of War"},
@@ -69,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"OF MAN", none, {}, "Of Man"},
         // Mc and Mac.
         SpellingCase{"MCDONALD", none, {}, "Mcdonald"},
-        SpellingCase{"MCDONALD", mc, {}, "McDonald"},
-        SpellingCase{"mcdonald", mc, {}, "mcDonald"},
+        SpellingCase{"MCDONALD", mc, {}, "McDonald"}, SpellingCase{"mcdonald", mc, {}, "mcDonald"},
         SpellingCase{"MCDONALD", mac, {}, "Mcdonald"}, SpellingCase{"MC", mc, {}, "MC"},
         SpellingCase{"MCX", mc, {}, "McX"}, SpellingCase{"MACHIN", mac, {}, "MacHin"},
         SpellingCase{"MACHIN", mc, {}, "Machin"}, SpellingCase{"MAC", mac, {}, "Mac"},

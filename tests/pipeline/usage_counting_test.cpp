@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "recording_run_view.h"
 #include "record_files_fixture.h"
+#include "recording_run_view.h"
 #include "support/file_system.h"
 
 namespace tolmir {
@@ -16,14 +16,14 @@ using testing::Bytes;
 using testing::headerRecord;
 using testing::markDeleted;
 using testing::recordFile;
-using testing::recordWithNames;
 using testing::RecordingRunView;
+using testing::recordWithNames;
 
 constexpr RecordKind individual = RecordKind::individual;
 constexpr RecordKind marriage = RecordKind::marriage;
 
 class UsageCountingTest : public testing::PipelineTest {
-protected:
+  protected:
     void writeFiles(const std::vector<Bytes>& individuals, const std::vector<Bytes>& marriages) {
         dir.write("INDIV2.DAT", recordFile(individual, individuals));
         dir.write("MARR2.DAT", recordFile(marriage, marriages));
@@ -31,7 +31,8 @@ protected:
 
     std::vector<std::int32_t> counts(const NameTable& table) const {
         std::vector<std::int32_t> out;
-        for (std::int32_t i = 1; i <= table.nameCount(); ++i) out.push_back(entry(table, i).usageCount);
+        for (std::int32_t i = 1; i <= table.nameCount(); ++i)
+            out.push_back(entry(table, i).usageCount);
         return out;
     }
 
@@ -48,8 +49,8 @@ TEST_F(UsageCountingTest, CountsEveryFieldOfOrdinaryRecords) {
     // twice in one record, and a marked individual naming 2 and 4.
     Bytes deleted = recordWithNames(individual, {2, 4});
     markDeleted(individual, deleted);
-    writeFiles({recordWithNames(individual, {3}), recordWithNames(individual, {3, 1, 1}),
-                deleted, recordWithNames(individual, {3})},
+    writeFiles({recordWithNames(individual, {3}), recordWithNames(individual, {3, 1, 1}), deleted,
+                recordWithNames(individual, {3})},
                {recordWithNames(marriage, {0, 0, 3})});
     NameTable table = makeTable({"Name", "Brown", "Smith", "Jones"});
     ASSERT_TRUE(count(table));
@@ -97,10 +98,10 @@ TEST_F(UsageCountingTest, AnnouncesEachPassAndShowsProgressPerRecord) {
     writeFiles({recordWithNames(individual, {1}), recordWithNames(individual, {1})}, {});
     NameTable table = makeTable({"Smith"});
     ASSERT_TRUE(count(table));
-    EXPECT_EQ(view.events, (std::vector<std::string>{
-                               "phase Search each individual and count the names", "scale",
-                               "progress 1/2", "progress 2/2",
-                               "phase Search the marriages and count the names", "scale"}));
+    EXPECT_EQ(view.events,
+              (std::vector<std::string>{
+                  "phase Search each individual and count the names", "scale", "progress 1/2",
+                  "progress 2/2", "phase Search the marriages and count the names", "scale"}));
 }
 
 TEST_F(UsageCountingTest, FilesFoundWithoutRegardToCase) {
@@ -120,13 +121,12 @@ struct RefusalCase {
     const char* named;
 };
 
-class RefusalTest : public UsageCountingTest,
-                    public ::testing::WithParamInterface<RefusalCase> {};
+class RefusalTest : public UsageCountingTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, RefusedNamingTheFileAndCountingNothing) {
     const RefusalCase& c = GetParam();
-    Bytes people = recordFile(individual, {recordWithNames(individual, {1}),
-                                           recordWithNames(individual, {1})});
+    Bytes people = recordFile(individual,
+                              {recordWithNames(individual, {1}), recordWithNames(individual, {1})});
     Bytes couples = recordFile(marriage, {recordWithNames(marriage, {1})});
     people.resize(people.size() - c.individualBytesCut);
     couples.resize(couples.size() - c.marriageBytesCut);
