@@ -31,22 +31,21 @@ TEST_P(NameCellTexts, FollowTheCountRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, NameCellTexts,
-    ::testing::Values(
-        NameCellCase{"Smith", 5, "Smith            5"},
-        NameCellCase{"Smith", 0, "Smith            0"},
-        NameCellCase{"Smith", 42, "Smith           42"},
-        NameCellCase{"Smith", -7, "Smith           -7"},
-        NameCellCase{"SMITH", 123, "SMITH          123"},
-        NameCellCase{"SMITH", -123, "SMITH         -123"},
-        NameCellCase{"Abcdefghijklmnop", 123, "Abcdefghijklmnop**"},
-        NameCellCase{"Abcdefghijklmnop", 99, "Abcdefghijklmnop99"},
-        NameCellCase{"Abcdefghijklmno", 123, "Abcdefghijklmno123"},
-        NameCellCase{"Abcdefghijklmn", -123, "Abcdefghijklmn-123"},
-        NameCellCase{"Abcdefghijklmno", -123, "Abcdefghijklmno **"},
-        // Counts above 16 bits are shown as they are, never wrapped.
-        NameCellCase{"Smith", 70000, "Smith        70000"},
-        NameCellCase{"Li", 1234567890, "Li      1234567890"},
-        NameCellCase{"Smith", -40000, "Smith       -40000"}));
+    ::testing::Values(NameCellCase{"Smith", 5, "Smith            5"},
+                      NameCellCase{"Smith", 0, "Smith            0"},
+                      NameCellCase{"Smith", 42, "Smith           42"},
+                      NameCellCase{"Smith", -7, "Smith           -7"},
+                      NameCellCase{"SMITH", 123, "SMITH          123"},
+                      NameCellCase{"SMITH", -123, "SMITH         -123"},
+                      NameCellCase{"Abcdefghijklmnop", 123, "Abcdefghijklmnop**"},
+                      NameCellCase{"Abcdefghijklmnop", 99, "Abcdefghijklmnop99"},
+                      NameCellCase{"Abcdefghijklmno", 123, "Abcdefghijklmno123"},
+                      NameCellCase{"Abcdefghijklmn", -123, "Abcdefghijklmn-123"},
+                      NameCellCase{"Abcdefghijklmno", -123, "Abcdefghijklmno **"},
+                      // Counts above 16 bits are shown as they are, never wrapped.
+                      NameCellCase{"Smith", 70000, "Smith        70000"},
+                      NameCellCase{"Li", 1234567890, "Li      1234567890"},
+                      NameCellCase{"Smith", -40000, "Smith       -40000"}));
 
 TEST(ChangeCellText, ShowsADeletionAReplacementAndAWithdrawal) {
     const NameEntry smith = entry("SMITH", -3);
