@@ -3,10 +3,10 @@
 
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
-#include "cli/interactive_start.h"
+#include "screens/interactive_program.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (tolmir::cli::selectsCommandLine(args)) return tolmir::cli::runCommandLine(args);
-    return tolmir::cli::startInteractiveRun(args);
+    return tolmir::runInteractiveProgram(args);
 }

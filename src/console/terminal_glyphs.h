@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "console/cp437.h"
+
 namespace tolmir {
 
-// The glyph of a code. The control range 1-31 and 127 have pictures, not controls; 0 and
-// 255 (a no-break space) are plain blanks so that nothing but a space is ever sent for them.
-char32_t cp437ToUnicode(std::uint8_t code);
+// The glyph of a code: cp437ToUnicode (console/cp437.h).
 
 // The code whose glyph is `ch`, for typed characters: printable ASCII and the glyphs of
 // 128-255 (U+00A0 gives 255). -1 when code page 437 has no such character.

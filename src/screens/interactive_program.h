@@ -1,0 +1,14 @@
+#pragma once
+// `tolmir [DIRECTORY]`: the interactive run in the real terminal, and its final texts
+// printed to the normal screen once the terminal is given back.
+
+#include <string>
+#include <vector>
+
+namespace tolmir {
+
+// Refuses without a terminal on standard input and output, pointing to --help. Answers
+// the exit status.
+int runInteractiveProgram(const std::vector<std::string>& args);
+
+}  // namespace tolmir

@@ -1,0 +1,119 @@
+#include "screens/interactive_run.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/terminal_session.h"
+#include "input/start_input.h"
+#include "screens/close_run.h"
+#include "screens/fixed_screens.h"
+#include "screens/run_dialogues.h"
+#include "screens/screen_run_view.h"
+#include "screens/screen_text.h"
+
+namespace tolmir {
+namespace {
+
+int signalStatus() {
+    return 128 + terminationSignal();
+}
+
+// A list step that gives way to a termination signal before and after the screen: the
+// run then stops before anything is written.
+ListStep guarded(const ListStep& step) {
+    return [step](ListContext& list, int* answer) {
+        *answer = -1;
+        if (terminationRequested()) return Status::ok();
+        *answer = 1;
+        Status status = step ? step(list, answer) : Status::ok();
+        if (terminationRequested()) *answer = -1;
+        return status;
+    };
+}
+
+// The closing step; a change list that cannot be deleted is reported among the final lines.
+int closeWith(FileSystem& fs, const std::string& directory, int exitStatus) {
+    Status closed = closeRun(fs, directory);
+    if (!closed) {
+        keepLine(closed.message());
+        if (exitStatus == 0) exitStatus = 1;
+    }
+    return exitStatus;
+}
+
+}  // namespace
+
+std::string commandLineDirectory(const std::vector<std::string>& args) {
+    std::string joined;
+    for (const std::string& arg : args) {
+        if (!joined.empty()) joined += ' ';
+        joined += arg;
+    }
+    joined.erase(0, std::min(joined.find_first_not_of(' '), joined.size()));
+    std::replace(joined.begin(), joined.end(), '\\', '/');
+    return joined;
+}
+
+int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
+    FileSystem& fs = *settings.fs;
+    startInput(cb);
+    WindowSpec messageWindow = messageWindowSpec();
+    WindowSpec menuWindow = menuWindowSpec();
+    const std::string footer = menuFooter();
+    SpellingRules rules;
+
+    if (showWarning(14, 4, cb) == -1) {
+        setColours(7, 0);
+        clearScreen();
+        forgetKeptLines();
+        return closeWith(fs, "", terminationRequested() ? signalStatus() : 0);
+    }
+
+    DialogueWindows windows{menuWindow, footer, cb};
+    std::string directory;
+    std::string chosen;  // the last directory that passed both checks
+    std::string commandLine = settings.commandLineDirectory;
+    for (;;) {
+        if (!chooseDirectory(fs, commandLine, windows, &directory)) {
+            setColours(7, 0);
+            clearScreen();
+            forgetKeptLines();
+            return closeWith(fs, chosen, terminationRequested() ? signalStatus() : 0);
+        }
+        chosen = directory;
+        commandLine.clear();
+        if (chooseRules(windows, &rules) == RulesAnswer::proceed) break;
+    }
+    if (terminationRequested()) return closeWith(fs, directory, signalStatus());
+
+    NameRunSettings runSettings{&fs, directory, "", rules};
+    NameRunHooks hooks{guarded(settings.editor),
+                       settings.review ? guarded(settings.review) : ListStep{}};
+    ScreenRunView view(messageWindow, cb);
+    const NameRunResult result = runNames(runSettings, cb, view, hooks);
+
+    switch (result.end) {
+        case RunEnd::finished:
+            showFinishText(directory);
+            if (!result.status) keepLine(result.status.message());
+            return closeWith(fs, directory, result.status ? 0 : 1);
+        case RunEnd::stopped:
+            showStopMessage();
+            return closeWith(fs, directory, terminationRequested() ? signalStatus() : 0);
+        case RunEnd::tableFailed:
+            return 1;
+        case RunEnd::sortFailed:
+            // The message stays among the final lines though the screen is cleared.
+            setColours(7, 0);
+            clearScreen();
+            return closeWith(fs, directory, 1);
+        case RunEnd::rootAbsent:
+            return closeWith(fs, directory, 1);
+        case RunEnd::failed:
+            view.reportFailure(result.status);
+            return closeWith(fs, directory, 1);
+    }
+    return 1;
+}
+
+}  // namespace tolmir

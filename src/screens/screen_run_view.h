@@ -1,0 +1,44 @@
+#pragma once
+// What the run shows on the screen: each phase on the repainted title screen with its
+// title centred in the message window, the progress scale and bar on rows 24 and 25, and
+// the messages and error reports at the cursor, kept for the normal terminal afterwards.
+
+#include "pipeline/run_view.h"
+#include "screens/window.h"
+#include "support/control_block.h"
+
+namespace tolmir {
+
+class ScreenRunView : public RunView {
+  public:
+    ScreenRunView(WindowSpec& messageWindow, ControlBlock& cb)
+        : messageWindow_(messageWindow), cb_(cb) {}
+
+    void announcePhase(const std::string& title) override;
+    void startProgress() override;
+    void showProgress(std::int32_t item, std::int32_t total) override;
+    void showMessage(const std::vector<std::string>& lines) override;
+    // The report on a screen of its own; waits for a key so that it can be read.
+    void reportFailure(const Status& status) override;
+    void clearScreen() override;
+    // The keyboard alone, until a key arrives or a termination signal.
+    void waitForKey() override;
+
+  private:
+    WindowSpec& messageWindow_;
+    ControlBlock& cb_;
+    int shownPercent_ = -1;
+    int shownCells_ = -1;
+};
+
+// Shows `title` alone in the message window centred on it, over the title screen.
+void announcePhaseOnScreen(WindowSpec& messageWindow, const std::string& title, ControlBlock& cb);
+
+// The progress line for an item: the whole percentage in five columns, a blank, and a
+// bar of half as many cells of character 223.
+std::string progressLine(std::int32_t item, std::int32_t total);
+
+// Reads the keyboard until a key arrives; false when a termination signal came first.
+bool waitForAnyKey();
+
+}  // namespace tolmir

@@ -1,0 +1,24 @@
+#pragma once
+// The lines of text a run leaves on the screen at its end (the finishing text, the stop
+// message, memory and sort messages, error reports). They are kept as well as drawn, so
+// that the program can print them to the normal terminal once it has given the terminal
+// back: the full-screen session's alternate screen takes everything it showed with it.
+
+#include <string>
+#include <vector>
+
+namespace tolmir {
+
+// Writes each line at the cursor, ending its line, and keeps it.
+void writeKeptLines(const std::vector<std::string>& lines);
+// Keeps a line that was drawn by other means.
+void keepLine(std::string line);
+// The screen was cleared or repainted: what was kept is gone from it.
+void forgetKeptLines();
+const std::vector<std::string>& keptLines();
+
+// Ends the program at once, as a programming error must: the terminal given back, the
+// kept lines and then `message` printed to standard error, exit status 1.
+[[noreturn]] void endProgramFatally(const std::string& message);
+
+}  // namespace tolmir
