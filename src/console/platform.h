@@ -3,7 +3,10 @@
 // and the clock. There is one for the process, as there was one machine; tests install a
 // scripted one with ScopedPlatform.
 
+#include <cstdint>
+
 #include "console/backend.h"
+#include "console/pointer_state.h"
 #include "console/screen_buffer.h"
 #include "support/clock.h"
 
@@ -13,6 +16,8 @@ struct Platform {
     ScreenBuffer screen;
     ConsoleBackend* backend = nullptr;  // never null once installed
     Clock* clock = nullptr;
+    std::uint8_t attribute = 7;  // the console's current colour pair
+    PointerState pointer;        // kept by the input routines
 };
 
 // The current platform. Installed by the program's start-up or by a test.
@@ -21,13 +26,13 @@ Platform& platform();
 // Makes `backend` and `clock` the platform for its lifetime, with a fresh blank screen,
 // and puts back the previous one when it ends.
 class ScopedPlatform {
-public:
+  public:
     ScopedPlatform(ConsoleBackend& backend, Clock& clock);
     ~ScopedPlatform();
     ScopedPlatform(const ScopedPlatform&) = delete;
     ScopedPlatform& operator=(const ScopedPlatform&) = delete;
 
-private:
+  private:
     Platform saved_;
 };
 

@@ -1,0 +1,150 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "console/platform.h"
+
+namespace tolmir {
+
+namespace {
+
+constexpr int kIdleWaitMs = 10;
+
+ScreenBuffer& screen() {
+    return platform().screen;
+}
+CursorState& cursor() {
+    return platform().screen.cursor;
+}
+
+// The next key, or false. Pointer events ahead of it are taken into the kept pointer state,
+// so that a keyboard loop never stalls behind them.
+bool peekKey(KeyEvent* key, int timeoutMs) {
+    Platform& p = platform();
+    InputEvent event;
+    while (p.backend->peekEvent(&event, timeoutMs)) {
+        if (event.type == InputEvent::Type::key) {
+            *key = event.key;
+            return true;
+        }
+        trackPointerEvent(p.pointer, event.pointer);
+        p.backend->popEvent();
+    }
+    return false;
+}
+
+}  // namespace
+
+int colourAttribute(int foreground, int background) {
+    const int blink = (foreground & 16) != 0 ? 0x80 : 0;
+    return blink | ((background & 7) << 4) | (foreground & 15);
+}
+
+void setColours(int foreground, int background) {
+    platform().attribute = static_cast<std::uint8_t>(colourAttribute(foreground, background));
+}
+
+int currentAttribute() {
+    return platform().attribute;
+}
+
+void clearScreen() {
+    const Cell blank{' ', platform().attribute};
+    screen().cells.fill(blank);
+    cursor().row = 1;
+    cursor().column = 1;
+}
+
+void placeCursor(int row, int column, bool visible, int startLine, int endLine) {
+    CursorState& c = cursor();
+    c.row = std::clamp(row, 1, ScreenBuffer::rows);
+    c.column = std::clamp(column, 1, ScreenBuffer::columns);
+    c.visible = visible;
+    c.startLine = startLine;
+    c.endLine = endLine;
+}
+
+int cursorRow() {
+    return cursor().row;
+}
+int cursorColumn() {
+    return cursor().column;
+}
+
+void writeAtCursor(std::string_view text, bool endLine) {
+    CursorState& c = cursor();
+    const std::uint8_t attr = platform().attribute;
+    for (char ch : text) {
+        screen().at(c.row, c.column) = Cell{static_cast<std::uint8_t>(ch), attr};
+        if (c.column < ScreenBuffer::columns) {
+            ++c.column;
+        } else if (c.row < ScreenBuffer::rows) {
+            c.column = 1;
+            ++c.row;
+        }
+        // On the last cell of the screen the cursor stays: nothing scrolls.
+    }
+    if (endLine) {
+        c.column = 1;
+        c.row = std::min(c.row + 1, ScreenBuffer::rows);
+    }
+}
+
+std::string readLine() {
+    std::string line;
+    for (;;) {
+        const std::string key = readKey();
+        if (key.size() != 1) continue;  // nothing yet, or an extended key
+        const auto ch = static_cast<std::uint8_t>(key[0]);
+        if (ch == 13) return line;
+        if (ch == 8) {
+            if (line.empty()) continue;
+            line.pop_back();
+            CursorState& c = cursor();
+            if (c.column > 1) {
+                --c.column;
+            } else if (c.row > 1) {
+                c.column = ScreenBuffer::columns;
+                --c.row;
+            }
+            screen().at(c.row, c.column) = Cell{' ', platform().attribute};
+            continue;
+        }
+        if (ch < 32) continue;
+        line += key;
+        writeAtCursor(key, false);
+    }
+}
+
+std::string readKey() {
+    Platform& p = platform();
+    KeyEvent key;
+    if (!peekKey(&key, 0)) {
+        p.backend->present(p.screen, true);
+        if (!peekKey(&key, kIdleWaitMs)) return {};
+    }
+    p.backend->popEvent();
+    if (key.scanCode == 0 && key.charCode == 0) return std::string(1, '\0') + char{70};
+    // 224 with a scan code marks the grey keys of an enhanced keyboard; they read like the
+    // keypad ones. Without a scan code it is the character 224 typed on the keypad.
+    if (key.charCode == 0 || (key.charCode == 224 && key.scanCode != 0)) {
+        return std::string(1, '\0') + static_cast<char>(key.scanCode);
+    }
+    return std::string(1, static_cast<char>(key.charCode));
+}
+
+int keyCode(std::string_view key) {
+    if (key.empty()) return 0;
+    if (key[0] == '\0' && key.size() > 1) return 256 * static_cast<std::uint8_t>(key[1]);
+    return static_cast<std::uint8_t>(key[0]);
+}
+
+void tone(int frequency, int ticks) {
+    (void)frequency;  // a terminal has only its bell
+    Platform& p = platform();
+    p.backend->present(p.screen, false);
+    p.backend->bell();
+    if (ticks > 0) p.clock->waitTicks(static_cast<std::uint32_t>(ticks));
+}
+
+}  // namespace tolmir

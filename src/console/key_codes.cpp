@@ -1,0 +1,48 @@
+#include "console/key_codes.h"
+
+#include <string_view>
+
+namespace tolmir::scan {
+
+namespace {
+
+struct KeyRow {
+    std::uint8_t firstScan;
+    std::string_view plain;
+    std::string_view shifted;
+};
+
+constexpr KeyRow kRows[] = {
+    {2, "1234567890-=", "!@#$%^&*()_+"},
+    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+};
+
+constexpr std::uint8_t kExtraKey = 86;
+
+}  // namespace
+
+std::uint8_t forCharacter(std::uint8_t ch) {
+    if (ch == ' ') return space;
+    if (ch == 13) return enter;
+    if (ch == 8) return backspace;
+    if (ch == 9) return tab;
+    if (ch == 27) return esc;
+    for (const KeyRow& row : kRows) {
+        for (std::string_view keys : {row.plain, row.shifted}) {
+            const auto at = keys.find(static_cast<char>(ch));
+            if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.firstScan + at);
+        }
+    }
+    return kExtraKey;
+}
+
+bool needsShift(std::uint8_t ch) {
+    for (const KeyRow& row : kRows) {
+        if (row.shifted.find(static_cast<char>(ch)) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace tolmir::scan

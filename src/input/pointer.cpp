@@ -1,0 +1,114 @@
+#include "input/pointer.h"
+
+#include <algorithm>
+
+#include "console/platform.h"
+
+namespace tolmir {
+
+namespace {
+
+constexpr int kIdleWaitMs = 10;
+
+// Takes the pointer event at the front, if one is there; true when it was one.
+bool takePointerEvent(int timeoutMs, bool* keyWaiting) {
+    Platform& p = platform();
+    InputEvent event;
+    *keyWaiting = false;
+    if (!p.backend->peekEvent(&event, timeoutMs)) return false;
+    if (event.type == InputEvent::Type::key) {
+        *keyWaiting = true;
+        return false;
+    }
+    trackPointerEvent(p.pointer, event.pointer);
+    p.backend->popEvent();
+    return true;
+}
+
+}  // namespace
+
+int reportPointer(ControlBlock& cb) {
+    const PointerState& state = platform().pointer;
+    cb.eventLeft = 0;
+    cb.eventRight = 0;
+    cb.rawButtons = 0;
+    if (!state.present) {
+        cb.eventCode = 1;
+        cb.eventChar = 1;
+        return 0;
+    }
+    int buttons = state.buttons;
+    if (state.swapped) buttons = (buttons & ~3) | ((buttons & 1) << 1) | ((buttons >> 1) & 1);
+    cb.eventLeft = static_cast<std::int16_t>(buttons & 1);
+    cb.eventRight = static_cast<std::int16_t>(buttons & 2);
+    cb.rawButtons = static_cast<std::int16_t>(state.buttons);
+    cb.eventCode = static_cast<std::int16_t>(state.column);
+    cb.eventChar = static_cast<std::int16_t>(state.row);
+    return state.buttons;
+}
+
+int readPointer(ControlBlock& cb) {
+    if (platform().pointer.present) {
+        bool keyWaiting = false;
+        takePointerEvent(0, &keyWaiting);
+    }
+    return reportPointer(cb);
+}
+
+void showPointer() {
+    PointerState& state = platform().pointer;
+    if (state.present) state.shown = true;
+}
+
+void hidePointer() {
+    platform().pointer.shown = false;
+}
+
+int pointerShown() {
+    return platform().pointer.shown ? -1 : 0;
+}
+
+void waitButtonsReleased() {
+    Platform& p = platform();
+    if (!p.pointer.present) return;
+    while (p.pointer.buttons != 0) {
+        bool keyWaiting = false;
+        if (takePointerEvent(0, &keyWaiting)) continue;
+        if (!keyWaiting) {
+            p.backend->present(p.screen, true);
+            if (takePointerEvent(kIdleWaitMs, &keyWaiting)) continue;
+        }
+        if (keyWaiting) {
+            p.pointer.buttons = 0;
+            return;
+        }
+    }
+}
+
+void confinePointer(const ControlBlock& cb) {
+    PointerState& state = platform().pointer;
+    if (!state.present) return;
+    state.top = std::clamp<int>(cb.boxTop, 1, ScreenBuffer::rows);
+    state.bottom = std::clamp<int>(cb.boxBottom, state.top, ScreenBuffer::rows);
+    state.left = std::clamp<int>(cb.boxLeft, 1, ScreenBuffer::columns);
+    state.right = std::clamp<int>(cb.boxRight, state.left, ScreenBuffer::columns);
+    state.row = std::clamp(state.row, state.top, state.bottom);
+    state.column = std::clamp(state.column, state.left, state.right);
+}
+
+int hitTest(std::span<const Region> regions, const ControlBlock& cb) {
+    if (!platform().pointer.present) return -1;
+    const int first = std::max<int>(cb.firstRegion, 1);
+    const int last = std::min<int>(cb.lastRegion, static_cast<int>(regions.size()));
+    for (int i = first; i <= last; ++i) {
+        const Region& r = regions[static_cast<std::size_t>(i - 1)];
+        if (r.top == 0) return 0;
+        if (cb.eventChar >= r.top && cb.eventChar <= r.bottom && cb.eventCode >= r.left &&
+            cb.eventCode <= r.right) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+}  // namespace tolmir

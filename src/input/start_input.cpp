@@ -1,0 +1,103 @@
+#include "input/start_input.h"
+
+#include "console/platform.h"
+#include "input/pointer.h"
+#include "support/library_error.h"
+
+namespace tolmir {
+
+namespace {
+
+// What a colour VGA text screen reports.
+constexpr std::uint16_t kColourSegment = 0xB800;
+constexpr std::uint16_t kMonochromeSegment = 0xB000;
+constexpr std::int16_t kColourTextMode = 3;
+constexpr std::int16_t kVgaColourFlags = 144;  // not monochrome (128) + VGA (16)
+constexpr std::int16_t kVgaDisplayMemoryKB = 256;
+
+// TODO(lead): take these from the memory budgets of the expanded- and conventional-memory
+// emulation once it has landed; until then they are the figures of a well-equipped machine.
+constexpr std::int16_t kBaseMemoryKB = 640;
+constexpr std::int16_t kExtendedFreeKB = 0;
+constexpr std::int16_t kExpandedFreeKB = 16384;
+
+constexpr std::int16_t kDosMajor = 5;
+constexpr std::int16_t kDosMinor = 0;
+
+}  // namespace
+
+void setAttributeWords(ControlBlock& cb, bool monochrome) {
+    cb.frameAttr = monochrome ? 7 : 52;
+    cb.shadowAttr = 8;
+    cb.textAttr = monochrome ? 7 : 48;
+    cb.currentAttr = monochrome ? 112 : 79;
+    cb.markedAttr = monochrome ? 15 : 49;
+    cb.attrWord33 = monochrome ? 7 : 23;
+    cb.attrWord34 = monochrome ? 15 : 31;
+    cb.attrWord39 = monochrome ? 7 : 56;
+    cb.attrWord40 = monochrome ? 112 : 71;
+    cb.attrWord41 = monochrome ? 7 : 48;
+    cb.attrWord42 = monochrome ? 112 : 79;
+    cb.attrWord43 = monochrome ? 15 : 52;
+    cb.attrWord45 = monochrome ? 7 : 48;
+}
+
+void startInput(ControlBlock& cb) {
+    Platform& p = platform();
+    cb = ControlBlock{};
+    libraryErrorCode() = 0;
+
+    cb.dosMajor = kDosMajor;
+    cb.dosMinor = kDosMinor;
+    cb.baseMemoryKB = kBaseMemoryKB;
+    cb.extendedFreeKB = kExtendedFreeKB;
+    cb.expandedFreeKB = kExpandedFreeKB;
+
+    cb.adapterFlags = kVgaColourFlags;
+    cb.displayMemoryKB = kVgaDisplayMemoryKB;
+    cb.screenRows = ScreenBuffer::rows;
+    cb.screenColumns = ScreenBuffer::columns;
+    cb.videoMode = kColourTextMode;
+    cb.videoSegment = static_cast<std::int16_t>(kColourSegment);
+    cb.snowCheck = 0;
+
+    const bool pointer = p.backend->hasPointer();
+    p.pointer = PointerState{};
+    p.pointer.present = pointer;
+    cb.pointerButtons = pointer ? 3 : 0;
+    cb.rawButtons = cb.pointerButtons;
+
+    cb.word18 = 0;
+    cb.exactCase = 0;
+    cb.word20 = 1;
+    cb.noScreenSave = 0;
+    cb.boxStyle = 1;
+    cb.shadowSide = 0;
+    cb.word35 = 0;
+    cb.word44 = 25;
+    cb.word58 = 176;
+    cb.toneOff = 11;
+    cb.word37 = 8;
+    cb.word6 = 27;
+    cb.word7 = 1;
+    cb.shadowWidth = 2;
+    cb.shadowHeight = 1;
+    const bool monochrome =
+        static_cast<std::uint16_t>(cb.videoSegment) == kMonochromeSegment || cb.videoMode == 2;
+    setAttributeWords(cb, monochrome);
+    const bool colourCursor = static_cast<std::uint16_t>(cb.videoSegment) == kColourSegment;
+    cb.normalCursorStart = colourCursor ? 6 : 12;
+    cb.normalCursorEnd = colourCursor ? 7 : 13;
+    cb.insertCursorStart = colourCursor ? 4 : 5;
+    cb.insertCursorEnd = colourCursor ? 7 : 13;
+
+    if (pointer) {
+        cb.boxTop = 1;
+        cb.boxLeft = 1;
+        cb.boxBottom = cb.screenRows;
+        cb.boxRight = cb.screenColumns;
+        confinePointer(cb);
+    }
+}
+
+}  // namespace tolmir
