@@ -2,13 +2,13 @@
 
 namespace tolmir {
 
-Status withdrawCommand(ListContext& context, std::int32_t record, ListReaction* reaction) {
-    *reaction = ListReaction::none;
+Status withdrawCommand(ListContext& context, std::int32_t record, PickReaction* reaction) {
+    *reaction = PickReaction::none;
     Withdrawal outcome = Withdrawal::alreadyWithdrawn;
     Status s = withdrawChange(context, record, &outcome);
     if (!s) return s;
     *reaction =
-        outcome == Withdrawal::withdrawn ? ListReaction::redrawMarked : ListReaction::errorSignal;
+        outcome == Withdrawal::withdrawn ? PickReaction::redrawMarked : PickReaction::errorSignal;
     return Status::ok();
 }
 

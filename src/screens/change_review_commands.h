@@ -12,6 +12,6 @@ namespace tolmir {
 
 // Withdraws change record `record`: redrawMarked when it was withdrawn now, errorSignal
 // when it already was.
-Status withdrawCommand(ListContext& context, std::int32_t record, ListReaction* reaction);
+Status withdrawCommand(ListContext& context, std::int32_t record, PickReaction* reaction);
 
 }  // namespace tolmir

@@ -34,8 +34,8 @@ std::string rightAligned(std::int32_t value, std::size_t width) {
 
 }  // namespace
 
-Status deleteCommand(ListContext& context, std::int32_t position, ListReaction* reaction) {
-    *reaction = ListReaction::none;
+Status deleteCommand(ListContext& context, std::int32_t position, PickReaction* reaction) {
+    *reaction = PickReaction::none;
     NameAction outcome = NameAction::nothingChanged;
     Status s = deleteName(context, position, &outcome);
     if (!s) return s;
@@ -52,7 +52,7 @@ Status deleteCommand(ListContext& context, std::int32_t position, ListReaction* 
                       "Therefore, you can not delete it.");
             break;
         case NameAction::deletionRecorded:
-            *reaction = ListReaction::redrawMarked;
+            *reaction = PickReaction::redrawMarked;
             break;
         default:
             break;
@@ -60,14 +60,14 @@ Status deleteCommand(ListContext& context, std::int32_t position, ListReaction* 
     return Status::ok();
 }
 
-Status editCommand(ListContext& context, std::int32_t position, ListReaction* reaction) {
-    *reaction = ListReaction::none;
+Status editCommand(ListContext& context, std::int32_t position, PickReaction* reaction) {
+    *reaction = PickReaction::none;
     switch (checkEditable(context.table, position)) {
         case NameAction::rootRefused:
             showRootRefusal();
             return Status::ok();
         case NameAction::slatedSignal:
-            *reaction = ListReaction::errorSignal;
+            *reaction = PickReaction::errorSignal;
             return Status::ok();
         default:
             break;
@@ -91,7 +91,7 @@ Status editCommand(ListContext& context, std::int32_t position, ListReaction* re
                       "deletion.  You can't do this because it causes errors.");
             break;
         case NameAction::replacementRecorded:
-            *reaction = ListReaction::redrawMarked;
+            *reaction = PickReaction::redrawMarked;
             break;
         default:
             break;

@@ -59,7 +59,7 @@ struct CommandCase {
     std::int32_t position;
     std::optional<std::string> typed;  // what the line editor gets, Enter follows
     std::vector<Placed> shown;         // the message area while the key prompt waits
-    ListReaction reaction;
+    PickReaction reaction;
     Records written;
     std::int32_t count;  // the item's count afterwards
     std::int16_t mark;   // the item's editMark afterwards
@@ -77,7 +77,7 @@ TEST_P(NameListCommands, ShowTheirMessagesAndChangeWhatTheySay) {
     if (!c.shown.empty()) console.backend.add({waitTicks(1), text("x")});
 
     ListContext list = context();
-    ListReaction reaction = ListReaction::none;
+    PickReaction reaction = PickReaction::none;
     const Status s = c.edit ? editCommand(list, c.position, &reaction)
                             : deleteCommand(list, c.position, &reaction);
     ASSERT_TRUE(s) << s.message();
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     {},
                     {},
-                    ListReaction::redrawMarked,
+                    PickReaction::redrawMarked,
                     {{6, 0}},
                     -7,
                     -1,
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {},
                     reminderLines,
-                    ListReaction::none,
+                    PickReaction::none,
                     {},
                     0,
                     -1,
@@ -129,35 +129,35 @@ INSTANTIATE_TEST_SUITE_P(
                     5,
                     {},
                     slatedLines,
-                    ListReaction::none,
+                    PickReaction::none,
                     {},
                     -4,
                     -1,
                     "Taylor",
                     ""},
         CommandCase{
-            "DeleteRootRefused", false, 2, {}, rootLines, ListReaction::none, {}, 3, 0, "NAME", ""},
+            "DeleteRootRefused", false, 2, {}, rootLines, PickReaction::none, {}, 3, 0, "NAME", ""},
         CommandCase{
-            "EditRootRefused", true, 2, {}, rootLines, ListReaction::none, {}, 3, 0, "NAME", ""},
+            "EditRootRefused", true, 2, {}, rootLines, PickReaction::none, {}, 3, 0, "NAME", ""},
         CommandCase{"EditSlatedSignals",
                     true,
                     5,
                     {},
                     {},
-                    ListReaction::errorSignal,
+                    PickReaction::errorSignal,
                     {},
                     -4,
                     -1,
                     "Taylor",
                     ""},
         CommandCase{
-            "EditEmptyChangesNothing", true, 3, "", {}, ListReaction::none, {}, 5, 0, "Smith", ""},
+            "EditEmptyChangesNothing", true, 3, "", {}, PickReaction::none, {}, 5, 0, "Smith", ""},
         CommandCase{"EditCaseOnlyLearnsTheSpelling",
                     true,
                     3,
                     "SMITH",
                     {},
-                    ListReaction::none,
+                    PickReaction::none,
                     {},
                     5,
                     0,
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "Smithe",
                     {},
-                    ListReaction::none,
+                    PickReaction::none,
                     {},
                     5,
                     1,
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     "smith",
                     {},
-                    ListReaction::redrawMarked,
+                    PickReaction::redrawMarked,
                     {{4, 3}},
                     -2,
                     -1,
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     "JONES",
                     replacementRefusedLines,
-                    ListReaction::none,
+                    PickReaction::none,
                     {},
                     2,
                     0,
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     "Taylor",
                     replacementRefusedLines,
-                    ListReaction::none,
+                    PickReaction::none,
                     {},
                     2,
                     0,
@@ -214,7 +214,7 @@ TEST_F(ListScreenTest, EditShowsTheOldNameItsCountAndTheField) {
     // Given: the fields are on screen while the line editor waits for the first key.
     console.backend.add({waitTicks(1), text("Smyth"), key(scan::enter, 13)});
     ListContext list = context();
-    ListReaction reaction = ListReaction::none;
+    PickReaction reaction = PickReaction::none;
     ASSERT_TRUE(editCommand(list, 1, &reaction));
 
     const ScreenBuffer& shown = console.backend.lastShown();
@@ -232,7 +232,7 @@ TEST_F(ListScreenTest, EditRightAlignsASmallCountInSixColumns) {
     makeTable({{"Smith", -5}});
     console.backend.add({waitTicks(1), key(scan::enter, 13)});
     ListContext list = context();
-    ListReaction reaction = ListReaction::none;
+    PickReaction reaction = PickReaction::none;
     ASSERT_TRUE(editCommand(list, 1, &reaction));
     EXPECT_EQ(cellText(console.backend.lastShown(), 22, 35, 14), "Number:     -5");
 }
