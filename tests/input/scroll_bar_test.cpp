@@ -51,6 +51,10 @@ struct ThumbCase {
     int cell;
 };
 
+void PrintTo(const ThumbCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ScrollBarThumb : public ScrollBarTest, public ::testing::WithParamInterface<ThumbCase> {};
 
 TEST_P(ScrollBarThumb, StandsForTheTarget) {
@@ -112,6 +116,10 @@ struct ClickCase {
     std::int32_t target;
     int rawButtons;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScrollBarClick : public ScrollBarTest, public ::testing::WithParamInterface<ClickCase> {};
 
