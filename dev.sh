@@ -3,6 +3,7 @@
 #   ./dev.sh test        install what is missing, build, run every test
 #   ./dev.sh demo        install what is missing, build, open the program on a demo database
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
+#   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -53,6 +54,10 @@ sanitize)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-asan -j "$jobs" --output-on-failure
     ;;
+fuzz)
+    need_packages fuzz
+    CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
+    ;;
 demo)
     need_packages
     build build
@@ -65,7 +70,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize" >&2
+    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

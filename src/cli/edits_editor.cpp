@@ -1,5 +1,7 @@
 #include "cli/edits_editor.h"
 
+#include "cli/name_index.h"
+
 namespace tolmir::cli {
 namespace {
 
@@ -8,12 +10,10 @@ std::string describe(const EditAction& action) {
     return "edit " + action.name + " to " + action.newText;
 }
 
-Status applyOne(ListContext& list, const EditAction& action, const std::string& shownName,
-                RunView& view) {
+Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
+                const std::string& shownName, RunView& view) {
     std::string place = editsPlace(shownName, action.line) + describe(action) + ": ";
-    NameEntry key;
-    key.name = paddedName(action.name);
-    std::int32_t position = list.table.findName(list.cb, key, 1, list.table.nameCount());
+    std::int32_t position = index.find(action.name);
     if (position < 1)
         return Status::refused(place + "no name in the list equals \"" + action.name + "\"");
 
@@ -23,6 +23,7 @@ Status applyOne(ListContext& list, const EditAction& action, const std::string& 
                    ? deleteName(list, position, &outcome)
                    : editName(list, position, action.newText, &outcome, &match);
     if (!s) return s;
+    index.refresh(list.table, position);  // a respelling files the name anew
     std::string refusal = refusalText(outcome);
     if (outcome == NameAction::replacementRefused && match > 0) {
         // The editor's words cover two causes; say which one holds.
@@ -60,8 +61,9 @@ std::string refusalText(NameAction outcome) {
 
 Status applyEditActions(ListContext& list, const std::vector<EditAction>& actions,
                         const std::string& shownName, RunView& view) {
+    NameIndex index(list.table);
     for (const EditAction& action : actions) {
-        Status s = applyOne(list, action, shownName, view);
+        Status s = applyOne(list, index, action, shownName, view);
         if (!s) return s;
     }
     return Status::ok();

@@ -11,7 +11,9 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(33);
 
 }  // namespace
 
-TerminalBackend::~TerminalBackend() { stop(); }
+TerminalBackend::~TerminalBackend() {
+    stop();
+}
 
 Status TerminalBackend::start() {
     if (started_) return Status::ok();
@@ -57,14 +59,16 @@ void TerminalBackend::popEvent() {
     if (!queue.empty()) queue.pop_front();
 }
 
-bool TerminalBackend::hasPointer() const { return started_ && input_.hasPointer(); }
+bool TerminalBackend::hasPointer() const {
+    return started_ && input_.hasPointer();
+}
 
 void TerminalBackend::bell() {
     if (started_) beep();
 }
 
 void TerminalBackend::pump(int timeoutMs) {
-    if (timeoutMs > 0) input_.wait(timeoutMs);
+    if (timeoutMs > 0 && !input_.wait(timeoutMs)) return;
     bool resumed = takeTerminalResumed();
     bool resized = input_.drain();
     if (resized || resumed) renderer_.redrawAll();

@@ -13,7 +13,7 @@
 namespace tolmir {
 
 class TerminalBackend final : public ConsoleBackend {
-public:
+  public:
     TerminalBackend() = default;
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
@@ -33,7 +33,7 @@ public:
     bool hasPointer() const override;
     void bell() override;
 
-private:
+  private:
     void pump(int timeoutMs);
 
     bool started_ = false;

@@ -24,9 +24,12 @@ TerminalColours::TerminalColours(bool hasColours, int colours, int pairs) {
 
 int TerminalColours::pairCount() const {
     switch (mode_) {
-        case Mode::sixteen: return 16 * 8;
-        case Mode::eight: return 8 * 8 - 1;
-        case Mode::none: break;
+        case Mode::sixteen:
+            return 16 * 8;
+        case Mode::eight:
+            return 8 * 8 - 1;
+        case Mode::none:
+            break;
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 namespace tolmir {
 
 class TerminalColours {
-public:
+  public:
     // `colours` and `pairs` are what the terminal offers (COLORS, COLOR_PAIRS).
     TerminalColours(bool hasColours, int colours, int pairs);
     TerminalColours() : TerminalColours(false, 0, 0) {}
@@ -31,7 +31,7 @@ public:
     };
     Style style(std::uint8_t attr) const;
 
-private:
+  private:
     enum class Mode { none, eight, sixteen };
     Mode mode_;
 };

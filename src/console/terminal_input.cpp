@@ -74,14 +74,13 @@ bool TerminalInput::drain() {
     return resized;
 }
 
-void TerminalInput::wait(int timeoutMs) {
+bool TerminalInput::wait(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminalWakeFd(), POLLIN, 0}};
     int count = fds[1].fd >= 0 ? 2 : 1;
-    // EINTR (a signal, a resize) just ends the wait early.
-    if (poll(fds, static_cast<nfds_t>(count), timeoutMs) > 0 && count == 2 &&
-        (fds[1].revents & POLLIN) != 0) {
-        clearTerminalWakeups();
-    }
+    // EINTR (a signal, a resize) ends the wait early, as something to look at.
+    int ready = poll(fds, static_cast<nfds_t>(count), timeoutMs);
+    if (ready > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) clearTerminalWakeups();
+    return ready != 0;
 }
 
 void TerminalInput::takeCharacter(char32_t ch) {

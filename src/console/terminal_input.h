@@ -10,7 +10,7 @@
 namespace tolmir {
 
 class TerminalInput {
-public:
+  public:
     // After the session has started: the key sequences curses is missing, and the mouse.
     void prepare();
     // Drag reports: curses turns on only presses and releases. Send after the first
@@ -22,12 +22,14 @@ public:
     // Moves everything the terminal has delivered into the queue without waiting. True when
     // the terminal has been resized meanwhile.
     bool drain();
-    // Waits up to timeoutMs for input or a wake-up (a signal, a resume).
-    void wait(int timeoutMs);
+    // Waits up to timeoutMs for input or a wake-up (a signal, a resume, a resize); false
+    // when the time ran out with nothing to read. Call after drain(): curses may hold input
+    // that the wait cannot see.
+    bool wait(int timeoutMs);
 
     std::deque<InputEvent>& queue() { return queue_; }
 
-private:
+  private:
     void takeCharacter(char32_t ch);
     void takeCursesCode(int code);
     void takeMouse();

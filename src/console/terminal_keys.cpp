@@ -30,12 +30,9 @@ struct KeyRow {
     int firstScan;
 };
 constexpr KeyRow kRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 2},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    {"\\", "|", 43},
-    {"zxcvbnm,./", "ZXCVBNM<>?", 44},
-    {" ", " ", 57},
+    {"1234567890-=", "!@#$%^&*()_+", 2},   {"qwertyuiop[]", "QWERTYUIOP{}", 16},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30}, {"\\", "|", 43},
+    {"zxcvbnm,./", "ZXCVBNM<>?", 44},      {" ", " ", 57},
 };
 
 std::optional<KeyEvent> printableKey(char ch) {
@@ -52,17 +49,29 @@ std::optional<KeyEvent> printableKey(char ch) {
 
 std::optional<KeyEvent> controlKey(int ch) {
     switch (ch) {
-        case 3: return key(70, 0, kCtrl);  // Ctrl+C is Ctrl-Break while keys arrive raw
-        case 8: case 127: return key(14, 8);
-        case 9: return key(15, 9);
-        case 13: return key(28, 13);
-        case 27: return key(1, 27);
-        case 0: return key(3, 0, kCtrl);
-        case 28: return key(43, 28, kCtrl);
-        case 29: return key(27, 29, kCtrl);
-        case 30: return key(7, 30, kCtrl);
-        case 31: return key(12, 31, kCtrl);
-        default: break;
+        case 3:
+            return key(70, 0, kCtrl);  // Ctrl+C is Ctrl-Break while keys arrive raw
+        case 8:
+        case 127:
+            return key(14, 8);
+        case 9:
+            return key(15, 9);
+        case 13:
+            return key(28, 13);
+        case 27:
+            return key(1, 27);
+        case 0:
+            return key(3, 0, kCtrl);
+        case 28:
+            return key(43, 28, kCtrl);
+        case 29:
+            return key(27, 29, kCtrl);
+        case 30:
+            return key(7, 30, kCtrl);
+        case 31:
+            return key(12, 31, kCtrl);
+        default:
+            break;
     }
     // Ctrl+A ... Ctrl+Z: the letter's key.
     auto letter = printableKey(static_cast<char>('a' + ch - 1));
@@ -73,11 +82,14 @@ std::optional<KeyEvent> controlKey(int ch) {
 // forms. Curses numbers the modified keys on: Shift +12, Ctrl +24, Ctrl+Shift +36, Alt +48.
 std::optional<KeyEvent> functionKey(int n) {
     static constexpr struct {
-        int low;     // F1's code
-        int high;    // F11's code
+        int low;   // F1's code
+        int high;  // F11's code
         std::uint8_t shift;
-    } kGroups[] = {{59, 133, 0}, {84, 135, kShift}, {94, 137, kCtrl},
-                   {94, 137, kCtrl | kShift}, {104, 139, kAlt}};
+    } kGroups[] = {{59, 133, 0},
+                   {84, 135, kShift},
+                   {94, 137, kCtrl},
+                   {94, 137, kCtrl | kShift},
+                   {104, 139, kAlt}};
     if (n < 1 || n > 60) return std::nullopt;
     const auto& group = kGroups[(n - 1) / 12];
     int inGroup = (n - 1) % 12;
@@ -90,30 +102,54 @@ std::optional<KeyEvent> functionKey(int n) {
 std::optional<KeyEvent> keyFromCursesCode(int code, const ExtendedKeyCodes& extended) {
     if (code >= KEY_F(1) && code <= KEY_F(60)) return functionKey(code - KEY_F0);
     switch (code) {
-        case KEY_UP: return key(72, 0);
-        case KEY_DOWN: return key(80, 0);
-        case KEY_LEFT: return key(75, 0);
-        case KEY_RIGHT: return key(77, 0);
-        case KEY_HOME: return key(71, 0);
-        case KEY_END: return key(79, 0);
-        case KEY_PPAGE: return key(73, 0);
-        case KEY_NPAGE: return key(81, 0);
-        case KEY_IC: return key(82, 0);
-        case KEY_DC: return key(83, 0);
-        case KEY_SR: return key(72, 0, kShift);
-        case KEY_SF: return key(80, 0, kShift);
-        case KEY_SLEFT: return key(75, 0, kShift);
-        case KEY_SRIGHT: return key(77, 0, kShift);
-        case KEY_SHOME: return key(71, 0, kShift);
-        case KEY_SEND: return key(79, 0, kShift);
-        case KEY_SPREVIOUS: return key(73, 0, kShift);
-        case KEY_SNEXT: return key(81, 0, kShift);
-        case KEY_SIC: return key(82, 0, kShift);
-        case KEY_SDC: return key(83, 0, kShift);
-        case KEY_ENTER: return key(28, 13);
-        case KEY_BACKSPACE: return key(14, 8);
-        case KEY_BTAB: return key(15, 0, kShift);
-        default: break;
+        case KEY_UP:
+            return key(72, 0);
+        case KEY_DOWN:
+            return key(80, 0);
+        case KEY_LEFT:
+            return key(75, 0);
+        case KEY_RIGHT:
+            return key(77, 0);
+        case KEY_HOME:
+            return key(71, 0);
+        case KEY_END:
+            return key(79, 0);
+        case KEY_PPAGE:
+            return key(73, 0);
+        case KEY_NPAGE:
+            return key(81, 0);
+        case KEY_IC:
+            return key(82, 0);
+        case KEY_DC:
+            return key(83, 0);
+        case KEY_SR:
+            return key(72, 0, kShift);
+        case KEY_SF:
+            return key(80, 0, kShift);
+        case KEY_SLEFT:
+            return key(75, 0, kShift);
+        case KEY_SRIGHT:
+            return key(77, 0, kShift);
+        case KEY_SHOME:
+            return key(71, 0, kShift);
+        case KEY_SEND:
+            return key(79, 0, kShift);
+        case KEY_SPREVIOUS:
+            return key(73, 0, kShift);
+        case KEY_SNEXT:
+            return key(81, 0, kShift);
+        case KEY_SIC:
+            return key(82, 0, kShift);
+        case KEY_SDC:
+            return key(83, 0, kShift);
+        case KEY_ENTER:
+            return key(28, 13);
+        case KEY_BACKSPACE:
+            return key(14, 8);
+        case KEY_BTAB:
+            return key(15, 0, kShift);
+        default:
+            break;
     }
     if (code == extended.ctrlLeft) return key(115, 0, kCtrl);
     if (code == extended.ctrlRight) return key(116, 0, kCtrl);

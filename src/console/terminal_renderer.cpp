@@ -35,6 +35,8 @@ void TerminalRenderer::draw(const ScreenBuffer& screen) {
         drawNotice();
         return;
     }
+    // An idle program presents the same screen over and over: that costs one comparison.
+    if (shownValid_ && screen.cells == shown_.cells && screen.cursor == shown_.cursor) return;
     for (int row = 1; row <= ScreenBuffer::rows; ++row) {
         for (int column = 1; column <= ScreenBuffer::columns; ++column) {
             const Cell& cell = screen.at(row, column);
@@ -85,8 +87,8 @@ void TerminalRenderer::drawNotice() {
     shownValid_ = false;
     erase();
     char text[96];
-    std::snprintf(text, sizeof text, "Please enlarge this window to 80 x 25 (it is %d x %d).",
-                  COLS, LINES);
+    std::snprintf(text, sizeof text, "Please enlarge this window to 80 x 25 (it is %d x %d).", COLS,
+                  LINES);
     mvaddnstr(0, 0, text, COLS);
     setCursorMode(0);
     refresh();

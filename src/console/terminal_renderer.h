@@ -9,7 +9,7 @@
 namespace tolmir {
 
 class TerminalRenderer {
-public:
+  public:
     // After the session has started: colour pairs and the choice between Unicode glyphs and
     // the line-drawing fallback.
     void prepare();
@@ -19,7 +19,7 @@ public:
     // Draws every cell of the last screen again (after a resize or a resume).
     void redrawAll();
 
-private:
+  private:
     bool fits() const;
     void drawCell(int row, int column, const Cell& cell);
     void drawNotice();
@@ -28,7 +28,7 @@ private:
 
     TerminalColours colours_;
     bool unicode_ = true;
-    ScreenBuffer shown_;       // what the terminal shows, valid when shownValid_
+    ScreenBuffer shown_;  // what the terminal shows, valid when shownValid_
     bool shownValid_ = false;
     bool haveScreen_ = false;  // draw() has been called at least once
     int cursorMode_ = -1;      // the last curs_set value, -1 unknown

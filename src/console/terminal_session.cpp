@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,7 +137,9 @@ bool openWakePipe() {
 
 }  // namespace
 
-bool stdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+bool stdioIsTerminal() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
 
 Status startTerminalSession() {
     if (gActive) return Status::refused("the terminal is already in use");
@@ -159,8 +161,8 @@ Status startTerminalSession() {
     gScreen = newterm(nullptr, stdout, stdin);
     if (gScreen == nullptr) {
         const char* term = std::getenv("TERM");
-        return Status::ioError(std::string("cannot use the terminal type \"") +
-                               (term ? term : "") + "\"");
+        return Status::ioError(std::string("cannot use the terminal type \"") + (term ? term : "") +
+                               "\"");
     }
     gActive = true;
     raw();
@@ -206,13 +208,21 @@ void stopTerminalSession() {
     sigaction(SIGCONT, &gSavedActions[3], nullptr);
 }
 
-bool terminalSessionActive() { return gActive; }
+bool terminalSessionActive() {
+    return gActive;
+}
 
-bool terminationRequested() { return gTerminationSignal != 0; }
+bool terminationRequested() {
+    return gTerminationSignal != 0;
+}
 
-int terminationSignal() { return gTerminationSignal; }
+int terminationSignal() {
+    return gTerminationSignal;
+}
 
-int terminalWakeFd() { return gWakePipe[0]; }
+int terminalWakeFd() {
+    return gWakePipe[0];
+}
 
 void clearTerminalWakeups() {
     char buffer[64];

@@ -1,9 +1,11 @@
 #include "pipeline/file_rotation.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "pipeline/letter_case.h"
 #include "support/held_signals.h"
 
 namespace tolmir {
@@ -25,6 +27,12 @@ struct FileSet {
 std::string plainName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
+    return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
+        return !entry.isDirectory && capitals(entry.name) == plain;
+    });
 }
 
 std::string describe(const FileSet& set) {
@@ -67,22 +75,42 @@ Status failedUnchanged(FileSystem& fs, const std::vector<FileSet>& sets, const S
                                    "have been removed");
 }
 
+// A failure before the files were even found: the .NEW files go by their usual names.
+Status failedBeforeLooking(const DataDirectory& directory, const Status& failure) {
+    for (const char* base : baseNames)
+        directory.fs().remove(directory.pathOf(std::string(base) + ".NEW"));
+    return failedWith(failure,
+                      "nothing was renamed: the database files are as they were and the "
+                      "new files have been removed");
+}
+
 }  // namespace
 
 Status rotateFiles(const DataDirectory& directory) {
     FileSystem& fs = directory.fs();
     std::vector<FileSet> sets;
+    // One listing tells which files are there; a name that is listed but cannot be
+    // examined must not be taken for missing, or the rename of the .NEW file would
+    // replace the .DAT file with no .OLD copy kept.
+    std::vector<DirectoryEntry> entries;
+    Status listed = fs.listDirectory(directory.path(), &entries);
+    if (!listed) return failedBeforeLooking(directory, listed);
     for (const char* base : baseNames) {
         FileSet set;
         set.dat = directory.pathOf(std::string(base) + ".DAT");
         set.newer = directory.pathOf(std::string(base) + ".NEW");
-        set.hadDat = fs.kindOf(set.dat) == FileKind::regular;
-        if (fs.kindOf(set.newer) != FileKind::regular)
-            return Status::notFound("cannot replace " + plainName(set.dat) + ": " +
-                                    plainName(set.newer) +
-                                    " is missing; nothing was renamed and the database files "
-                                    "are as they were");
+        int error = 0;
+        set.hadDat = fs.kindOf(set.dat, &error) == FileKind::regular;
+        if (!set.hadDat && (error != 0 || isListed(entries, std::string(base) + ".DAT")))
+            return failedBeforeLooking(directory, Status::ioError("cannot examine " + set.dat));
         sets.push_back(set);
+    }
+    for (const FileSet& set : sets) {
+        if (fs.kindOf(set.newer) != FileKind::regular)
+            return failedUnchanged(fs, sets,
+                                   Status::notFound("cannot replace " + plainName(set.dat) + ": " +
+                                                    plainName(set.newer) + " is missing"),
+                                   "nothing was renamed");
     }
 
     Status s = fs.syncDirectory(directory.path());
@@ -136,7 +164,9 @@ Status rotateFiles(const DataDirectory& directory) {
                 set.stage == Stage::rotated && set.hadDat ? Stage::datMoved : Stage::untouched;
         }
         fs.syncDirectory(directory.path());
-        return failedUnchanged(fs, sets, failure, "the renames already made were undone");
+        return failedUnchanged(
+            fs, sets, failure,
+            done.empty() ? "nothing was renamed" : "the renames already made were undone");
     }
 
     s = fs.syncDirectory(directory.path());

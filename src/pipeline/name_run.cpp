@@ -111,6 +111,14 @@ class NameRun {
         s = applyChanges(*table_, changes_, changeCount_);
         if (!s) return failedWith(s);
 
+        if (!numbersFitTheTable()) {
+            // Only a missing root name with every name in use numbers past N; the rebuild
+            // then ends with its notice, and nothing need be written first.
+            NameRunResult result = rebuildNameFile();
+            if (result.end == RunEnd::rootAbsent) return result;
+            return failedWith(Status::badData("the names of " + data_.pathOf("NAME2.DAT") +
+                                              " cannot be numbered within their count"));
+        }
         s = rewriteRecordFiles(data_, target_, *table_, view_);
         if (!s) return failedWith(s);
         recordFilesWritten_ = true;
@@ -207,6 +215,15 @@ class NameRun {
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = n;
         return result;
+    }
+
+    bool numbersFitTheTable() const {
+        NameEntry entry;
+        for (std::int32_t i = 1; i <= table_->nameCount(); ++i) {
+            table_->get(i, &entry);
+            if (entry.newNumber > table_->nameCount()) return false;
+        }
+        return true;
     }
 
     NameRunResult sortFailed(std::int16_t code) {

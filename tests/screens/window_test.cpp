@@ -72,8 +72,8 @@ TEST_F(WindowTest, KeysMoveAndChoose) {
         {"a hot key chooses at once", text("0"), 1, 5},
         {"a digit that is no hot key does nothing",
          Script{text("7")[0], key(scan::up)[0], key(scan::enter, 13)[0]}, 2, 1},
-        {"other extended keys are ignored",
-         Script{key(scan::pgDn)[0], key(scan::enter, 13)[0]}, 2, 2},
+        {"other extended keys are ignored", Script{key(scan::pgDn)[0], key(scan::enter, 13)[0]}, 2,
+         2},
     };
     for (const Case& c : cases) {
         console.backend.add(c.keys);

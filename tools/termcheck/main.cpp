@@ -5,10 +5,12 @@
 //
 // Screen: rows 3-10 the 256 glyphs, 32 per row; rows 12-19 one row per background with
 // the 16 foregrounds in columns 1-16 and again blinking in columns 21-36; row 25 filled to
-// its last cell. LOG gets "ready pointer=N", then "key SCAN CHAR SHIFT" or
+// its last cell. LOG gets "ready pointer=N pid=P", then "key SCAN CHAR SHIFT" or
 // "pointer ROW COLUMN BUTTONS" per event, "signal N" and "end".
 // The key q twice in a row ends it; with --crash-key the key x throws an exception that
 // nothing catches, to check the restore on that way out.
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -41,7 +43,8 @@ void drawTestScreen(ScreenBuffer& screen) {
         for (int foreground = 0; foreground < 16; ++foreground) {
             auto attr = static_cast<std::uint8_t>(background * 16 + foreground);
             screen.at(12 + background, 1 + foreground) = {'A', attr};
-            screen.at(12 + background, 21 + foreground) = {'B', static_cast<std::uint8_t>(attr | 0x80)};
+            screen.at(12 + background, 21 + foreground) = {'B',
+                                                           static_cast<std::uint8_t>(attr | 0x80)};
         }
     }
     for (int column = 1; column <= ScreenBuffer::columns; ++column) {
@@ -71,7 +74,8 @@ int main(int argc, char** argv) {
     ScreenBuffer screen;
     drawTestScreen(screen);
     backend.present(screen, true);
-    std::fprintf(log, "ready pointer=%d\n", backend.hasPointer() ? 1 : 0);
+    std::fprintf(log, "ready pointer=%d pid=%ld\n", backend.hasPointer() ? 1 : 0,
+                 static_cast<long>(getpid()));
     std::fflush(log);
 
     int quitKeys = 0;
@@ -82,8 +86,8 @@ int main(int argc, char** argv) {
         backend.popEvent();
         char line[64];
         if (event.type == tolmir::InputEvent::Type::key) {
-            std::snprintf(line, sizeof line, "key %d %d %d", event.key.scanCode,
-                          event.key.charCode, event.key.shiftState);
+            std::snprintf(line, sizeof line, "key %d %d %d", event.key.scanCode, event.key.charCode,
+                          event.key.shiftState);
             quitKeys = event.key.charCode == 'q' ? quitKeys + 1 : 0;
             if (crashKey && event.key.charCode == 'x') throw std::runtime_error("crash key");
         } else {

@@ -1,0 +1,60 @@
+#include "cli/name_index.h"
+
+#include <algorithm>
+
+namespace tolmir::cli {
+
+NameIndex::Key NameIndex::keyOf(const Key& name) {
+    Key key = name;
+    for (std::uint8_t& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+    return key;
+}
+
+NameIndex::NameIndex(const NameTable& table) {
+    auto count = static_cast<std::size_t>(table.nameCount());
+    keys_.resize(count + 1);
+    moved_.assign(count + 1, false);
+    filedAtStart_.reserve(count);
+    for (std::int32_t position = 1; position <= table.nameCount(); ++position) {
+        NameEntry entry;
+        table.get(position, &entry);
+        Key key = keyOf(entry.name);
+        keys_[static_cast<std::size_t>(position)] = key;
+        filedAtStart_.emplace_back(key, position);
+    }
+    std::sort(filedAtStart_.begin(), filedAtStart_.end());
+}
+
+std::int32_t NameIndex::find(std::string_view name) const {
+    Key key = keyOf(paddedName(name));
+    std::int32_t first = 0;
+    auto at = std::lower_bound(filedAtStart_.begin(), filedAtStart_.end(),
+                               std::pair<Key, std::int32_t>(key, 0));
+    for (; at != filedAtStart_.end() && at->first == key; ++at) {
+        if (!moved_[static_cast<std::size_t>(at->second)]) {
+            first = at->second;
+            break;
+        }
+    }
+    auto extra = respelled_.find(key);
+    if (extra != respelled_.end() && !extra->second.empty()) {
+        std::int32_t other = *extra->second.begin();
+        if (first == 0 || other < first) first = other;
+    }
+    return first;
+}
+
+void NameIndex::refresh(const NameTable& table, std::int32_t position) {
+    NameEntry entry;
+    table.get(position, &entry);
+    Key key = keyOf(entry.name);
+    auto p = static_cast<std::size_t>(position);
+    if (keys_[p] == key) return;
+    if (moved_[p]) respelled_[keys_[p]].erase(position);
+    moved_[p] = true;
+    respelled_[key].insert(position);
+    keys_[p] = key;
+}
+
+}  // namespace tolmir::cli

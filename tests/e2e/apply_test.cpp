@@ -1,0 +1,151 @@
+// --apply with --output and --in-place on generated databases.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "generated_database.h"
+#include "support/file_system.h"
+
+namespace tolmir::testing {
+namespace {
+
+const std::vector<std::string> kDatabase = {"--seed",        "11",           "--names",      "500",
+                                            "--individuals", "1500",         "--marriages",  "400",
+                                            "--zero-count",  "--dictionary", "--prefix-list"};
+
+std::string swapCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+class ApplyTest : public GeneratedDatabase {};
+
+TEST_F(ApplyTest, OutputWritesOnlyThereAndTheResultChecksSound) {
+    generate(kDatabase, 60);
+    DirectorySnapshot before = snapshot(data);
+    ProgramResult r = runTolmir({"--apply", edits, "--output", out, data});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(snapshot(data), before);
+
+    DirectorySnapshot written = snapshot(out);
+    for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
+        EXPECT_EQ(written.count(name), 1u) << name;
+    for (const auto& [name, bytes] : written)
+        EXPECT_TRUE(name == "NAME2.DAT" || name == "INDIV2.DAT" || name == "MARR2.DAT" ||
+                    name == "TOLMIR.DCT")
+            << "left behind: " << name;
+    ProgramResult check = runTolmir({"--check", out});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    for (const char* title :
+         {"Gathering information", "Re-ordering the names", "Establishing the new order of names",
+          "Establishing the new INDIV2.DAT", "Establishing the new MARR2.DAT",
+          "Clearing names no longer required", "Developing new left and right links",
+          "Writing the new NAME2.DAT file"})
+        EXPECT_NE(r.err.find(title), std::string::npos) << title;
+}
+
+TEST_F(ApplyTest, InPlaceKeepsTheOldFilesAndWritesWhatOutputWrites) {
+    generate(kDatabase, 60);
+    DirectorySnapshot before = snapshot(data);
+    ProgramResult toOutput = runTolmir({"--apply", edits, "--output", out, data});
+    ASSERT_EQ(toOutput.exitCode, 0) << toOutput.err;
+    ProgramResult inPlace = runTolmir({"--apply", edits, "--in-place", data});
+    ASSERT_EQ(inPlace.exitCode, 0) << inPlace.err;
+
+    DirectorySnapshot after = snapshot(data), output = snapshot(out);
+    for (const std::string base : {"NAME2", "INDIV2", "MARR2"}) {
+        EXPECT_EQ(after[base + ".OLD"], before[base + ".DAT"]) << base << ".OLD";
+        EXPECT_EQ(after[base + ".DAT"], output[base + ".DAT"]) << base << ".DAT";
+        EXPECT_EQ(after.count(base + ".NEW"), 0u);
+    }
+    EXPECT_EQ(after.count("CHANGES.LST"), 0u);
+    ProgramResult check = runTolmir({"--check", data});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
+TEST_F(ApplyTest, CaseOnlyEditsGoToTheTargetDictionary) {
+    generate(kDatabase);
+    std::string name = uniqueNames(read(data), true).front();
+    std::string respelled = swapCase(name);
+    writeEdits("edit\t" + name + "\t" + respelled + "\n");
+    std::string dictionary = dir.read("data/TOLMIR.DCT");
+
+    ProgramResult toOutput = runTolmir({"--apply", edits, "--output", out, data});
+    ASSERT_EQ(toOutput.exitCode, 0) << toOutput.err;
+    EXPECT_EQ(dir.read("out/TOLMIR.DCT"), respelled + "\r\n");
+    EXPECT_EQ(dir.read("data/TOLMIR.DCT"), dictionary);
+
+    ProgramResult inPlace = runTolmir({"--apply", edits, "--in-place", data});
+    ASSERT_EQ(inPlace.exitCode, 0) << inPlace.err;
+    EXPECT_EQ(dir.read("data/TOLMIR.DCT"), dictionary + respelled + "\r\n");
+}
+
+TEST_F(ApplyTest, ZeroCountDeletionIsAReminderAndTheRunGoesOn) {
+    generate(kDatabase);
+    std::string unused = uniqueNames(read(data), false).front();
+    writeEdits("delete\t" + unused + "\n");
+    ProgramResult r = runTolmir({"--apply", edits, "--output", out, data});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("line 1: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Reminder"), std::string::npos) << r.err;
+    EXPECT_EQ(runTolmir({"--check", out}).exitCode, 0);
+}
+
+TEST_F(ApplyTest, LowerCaseFilesAreFoundAndKeepTheirCase) {
+    generate({"--names", "80", "--individuals", "200", "--marriages", "50", "--lowercase-names"},
+             5);
+    ProgramResult r = runTolmir({"--apply", edits, "--in-place", data});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.names(), std::vector<std::string>({"data", "edits", "out"}));
+    std::vector<std::string> files;
+    for (const auto& [name, bytes] : snapshot(data))
+        if (name != "tolmir.dct") files.push_back(name);  // made by a case-only edit, if any
+    EXPECT_EQ(files, std::vector<std::string>({"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
+                                               "name2.dat", "name2.old"}));
+}
+
+TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
+    generate(kDatabase, 10);
+    DirectorySnapshot before = snapshot(data);
+    // Given: this process holds the lock a run takes on the data directory.
+    std::unique_ptr<DirectoryLock> lock;
+    ASSERT_TRUE(posixFileSystem().lockDirectory(data, &lock));
+
+    ProgramResult inPlace = runTolmir({"--apply", edits, "--in-place", data});
+    EXPECT_EQ(inPlace.exitCode, 1);
+    EXPECT_NE(inPlace.err.find("in use"), std::string::npos) << inPlace.err;
+    ProgramResult toOutput = runTolmir({"--apply", edits, "--output", out, data});
+    EXPECT_EQ(toOutput.exitCode, 1);
+    EXPECT_EQ(snapshot(data), before);
+    EXPECT_TRUE(snapshot(out).empty());
+
+    // And a run into an output directory that another run holds.
+    lock.reset();
+    ASSERT_TRUE(posixFileSystem().lockDirectory(out, &lock));
+    toOutput = runTolmir({"--apply", edits, "--output", out, data});
+    EXPECT_EQ(toOutput.exitCode, 1);
+    EXPECT_NE(toOutput.err.find("in use"), std::string::npos) << toOutput.err;
+    EXPECT_TRUE(snapshot(out).empty());
+}
+
+TEST_F(ApplyTest, OutputMustBeAnotherExistingDirectory) {
+    generate(kDatabase, 10);
+    DirectorySnapshot before = snapshot(data);
+    ProgramResult same = runTolmir({"--apply", edits, "--output", out + "../data", data});
+    EXPECT_EQ(same.exitCode, 1);
+    EXPECT_NE(same.err.find("is the data directory"), std::string::npos) << same.err;
+    ProgramResult missing = runTolmir({"--apply", edits, "--output", dir.file("nowhere"), data});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
+    EXPECT_EQ(snapshot(data), before);
+}
+
+}  // namespace
+}  // namespace tolmir::testing

@@ -1,0 +1,95 @@
+// --apply on a disk that is full or read-only: the run is refused with the system's
+// reason and leaves every file as it was. A small tmpfs stands in for the disk, so these
+// run only where mounting is permitted (as root); elsewhere they are skipped.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/directory_snapshot.h"
+#include "testing/program_run.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir::testing {
+namespace {
+
+// A tmpfs of `size` mounted on a fresh directory for the test's lifetime.
+class SmallDisk {
+  public:
+    SmallDisk(const TempDir& dir, const std::string& name, const std::string& size)
+        : path_(dir.makeDirectory(name)) {
+        mounted_ = std::system(
+                       ("mount -t tmpfs -o size=" + size + " tolmir-test " + path_ + " 2>/dev/null")
+                           .c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) std::system(("umount " + path_).c_str());
+    }
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly() const {
+        return std::system(("mount -o remount,ro " + path_ + " 2>/dev/null").c_str()) == 0;
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// A database of about 200 KB and five edits that the editor accepts.
+void generate(const TempDir& dir, const std::string& data, const std::string& edits) {
+    ProgramRun gen = runProgram(TOLMIR_GEN_BINARY,
+                                {"--seed", "7", "--names", "200", "--individuals", "2000",
+                                 "--marriages", "500", "--edits", edits, "5", data},
+                                dir.path());
+    ASSERT_EQ(gen.status, 0) << gen.err;
+}
+
+void expectRefusedUnchanged(const std::vector<std::string>& args, const TempDir& dir,
+                            const std::vector<std::string>& watched, const std::string& reason) {
+    std::vector<std::map<std::string, std::string>> before;
+    for (const std::string& d : watched) before.push_back(snapshotDirectory(d));
+
+    ProgramRun run = runProgram(TOLMIR_BINARY, args, dir.path());
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    for (std::size_t i = 0; i < watched.size(); ++i)
+        EXPECT_EQ(snapshotDirectory(watched[i]), before[i]) << watched[i] << " changed";
+}
+
+TEST(FullDiskTest, OutputOnAFullDiskIsRefusedAndLeftAsItWas) {
+    TempDir dir;
+    SmallDisk disk(dir, "out", "64k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const std::string data = dir.makeDirectory("data"), edits = dir.file("EDITS");
+    generate(dir, data, edits);
+    expectRefusedUnchanged({"--apply", edits, "--output", disk.path(), data}, dir,
+                           {data, disk.path()}, "No space left on device");
+}
+
+TEST(FullDiskTest, InPlaceOnAFullDiskIsRefusedAndLeftAsItWas) {
+    TempDir dir;
+    SmallDisk disk(dir, "data", "320k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const std::string edits = dir.file("EDITS");
+    generate(dir, disk.path(), edits);
+    expectRefusedUnchanged({"--apply", edits, "--in-place", disk.path()}, dir, {disk.path()},
+                           "No space left on device");
+}
+
+TEST(FullDiskTest, InPlaceInAReadOnlyDirectoryIsRefused) {
+    TempDir dir;
+    SmallDisk disk(dir, "data", "1m");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    const std::string edits = dir.file("EDITS");
+    generate(dir, disk.path(), edits);
+    if (!disk.makeReadOnly()) GTEST_SKIP() << "remounting read-only is not permitted here";
+    expectRefusedUnchanged({"--apply", edits, "--in-place", disk.path()}, dir, {disk.path()},
+                           disk.path());
+}
+
+}  // namespace
+}  // namespace tolmir::testing

@@ -1,0 +1,59 @@
+#pragma once
+// A fixture for end-to-end tests: a temporary directory with a generated database in
+// data/ and an empty out/.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "test_database.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir::testing {
+
+class GeneratedDatabase : public ::testing::Test {
+  protected:
+    // Makes the database with the generator's options; `edits` names the EDITS file
+    // the generator writes (with `editCount` lines), or none when 0.
+    void generate(const std::vector<std::string>& options, int editCount = 0) {
+        data = dir.makeDirectory("data");
+        out = dir.makeDirectory("out");
+        edits = dir.file("edits");
+        std::vector<std::string> all = options;
+        all.insert(all.end(), {"--edits", edits, std::to_string(editCount)});
+        generateDatabase(data, all);
+    }
+
+    TestDatabase read(const std::string& directory) {
+        TestDatabase db;
+        std::string error;
+        EXPECT_TRUE(readTestDatabase(directory, &db, &error)) << error;
+        return db;
+    }
+
+    void writeEdits(const std::string& text) { dir.write("edits", text); }
+
+    // Names, as stored, that no other name equals without regard to case, other than the
+    // root name: used ones (count above 0) or unused ones.
+    std::vector<std::string> uniqueNames(const TestDatabase& db, bool used) {
+        std::vector<long> counts = usageCounts(db);
+        std::map<std::string, int> seen;
+        for (std::size_t i = 1; i < db.names.size(); ++i) seen[folded(db.names[i])]++;
+        std::vector<std::string> found;
+        for (std::size_t i = 1; i < db.names.size(); ++i) {
+            std::string name = heldName(db.names[i]);
+            if (seen[folded(name)] == 1 && folded(name) != "NAME" && !name.empty() &&
+                name.find('\t') == std::string::npos && (counts[i] > 0) == used)
+                found.push_back(name);
+        }
+        return found;
+    }
+
+    TempDir dir;
+    std::string data, out, edits;
+};
+
+}  // namespace tolmir::testing

@@ -1,0 +1,28 @@
+#pragma once
+// Runs the real built programs for end-to-end tests and keeps what they wrote.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tolmir::testing {
+
+struct ProgramResult {
+    int exitCode = -1;  // -1 when the program did not end normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `binary` with `args`, standard input from /dev/null.
+ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& args);
+
+// `tolmir` and `tolmir-gen` as built.
+ProgramResult runTolmir(const std::vector<std::string>& args);
+// Writes a database into `directory` with tolmir-gen; fails the test when it cannot.
+void generateDatabase(const std::string& directory, const std::vector<std::string>& options);
+
+// Every plain file of a directory and its bytes, to compare a directory before and after.
+using DirectorySnapshot = std::map<std::string, std::string>;
+DirectorySnapshot snapshot(const std::string& directory);
+
+}  // namespace tolmir::testing

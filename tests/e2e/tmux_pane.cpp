@@ -1,0 +1,86 @@
+#include "tmux_pane.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace tolmir::testing {
+namespace {
+
+std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char ch : text) {
+        if (ch == '\'') {
+            out += "'\\''";
+        } else {
+            out += ch;
+        }
+    }
+    return out + "'";
+}
+
+std::string output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    pclose(pipe);
+    return out;
+}
+
+}  // namespace
+
+TmuxPane::TmuxPane(const std::string& command) {
+    static int counter = 0;
+    socket_ = "tolmir-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    const std::string shell =
+        "TERM=tmux-256color " + command + "; echo TOLMIR-EXIT=$?; exec sleep 600";
+    tmux("-f /dev/null new-session -d -x 80 -y 25 " + shellQuoted(shell));
+}
+
+TmuxPane::~TmuxPane() {
+    tmux("kill-server");
+}
+
+std::string TmuxPane::tmux(const std::string& args) {
+    return output("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+}
+
+void TmuxPane::send(const std::string& keys) {
+    tmux("send-keys " + keys);
+}
+
+std::string TmuxPane::capture() {
+    return tmux("capture-pane -p");
+}
+
+bool TmuxPane::waitFor(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (capture().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool TmuxPane::alternateScreen() {
+    return tmux("display -p '#{alternate_on}'") == "1\n";
+}
+
+int TmuxPane::programPid() {
+    const std::string shell = tmux("display -p '#{pane_pid}'");
+    const int pid = std::atoi(shell.c_str());
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                           "/children");
+    int child = 0;
+    children >> child;
+    return child;
+}
+
+}  // namespace tolmir::testing

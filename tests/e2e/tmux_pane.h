@@ -1,0 +1,34 @@
+#pragma once
+// One headless tmux server with one 80 x 25 pane running a command, for driving the real
+// program in a real terminal. Each instance has its own socket name, so tests can run at
+// the same time; the server is killed when the instance ends.
+
+#include <string>
+
+namespace tolmir::testing {
+
+class TmuxPane {
+  public:
+    // Runs `command` under TERM=tmux-256color; when it ends the pane prints
+    // "TOLMIR-EXIT=<status>" and stays open.
+    explicit TmuxPane(const std::string& command);
+    ~TmuxPane();
+    TmuxPane(const TmuxPane&) = delete;
+    TmuxPane& operator=(const TmuxPane&) = delete;
+
+    // tmux send-keys arguments, such as "F1" or "-l 0".
+    void send(const std::string& keys);
+    std::string capture();
+    // Polls the pane until it shows `text`; false after about 20 seconds.
+    bool waitFor(const std::string& text);
+    // Whether the pane shows the alternate screen.
+    bool alternateScreen();
+    // The process id of the program the pane's shell started; 0 if none.
+    int programPid();
+
+  private:
+    std::string tmux(const std::string& args);
+    std::string socket_;
+};
+
+}  // namespace tolmir::testing

@@ -1,0 +1,282 @@
+#include "pipeline/name_file_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pipeline/letter_case.h"
+#include "record_files_fixture.h"
+#include "recording_run_view.h"
+#include "support/array_store.h"
+#include "support/file_system.h"
+
+namespace tolmir {
+namespace {
+
+using testing::RecordingRunView;
+
+struct Links {
+    std::int32_t left;
+    std::int32_t right;
+    bool operator==(const Links&) const = default;
+};
+
+class RebuildTest : public testing::PipelineTest {
+  protected:
+    // Names already in final order, numbered as renumbering numbers them: the root 1,
+    // the others 2, 3, ... in order.
+    NameTable sortedTable(const std::vector<std::string>& names, std::int32_t* root) {
+        NameTable table = makeTable(names);
+        std::int32_t next = 2;
+        for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
+            NameEntry e = entry(table, i);
+            e.usageCount = 1;
+            if (isRootName(e)) {
+                e.newNumber = 1;
+                *root = i;
+            } else {
+                e.newNumber = next++;
+            }
+            table.put(i, e);
+        }
+        return table;
+    }
+
+    std::vector<Links> linksByPosition(const NameTable& table, std::int32_t n) const {
+        std::vector<Links> out;
+        for (std::int32_t i = 1; i <= n; ++i)
+            out.push_back({entry(table, i).leftLink, entry(table, i).rightLink});
+        return out;
+    }
+
+    std::vector<std::string> names(const NameTable& table, std::int32_t n) const {
+        std::vector<std::string> out;
+        for (std::int32_t i = 1; i <= n; ++i) out.push_back(trimmedName(entry(table, i)));
+        return out;
+    }
+
+    RecordingRunView view;
+};
+
+std::string folded(const std::string& name) {
+    std::string padded = name;
+    padded.resize(16, ' ');
+    return capitals(padded);
+}
+
+// The gapped insertion sort as it is described, one swap at a time, for comparison.
+void referenceSort(std::vector<std::string>& v) {
+    const auto n = static_cast<std::int32_t>(v.size());
+    for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
+        for (std::int32_t i = gap; i <= n - 1; ++i) {
+            for (std::int32_t j = i - gap + 1; j >= 1; j -= gap) {
+                std::string& a = v[static_cast<std::size_t>(j - 1)];
+                std::string& b = v[static_cast<std::size_t>(j + gap - 1)];
+                if (folded(a) <= folded(b)) break;
+                std::swap(a, b);
+            }
+        }
+    }
+}
+
+TEST_F(RebuildTest, DroppingKeepsUsedNamesInOldNumberOrder) {
+    NameTable table = makeTable({"Adams", "Baker", "Name", "Clark", "Dunn", "Evans"});
+    const std::int32_t counts[] = {0, 2, 0, 1, -3, 0, 5};
+    for (std::int32_t i = 1; i <= 6; ++i) {
+        NameEntry e = entry(table, i);
+        e.usageCount = counts[i];
+        table.put(i, e);
+    }
+    EXPECT_EQ(dropUnusedNames(table, view), 3);
+    EXPECT_EQ(names(table, 3), (std::vector<std::string>{"Adams", "Name", "Evans"}));
+    EXPECT_EQ(view.events, (std::vector<std::string>{"phase Clearing names no longer required"}));
+}
+
+TEST_F(RebuildTest, EqualNamesEndInTheOrderTheGappedSortLeaves) {
+    // B and B' differ only in capitals: gap 2 swaps B and A, gap 1 leaves the pair alone.
+    NameTable table = makeTable({"Brown", "BROWN", "Adams", "Clark"});
+    sortNamesFinal(table, 4, view);
+    EXPECT_EQ(names(table, 4), (std::vector<std::string>{"Adams", "BROWN", "Brown", "Clark"}));
+    EXPECT_EQ(view.events, (std::vector<std::string>{"phase Alphabetizing the names", "scale",
+                                                     "progress 1/2", "progress 2/2"}));
+}
+
+TEST_F(RebuildTest, SortGivesExactlyTheGappedInsertionSortsOrder) {
+    // Many names equal but for their capitals, so that any difference in how equal names
+    // end up shows.
+    std::mt19937 random(7);
+    const char* spellings[] = {"Lee", "LEE", "lee", "Li", "LI", "Low", "low", "Ng", "NG"};
+    for (std::int32_t n : {2, 3, 5, 8, 13, 64, 100, 257}) {
+        std::vector<std::string> input;
+        for (std::int32_t i = 0; i < n; ++i) input.push_back(spellings[random() % 9]);
+        std::vector<std::string> expected = input;
+        referenceSort(expected);
+        NameTable table = makeTable(input);
+        sortNamesFinal(table, n, view);
+        EXPECT_EQ(names(table, n), expected) << "n = " << n;
+        releaseArray(table.handle());
+    }
+}
+
+TEST_F(RebuildTest, LinksForSmallTrees) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<Links> links;  // by position
+    };
+    const std::vector<Case> cases = {
+        {{"Name"}, {{0, 0}}},
+        {{"Name", "Smith"}, {{0, 2}, {0, 0}}},
+        {{"Adams", "Name"}, {{0, 0}, {2, 0}}},
+        {{"Adams", "Name", "Smith"}, {{0, 0}, {2, 3}, {0, 0}}},
+        // Numbers: Ab 2, Bc 3, Cd 4, Name 1, Pq 5, Rs 6, Tu 7.
+        {{"Ab", "Bc", "Cd", "Name", "Pq", "Rs", "Tu"},
+         {{0, 0}, {2, 4}, {0, 0}, {3, 5}, {0, 6}, {0, 7}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.size());
+        std::int32_t root = 0;
+        NameTable table = sortedTable(c.names, &root);
+        const auto n = static_cast<std::int32_t>(c.names.size());
+        linkNames(table, n, root);
+        EXPECT_EQ(linksByPosition(table, n), c.links);
+        releaseArray(table.handle());
+    }
+}
+
+TEST_F(RebuildTest, EveryNameIsReachedOnceInSortedOrderForEverySizeAndRoot) {
+    for (std::int32_t n = 1; n <= 40; ++n) {
+        for (std::int32_t r = 1; r <= n; ++r) {
+            std::vector<std::string> texts;
+            for (std::int32_t i = 1; i <= n; ++i)
+                texts.push_back(i == r
+                                    ? "Name"
+                                    : "N" + std::string(1, static_cast<char>(i < r ? 'A' : 'B')) +
+                                          std::to_string(100 + i));
+            std::int32_t root = 0;
+            NameTable table = sortedTable(texts, &root);
+            linkNames(table, n, root);
+
+            // The walk goes by new numbers, as a reader of the file does.
+            std::vector<std::int32_t> positionOf(static_cast<std::size_t>(n) + 1);
+            for (std::int32_t i = 1; i <= n; ++i) positionOf[entry(table, i).newNumber] = i;
+            std::vector<std::int32_t> inOrder;
+            std::function<void(std::int32_t, int)> walk = [&](std::int32_t number, int depth) {
+                if (number == 0 || depth > n) return;
+                const NameEntry e = entry(table, positionOf[number]);
+                walk(e.leftLink, depth + 1);
+                inOrder.push_back(positionOf[number]);
+                walk(e.rightLink, depth + 1);
+            };
+            walk(1, 0);
+            std::vector<std::int32_t> all(n);
+            for (std::int32_t i = 0; i < n; ++i) all[i] = i + 1;
+            ASSERT_EQ(inOrder, all) << "n = " << n << ", root at " << r;
+            releaseArray(table.handle());
+        }
+    }
+}
+
+TEST_F(RebuildTest, RootSortingLastGetsNoLinkBack) {
+    std::int32_t root = 0;
+    NameTable table = sortedTable({"Abel", "Bond", "Cole", "Dale", "Name"}, &root);
+    ASSERT_EQ(root, 5);
+    linkNames(table, 5, root);
+    for (std::int32_t i = 1; i <= 5; ++i) {
+        EXPECT_NE(entry(table, i).leftLink, 1) << i;
+        EXPECT_NE(entry(table, i).rightLink, 1) << i;
+    }
+    EXPECT_EQ(entry(table, 5).rightLink, 0);
+    EXPECT_NE(entry(table, 5).leftLink, 0);
+}
+
+TEST_F(RebuildTest, RootFoundByTheStoresSearch) {
+    std::int32_t root = 0;
+    NameTable table = sortedTable({"Adams", "Name", "Smith"}, &root);
+    std::int32_t n = 3;
+    std::int32_t found = 0;
+    EXPECT_EQ(findRootName(cb, table, &n, &found, view), RootSearch::found);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(view.events, (std::vector<std::string>{"phase Developing new left and right links"}));
+}
+
+TEST_F(RebuildTest, AbsentRootIsAddedWhenANameWasDropped) {
+    // Given a table of 3 of which 2 stayed.
+    NameTable table = makeTable({"Adams", "Smith", "Zorn"});
+    for (std::int32_t i = 1; i <= 2; ++i) {
+        NameEntry e = entry(table, i);
+        e.usageCount = 1;
+        e.newNumber = i + 1;
+        table.put(i, e);
+    }
+    std::int32_t n = 2;
+    std::int32_t root = 0;
+    EXPECT_EQ(findRootName(cb, table, &n, &root, view), RootSearch::added);
+    EXPECT_EQ(n, 3);
+    const NameEntry added = entry(table, 3);
+    EXPECT_EQ(trimmedName(added), "Name");
+    EXPECT_EQ(added.newNumber, 1);
+    EXPECT_EQ(added.usageCount, 1);
+    EXPECT_EQ(added.oldNumber, 0);
+
+    // The sort again, and the second search finds it.
+    sortNamesFinal(table, n, view);
+    EXPECT_EQ(findRootName(cb, table, &n, &root, view), RootSearch::found);
+    EXPECT_EQ(root, 2);
+    EXPECT_NE(std::find(view.events.begin(), view.events.end(),
+                        "message Root name verified not present."),
+              view.events.end());
+}
+
+TEST_F(RebuildTest, AbsentRootWithNothingDroppedEndsWithTheNotice) {
+    NameTable table = makeTable({"Adams", "Smith"});
+    std::int32_t n = 2;
+    std::int32_t root = 0;
+    EXPECT_EQ(findRootName(cb, table, &n, &root, view), RootSearch::noRoom);
+    EXPECT_EQ(n, 2);
+    std::vector<std::string> expected = {
+        "phase Developing new left and right links",
+        "message The root name was not found.  Initiating a detailed search to verify.", "message ",
+        "message Root name verified not present.", "message "};
+    for (const std::string& line : rootAbsentNotice()) expected.push_back("message " + line);
+    EXPECT_EQ(view.events, expected);
+}
+
+TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
+    std::int32_t root = 0;
+    NameTable table = sortedTable({"Adams", "Name", "Smith"}, &root);
+    linkNames(table, 3, root);
+    const std::string path = dir.file("NAME2.NEW");
+    ASSERT_TRUE(writeNameFile(posixFileSystem(), path, table, 3, view));
+
+    // The count with a sign position in ten characters, then " 0" and nine blanks.
+    std::string expected = std::string(" 3") + std::string(8, ' ') + " 0" + std::string(9, ' ');
+    auto record = [](std::uint16_t left, std::string name, std::uint16_t right) {
+        name.resize(17, '\0');
+        return std::string{static_cast<char>(left), '\0'} + name +
+               std::string{static_cast<char>(right), '\0'};
+    };
+    expected += record(2, "Name", 3) + record(0, "Adams", 0) + record(0, "Smith", 0);
+    EXPECT_EQ(dir.read("NAME2.NEW"), expected);
+    EXPECT_EQ(view.events,
+              (std::vector<std::string>{"phase Writing the new NAME2.DAT file", "scale",
+                                        "progress 1/3", "progress 2/3", "progress 3/3"}));
+}
+
+TEST_F(RebuildTest, WritingRefusesNumbersThatLeaveAHole) {
+    std::int32_t root = 0;
+    NameTable table = sortedTable({"Adams", "Name"}, &root);
+    NameEntry e = entry(table, 1);
+    e.newNumber = 3;
+    table.put(1, e);
+    Status s = writeNameFile(posixFileSystem(), dir.file("NAME2.NEW"), table, 2, view);
+    EXPECT_EQ(s.code(), Status::Code::badData);
+    EXPECT_FALSE(dir.exists("NAME2.NEW"));
+}
+
+}  // namespace
+}  // namespace tolmir

@@ -1,0 +1,308 @@
+#include "pipeline/name_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "record_files_fixture.h"
+#include "recording_run_view.h"
+#include "support/file_system.h"
+
+namespace tolmir {
+namespace {
+
+using testing::Bytes;
+using testing::markDeleted;
+using testing::recordFile;
+using testing::recordWithNames;
+
+constexpr RecordKind individual = RecordKind::individual;
+constexpr RecordKind marriage = RecordKind::marriage;
+
+// Also keeps the two calls that have no screen to act on here.
+class RunRecorder : public testing::RecordingRunView {
+  public:
+    void clearScreen() override { events.push_back("clear"); }
+    void waitForKey() override { events.push_back("key"); }
+
+    std::vector<std::string> phases() const {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.rfind("phase ", 0) == 0) out.push_back(e.substr(6));
+        return out;
+    }
+    bool has(const std::string& event) const {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+};
+
+std::string nameRecord(std::uint16_t left, std::string name, std::uint16_t right) {
+    name.resize(17, '\0');
+    return std::string{static_cast<char>(left & 0xFF), static_cast<char>(left >> 8)} + name +
+           std::string{static_cast<char>(right & 0xFF), static_cast<char>(right >> 8)};
+}
+
+std::string nameHeader(int count) {
+    std::string text = " " + std::to_string(count);
+    text.resize(10, ' ');
+    return text + " 0" + std::string(9, ' ');
+}
+
+std::string nameFile(const std::vector<std::string>& names) {
+    std::string out = nameHeader(static_cast<int>(names.size()));
+    for (const std::string& name : names) out += nameRecord(0, name, 0);
+    return out;
+}
+
+std::string text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class NameRunTest : public testing::PipelineTest {
+  protected:
+    // Load order: 1 SMITH, 2 NAME, 3 JONS, 4 JONES, 5 BROWNE, 6 ADAMS. Smith is used 3
+    // times, Jons once (its second use is in a record marked "D"), Jones and Adams twice,
+    // Name and Browne never. A field holds 7, above the name count.
+    void writeDatabase(const std::string& directory) {
+        Bytes deleted = recordWithNames(individual, {3});
+        markDeleted(individual, deleted);
+        individuals = {recordWithNames(individual, {1, 3}), recordWithNames(individual, {4, 6}),
+                       deleted, recordWithNames(individual, {7, 0, 1})};
+        marriages = {recordWithNames(marriage, {4}), recordWithNames(marriage, {1, 6})};
+        files[directory + "NAME2.DAT"] =
+            nameFile({"SMITH", "NAME", "JONS", "JONES", "BROWNE", "ADAMS"});
+        files[directory + "INDIV2.DAT"] = text(recordFile(individual, individuals));
+        files[directory + "MARR2.DAT"] = text(recordFile(marriage, marriages));
+        for (const auto& [path, bytes] : files) writeFile(path, bytes);
+    }
+
+    void writeFile(const std::string& path, const std::string& bytes) {
+        const std::string name = path.substr(dir.path().size());
+        dir.write(name, bytes);
+    }
+
+    NameRunResult run(const NameRunHooks& hooks, std::string target = "") {
+        NameRunSettings settings;
+        settings.fs = &posixFileSystem();
+        settings.dataDirectory = dir.path();
+        settings.targetDirectory = std::move(target);
+        settings.rules.capitalizeFirst = true;
+        return runNames(settings, cb, view, hooks);
+    }
+
+    // Replaces Jons by Jones and deletes Adams; the review withdraws the deletion.
+    NameRunHooks editingHooks() {
+        NameRunHooks hooks;
+        hooks.editor = [this](ListContext& list, int* answer) {
+            NameAction outcome{};
+            Status s = editName(list, 4, "jones", &outcome);
+            if (s) s = deleteName(list, 1, &outcome);
+            editorSaw = list.changeCount;
+            *answer = 1;
+            return s;
+        };
+        hooks.review = [this](ListContext& list, int* answer) {
+            reviewSaw = list.changeCount;
+            Withdrawal outcome{};
+            *answer = 1;
+            return withdrawChange(list, 2, &outcome);
+        };
+        return hooks;
+    }
+
+    static NameRunHooks quietHooks(int answer) {
+        NameRunHooks hooks;
+        hooks.editor = [answer](ListContext&, int* a) {
+            *a = answer;
+            return Status::ok();
+        };
+        return hooks;
+    }
+
+    void expectUntouched() {
+        for (const auto& [path, bytes] : files)
+            EXPECT_EQ(dir.read(path.substr(dir.path().size())), bytes) << path;
+    }
+
+    RunRecorder view;
+    std::map<std::string, std::string> files;
+    std::vector<Bytes> individuals;
+    std::vector<Bytes> marriages;
+    std::int32_t editorSaw = -1;
+    std::int32_t reviewSaw = -1;
+};
+
+TEST_F(NameRunTest, AWholeRunRewritesAndRotatesTheDatabase) {
+    writeDatabase(dir.path());
+    const NameRunResult result = run(editingHooks());
+    ASSERT_EQ(result.end, RunEnd::finished) << result.status.message();
+    EXPECT_TRUE(result.status.isOk());
+    EXPECT_EQ(editorSaw, 2);
+    EXPECT_EQ(reviewSaw, 2);
+    EXPECT_EQ(result.namesWritten, 4);
+
+    // New numbers: Name 1, Smith 2, Jones 3 (and Jons with it), Adams 4; Browne dropped.
+    // Sorted Adams, Jones, Name, Smith: the root links Jones and, as the last entry's
+    // parent, Smith; Jones links Adams.
+    EXPECT_EQ(dir.read("NAME2.DAT"), nameHeader(4) + nameRecord(3, "Name", 2) +
+                                         nameRecord(0, "Smith", 0) + nameRecord(4, "Jones", 0) +
+                                         nameRecord(0, "Adams", 0));
+    std::vector<Bytes> newIndividuals = {recordWithNames(individual, {2, 3}),
+                                         recordWithNames(individual, {3, 4}), individuals[2],
+                                         recordWithNames(individual, {0, 0, 2})};
+    EXPECT_EQ(dir.read("INDIV2.DAT"), text(recordFile(individual, newIndividuals)));
+    EXPECT_EQ(dir.read("MARR2.DAT"),
+              text(recordFile(
+                  marriage, {recordWithNames(marriage, {3}), recordWithNames(marriage, {2, 4})})));
+    for (const char* name : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD"})
+        EXPECT_EQ(dir.read(name),
+                  files[dir.file(std::string(name, std::string(name).size() - 3) + "DAT")]);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
+                                                     "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
+
+    EXPECT_EQ(view.phases(),
+              (std::vector<std::string>{
+                  "Gathering information", "Search each individual and count the names",
+                  "Search the marriages and count the names", "Alphabetizing the names",
+                  "Re-ordering the names", "Establishing the new order of names",
+                  "Establishing the new INDIV2.DAT", "Establishing the new MARR2.DAT",
+                  "Clearing names no longer required", "Alphabetizing the names",
+                  "Developing new left and right links", "Writing the new NAME2.DAT file"}));
+    EXPECT_TRUE(view.has("progress 6/6"));
+}
+
+TEST_F(NameRunTest, WithNoChangesTheReviewIsSkipped) {
+    writeDatabase(dir.path());
+    NameRunHooks hooks = quietHooks(1);
+    bool reviewed = false;
+    hooks.review = [&](ListContext&, int* answer) {
+        reviewed = true;
+        *answer = 1;
+        return Status::ok();
+    };
+    EXPECT_EQ(run(hooks).end, RunEnd::finished);
+    EXPECT_FALSE(reviewed);
+    EXPECT_TRUE(dir.exists("NAME2.OLD"));
+}
+
+TEST_F(NameRunTest, QuittingChangesNoDatabaseFile) {
+    writeDatabase(dir.path());
+    NameRunHooks hooks = quietHooks(-1);
+    hooks.editor = [](ListContext& list, int* answer) {
+        NameAction outcome{};
+        *answer = -1;
+        Status s = deleteName(list, 1, &outcome);
+        return s ? editName(list, 6, "SMITH", &outcome) : s;
+    };
+    EXPECT_EQ(run(hooks).end, RunEnd::stopped);
+    expectUntouched();
+    // The dictionary keeps the line the editor added; the change list is gone.
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "TOLMIR.DCT"}));
+}
+
+TEST_F(NameRunTest, QuittingTheReviewChangesNoDatabaseFile) {
+    writeDatabase(dir.path());
+    NameRunHooks hooks = editingHooks();
+    hooks.review = [](ListContext&, int* answer) {
+        *answer = -1;
+        return Status::ok();
+    };
+    EXPECT_EQ(run(hooks).end, RunEnd::stopped);
+    expectUntouched();
+    EXPECT_EQ(dir.names().size(), 3u);
+}
+
+TEST_F(NameRunTest, ASecondRunOnALockedDirectoryIsRefused) {
+    writeDatabase(dir.path());
+    std::unique_ptr<DirectoryLock> held;
+    ASSERT_TRUE(posixFileSystem().lockDirectory(dir.path(), &held));
+    bool edited = false;
+    NameRunHooks hooks = quietHooks(1);
+    hooks.editor = [&](ListContext&, int* answer) {
+        edited = true;
+        *answer = 1;
+        return Status::ok();
+    };
+    const NameRunResult result = run(hooks);
+    EXPECT_EQ(result.end, RunEnd::failed);
+    EXPECT_EQ(result.status.code(), Status::Code::refused);
+    EXPECT_NE(result.status.message().find("in use"), std::string::npos);
+    EXPECT_FALSE(edited);
+    expectUntouched();
+    EXPECT_EQ(dir.names().size(), 3u);
+}
+
+TEST_F(NameRunTest, AnAbsentRootWithNothingToDropLeavesNothingWritten) {
+    files[dir.file("NAME2.DAT")] = nameFile({"SMITH", "JONES"});
+    files[dir.file("INDIV2.DAT")] =
+        text(recordFile(individual, {recordWithNames(individual, {1, 2})}));
+    files[dir.file("MARR2.DAT")] = text(recordFile(marriage, {}));
+    for (const auto& [path, bytes] : files) writeFile(path, bytes);
+
+    const NameRunResult result = run(quietHooks(1));
+    EXPECT_EQ(result.end, RunEnd::rootAbsent) << result.status.message();
+    expectUntouched();
+    EXPECT_EQ(dir.names().size(), 3u);
+    EXPECT_TRUE(view.has("message Root name verified not present."));
+}
+
+TEST_F(NameRunTest, AnAbsentRootIsAddedWhenANameWasDropped) {
+    files[dir.file("NAME2.DAT")] = nameFile({"SMITH", "UNUSED", "JONES"});
+    files[dir.file("INDIV2.DAT")] =
+        text(recordFile(individual, {recordWithNames(individual, {1, 3})}));
+    files[dir.file("MARR2.DAT")] = text(recordFile(marriage, {}));
+    for (const auto& [path, bytes] : files) writeFile(path, bytes);
+
+    ASSERT_EQ(run(quietHooks(1)).end, RunEnd::finished);
+    // Smith 2, Jones 3, Name 1; sorted Jones, Name, Smith.
+    EXPECT_EQ(dir.read("NAME2.DAT"), nameHeader(3) + nameRecord(3, "Name", 2) +
+                                         nameRecord(0, "Smith", 0) + nameRecord(0, "Jones", 0));
+}
+
+TEST_F(NameRunTest, AnEmptyNameFileEndsAtTheAlphabetisingSort) {
+    files[dir.file("NAME2.DAT")] = nameFile({});
+    files[dir.file("INDIV2.DAT")] = text(recordFile(individual, {}));
+    files[dir.file("MARR2.DAT")] = text(recordFile(marriage, {}));
+    for (const auto& [path, bytes] : files) writeFile(path, bytes);
+
+    EXPECT_EQ(run(quietHooks(1)).end, RunEnd::sortFailed);
+    const std::vector<std::string> tail(view.events.end() - 5, view.events.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"clear", "message Array bounds error.", "message ",
+                                              "message Hit any key to continue.", "key"}));
+    expectUntouched();
+}
+
+TEST_F(NameRunTest, AnOutputDirectoryIsTheOnlyPlaceWrittenTo) {
+    writeDatabase(dir.path());
+    const std::string out = dir.makeDirectory("out");
+    const NameRunResult result = run(editingHooks(), out);
+    ASSERT_EQ(result.end, RunEnd::finished) << result.status.message();
+    expectUntouched();
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "out"}));
+    EXPECT_EQ(dir.read("out/NAME2.DAT").substr(0, 21), nameHeader(4));
+    EXPECT_TRUE(dir.exists("out/INDIV2.DAT"));
+    EXPECT_TRUE(dir.exists("out/MARR2.DAT"));
+    EXPECT_FALSE(dir.exists("out/CHANGES.LST"));
+    EXPECT_FALSE(dir.exists("out/NAME2.OLD"));
+}
+
+TEST_F(NameRunTest, AShortRecordFileIsRefusedBeforeAnythingIsWritten) {
+    writeDatabase(dir.path());
+    std::string shortFile = files[dir.file("INDIV2.DAT")];
+    shortFile.resize(shortFile.size() - 1);
+    files[dir.file("INDIV2.DAT")] = shortFile;
+    writeFile(dir.file("INDIV2.DAT"), shortFile);
+    const NameRunResult result = run(quietHooks(1));
+    EXPECT_EQ(result.end, RunEnd::failed);
+    EXPECT_NE(result.status.message().find("INDIV2.DAT"), std::string::npos);
+    expectUntouched();
+    EXPECT_EQ(dir.names().size(), 3u);
+}
+
+}  // namespace
+}  // namespace tolmir

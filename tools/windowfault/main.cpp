@@ -1,0 +1,32 @@
+// tolmir-windowfault: draws the title screen in the real terminal, then a window that
+// reaches one column past the screen's edge, to check that a window layout error ends the
+// program with the terminal given back and the message readable on the normal screen.
+
+#include <cstdio>
+#include <string>
+
+#include "console/platform.h"
+#include "console/terminal_backend.h"
+#include "input/start_input.h"
+#include "screens/fixed_screens.h"
+#include "screens/window.h"
+#include "support/clock.h"
+
+int main() {
+    tolmir::TerminalBackend backend;
+    if (tolmir::Status status = backend.start(); !status) {
+        std::fprintf(stderr, "tolmir-windowfault: %s\n", status.message().c_str());
+        return 2;
+    }
+    tolmir::ScopedPlatform scoped(backend, tolmir::monotonicClock());
+    tolmir::ControlBlock cb;
+    tolmir::startInput(cb);
+    tolmir::drawTitleScreen();
+    tolmir::WindowSpec spec = tolmir::messageWindowSpec();
+    spec.mode = 1;
+    spec.left = 80 - 4 - 2;  // a four-character line: one column too far
+    const std::string line[] = {"wide"};
+    tolmir::showWindow(spec, line, "", "", cb);
+    backend.stop();
+    return 0;
+}
