@@ -90,6 +90,18 @@ TEST_F(NameListEditorTest, EditByTypingAnotherNameRecordsTheReplacement) {
     EXPECT_EQ(entry(4).usageCount, -2);
 }
 
+TEST_F(NameListEditorTest, TheEditButtonReadsTheNewNameFromTheKeyboard) {
+    // Given Smyth (item 4) current and the Edit button clicked: the release arrives while
+    // the line editor reads the keys.
+    cb.startItem = 4;
+    console.backend.add({press(25, 40), release(25, 40), text("Smythe"), key(scan::enter, 13),
+                         waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(trimmedName(entry(4)), "Smythe");
+    EXPECT_EQ(entry(4).editMark, 1);
+    EXPECT_EQ(records(), Records{});
+}
+
 TEST_F(NameListEditorTest, QuitAfterAChangeAnswersMinusOneAndKeepsTheRecord) {
     console.backend.add({down(), down(), del(), altF5()});
     EXPECT_EQ(run(), -1);
