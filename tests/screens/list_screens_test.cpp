@@ -8,6 +8,7 @@
 
 #include "console/screen_dump.h"
 #include "list_screen_fixture.h"
+#include "support/play_sound.h"
 
 namespace tolmir {
 namespace {
@@ -102,6 +103,14 @@ TEST_F(NameListEditorTest, TheEditButtonReadsTheNewNameFromTheKeyboard) {
     EXPECT_EQ(records(), Records{});
 }
 
+TEST_F(NameListEditorTest, StartsWithSequence1AndSignalsWithSequence11) {
+    // Given Up on the first item and Enter on a slated name: two error signals.
+    console.backend.add({key(scan::up), down(), down(), del(), key(scan::enter, 13), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(console.clock.ticksWaited(),
+              static_cast<std::uint64_t>(soundTicks(1) + 2 * soundTicks(11)));
+}
+
 TEST_F(NameListEditorTest, QuitAfterAChangeAnswersMinusOneAndKeepsTheRecord) {
     console.backend.add({down(), down(), del(), altF5()});
     EXPECT_EQ(run(), -1);
@@ -125,6 +134,7 @@ class ChangeReviewTest : public ListScreenTest {
         cb.boxBottom = 20;
         cb.boxRight = 80;
         cb.startItem = 1;
+        cb.toneOff = 0;
     }
 
     int run() {
@@ -158,6 +168,13 @@ TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
     EXPECT_EQ(entry(1).usageCount, 4);  // used again
     EXPECT_EQ(entry(3).usageCount, -2);
     EXPECT_EQ(changeCount, 2);
+}
+
+TEST_F(ChangeReviewTest, StartsSilentAndSignalsWithSequence1) {
+    // Given Enter, a character and a second withdrawal of record 1: three error signals.
+    console.backend.add({key(scan::enter, 13), text("x"), del(), del(), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(console.clock.ticksWaited(), static_cast<std::uint64_t>(3 * soundTicks(1)));
 }
 
 TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
