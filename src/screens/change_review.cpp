@@ -21,15 +21,15 @@ Status entryAt(const NameTable& table, std::int32_t record, std::int32_t positio
 }  // namespace
 
 Status runChangeReview(ListContext& list, int* answer) {
-    PickListSpec spec;
-    spec.itemCount = list.changeCount;
-    spec.layout = PickLayout::singleColumn;
-    spec.startSound = 0;
-    spec.errorSound = 1;
-    spec.buttons = {{"  Proceed  ", 2, PickCommand::proceed},
-                    {"  Delete Change  ", 15, PickCommand::remove},
-                    {"  Quit  ", 70, PickCommand::quit}};
-    spec.cell = [&list](std::int32_t item, PickCell* cell) {
+    PickListSetup setup;
+    setup.itemCount = list.changeCount;
+    setup.layout = PickLayout::singleColumn;
+    setup.startSound = 0;
+    setup.errorSound = 1;
+    setup.buttons = {{"  Proceed  ", 2, PickCommand::proceed},
+                     {"  Delete Change  ", 15, PickCommand::remove},
+                     {"  Quit  ", 70, PickCommand::quit}};
+    setup.cell = [&list](std::int32_t item, PickCell* cell) {
         std::int32_t subject = 0;
         std::int32_t replacement = 0;
         Status s = list.changes.readChange(item, &subject, &replacement);
@@ -46,12 +46,12 @@ Status runChangeReview(ListContext& list, int* answer) {
         cell->marked = subject == 0;
         return Status::ok();
     };
-    spec.onDelete = [&list](std::int32_t item, PickReaction* reaction) {
+    setup.onDelete = [&list](std::int32_t item, PickReaction* reaction) {
         return withdrawCommand(list, item, reaction);
     };
     // Enter has no action here: the list gives the error signal for it.
     *answer = -1;  // as in the editor: a list that cannot start does not let the run go on
-    return runPickList(list.cb, spec, answer);
+    return runPickList(list.cb, setup, answer);
 }
 
 }  // namespace tolmir

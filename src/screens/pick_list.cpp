@@ -28,11 +28,11 @@ enum class Next { wait, show, showRedrawn, end };
 
 class PickListRun {
   public:
-    PickListRun(ControlBlock& caller, const PickListSpec& spec)
+    PickListRun(ControlBlock& caller, const PickListSetup& setup)
         : caller_(caller),
           cb_(caller),
-          spec_(spec),
-          layout_(pickListLayout(cb_, spec.layout, spec.itemCount)),
+          spec_(setup),
+          layout_(pickListLayout(cb_, setup.layout, setup.itemCount)),
           areas_(pickListHitAreas(layout_)) {}
 
     Status run(int* result) {
@@ -343,7 +343,7 @@ class PickListRun {
 
     ControlBlock& caller_;
     ControlBlock cb_;  // the list's private copy
-    const PickListSpec& spec_;
+    const PickListSetup& spec_;
     PickListLayout layout_;
     std::vector<Region> areas_;
     bool saved_ = false;
@@ -356,8 +356,8 @@ class PickListRun {
 
 }  // namespace
 
-Status runPickList(ControlBlock& cb, const PickListSpec& spec, int* result) {
-    return PickListRun(cb, spec).run(result);
+Status runPickList(ControlBlock& cb, const PickListSetup& setup, int* result) {
+    return PickListRun(cb, setup).run(result);
 }
 
 }  // namespace tolmir

@@ -3,18 +3,18 @@
 // a framed window filled column by column with one cell per item, moved through with the
 // cursor keys, the pointer or a scroll bar, with a row of buttons on row 25.
 //
-// A screen describes itself in a PickListSpec and runs it:
+// A screen describes itself in a PickListSetup and runs it:
 //
-//   PickListSpec spec;
-//   spec.itemCount = names;
-//   spec.layout = PickLayout::nameColumns;
-//   spec.startSound = 1;
-//   spec.errorSound = 11;
-//   spec.buttons = {{"  Proceed  ", 2, PickCommand::proceed}, ...};
-//   spec.cell = [&](std::int32_t item, PickCell* cell) { ...; return Status::ok(); };
-//   spec.onDelete = [&](std::int32_t item, PickReaction* r) { ...; return Status::ok(); };
+//   PickListSetup setup;
+//   setup.itemCount = names;
+//   setup.layout = PickLayout::nameColumns;
+//   setup.startSound = 1;
+//   setup.errorSound = 11;
+//   setup.buttons = {{"  Proceed  ", 2, PickCommand::proceed}, ...};
+//   setup.cell = [&](std::int32_t item, PickCell* cell) { ...; return Status::ok(); };
+//   setup.onDelete = [&](std::int32_t item, PickReaction* r) { ...; return Status::ok(); };
 //   int answer = 0;
-//   Status s = runPickList(cb, spec, &answer);
+//   Status s = runPickList(cb, setup, &answer);
 //
 // Only the items of the page being drawn are asked for, so a list of any length moves at
 // once. The window is the ControlBlock's box (boxTop .. boxRight), drawn in boxStyle and
@@ -74,7 +74,7 @@ using PickCellSource = std::function<Status(std::int32_t item, PickCell* cell)>;
 // (rows 21 to 24) and read keys; a failing Status ends the list with it.
 using PickAction = std::function<Status(std::int32_t item, PickReaction* reaction)>;
 
-struct PickListSpec {
+struct PickListSetup {
     std::int32_t itemCount = 0;
     PickLayout layout = PickLayout::nameColumns;
     int startSound = 0;  // playSound sequence once the window is drawn; 0 = none
@@ -92,6 +92,6 @@ struct PickListSpec {
 // cb.startItem as a 16-bit word (items above 32,767 read back as unsigned) and, unless
 // noScreenSave is set, the screen under the window is put back. The Status is a failure
 // of a cell source or an action, after which the list has ended all the same.
-Status runPickList(ControlBlock& cb, const PickListSpec& spec, int* result);
+Status runPickList(ControlBlock& cb, const PickListSetup& setup, int* result);
 
 }  // namespace tolmir

@@ -23,16 +23,16 @@ void ListScreenTest::TearDown() {
     resetMemoryEmulation();
 }
 
-void ListScreenTest::makeTable(const std::vector<NameSpec>& names) {
+void ListScreenTest::makeTable(const std::vector<NameRow>& names) {
     std::vector<std::string> failure;
     const auto count = static_cast<std::int32_t>(names.size());
     ASSERT_TRUE(NameTable::create(cb, count, &table, &failure));
     for (std::int32_t i = 1; i <= count; ++i) {
-        const NameSpec& spec = names[static_cast<std::size_t>(i - 1)];
+        const NameRow& setup = names[static_cast<std::size_t>(i - 1)];
         NameEntry e;
-        e.name = paddedName(spec.name);
-        e.usageCount = spec.count;
-        e.editMark = spec.mark;
+        e.name = paddedName(setup.name);
+        e.usageCount = setup.count;
+        e.editMark = setup.mark;
         e.oldNumber = i;
         table.put(i, e);
     }

@@ -20,7 +20,7 @@
 
 namespace tolmir::testing {
 
-struct NameSpec {
+struct NameRow {
     std::string name;
     std::int32_t count = 0;
     std::int16_t mark = 0;
@@ -32,7 +32,7 @@ class ListScreenTest : public ::testing::Test {
     void TearDown() override;
 
     // Entries 1 to names.size() in the given (alphabetical) order; oldNumber = position.
-    void makeTable(const std::vector<NameSpec>& names);
+    void makeTable(const std::vector<NameRow>& names);
     NameEntry entry(std::int32_t position) const;
     // Records 1 to changeCount as (subject, replacement).
     std::vector<std::pair<std::int32_t, std::int32_t>> records();

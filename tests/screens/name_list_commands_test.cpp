@@ -14,7 +14,7 @@ namespace tolmir {
 namespace {
 
 using testing::ListScreenTest;
-using testing::NameSpec;
+using testing::NameRow;
 using Records = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 struct Placed {
@@ -44,7 +44,7 @@ const std::vector<Placed> replacementRefusedLines = {
     {24, 45, "Hit any key to continue."}};
 
 // The table every case starts from, in alphabetical order.
-const std::vector<NameSpec> names = {
+const std::vector<NameRow> names = {
     {"Jones", 0},        // 1: never used
     {"NAME", 3},         // 2: the root name
     {"Smith", 5},        // 3

@@ -29,13 +29,13 @@ class PickListTest : public ::testing::Test {
         cb.boxRight = 80;
         cb.startItem = 1;
         cb.toneOff = 0;
-        spec.layout = PickLayout::nameColumns;
-        spec.errorSound = kErrorSound;
-        spec.buttons = {{"  Proceed  ", 2, PickCommand::proceed},
-                        {"  Delete Name  ", 15, PickCommand::remove},
-                        {"  Edit Name  ", 35, PickCommand::enter},
-                        {"  Quit  ", 70, PickCommand::quit}};
-        spec.cell = [this](std::int32_t item, PickCell* cell) {
+        setup.layout = PickLayout::nameColumns;
+        setup.errorSound = kErrorSound;
+        setup.buttons = {{"  Proceed  ", 2, PickCommand::proceed},
+                         {"  Delete Name  ", 15, PickCommand::remove},
+                         {"  Edit Name  ", 35, PickCommand::enter},
+                         {"  Quit  ", 70, PickCommand::quit}};
+        setup.cell = [this](std::int32_t item, PickCell* cell) {
             ++fetched;
             char text[16];
             std::snprintf(text, sizeof text, "Item %05d", static_cast<int>(item));
@@ -45,13 +45,13 @@ class PickListTest : public ::testing::Test {
         };
     }
 
-    void useItems(std::int32_t count) { spec.itemCount = count; }
+    void useItems(std::int32_t count) { setup.itemCount = count; }
 
     // Runs the list on `script`; the list's own screen is the one last shown while waiting.
     int run(std::initializer_list<Script> script) {
         console.backend.add(script);
         int result = 0;
-        status = runPickList(cb, spec, &result);
+        status = runPickList(cb, setup, &result);
         EXPECT_EQ(console.backend.pending(), 0u) << "the list ended before its script";
         return result;
     }
@@ -82,7 +82,7 @@ class PickListTest : public ::testing::Test {
 
     testing::ScriptedConsole console;
     ControlBlock cb;
-    PickListSpec spec;
+    PickListSetup setup;
     Status status;
     std::set<std::int32_t> marked;
     int fetched = 0;
@@ -281,13 +281,13 @@ TEST_F(PickListTest, KeysAndButtonsRunTheActionsOnTheCurrentItem) {
     useItems(10);
     cb.startItem = 4;
     std::vector<std::string> calls;
-    spec.onDelete = [&](std::int32_t item, PickReaction* reaction) {
+    setup.onDelete = [&](std::int32_t item, PickReaction* reaction) {
         calls.push_back("delete " + std::to_string(item));
         marked.insert(item);
         *reaction = PickReaction::redrawMarked;
         return Status::ok();
     };
-    spec.onEnter = [&](std::int32_t item, PickReaction* reaction) {
+    setup.onEnter = [&](std::int32_t item, PickReaction* reaction) {
         calls.push_back("enter " + std::to_string(item));
         *reaction = PickReaction::errorSignal;
         return Status::ok();
@@ -302,8 +302,8 @@ TEST_F(PickListTest, KeysAndButtonsRunTheActionsOnTheCurrentItem) {
 
 TEST_F(PickListTest, WithoutAnEnterActionEnterGivesTheErrorSignal) {
     useItems(10);
-    spec.onDelete = nullptr;
-    spec.onEnter = nullptr;
+    setup.onDelete = nullptr;
+    setup.onEnter = nullptr;
     run({key(scan::enter, 13), key(scan::del), esc()});
     EXPECT_EQ(errorSignals(), 2);
 }
@@ -311,10 +311,10 @@ TEST_F(PickListTest, WithoutAnEnterActionEnterGivesTheErrorSignal) {
 TEST_F(PickListTest, AFailingActionEndsTheListWithItsStatus) {
     useItems(10);
     cb.startItem = 6;
-    spec.onDelete = [](std::int32_t, PickReaction*) { return Status::ioError("disk full"); };
+    setup.onDelete = [](std::int32_t, PickReaction*) { return Status::ioError("disk full"); };
     int result = 7;
     console.backend.add({key(scan::del)});
-    status = runPickList(cb, spec, &result);
+    status = runPickList(cb, setup, &result);
     EXPECT_EQ(status.code(), Status::Code::ioError);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(cb.startItem, 6);
@@ -344,7 +344,7 @@ TEST_F(PickListTest, AFailedSaveDrawsNothingAndLeavesTheResult) {
     cb.boxTop = 30;  // off the screen: nothing can be saved
     cb.boxBottom = 40;
     int result = 5;
-    EXPECT_TRUE(runPickList(cb, spec, &result).isOk());
+    EXPECT_TRUE(runPickList(cb, setup, &result).isOk());
     EXPECT_EQ(result, 5);
     EXPECT_EQ(errorSignals(), 1);
     EXPECT_EQ(console.dump(), std::string(25, '\n'));
@@ -376,7 +376,7 @@ TEST_F(PickListTest, WrapAroundContinuesAtTheOtherEnd) {
 
 // The change review's layout: one column of 50 with a vertical bar on column 80.
 TEST_F(PickListTest, SingleColumnLayout) {
-    spec.layout = PickLayout::singleColumn;
+    setup.layout = PickLayout::singleColumn;
     useItems(18);
     run({esc()});
     EXPECT_EQ(shown().at(2, 80).ch, 179);  // the frame, no bar
