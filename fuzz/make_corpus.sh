@@ -15,8 +15,8 @@ for t in name_file record_file record_count change_list prefix_list dictionary e
 done
 
 i=0
-for spec in "1 2 1 1" "2 6 8 3" "3 12 20 6" "4 30 40 10"; do
-    read -r seed names indiv marr <<<"$spec"
+for sizes in "1 2 1 1" "2 6 8 3" "3 12 20 6" "4 30 40 10"; do
+    read -r seed names indiv marr <<<"$sizes"
     i=$((i + 1))
     d=$work/db$i
     mkdir -p "$d"

@@ -12,7 +12,7 @@
 namespace tolmir {
 
 struct DialogueWindows {
-    WindowSpec& menu;
+    WindowSetup& menu;
     const std::string& footer;
     ControlBlock& cb;
 };
