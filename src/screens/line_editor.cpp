@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/terminal_session.h"
 #include "screens/line_edit_state.h"
 
 namespace tolmir {
@@ -16,8 +17,10 @@ constexpr int insertCursorStart = 6;
 constexpr int overwriteCursorStart = 1;
 constexpr int cursorEnd = 7;
 
+// A termination signal finishes the line as Enter would; the caller then drops it.
 int waitForKey() {
     for (;;) {
+        if (terminationRequested()) return line_keys::enter;
         const int code = keyCode(readKey());
         if (code != 0) return code;
     }

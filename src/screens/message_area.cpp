@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal_session.h"
 
 namespace tolmir {
 namespace {
@@ -29,7 +30,7 @@ void clearMessageArea() {
 
 void keyPrompt() {
     writeMessage(24, 45, "Hit any key to continue.");
-    while (keyCode(readKey()) == 0) {
+    while (!terminationRequested() && keyCode(readKey()) == 0) {
     }
     clearMessageArea();
 }

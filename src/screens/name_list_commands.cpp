@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal_session.h"
 #include "screens/line_editor.h"
 #include "screens/list_cell_text.h"
 #include "screens/message_area.h"
@@ -79,6 +80,11 @@ Status editCommand(ListContext& context, std::int32_t position, PickReaction* re
     writeMessage(22, fieldColumn, "Number: " + rightAligned(entry.usageCount, 6));
     writeMessage(24, fieldColumn, "New Name: ");
     const std::string typed = editLine("", nameLimit);
+    if (terminationRequested()) {
+        // The run is ending: what was typed is not applied.
+        clearMessageArea();
+        return Status::ok();
+    }
 
     NameAction outcome = NameAction::nothingChanged;
     Status s = editName(context, position, typed, &outcome);

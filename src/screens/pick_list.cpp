@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/key_codes.h"
+#include "console/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "input/scroll_bar.h"
@@ -320,6 +321,12 @@ class PickListRun {
         std::string key;
         for (;;) {
             do {
+                // A termination signal quits the list; the run then ends through its
+                // closing step.
+                if (terminationRequested()) {
+                    *answer = -1;
+                    return Status::ok();
+                }
                 pollInput(cb_, key);
             } while (cb_.eventCode == 0 && cb_.eventChar == 0);
 

@@ -1,8 +1,9 @@
 // SIGTERM, SIGHUP and SIGINT sent to the real program in a real terminal, at several
-// screens and during the phases: every one ends through the closing step (the terminal
-// given back, the change list and any partial .NEW file removed), with the exit status of
-// the signal, and the database is the old set or, when the signal came during the
-// rotation and was held off, the new one.
+// screens (the warning, the directory prompt, the rules menu, the name list editor and
+// its new name prompt, an error report) and during the phases that follow the editor: every one
+// ends through the closing step (the terminal given back, the change list and any partial .NEW file
+// removed), with the exit status of the signal, and the database is the old set or, when the signal
+// came during the rotation and was held off, the new one.
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,21 @@ TEST(InteractiveSignalsE2E, ASignalAtAScreenEndsThroughTheClosingStep) {
          false,
          false},
         {"rules menu", SIGTERM, {{"F1", "Rules to follow in capitalizing"}}, true},
-        {"rules menu", SIGHUP, {{"F1", "Rules to follow in capitalizing"}}, true},
-        {"error report", SIGINT, {{"F1", "Rules to follow"}, {"Escape", "Hit any key"}}, true},
+        {"name list editor",
+         SIGHUP,
+         {{"F1", "Rules to follow in capitalizing"}, {"-l 0", "Delete Name"}},
+         true},
+        {"new name prompt of the editor",
+         SIGTERM,
+         {{"F1", "Rules to follow in capitalizing"},
+          {"-l 0", "Delete Name"},
+          {"Down Enter", "New Name:"},
+          {"-l Smith", "Smith"}},
+         true},
+        {"error report",
+         SIGINT,
+         {{"F1", "Rules to follow"}, {"-l 0", "Delete Name"}, {"Escape", "Hit any key"}},
+         true},
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + ", signal " + std::to_string(c.signal));
@@ -125,8 +139,10 @@ TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingEls
         ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP"));
         pane.send("F1");
         ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing"));
-        const auto began = std::chrono::steady_clock::now();
         pane.send("Escape");
+        ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+        const auto began = std::chrono::steady_clock::now();
+        pane.send("Escape");  // the name list editor: proceed with no changes
         ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
         phases = std::chrono::steady_clock::now() - began;
     }
@@ -144,6 +160,8 @@ TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingEls
         ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP"));
         pane.send("F1");
         ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing"));
+        pane.send("Escape");
+        ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
         pane.send("Escape");
         std::this_thread::sleep_for(phases * i / runs);
         const int pid = pane.programPid();
