@@ -34,15 +34,6 @@ NameRunResult failedWith(Status status) {
     return result;
 }
 
-void setListBox(ControlBlock& cb) {
-    cb.boxTop = 1;
-    cb.boxLeft = 1;
-    cb.boxBottom = 20;
-    cb.boxRight = 80;
-    cb.startItem = 1;
-    cb.toneOff = 0;
-}
-
 // One run from loading to rotation. The phases are methods so that each reads as the
 // step it is; the state between them is the members.
 class NameRun {
@@ -274,6 +265,15 @@ class NameRun {
 };
 
 }  // namespace
+
+void setListBox(ControlBlock& cb) {
+    cb.boxTop = 1;
+    cb.boxLeft = 1;
+    cb.boxBottom = 20;
+    cb.boxRight = 80;
+    cb.startItem = 1;
+    cb.toneOff = 0;
+}
 
 NameRunResult runNames(const NameRunSettings& settings, ControlBlock& cb, RunView& view,
                        const NameRunHooks& hooks) {

@@ -64,4 +64,13 @@ void ListScreenTest::recordChange(std::int32_t subject, std::int32_t replacement
     table.put(subject, e);
 }
 
+int ListScreenTest::runScreen(Status (*screen)(ListContext&, int*)) {
+    ListContext list = context();
+    int answer = 0;
+    const Status s = screen(list, &answer);
+    EXPECT_TRUE(s) << s.message();
+    EXPECT_EQ(console.backend.pending(), 0u);
+    return answer;
+}
+
 }  // namespace tolmir::testing

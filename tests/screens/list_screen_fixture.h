@@ -39,6 +39,8 @@ class ListScreenTest : public ::testing::Test {
     // Writes a record as the editor would, slating its subject.
     void recordChange(std::int32_t subject, std::int32_t replacement);
     ListContext context() { return ListContext{table, cb, changes, changeCount, *directory}; }
+    // Runs one list screen over the context until it ends; the script must be used up.
+    int runScreen(Status (*screen)(ListContext&, int*));
 
     ScriptedConsole console;
     ControlBlock cb;

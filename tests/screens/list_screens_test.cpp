@@ -8,6 +8,7 @@
 
 #include "console/screen_dump.h"
 #include "list_screen_fixture.h"
+#include "pipeline/name_run.h"
 #include "support/play_sound.h"
 
 namespace tolmir {
@@ -36,23 +37,11 @@ class NameListEditorTest : public ListScreenTest {
     void SetUp() override {
         ListScreenTest::SetUp();
         makeTable({{"Jones", 0}, {"NAME", 3}, {"Smith", 7}, {"Smyth", 2}});
-        cb.boxTop = 1;
-        cb.boxLeft = 1;
-        cb.boxBottom = 20;
-        cb.boxRight = 80;
-        cb.startItem = 1;
-        cb.toneOff = 0;
+        setListBox(cb);
         changeCount = 99;  // the editor starts the count afresh
     }
 
-    int run() {
-        ListContext list = context();
-        int answer = 0;
-        const Status s = runNameListEditor(list, &answer);
-        EXPECT_TRUE(s) << s.message();
-        EXPECT_EQ(console.backend.pending(), 0u);
-        return answer;
-    }
+    int run() { return runScreen(runNameListEditor); }
 };
 
 TEST_F(NameListEditorTest, ShowsEveryNameInItsCellWithTheButtons) {
@@ -129,22 +118,10 @@ class ChangeReviewTest : public ListScreenTest {
         makeTable({{"Jones", 4}, {"Smith", 7}, {"Smyth", 2}});
         recordChange(1, 0);
         recordChange(3, 2);
-        cb.boxTop = 1;
-        cb.boxLeft = 1;
-        cb.boxBottom = 20;
-        cb.boxRight = 80;
-        cb.startItem = 1;
-        cb.toneOff = 0;
+        setListBox(cb);
     }
 
-    int run() {
-        ListContext list = context();
-        int answer = 0;
-        const Status s = runChangeReview(list, &answer);
-        EXPECT_TRUE(s) << s.message();
-        EXPECT_EQ(console.backend.pending(), 0u);
-        return answer;
-    }
+    int run() { return runScreen(runChangeReview); }
 };
 
 TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
