@@ -10,13 +10,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 rm -rf "$corpus"
-for t in name_file record_file record_count change_list prefix_list dictionary edits check apply; do
+for t in name_file record_file record_count change_list prefix_list dictionary edits check apply journal; do
     mkdir -p "$corpus/$t"
 done
 
 i=0
-for spec in "1 2 1 1" "2 6 8 3" "3 12 20 6" "4 30 40 10"; do
-    read -r seed names indiv marr <<<"$spec"
+for sizes in "1 2 1 1" "2 6 8 3" "3 12 20 6" "4 30 40 10"; do
+    read -r seed names indiv marr <<<"$sizes"
     i=$((i + 1))
     d=$work/db$i
     mkdir -p "$d"
@@ -47,3 +47,42 @@ printf '\1\0\2\0\3' >"$corpus/change_list/partial"
 printf ' 12.5      0         ' >"$corpus/record_count/fraction"
 printf ' -3       0          ' >"$corpus/record_count/negative"
 printf ' 9999999999 0        ' >"$corpus/record_count/huge"
+
+# Rotation journals with the files of a data directory, at each stage of the renames:
+# db1 is the old set and db2 the new one (TOLMIR.JNL, then NAME2 .DAT .NEW .OLD, INDIV2
+# ..., MARR2 ...; an empty part is a missing file).
+python3 - "$work" "$corpus/journal" "$sep" <<'PY'
+import os, sys, zlib
+work, out, sep = sys.argv[1], sys.argv[2], sys.argv[3].encode()
+bases = ["NAME2", "INDIV2", "MARR2"]
+def read(db, base):
+    with open(os.path.join(work, db, base + ".DAT"), "rb") as f:
+        return f.read()
+old = {b: read("db1", b) for b in bases}
+new = {b: read("db2", b) for b in bases}
+def journal(had=True):
+    text = b"TOLMIR.JNL 1\n"
+    for b in bases:
+        text += b"set %s old %d size %d crc %08x\n" % (b.encode(), 1 if had else 0, len(new[b]),
+                                                      zlib.crc32(new[b]))
+    return text + b"sum %08x\n" % zlib.crc32(text)
+def write(name, jnl, files):
+    parts = [jnl]
+    for b in bases:
+        dat, newer, older = files[b]
+        parts += [dat, newer, older]
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(sep.join(parts))
+earlier = b"earlier .OLD"
+stages = {
+    "before": lambda b: (old[b], new[b], earlier),
+    "moved": lambda b: (b"", new[b], old[b]) if b == "NAME2" else (old[b], new[b], earlier),
+    "one": lambda b: (new[b], b"", old[b]) if b == "NAME2" else (old[b], new[b], earlier),
+    "done": lambda b: (new[b], b"", old[b]),
+}
+for name, stage in stages.items():
+    write("stage_" + name, journal(), {b: stage(b) for b in bases})
+write("torn", journal()[:40], {b: (old[b], new[b], earlier) for b in bases})
+write("mismatch", journal(), {b: (old[b], old[b], earlier) for b in bases})
+write("fresh", journal(False), {b: (b"", new[b], b"") for b in bases})
+PY

@@ -10,7 +10,7 @@ root=$PWD
 seconds=${1:-20}
 shift || true
 build=$root/build-fuzz
-all=(name_file record_file record_count change_list prefix_list dictionary edits check apply)
+all=(name_file record_file record_count change_list prefix_list dictionary edits check apply journal)
 targets=("${@:-${all[@]}}")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOLMIR_FUZZ=ON \

@@ -6,16 +6,20 @@
 #include "cli/edits_editor.h"
 #include "cli/edits_file.h"
 #include "cli/file_restore.h"
-#include "cli/signal_hold.h"
 #include "db/data_directory.h"
 #include "pipeline/name_run.h"
+#include "pipeline/rotation_recovery.h"
 #include "support/control_block.h"
+#include "support/stop_signals.h"
+#include "support/stoppable_file_system.h"
 
 namespace tolmir::cli {
 namespace {
 
 Status mustBeDirectory(FileSystem& fs, const std::string& path) {
-    if (fs.kindOf(path) == FileKind::directory) return Status::ok();
+    int error = 0;
+    if (fs.kindOf(path, &error) == FileKind::directory) return Status::ok();
+    if (error != 0) return fileFailure("examine", path, error);
     return Status::notFound(path + " is not an existing directory");
 }
 
@@ -42,15 +46,36 @@ Status checkDirectories(FileSystem& fs, const CliOptions& options) {
     return s;
 }
 
+// Finishes or discards a rotation an earlier run left in the data directory and in the
+// output directory, first of all: before this run reads anything, its EDITS file
+// included, so that a refusal for any other reason still leaves both directories whole.
+// A path that is not a directory is left to the checks that follow.
+Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& view) {
+    std::vector<std::string> done;
+    auto recover = [&](const std::string& dir) {
+        if (fs.kindOf(dir) != FileKind::directory) return Status::ok();
+        return recoverInterruptedRotation(DataDirectory(fs, dir), &done);
+    };
+    Status s = recover(options.directory);
+    if (s && !options.inPlace) s = recover(options.outputDir);
+    if (!done.empty()) view.showMessage(done);
+    return s;
+}
+
 }  // namespace
 
-int runApply(FileSystem& fs, const CliOptions& options, RunView& view) {
+int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
+    // From here on a signal ends the run through its clean-up (see StopSignals).
+    StopSignals stop;
+    StoppableFileSystem fs(baseFs);
     std::vector<EditAction> actions;
-    Status s = readEditsFile(fs, options.editsPath, &actions);
+    Status s = recoverDirectories(baseFs, options, view);
+    if (s) s = readEditsFile(fs, options.editsPath, &actions);
     if (s) s = checkDirectories(fs, options);
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
-    FileRestore restore(fs);
+    // Putting files back must work after a signal too.
+    FileRestore restore(baseFs);
     if (s) s = restore.remember(targetDirectory.pathOf("TOLMIR.DCT"));
     if (s) s = restore.remember(targetDirectory.pathOf("CHANGES.LST"));
     if (!s) {
@@ -70,25 +95,42 @@ int runApply(FileSystem& fs, const CliOptions& options, RunView& view) {
     };
     ControlBlock cb;
     NameRunResult result;
-    {
-        SignalHold hold;
-        result = runNames(settings, cb, view, hooks);
-        if (result.end != RunEnd::finished) {
-            if (result.end == RunEnd::failed) view.reportFailure(result.status);
-            if (result.end == RunEnd::stopped)
-                view.reportFailure(Status::refused("the run stopped before any change"));
-            Status restored = restore.restore();
-            if (!restored)
-                view.reportFailure(Status::ioError(
-                    restored.message() + " (while putting the directory back as it was)"));
-            return 1;
-        }
+    result = runNames(settings, cb, view, hooks);
+    if (result.end != RunEnd::finished) {
+        if (result.end == RunEnd::failed) view.reportFailure(result.status);
+        if (result.end == RunEnd::stopped)
+            view.reportFailure(Status::refused("the run stopped before any change"));
+        Status restored = restore.restore();
+        if (!restored)
+            view.reportFailure(Status::ioError(restored.message() +
+                                               " (while putting the directory back as it was)"));
+        if (stopSignal() != 0)
+            view.reportFailure(Status::refused("stopped by " + signalName(stopSignal()) +
+                                               "; the database files are as they were"));
+        return 1;
+    }
+    if (result.replacementUnfinished) {
+        view.reportFailure(result.status);
+        return 1;
     }
     std::string where =
         options.inPlace ? options.directory + ", the old files kept as .OLD" : options.outputDir;
     view.showMessage({"TOLMIR has finished: " + std::to_string(result.changeCount) +
                       " changes applied, " + std::to_string(result.namesWritten) +
                       " names written to " + where + "."});
+    // Committed, so the new files are the database, but something after the commit
+    // failed (the message says what the next start will do about it).
+    if (!result.status) {
+        view.reportFailure(result.status);
+        return 1;
+    }
+    if (const int signal = stopSignal()) {
+        view.reportFailure(Status::refused(
+            signalName(signal) +
+            " arrived once the new files were committed, so the run finished replacing the "
+            "old ones first"));
+        return 128 + signal;
+    }
     return 0;
 }
 

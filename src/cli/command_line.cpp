@@ -7,33 +7,56 @@
 #include "cli/cli_options.h"
 #include "cli/list_command.h"
 #include "cli/stderr_run_view.h"
+#include "db/data_directory.h"
+#include "pipeline/rotation_recovery.h"
 #include "support/file_system.h"
 
 namespace tolmir::cli {
 
+namespace {
+
+// Before --list and --check read the database: a rotation an earlier run left half done is
+// finished or discarded. False when the directory is not one whole set.
+bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* err) {
+    if (fs.kindOf(directory) != FileKind::directory) return true;  // the command says so
+    std::vector<std::string> done;
+    Status s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
+    for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
+    if (!s) std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+    return s.isOk();
+}
+
+}  // namespace
+
 int runCommandLine(const std::vector<std::string>& args) {
+    return runCommandLine(args, posixFileSystem(), stdout, stderr);
+}
+
+int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out,
+                   std::FILE* err) {
     CliOptions options;
     Status s = parseCliOptions(args, &options);
     if (!s) {
-        std::fprintf(stderr, "tolmir: %s\n%s", s.message().c_str(), usageLine());
+        std::fprintf(err, "tolmir: %s\n%s", s.message().c_str(), usageLine());
         return 2;
     }
-    FileSystem& fs = posixFileSystem();
     switch (options.command) {
         case Command::help:
-            std::fputs(helpText(), stdout);
+            std::fputs(helpText(), out);
             return 0;
         case Command::version:
-            std::puts("tolmir " TOLMIR_VERSION);
+            std::fputs("tolmir " TOLMIR_VERSION "\n", out);
             return 0;
         case Command::check:
-            return runCheck(fs, options.directory, stdout, stderr);
+            if (!recoveredAtStart(fs, options.directory, err)) return 1;
+            return runCheck(fs, options.directory, out, err);
         case Command::list: {
-            StderrRunView view(stderr, isTerminal(stderr));
-            return runList(fs, options, view, stdout);
+            if (!recoveredAtStart(fs, options.directory, err)) return 1;
+            StderrRunView view(err, isTerminal(err));
+            return runList(fs, options, view, out);
         }
         case Command::apply: {
-            StderrRunView view(stderr, isTerminal(stderr));
+            StderrRunView view(err, isTerminal(err));
             return runApply(fs, options, view);
         }
     }

@@ -1,13 +1,20 @@
 #pragma once
 // The non-interactive front end: `tolmir --list | --apply | --check | --help | --version`.
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/file_system.h"
 
 namespace tolmir::cli {
 
 // Runs the command the arguments (after the program name) give and answers the exit
 // status: 0 done, 1 refused or bad input, 2 wrong usage.
 int runCommandLine(const std::vector<std::string>& args);
+
+// The same on a given file layer (tests inject faults there), writing to `out` and `err`.
+int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out,
+                   std::FILE* err);
 
 }  // namespace tolmir::cli

@@ -98,23 +98,36 @@ void TerminalInput::takeCursesCode(int code) {
 void TerminalInput::takeMouse() {
     MEVENT event;
     if (getmouse(&event) != OK) return;
-    bool relevant = (event.bstate & REPORT_MOUSE_POSITION) != 0;
+    const int row = std::clamp(event.y + 1, 1, ScreenBuffer::rows);
+    const int column = std::clamp(event.x + 1, 1, ScreenBuffer::columns);
+    const bool motion = (event.bstate & REPORT_MOUSE_POSITION) != 0;
+    bool relevant = motion;
+    // Curses drops a press that reaches it in one read with further mouse reports (a quick
+    // click, a drag begun at once). A release or a held motion with no press before it
+    // stands for that press, so that the click or the drag still begins where it did.
+    if (motion && buttons_ == 0) buttons_ = 1;  // motion is reported only with a button held
     for (const ButtonBits& button : kButtons) {
         if (event.bstate & button.pressed) {
             buttons_ = static_cast<std::uint8_t>(buttons_ | button.bit);
             relevant = true;
         }
         if (event.bstate & button.released) {
+            if ((buttons_ & button.bit) == 0) {
+                pushPointer(row, column, static_cast<std::uint8_t>(buttons_ | button.bit));
+            }
             buttons_ = static_cast<std::uint8_t>(buttons_ & ~button.bit);
             relevant = true;
         }
     }
-    if (!relevant) return;  // the wheel and the like
+    if (relevant) pushPointer(row, column, buttons_);  // not the wheel and the like
+}
+
+void TerminalInput::pushPointer(int row, int column, std::uint8_t buttons) {
     InputEvent input;
     input.type = InputEvent::Type::pointer;
-    input.pointer.row = std::clamp(event.y + 1, 1, ScreenBuffer::rows);
-    input.pointer.column = std::clamp(event.x + 1, 1, ScreenBuffer::columns);
-    input.pointer.buttons = buttons_;
+    input.pointer.row = row;
+    input.pointer.column = column;
+    input.pointer.buttons = buttons;
     queue_.push_back(input);
 }
 

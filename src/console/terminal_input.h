@@ -33,6 +33,7 @@ class TerminalInput {
     void takeCharacter(char32_t ch);
     void takeCursesCode(int code);
     void takeMouse();
+    void pushPointer(int row, int column, std::uint8_t buttons);
     void pushKey(const KeyEvent& key);
 
     ExtendedKeyCodes extended_;

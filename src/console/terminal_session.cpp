@@ -14,13 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
+
+#include "support/stop_signals.h"
 
 namespace tolmir {
 namespace {
 
 constexpr char kDragReportsOff[] = "\033[?1002l";
 
-volatile std::sig_atomic_t gTerminationSignal = 0;
 volatile std::sig_atomic_t gResumed = 0;
 int gWakePipe[2] = {-1, -1};
 
@@ -28,7 +30,9 @@ SCREEN* gScreen = nullptr;
 bool gActive = false;
 bool gAtExitRegistered = false;
 std::terminate_handler gPreviousTerminate = nullptr;
-struct sigaction gSavedActions[4];  // SIGINT, SIGTERM, SIGHUP, SIGCONT before we started
+struct sigaction gSavedContinue;  // SIGCONT before we started
+// The ending signals' handlers: they note the signal and wake the input loop.
+std::optional<StopSignals> gStopSignals;
 
 // What a crash handler needs, prepared while it is safe to do so: the terminal's modes
 // before we started and the bytes that leave the alternate screen.
@@ -38,7 +42,6 @@ char gResetBytes[256] = {};
 std::size_t gResetLength = 0;
 volatile std::sig_atomic_t gCrashRestoreArmed = 0;
 
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void poke() {
@@ -46,13 +49,6 @@ void poke() {
         char byte = 1;
         [[maybe_unused]] ssize_t n = write(gWakePipe[1], &byte, 1);
     }
-}
-
-extern "C" void onTerminationSignal(int sig) {
-    int savedErrno = errno;
-    gTerminationSignal = sig;
-    poke();
-    errno = savedErrno;
 }
 
 extern "C" void onContinue(int) {
@@ -150,16 +146,14 @@ Status startTerminalSession() {
     std::setlocale(LC_ALL, "");
     gHaveSavedModes = tcgetattr(STDIN_FILENO, &gSavedModes) == 0;
 
-    // A parent that ignores one of the ending signals (nohup) keeps it ignored.
-    bool ignored[3];
-    for (int i = 0; i < 3; ++i) {
-        ignored[i] = disposition(kTerminationSignals[i], SIG_IGN);
-        sigaction(kTerminationSignals[i], nullptr, &gSavedActions[i]);
-    }
-    sigaction(SIGCONT, nullptr, &gSavedActions[3]);
+    // Before newterm: curses puts in handlers of its own for SIGINT and SIGTERM that end
+    // the process from inside the handler, but only where it finds none.
+    gStopSignals.emplace(poke);
+    sigaction(SIGCONT, nullptr, &gSavedContinue);
 
     gScreen = newterm(nullptr, stdout, stdin);
     if (gScreen == nullptr) {
+        gStopSignals.reset();
         const char* term = std::getenv("TERM");
         return Status::ioError(std::string("cannot use the terminal type \"") + (term ? term : "") +
                                "\"");
@@ -173,13 +167,7 @@ Status startTerminalSession() {
     set_escdelay(25);
     keepSuspendKey();
 
-    // After newterm: curses puts in handlers of its own for SIGINT and SIGTERM that end the
-    // process from inside the handler; ours only take note.
-    gTerminationSignal = 0;
     gResumed = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (!ignored[i]) install(kTerminationSignals[i], onTerminationSignal);
-    }
     install(SIGCONT, onContinue);
     prepareCrashRestore();
     for (int sig : kCrashSignals) {
@@ -204,8 +192,8 @@ void stopTerminalSession() {
     gScreen = nullptr;
     std::fflush(stdout);
     // What arrives from now on gets the action it had before; a request already seen stays.
-    for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &gSavedActions[i], nullptr);
-    sigaction(SIGCONT, &gSavedActions[3], nullptr);
+    gStopSignals.reset();
+    sigaction(SIGCONT, &gSavedContinue, nullptr);
 }
 
 bool terminalSessionActive() {
@@ -213,11 +201,11 @@ bool terminalSessionActive() {
 }
 
 bool terminationRequested() {
-    return gTerminationSignal != 0;
+    return stopSignal() != 0;
 }
 
 int terminationSignal() {
-    return gTerminationSignal;
+    return stopSignal();
 }
 
 int terminalWakeFd() {

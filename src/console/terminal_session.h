@@ -24,7 +24,7 @@ void stopTerminalSession();
 bool terminalSessionActive();
 
 // True once SIGINT, SIGTERM or SIGHUP has arrived: the program's loops end the run when they
-// see it. The handlers do nothing else.
+// see it. The handlers only note it (support/stop_signals.h) and wake the input loop.
 bool terminationRequested();
 // The signal that asked for it, 0 if none.
 int terminationSignal();

@@ -83,6 +83,13 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
     if (size < needed)
         findings.problem(label + ": the header count " + std::to_string(count) + " needs " +
                          std::to_string(needed) + " bytes, the file has " + std::to_string(size));
+    // Records past the count are never read, so a rewrite leaves them out: worth knowing
+    // before a damaged header costs a database its records.
+    if (size >= needed + recordSize)
+        findings.warning(label + ": the file holds " +
+                         std::to_string((size - needed) / recordSize) +
+                         " whole records beyond its header count " + std::to_string(count) +
+                         "; a rewrite keeps only the counted records");
 
     // The records that are present are checked even when the file is short.
     std::uint64_t present = size / recordSize == 0 ? 0 : size / recordSize - 1;
@@ -123,41 +130,39 @@ std::string plural(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-}  // namespace
+std::string plainName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* report) {
-    *report = CheckReport();
-    Findings findings(report);
-    std::string dir = directory.empty() || directory.back() == '/' ? directory : directory + "/";
-    std::vector<DirectoryEntry> entries;
-    Status s = fs.listDirectory(dir, &entries);
-    if (!s) return s;
-
-    std::string nameFile = findFile(entries, "NAME2.DAT", findings);
-    if (nameFile.empty()) {
-        findings.problem("NAME2.DAT: missing from " + dir);
+// Checks the three files at `paths` (empty: missing, with `missing` as the finding) and
+// fills in the report's counts and summary.
+Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string (&labels)[3],
+                const std::string (&missing)[3], Findings& findings, CheckReport* report) {
+    if (paths[0].empty()) {
+        findings.problem(missing[0]);
     } else {
-        s = check::checkNameFile(fs, dir + nameFile, "NAME2.DAT", findings, &report->nameCount);
+        Status s = check::checkNameFile(fs, paths[0], labels[0], findings, &report->nameCount);
         if (!s) return s;
     }
     // Without a usable name count there is nothing to compare the name fields with.
     const long fieldLimit = report->nameCount;
 
-    const RecordLayout individuals = {"INDIV2.DAT", layout::individualRecordSize,
+    const RecordLayout individuals = {labels[1].c_str(), layout::individualRecordSize,
                                       layout::individualMarkOffset, layout::individualNameFields,
                                       std::size(layout::individualNameFields)};
-    const RecordLayout marriages = {"MARR2.DAT", layout::marriageRecordSize,
+    const RecordLayout marriages = {labels[2].c_str(), layout::marriageRecordSize,
                                     layout::marriageMarkOffset, layout::marriageNameFields,
                                     std::size(layout::marriageNameFields)};
     RecordTally tallies[2];
     const RecordLayout* layouts[2] = {&individuals, &marriages};
     for (int i = 0; i < 2; ++i) {
-        std::string file = findFile(entries, layouts[i]->plainName, findings);
-        if (file.empty()) {
-            findings.problem(std::string(layouts[i]->plainName) + ": missing from " + dir);
+        if (paths[i + 1].empty()) {
+            findings.problem(missing[i + 1]);
             continue;
         }
-        s = checkRecordFile(fs, dir + file, *layouts[i], fieldLimit, findings, &tallies[i]);
+        Status s =
+            checkRecordFile(fs, paths[i + 1], *layouts[i], fieldLimit, findings, &tallies[i]);
         if (!s) return s;
     }
     report->individualCount = tallies[0].count;
@@ -179,6 +184,44 @@ Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* 
         summary += ", " + plural(report->warningCount, "warning", "warnings");
     report->summary = summary;
     return Status::ok();
+}
+
+}  // namespace
+
+Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* report) {
+    *report = CheckReport();
+    Findings findings(report);
+    std::string dir = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    std::vector<DirectoryEntry> entries;
+    Status s = fs.listDirectory(dir, &entries);
+    if (!s) return s;
+
+    const std::string labels[3] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
+    std::string paths[3];
+    std::string missing[3];
+    for (int i = 0; i < 3; ++i) {
+        std::string file = findFile(entries, labels[i], findings);
+        if (!file.empty()) paths[i] = dir + file;
+        missing[i] = labels[i] + ": missing from " + dir;
+    }
+    return checkSet(fs, paths, labels, missing, findings, report);
+}
+
+Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report) {
+    *report = CheckReport();
+    Findings findings(report);
+    const std::string given[3] = {files.nameFile, files.individualFile, files.marriageFile};
+    std::string paths[3];
+    std::string labels[3];
+    std::string missing[3];
+    for (int i = 0; i < 3; ++i) {
+        labels[i] = plainName(given[i]);
+        int error = 0;
+        if (fs.kindOf(given[i], &error) == FileKind::regular) paths[i] = given[i];
+        if (error != 0) return fileFailure("examine", given[i], error);
+        missing[i] = labels[i] + ": missing";
+    }
+    return checkSet(fs, paths, labels, missing, findings, report);
 }
 
 std::string formatCheckReport(const CheckReport& report) {

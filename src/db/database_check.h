@@ -41,6 +41,16 @@ struct CheckReport {
 // *report; the Status fails only when the directory or a file cannot be read at all.
 Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* report);
 
+// The three files of one database set by full path, for a set that is not (yet) under its
+// .DAT names, such as the .NEW files before they replace the old ones. Findings name the
+// files by their plain names.
+struct DatabaseFiles {
+    std::string nameFile;
+    std::string individualFile;
+    std::string marriageFile;
+};
+Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report);
+
 // The report as lines ending in LF: every listed finding ("warning: " before warnings),
 // a line telling how many more were found, then the summary.
 std::string formatCheckReport(const CheckReport& report);

@@ -5,24 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "db/database_check.h"
 #include "pipeline/letter_case.h"
+#include "pipeline/rotation_journal.h"
+#include "pipeline/rotation_roll_forward.h"
 #include "support/held_signals.h"
+#include "support/stop_signals.h"
 
 namespace tolmir {
 namespace {
 
 constexpr std::array<const char*, 3> baseNames = {"NAME2", "INDIV2", "MARR2"};
-
-// Where one file set stands while the renames go on.
-enum class Stage { untouched, datMoved, rotated };
-
-struct FileSet {
-    std::string dat;
-    std::string newer;
-    std::string old;
-    bool hadDat = false;
-    Stage stage = Stage::untouched;
-};
 
 std::string plainName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -35,146 +28,140 @@ bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& pla
     });
 }
 
-std::string describe(const FileSet& set) {
-    const std::string dat = plainName(set.dat);
-    const std::string newer = plainName(set.newer);
-    const std::string old = plainName(set.old);
-    switch (set.stage) {
-        case Stage::untouched:
-            return (set.hadDat ? dat + " is the original" : "there is no " + dat) + " and " +
-                   newer + " the new file";
-        case Stage::datMoved:
-            return old + " is the original, " + newer + " the new file, and there is no " + dat;
-        case Stage::rotated:
-            return dat + " is the new file" + (set.hadDat ? " and " + old + " the original" : "");
-    }
-    return {};
-}
-
-std::string describeAll(const std::vector<FileSet>& sets) {
-    std::string text;
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        text += (i == 0 ? "" : (i + 1 == sets.size() ? "; and " : "; ")) + describe(sets[i]);
-    }
-    return text;
-}
-
 Status failedWith(const Status& failure, const std::string& state) {
     std::string message = failure.message() + "; " + state;
-    return failure.code() == Status::Code::notFound ? Status::notFound(message)
-                                                    : Status::ioError(message);
+    switch (failure.code()) {
+        case Status::Code::notFound:
+            return Status::notFound(message);
+        case Status::Code::badData:
+            return Status::badData(message);
+        case Status::Code::refused:
+            return Status::refused(message);
+        default:
+            return Status::ioError(message);
+    }
 }
 
-// Nothing renamed, or every rename undone: the database is as it was. The new files
-// are removed, so that a run that did not finish leaves nothing behind.
-Status failedUnchanged(FileSystem& fs, const std::vector<FileSet>& sets, const Status& failure,
-                       const std::string& how) {
-    for (const FileSet& set : sets) fs.remove(set.newer);
-    return failedWith(failure, how +
-                                   ": the database files are as they were and the new files "
-                                   "have been removed");
+// Nothing was renamed: the database is as it was. The new files are removed, so that a
+// run that did not finish leaves nothing behind.
+Status failedUnchanged(FileSystem& fs, const std::vector<std::string>& newFiles,
+                       const Status& failure) {
+    for (const std::string& path : newFiles) fs.remove(path);
+    return failedWith(failure,
+                      "nothing was renamed: the database files are as they were and the new "
+                      "files have been removed");
 }
 
-// A failure before the files were even found: the .NEW files go by their usual names.
+// Whether a file is at `path`, for a name the rotation renames to or from: something
+// other than a file there (a directory, say) would make a rename fail after the commit
+// point, so it is refused before it.
+Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
+    int error = 0;
+    const FileKind kind = fs.kindOf(path, &error);
+    *exists = kind == FileKind::regular;
+    if (error != 0) return fileFailure("examine", path, error);
+    if (kind == FileKind::directory)
+        return Status::refused(path + " is a directory where a database file belongs");
+    if (kind == FileKind::other)
+        return Status::refused(path + " is not a plain file, where a database file belongs");
+    return Status::ok();
+}
+
+// A failure before the files were all found: the .NEW files go by their usual names.
 Status failedBeforeLooking(const DataDirectory& directory, const Status& failure) {
     for (const char* base : baseNames)
         directory.fs().remove(directory.pathOf(std::string(base) + ".NEW"));
     return failedWith(failure,
-                      "nothing was renamed: the database files are as they were and the "
-                      "new files have been removed");
+                      "nothing was renamed: the database files are as they were and the new "
+                      "files have been removed");
+}
+
+Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
+    CheckReport report;
+    Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
+    if (!s || report.sound) return s;
+    std::string text = "the new files fail their check before replacing the old ones: ";
+    for (std::size_t i = 0; i < report.findings.size() && i < 3; ++i)
+        if (report.findings[i].kind == CheckFinding::Kind::problem)
+            text += report.findings[i].text + "; ";
+    return Status::badData(text + report.summary);
 }
 
 }  // namespace
 
-Status rotateFiles(const DataDirectory& directory) {
+Status rotateFiles(const DataDirectory& directory, bool* committed) {
+    *committed = false;
     FileSystem& fs = directory.fs();
-    std::vector<FileSet> sets;
-    // One listing tells which files are there; a name that is listed but cannot be
-    // examined must not be taken for missing, or the rename of the .NEW file would
-    // replace the .DAT file with no .OLD copy kept.
+    RotationJournal journal;
+    std::vector<std::string> newFiles;
+    // One listing tells which files are there. A .DAT that is listed but not found under
+    // the name its lookup gave (a listing that failed there) must not be taken for
+    // missing, or the journal would record no .OLD to keep and the rename of the .NEW
+    // file would replace the original.
     std::vector<DirectoryEntry> entries;
-    Status listed = fs.listDirectory(directory.path(), &entries);
-    if (!listed) return failedBeforeLooking(directory, listed);
+    if (Status listed = fs.listDirectory(directory.path(), &entries); !listed)
+        return failedBeforeLooking(directory, listed);
     for (const char* base : baseNames) {
-        FileSet set;
-        set.dat = directory.pathOf(std::string(base) + ".DAT");
-        set.newer = directory.pathOf(std::string(base) + ".NEW");
-        int error = 0;
-        set.hadDat = fs.kindOf(set.dat, &error) == FileKind::regular;
-        if (!set.hadDat && (error != 0 || isListed(entries, std::string(base) + ".DAT")))
-            return failedBeforeLooking(directory, Status::ioError("cannot examine " + set.dat));
-        sets.push_back(set);
+        JournalSet set;
+        set.base = base;
+        const std::string dat = directory.pathOf(std::string(base) + ".DAT");
+        const std::string newer = directory.pathOf(std::string(base) + ".NEW");
+        bool hasNew = false, hasOld = false;
+        Status s = fileOrNothingAt(fs, dat, &set.hadDat);
+        if (s) s = fileOrNothingAt(fs, newer, &hasNew);
+        if (s) s = fileOrNothingAt(fs, directory.pathOf(std::string(base) + ".OLD"), &hasOld);
+        if (s && !set.hadDat && isListed(entries, std::string(base) + ".DAT"))
+            s = Status::ioError("cannot examine " + dat);
+        if (!s) return failedBeforeLooking(directory, s);
+        if (!hasNew)
+            return failedBeforeLooking(directory,
+                                       Status::notFound("cannot replace " + plainName(dat) + ": " +
+                                                        plainName(newer) + " is missing"));
+        journal.sets.push_back(set);
+        newFiles.push_back(newer);
     }
-    for (const FileSet& set : sets) {
-        if (fs.kindOf(set.newer) != FileKind::regular)
-            return failedUnchanged(fs, sets,
-                                   Status::notFound("cannot replace " + plainName(set.dat) + ": " +
-                                                    plainName(set.newer) + " is missing"),
-                                   "nothing was renamed");
-    }
+    // A journal here would belong to an earlier rotation that nobody finished; writing
+    // ours over it would lose what it records.
+    const std::string journalPath = directory.pathOf(journalName);
+    int error = 0;
+    if (fs.kindOf(journalPath, &error) != FileKind::missing || error != 0)
+        return failedUnchanged(
+            fs, newFiles,
+            error != 0 ? fileFailure("examine", journalPath, error)
+                       : Status::refused(std::string(journalName) +
+                                         " of an interrupted earlier run is still there"));
 
-    Status s = fs.syncDirectory(directory.path());
-    if (!s) return failedUnchanged(fs, sets, s, "nothing was renamed");
+    Status s = checkNewSet(fs, newFiles);
+    for (std::size_t i = 0; s && i < newFiles.size(); ++i)
+        s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
+    if (s) s = fs.syncDirectory(directory.path());
+    if (!s) return failedUnchanged(fs, newFiles, s);
 
     HeldSignals held;
-    // The .OLD copies of the last run go before any rename, so that a failed delete leaves
-    // the database exactly as it was.
-    for (const char* base : baseNames) {
-        const std::string old = directory.pathOf(std::string(base) + ".OLD");
-        if (fs.kindOf(old) == FileKind::regular) {
-            s = fs.remove(old);
-            if (!s) return failedUnchanged(fs, sets, s, "nothing was renamed");
-        }
-    }
-    for (std::size_t i = 0; i < sets.size(); ++i)
-        sets[i].old = directory.pathOf(std::string(baseNames[i]) + ".OLD");
-
-    struct Rename {
-        std::size_t set;
-        std::string from;
-        std::string to;
-    };
-    std::vector<Rename> done;
-    for (std::size_t i = 0; i < sets.size() && s; ++i) {
-        FileSet& set = sets[i];
-        if (set.hadDat) {
-            s = fs.rename(set.dat, set.old);
-            if (!s) break;
-            done.push_back({i, set.dat, set.old});
-            set.stage = Stage::datMoved;
-        }
-        s = fs.rename(set.newer, set.dat);
-        if (!s) break;
-        done.push_back({i, set.newer, set.dat});
-        set.stage = Stage::rotated;
-    }
-
+    // A stop asked for before this point still ends the run with the database as it was:
+    // only a signal that comes once the rotation has begun waits for its end.
+    if (const int signal = stopSignalNotedOrHeld())
+        return failedUnchanged(fs, newFiles,
+                               Status::refused("the run was stopped by " + signalName(signal) +
+                                               " before replacing the database files"));
+    s = writeJournal(directory, journal);
     if (!s) {
-        // Undo in reverse order, so that the three .DAT files stay one set.
-        const Status failure = s;
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            Status undo = fs.rename(it->to, it->from);
-            if (!undo) {
-                return failedWith(failure,
-                                  "undoing the renames failed too (" + undo.message() +
-                                      "), so the directory now holds: " + describeAll(sets));
-            }
-            FileSet& set = sets[it->set];
-            set.stage =
-                set.stage == Stage::rotated && set.hadDat ? Stage::datMoved : Stage::untouched;
+        // The journal may be there in part or even whole; without it the .NEW files mean
+        // nothing. One that cannot be removed may yet commit the rotation at the next start.
+        Status removed = fs.remove(journalPath);
+        if (!removed && fs.kindOf(journalPath) != FileKind::missing) {
+            *committed = true;
+            return Status::ioError(s.message() + "; " + removed.message() + ": when " +
+                                   journalName +
+                                   " is whole, the next start of tolmir finishes the "
+                                   "replacement of the database files, else it removes the "
+                                   "new files");
         }
         fs.syncDirectory(directory.path());
-        return failedUnchanged(
-            fs, sets, failure,
-            done.empty() ? "nothing was renamed" : "the renames already made were undone");
+        return failedUnchanged(fs, newFiles, s);
     }
-
-    s = fs.syncDirectory(directory.path());
-    if (!s)
-        return Status::ioError(s.message() +
-                               "; the new files have replaced the old ones, but the change may "
-                               "not yet be safe on the disk");
-    return Status::ok();
+    *committed = true;
+    return rollForward(directory, journal, false);
 }
 
 }  // namespace tolmir

@@ -1,19 +1,25 @@
 #pragma once
 // The rotation that ends a complete run: for NAME2, INDIV2 and MARR2, the .DAT file
-// becomes .OLD (an existing .OLD is deleted first) and the .NEW file becomes .DAT. It is
-// all or nothing, so that NAME2.DAT, INDIV2.DAT and MARR2.DAT are always one set.
+// becomes .OLD (replacing the .OLD of an earlier run) and the .NEW file becomes .DAT.
+// NAME2.DAT, INDIV2.DAT and MARR2.DAT must always be one set, even across a crash, so
+// the rotation is committed by a journal before the first rename (pipeline/
+// rotation_journal.h) and finished by whoever finds the journal next.
 
 #include "db/data_directory.h"
 #include "support/status.h"
 
 namespace tolmir {
 
-// Before the first rename every .NEW file must be complete and synced (their writers
-// sync them); the directory is synced here, and SIGINT, SIGTERM and SIGHUP are held off
-// until the renames are over. Existing .OLD files are deleted before any rename. When a
-// delete or rename fails, the renames already made are undone and the .NEW files
-// removed; the failure's message then ends with what state the directory is in. A .DAT
-// file that is missing (a first run into an empty output directory) just gets no .OLD.
-Status rotateFiles(const DataDirectory& directory);
+// Before the commit point: the .NEW files are checked as a database (header counts
+// against sizes, the name tree, every name field within the new name count), read back
+// whole to fingerprint them, synced, and the directory synced. A failure up to here
+// removes the .NEW files and leaves the database as it was (*committed false).
+//
+// Then SIGINT, SIGTERM and SIGHUP are held off; one that was noted or is waiting by now
+// ends the run unchanged, as above. Else the journal is written and synced
+// (*committed true) and the renames follow (rollForward). A failure after the commit
+// point keeps the journal: the next start finishes the renames. A .DAT file that is
+// missing (a first run into an empty output directory) just gets no .OLD.
+Status rotateFiles(const DataDirectory& directory, bool* committed);
 
 }  // namespace tolmir

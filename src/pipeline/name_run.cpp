@@ -13,6 +13,7 @@
 #include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
+#include "pipeline/rotation_journal.h"
 #include "pipeline/sort_failure.h"
 #include "pipeline/usage_counting.h"
 #include "support/array_store.h"
@@ -31,15 +32,6 @@ NameRunResult failedWith(Status status) {
     result.end = RunEnd::failed;
     result.status = std::move(status);
     return result;
-}
-
-void setListBox(ControlBlock& cb) {
-    cb.boxTop = 1;
-    cb.boxLeft = 1;
-    cb.boxBottom = 20;
-    cb.boxRight = 80;
-    cb.startItem = 1;
-    cb.toneOff = 0;
 }
 
 // One run from loading to rotation. The phases are methods so that each reads as the
@@ -70,7 +62,10 @@ class NameRun {
             if (result.end == RunEnd::failed && !deleted)
                 result.status = Status::ioError(result.status.message() + "; " + deleted.message());
         } else if (!deleted) {
-            result.status = deleted;  // the new database is in place; only the list remains
+            // The new database is in place; only the list remains.
+            result.status =
+                result.status ? deleted
+                              : Status::ioError(result.status.message() + "; " + deleted.message());
         }
         result.changeCount = changeCount_;
         return result;
@@ -85,6 +80,15 @@ class NameRun {
             s = fs.lockDirectory(target_.path(), &targetLock_);
             if (!s) return failedWith(s);
         }
+
+        // A rotation that an earlier run committed but did not finish must be finished
+        // (recoverInterruptedRotation) before this run writes .NEW files over its own.
+        for (const DataDirectory* dir : {&data_, &target_})
+            if (fs.kindOf(dir->pathOf(journalName)) != FileKind::missing)
+                return failedWith(Status::refused(
+                    dir->pathOf(journalName) +
+                    " shows an interrupted replacement of the database files; start tolmir "
+                    "again to finish it first"));
 
         std::optional<NameRunResult> early = loadNames();
         if (early) return *early;
@@ -126,10 +130,15 @@ class NameRun {
         NameRunResult result = rebuildNameFile();
         if (result.end != RunEnd::finished) return result;
 
-        s = rotateFiles(target_);
+        bool committed = false;
+        s = rotateFiles(target_, &committed);
         // The rotation removes or keeps the new files itself, as the state it reports says.
         recordFilesWritten_ = false;
-        if (!s) return failedWith(s);
+        if (!s && !committed) return failedWith(s);
+        // Once committed the new set is the database, even when the renames stopped
+        // half way: the next start finishes them.
+        result.status = s;
+        result.replacementUnfinished = !s;
         return result;
     }
 
@@ -264,6 +273,15 @@ class NameRun {
 };
 
 }  // namespace
+
+void setListBox(ControlBlock& cb) {
+    cb.boxTop = 1;
+    cb.boxLeft = 1;
+    cb.boxBottom = 20;
+    cb.boxRight = 80;
+    cb.startItem = 1;
+    cb.toneOff = 0;
+}
 
 NameRunResult runNames(const NameRunSettings& settings, ControlBlock& cb, RunView& view,
                        const NameRunHooks& hooks) {

@@ -63,13 +63,21 @@ enum class RunEnd {
 
 struct NameRunResult {
     RunEnd end = RunEnd::failed;
-    Status status;  // set for `failed`
+    // Set for `failed`; for `finished`, what went wrong after the rotation was committed
+    // (a rename that the next start must finish, a change list that stayed).
+    Status status;
+    // finished, but the renames stopped after the commit point (`status` says where):
+    // the new set is the database once the next start has finished them.
+    bool replacementUnfinished = false;
     std::int32_t changeCount = 0;
     std::int32_t namesWritten = 0;  // names in the new NAME2.DAT when finished
 };
 
-// Runs every phase. Before each list step the ControlBlock's box is set to rows 1 to 20
-// and columns 1 to 80, its startItem to 1 and its toneOff to 0. The data directory (and the target
+// What the run sets before each list step: the box to rows 1 to 20 and columns 1 to 80,
+// startItem to 1 and toneOff to 0.
+void setListBox(ControlBlock& cb);
+
+// Runs every phase, calling setListBox before each list step. The data directory (and the target
 // directory when it differs) is locked for the whole run, so a second run on it is refused. Nothing
 // in the data directory changes before the rotation except CHANGES.LST and lines appended to
 // TOLMIR.DCT; on every end other than `finished` no .NEW file is left behind, and on

@@ -10,6 +10,7 @@
 #include "console/terminal_backend.h"
 #include "console/terminal_session.h"
 #include "screens/interactive_run.h"
+#include "screens/list_screens.h"
 #include "screens/screen_text.h"
 #include "support/clock.h"
 #include "support/control_block.h"
@@ -49,6 +50,8 @@ int runInteractiveProgram(const std::vector<std::string>& args) {
         InteractiveSettings settings;
         settings.fs = &posixFileSystem();
         settings.commandLineDirectory = commandLineDirectory(args);
+        settings.editor = nameListEditorStep();
+        settings.review = changeReviewStep();
         status = runInteractive(settings, cb);
     }
     backend.stop();

@@ -10,6 +10,9 @@
 #include "screens/run_dialogues.h"
 #include "screens/screen_run_view.h"
 #include "screens/screen_text.h"
+#include "screens/start_recovery.h"
+#include "support/file_tests.h"
+#include "support/stoppable_file_system.h"
 
 namespace tolmir {
 namespace {
@@ -32,12 +35,15 @@ ListStep guarded(const ListStep& step) {
 }
 
 // The closing step; a change list that cannot be deleted is reported among the final lines.
+// The exit status is the signal's when one ended the run.
 int closeWith(FileSystem& fs, const std::string& directory, int exitStatus) {
     Status closed = closeRun(fs, directory);
     if (!closed) {
         keepLine(closed.message());
         if (exitStatus == 0) exitStatus = 1;
     }
+    // A signal that came during the closing step itself is answered all the same.
+    if (exitStatus == 0 && terminationRequested()) exitStatus = signalStatus();
     return exitStatus;
 }
 
@@ -57,10 +63,20 @@ std::string commandLineDirectory(const std::vector<std::string>& args) {
 int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     FileSystem& fs = *settings.fs;
     startInput(cb);
-    WindowSpec messageWindow = messageWindowSpec();
-    WindowSpec menuWindow = menuWindowSpec();
+    WindowSetup messageWindow = messageWindowSetup();
+    WindowSetup menuWindow = menuWindowSetup();
     const std::string footer = menuFooter();
     SpellingRules rules;
+
+    // Before anything else, a rotation an earlier run left half done in the directory
+    // given on the command line is finished; when it cannot be, nothing is touched and the
+    // run ends with what the user must know.
+    if (!settings.commandLineDirectory.empty()) {
+        std::string given = settings.commandLineDirectory;
+        if (given.back() != '/') given.push_back('/');
+        if (directoryExists(fs, given) != 0 && !recoverOnScreen(fs, given))
+            return closeWith(fs, "", terminationRequested() ? signalStatus() : 1);
+    }
 
     if (showWarning(14, 4, cb) == -1) {
         setColours(7, 0);
@@ -86,7 +102,10 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     }
     if (terminationRequested()) return closeWith(fs, directory, signalStatus());
 
-    NameRunSettings runSettings{&fs, directory, "", rules};
+    // A termination signal from here on makes every file operation fail, so that the run
+    // ends through its clean-up; the rotation holds the signals off.
+    StoppableFileSystem stoppable(fs);
+    NameRunSettings runSettings{&stoppable, directory, "", rules};
     NameRunHooks hooks{guarded(settings.editor),
                        settings.review ? guarded(settings.review) : ListStep{}};
     ScreenRunView view(messageWindow, cb);
@@ -94,9 +113,18 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
 
     switch (result.end) {
         case RunEnd::finished:
+            if (result.replacementUnfinished) {
+                // The finishing text would say the files were renamed; the report says how far.
+                view.reportFailure(result.status);
+                return closeWith(fs, directory, 1);
+            }
             showFinishText(directory);
             if (!result.status) keepLine(result.status.message());
-            return closeWith(fs, directory, result.status ? 0 : 1);
+            // A signal held off during the rotation is answered once it is done.
+            return closeWith(fs, directory,
+                             !result.status           ? 1
+                             : terminationRequested() ? signalStatus()
+                                                      : 0);
         case RunEnd::stopped:
             showStopMessage();
             return closeWith(fs, directory, terminationRequested() ? signalStatus() : 0);
@@ -111,7 +139,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
             return closeWith(fs, directory, 1);
         case RunEnd::failed:
             view.reportFailure(result.status);
-            return closeWith(fs, directory, 1);
+            return closeWith(fs, directory, terminationRequested() ? signalStatus() : 1);
     }
     return 1;
 }

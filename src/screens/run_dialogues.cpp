@@ -8,6 +8,7 @@
 #include "console/terminal_session.h"
 #include "screens/fixed_screens.h"
 #include "screens/screen_run_view.h"
+#include "screens/start_recovery.h"
 #include "support/file_tests.h"
 
 namespace tolmir {
@@ -124,6 +125,13 @@ bool chooseDirectory(FileSystem& fs, const std::string& commandLine, DialogueWin
         if (directory->empty() || directory->back() != '/') directory->push_back('/');
         if (directoryExists(fs, *directory) == 0) {
             if (!refuseDirectory("The directory you have selected does not exist.")) return false;
+            continue;
+        }
+        // A rotation an earlier run left half done may have moved NAME2.DAT away; it is
+        // finished before the directory is judged. One that cannot be is explained on the
+        // screen, and the directory is not used.
+        if (!recoverOnScreen(fs, *directory)) {
+            if (terminationRequested()) return false;
             continue;
         }
         if (fileExists(fs, *directory + "NAME2.DAT") == 0) {

@@ -12,12 +12,14 @@
 namespace tolmir {
 
 struct DialogueWindows {
-    WindowSpec& menu;
+    WindowSetup& menu;
     const std::string& footer;
     ControlBlock& cb;
 };
 
-// Asks until a directory passes both checks (it exists, it holds NAME2.DAT). A non-empty
+// Asks until a directory passes both checks (it exists, it holds NAME2.DAT). Between the
+// two, a rotation an earlier run left half done there is finished (start_recovery.h); a
+// directory where that cannot be done is not taken. A non-empty
 // `commandLine` is taken instead of the menu on the first pass only. A typed directory has
 // every "\" made "/", and every directory gets a final "/". False when the user leaves
 // ("0.  Return to System", Esc, or a termination signal); *directory is then what was

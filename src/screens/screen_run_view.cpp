@@ -36,7 +36,7 @@ int cellsOf(std::int32_t item, std::int32_t total) {
 
 }  // namespace
 
-void announcePhaseOnScreen(WindowSpec& messageWindow, const std::string& title, ControlBlock& cb) {
+void announcePhaseOnScreen(WindowSetup& messageWindow, const std::string& title, ControlBlock& cb) {
     messageWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
     drawTitleScreen();
     const std::string lines[] = {title};
@@ -93,7 +93,11 @@ void ScreenRunView::showMessage(const std::vector<std::string>& lines) {
 
 void ScreenRunView::reportFailure(const Status& status) {
     clearScreen();
-    writeKeptLines({"TOLMIR had to stop because of an error:", "", status.message(), ""});
+    // Long reports (where every file of an unfinished replacement is) break at blanks.
+    std::vector<std::string> lines = {"TOLMIR had to stop because of an error:", ""};
+    for (std::string& line : wrapText(status.message(), 79)) lines.push_back(std::move(line));
+    lines.push_back("");
+    writeKeptLines(lines);
     writeAtCursor("Hit any key to continue.", true);
     waitForAnyKey();
 }

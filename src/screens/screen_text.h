@@ -4,6 +4,7 @@
 // that the program can print them to the normal terminal once it has given the terminal
 // back: the full-screen session's alternate screen takes everything it showed with it.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ void keepLine(std::string line);
 // The screen was cleared or repainted: what was kept is gone from it.
 void forgetKeptLines();
 const std::vector<std::string>& keptLines();
+
+// `text` broken at blanks into lines of at most `width` characters (a longer word is
+// cut), for messages longer than a screen line.
+std::vector<std::string> wrapText(const std::string& text, std::size_t width);
 
 // Ends the program at once, as a programming error must: the terminal given back, the
 // kept lines and then `message` printed to standard error, exit status 1.

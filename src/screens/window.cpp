@@ -52,12 +52,12 @@ std::string padded(const std::string& text, int width) {
     return out;
 }
 
-void drawEdge(const WindowSpec& spec, int row, char leftGlyph, char rightGlyph, int width) {
-    setColours(spec.frameFg, spec.frameBg);
+void drawEdge(const WindowSetup& setup, int row, char leftGlyph, char rightGlyph, int width) {
+    setColours(setup.frameFg, setup.frameBg);
     std::string edge(1, leftGlyph);
-    edge.append(static_cast<std::size_t>(width + 2), kEdges[spec.edgeStyle].horizontal);
+    edge.append(static_cast<std::size_t>(width + 2), kEdges[setup.edgeStyle].horizontal);
     edge.push_back(rightGlyph);
-    writeAt(row, spec.left, edge);
+    writeAt(row, setup.left, edge);
 }
 
 // The heading over an edge: centred on the window, in its own colours.
@@ -67,14 +67,14 @@ void drawHeading(int row, int left, int width, const std::string& text, int fg, 
     writeAt(row, (2 * left + width + 4 - static_cast<int>(text.size())) / 2, text);
 }
 
-void drawItem(const WindowSpec& spec, std::span<const std::string> lines, int item, int width,
+void drawItem(const WindowSetup& setup, std::span<const std::string> lines, int item, int width,
               bool highlighted) {
     if (highlighted) {
-        setColours(spec.barFg, spec.barBg);
+        setColours(setup.barFg, setup.barBg);
     } else {
-        setColours(spec.textFg, spec.textBg);
+        setColours(setup.textFg, setup.textBg);
     }
-    writeAt(spec.top + item, spec.left + 2,
+    writeAt(setup.top + item, setup.left + 2,
             padded(lines[static_cast<std::size_t>(item - 1)], width));
 }
 
@@ -104,25 +104,25 @@ std::vector<char> buildHotKeys(std::span<const std::string> lines) {
     return keys;
 }
 
-int runMenu(const WindowSpec& spec, std::span<const std::string> lines, int width,
+int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int width,
             ControlBlock& cb) {
     const int n = static_cast<int>(lines.size());
     const std::vector<char> hotKeys = buildHotKeys(lines);
-    int current = spec.selection >= 1 && spec.selection <= n ? spec.selection : 1;
-    drawItem(spec, lines, current, width, true);
+    int current = setup.selection >= 1 && setup.selection <= n ? setup.selection : 1;
+    drawItem(setup, lines, current, width, true);
 
-    cb.boxTop = static_cast<std::int16_t>(spec.top + 1);
-    cb.boxBottom = static_cast<std::int16_t>(spec.top + n);
-    cb.boxLeft = static_cast<std::int16_t>(spec.left + 1);
-    cb.boxRight = static_cast<std::int16_t>(spec.left + width);
+    cb.boxTop = static_cast<std::int16_t>(setup.top + 1);
+    cb.boxBottom = static_cast<std::int16_t>(setup.top + n);
+    cb.boxLeft = static_cast<std::int16_t>(setup.left + 1);
+    cb.boxRight = static_cast<std::int16_t>(setup.left + width);
     confinePointer(cb);
     showPointer();
 
     auto moveTo = [&](int item) {
         if (item == current) return;
-        drawItem(spec, lines, current, width, false);
+        drawItem(setup, lines, current, width, false);
         current = item;
-        drawItem(spec, lines, current, width, true);
+        drawItem(setup, lines, current, width, true);
     };
 
     std::string key;
@@ -133,9 +133,9 @@ int runMenu(const WindowSpec& spec, std::span<const std::string> lines, int widt
         if (cb.eventLeft != 0) {
             const int row = cb.eventChar;
             const int column = cb.eventCode;
-            if (row >= spec.top + 1 && row <= spec.top + n && column >= spec.left + 1 &&
-                column <= spec.left + width) {
-                moveTo(row - spec.top);
+            if (row >= setup.top + 1 && row <= setup.top + n && column >= setup.left + 1 &&
+                column <= setup.left + width) {
+                moveTo(row - setup.top);
                 return current;
             }
             continue;
@@ -179,40 +179,40 @@ int contentWidth(std::span<const std::string> lines, const std::string& title,
     return static_cast<int>(width);
 }
 
-void showWindow(WindowSpec& spec, std::span<const std::string> lines, const std::string& title,
+void showWindow(WindowSetup& setup, std::span<const std::string> lines, const std::string& title,
                 const std::string& footer, ControlBlock& cb) {
     const int n = static_cast<int>(lines.size());
     if (n < 1) windowError("Error: Windows - text array dimensioned incorrectly");
     const int width = contentWidth(lines, title, footer);
-    if (spec.top < 1 || spec.left < 1 || spec.top + n + 1 > 25 || spec.left + width + 3 > 80) {
+    if (setup.top < 1 || setup.left < 1 || setup.top + n + 1 > 25 || setup.left + width + 3 > 80) {
         windowError("Error: Windows - part of window is off screen");
     }
-    if (spec.edgeStyle < 0 || spec.edgeStyle > 2) {
+    if (setup.edgeStyle < 0 || setup.edgeStyle > 2) {
         windowError("Error: Windows - Edge line type incorrect");
     }
 
     const int entryRow = cursorRow();
     const int entryColumn = cursorColumn();
-    const EdgeGlyphs& glyphs = kEdges[spec.edgeStyle];
-    drawEdge(spec, spec.top, glyphs.topLeft, glyphs.topRight, width);
+    const EdgeGlyphs& glyphs = kEdges[setup.edgeStyle];
+    drawEdge(setup, setup.top, glyphs.topLeft, glyphs.topRight, width);
     for (int i = 1; i <= n; ++i) {
-        setColours(spec.frameFg, spec.frameBg);
-        writeAt(spec.top + i, spec.left, std::string(1, glyphs.vertical));
-        setColours(spec.textFg, spec.textBg);
+        setColours(setup.frameFg, setup.frameBg);
+        writeAt(setup.top + i, setup.left, std::string(1, glyphs.vertical));
+        setColours(setup.textFg, setup.textBg);
         writeAtCursor(" " + padded(lines[static_cast<std::size_t>(i - 1)], width) + " ", false);
-        setColours(spec.frameFg, spec.frameBg);
+        setColours(setup.frameFg, setup.frameBg);
         writeAtCursor(std::string(1, glyphs.vertical), false);
     }
-    drawEdge(spec, spec.top + n + 1, glyphs.bottomLeft, glyphs.bottomRight, width);
-    drawHeading(spec.top, spec.left, width, title, spec.titleFg, spec.titleBg);
-    drawHeading(spec.top + n + 1, spec.left, width, footer, spec.footerFg, spec.footerBg);
+    drawEdge(setup, setup.top + n + 1, glyphs.bottomLeft, glyphs.bottomRight, width);
+    drawHeading(setup.top, setup.left, width, title, setup.titleFg, setup.titleBg);
+    drawHeading(setup.top + n + 1, setup.left, width, footer, setup.footerFg, setup.footerBg);
 
-    if (spec.mode == 2) {
-        spec.selection = static_cast<std::int16_t>(runMenu(spec, lines, width, cb));
-    } else if (spec.mode == 1) {
-        spec.selection = static_cast<std::int16_t>(waitForKeyCode());
+    if (setup.mode == 2) {
+        setup.selection = static_cast<std::int16_t>(runMenu(setup, lines, width, cb));
+    } else if (setup.mode == 1) {
+        setup.selection = static_cast<std::int16_t>(waitForKeyCode());
     } else {
-        spec.selection = 0;
+        setup.selection = 0;
     }
 
     moveCursor(entryRow, entryColumn);
@@ -225,41 +225,41 @@ void showWindow(WindowSpec& spec, std::span<const std::string> lines, const std:
     hidePointer();
 }
 
-WindowSpec messageWindowSpec() {
-    WindowSpec spec;
-    spec.mode = 0;
-    spec.edgeStyle = 1;
-    spec.top = 21;
-    spec.frameFg = 14;
-    spec.frameBg = 1;
-    spec.textFg = 15;
-    spec.textBg = 1;
-    spec.barFg = 0;
-    spec.barBg = 0;
-    spec.titleFg = 14;
-    spec.titleBg = 1;
-    spec.footerFg = 14;
-    spec.footerBg = 1;
-    return spec;
+WindowSetup messageWindowSetup() {
+    WindowSetup setup;
+    setup.mode = 0;
+    setup.edgeStyle = 1;
+    setup.top = 21;
+    setup.frameFg = 14;
+    setup.frameBg = 1;
+    setup.textFg = 15;
+    setup.textBg = 1;
+    setup.barFg = 0;
+    setup.barBg = 0;
+    setup.titleFg = 14;
+    setup.titleBg = 1;
+    setup.footerFg = 14;
+    setup.footerBg = 1;
+    return setup;
 }
 
-WindowSpec menuWindowSpec() {
-    WindowSpec spec;
-    spec.mode = 2;
-    spec.edgeStyle = 2;
-    spec.top = 8;
-    spec.frameFg = 14;
-    spec.frameBg = 7;
-    spec.textFg = 0;
-    spec.textBg = 7;
-    spec.barFg = 15;
-    spec.barBg = 0;
-    spec.titleFg = 14;
-    spec.titleBg = 7;
-    spec.footerFg = 14;
-    spec.footerBg = 7;
-    spec.selection = 1;
-    return spec;
+WindowSetup menuWindowSetup() {
+    WindowSetup setup;
+    setup.mode = 2;
+    setup.edgeStyle = 2;
+    setup.top = 8;
+    setup.frameFg = 14;
+    setup.frameBg = 7;
+    setup.textFg = 0;
+    setup.textBg = 7;
+    setup.barFg = 15;
+    setup.barBg = 0;
+    setup.titleFg = 14;
+    setup.titleBg = 7;
+    setup.footerFg = 14;
+    setup.footerBg = 7;
+    setup.selection = 1;
+    return setup;
 }
 
 std::string menuFooter() {

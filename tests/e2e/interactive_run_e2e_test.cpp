@@ -49,6 +49,8 @@ TEST(InteractiveRunE2E, FromTheWarningToTheFinishWithTheRulesToggled) {
     pane.send("Down Down Enter");
     ASSERT_TRUE(pane.waitFor("The letter following Mac is capitalized"));
     pane.send("-l 0");
+    ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+    pane.send("Escape");  // the name list editor: proceed with no changes
     ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     const std::string shown = pane.capture();
     EXPECT_NE(shown.find("TOLMIR has finished.  Check the results with TAMBO " +
@@ -106,6 +108,8 @@ TEST(InteractiveRunE2E, FileErrorIsReportedAndStaysReadableAfterTheEnd) {
     pane.send("F1");
     ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing"));
     pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+    pane.send("Escape");  // the name list editor: proceed with no changes
     ASSERT_TRUE(pane.waitFor("Hit any key to continue.")) << pane.capture();
     EXPECT_TRUE(pane.alternateScreen());
     pane.send("Enter");

@@ -6,31 +6,10 @@
 #include <sstream>
 
 #include "generated_database.h"
+#include "listed_names.h"
 
 namespace tolmir::testing {
 namespace {
-
-struct ListLine {
-    long position = 0, count = 0;
-    std::string name;
-};
-
-std::vector<ListLine> parseList(const std::string& text) {
-    std::vector<ListLine> lines;
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        ListLine l;
-        std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
-        EXPECT_NE(b, std::string::npos) << line;
-        if (b == std::string::npos) continue;
-        l.position = std::stol(line.substr(0, a));
-        l.count = std::stol(line.substr(a + 1, b - a - 1));
-        l.name = line.substr(b + 1);
-        lines.push_back(l);
-    }
-    return lines;
-}
 
 // The editor's list is in the store's order: A to Z read as a to z, so that "[" comes
 // before "A" here, unlike in the name file's order.

@@ -56,6 +56,16 @@ void TmuxPane::send(const std::string& keys) {
     tmux("send-keys " + keys);
 }
 
+void TmuxPane::literal(const std::string& bytes) {
+    tmux("send-keys -l " + shellQuoted(bytes));
+}
+
+std::string TmuxPane::mouseReport(int button, int row, int column) {
+    std::string report = "\x1b[M";
+    for (int value : {button, column, row}) report += static_cast<char>(32 + value);
+    return report;
+}
+
 std::string TmuxPane::capture() {
     return tmux("capture-pane -p");
 }

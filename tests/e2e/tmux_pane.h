@@ -18,6 +18,12 @@ class TmuxPane {
 
     // tmux send-keys arguments, such as "F1" or "-l 0".
     void send(const std::string& keys);
+    // Bytes typed as they are (send-keys -l): a name, or a mouse report.
+    void literal(const std::string& bytes);
+    // The report an xterm-style terminal sends for the mouse in X10 encoding, the one that
+    // ncurses asks for under TERM=tmux-256color: button 0 pressed, 32 moved with the button
+    // held, 3 released, at a 1-based row and column.
+    static std::string mouseReport(int button, int row, int column);
     std::string capture();
     // Polls the pane until it shows `text`; false after about 20 seconds.
     bool waitFor(const std::string& text);

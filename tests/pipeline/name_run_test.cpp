@@ -327,6 +327,11 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
             if (log[i] == operation) at = i;
         return at;
     };
+    auto first = [&](const std::string& operation) {
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i] == operation) return i;
+        return log.size();
+    };
     std::size_t firstRename = log.size();
     for (std::size_t i = log.size(); i-- > 0;)
         if (log[i].rfind("rename ", 0) == 0) firstRename = i;
@@ -334,7 +339,8 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
     std::vector<long> syncs;
     for (const char* name : {"NAME2.NEW", "INDIV2.NEW", "MARR2.NEW"}) {
         SCOPED_TRACE(name);
-        const std::size_t sync = last("sync " + dir.file(name));
+        // The first sync is the writer's own; the replacement may check the file again.
+        const std::size_t sync = first("sync " + dir.file(name));
         ASSERT_LT(sync, log.size());
         EXPECT_GT(sync, last("writeAt " + dir.file(name)));
         EXPECT_LT(sync, firstRename);
@@ -343,12 +349,13 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
     EXPECT_GT(syncs[1], syncs[0]);
     EXPECT_GT(syncs[2], syncs[0]);
 
-    // Every operation on a record file after its last write: closing it, opening it
-    // again, syncing and closing it; and the name file's sync.
+    // Every operation on a record file from its last write to the close after its sync:
+    // closing it, opening it again, syncing and closing it; and the name file's sync.
     std::vector<long> failing = {syncs[0]};
     for (const char* name : {"INDIV2.NEW", "MARR2.NEW"}) {
         const std::size_t lastWrite = last("writeAt " + dir.file(name));
-        for (std::size_t i = lastWrite + 1; i < firstRename; ++i)
+        const std::size_t closed = first("sync " + dir.file(name)) + 1;
+        for (std::size_t i = lastWrite + 1; i <= closed && i < firstRename; ++i)
             if (log[i].size() > dir.file(name).size() &&
                 log[i].compare(log[i].size() - dir.file(name).size(), std::string::npos,
                                dir.file(name)) == 0)

@@ -26,11 +26,11 @@ class WindowTest : public ::testing::Test {
     WindowTest() { startInput(cb); }
 
     int menu(const std::vector<std::string>& lines, int selection = 1) {
-        WindowSpec spec = menuWindowSpec();
-        spec.left = 20;
-        spec.selection = static_cast<std::int16_t>(selection);
-        showWindow(spec, lines, " Where is NAME2.DAT located? ", menuFooter(), cb);
-        return spec.selection;
+        WindowSetup setup = menuWindowSetup();
+        setup.left = 20;
+        setup.selection = static_cast<std::int16_t>(selection);
+        showWindow(setup, lines, " Where is NAME2.DAT located? ", menuFooter(), cb);
+        return setup.selection;
     }
 
     ScriptedConsole console;
@@ -128,38 +128,38 @@ TEST_F(WindowTest, CursorGoesBackHidden) {
 }
 
 TEST_F(WindowTest, MessageWindowReturnsAtOnceAndModeOneReturnsTheKey) {
-    WindowSpec spec = messageWindowSpec();
-    spec.left = 30;
-    spec.selection = 9;
+    WindowSetup setup = messageWindowSetup();
+    setup.left = 30;
+    setup.selection = 9;
     const std::vector<std::string> line = {"Gathering information"};
-    showWindow(spec, line, "", "", cb);  // no input in the script: it must not wait
-    EXPECT_EQ(spec.selection, 0);
+    showWindow(setup, line, "", "", cb);  // no input in the script: it must not wait
+    EXPECT_EQ(setup.selection, 0);
     EXPECT_EQ(console.row(22), std::string(29, ' ') + "│ Gathering information │");
     EXPECT_EQ(console.screen().at(22, 32).attr, 0x1F);
     EXPECT_EQ(console.screen().at(21, 30).attr, 0x1E);
 
-    spec.mode = 1;
+    setup.mode = 1;
     console.backend.add({key(scan::f1)});
-    showWindow(spec, line, "", "", cb);
-    EXPECT_EQ(spec.selection, 256 * 59);
+    showWindow(setup, line, "", "", cb);
+    EXPECT_EQ(setup.selection, 256 * 59);
 }
 
 TEST_F(WindowTest, WindowTouchingColumn80AndRow25IsDrawn) {
-    WindowSpec spec = messageWindowSpec();
+    WindowSetup setup = messageWindowSetup();
     const std::vector<std::string> line = {"xy"};
-    spec.left = 80 - 2 - 3;
-    spec.top = 23;
-    showWindow(spec, line, "", "", cb);
+    setup.left = 80 - 2 - 3;
+    setup.top = 23;
+    showWindow(setup, line, "", "", cb);
     EXPECT_EQ(console.screen().at(23, 80).ch, 0xBF);
     EXPECT_EQ(console.screen().at(25, 80).ch, 0xD9);
     EXPECT_EQ(console.row(1), "");  // nothing scrolled
 }
 
 TEST_F(WindowTest, TitleOrFooterWiderThanTheLinesWidensTheWindow) {
-    WindowSpec spec = messageWindowSpec();
-    spec.left = 1;
+    WindowSetup setup = messageWindowSetup();
+    setup.left = 1;
     const std::vector<std::string> line = {"x"};
-    showWindow(spec, line, "", "a footer of 20 chars", cb);
+    showWindow(setup, line, "", "a footer of 20 chars", cb);
     EXPECT_EQ(console.screen().at(21, 24).ch, 0xBF);
 }
 
@@ -167,16 +167,16 @@ using WindowDeathTest = WindowTest;
 
 TEST_F(WindowDeathTest, LayoutErrorsEndTheProgramWithTheirMessage) {
     const std::vector<std::string> line = {"xy"};
-    WindowSpec right = messageWindowSpec();
+    WindowSetup right = messageWindowSetup();
     right.left = 80 - 2 - 2;
     EXPECT_EXIT(showWindow(right, line, "", "", cb), ::testing::ExitedWithCode(1),
                 "Error: Windows - part of window is off screen");
-    WindowSpec low = messageWindowSpec();
+    WindowSetup low = messageWindowSetup();
     low.left = 1;
     low.top = 24;
     EXPECT_EXIT(showWindow(low, line, "", "", cb), ::testing::ExitedWithCode(1),
                 "Error: Windows - part of window is off screen");
-    WindowSpec edge = messageWindowSpec();
+    WindowSetup edge = messageWindowSetup();
     edge.left = 1;
     edge.edgeStyle = 3;
     EXPECT_EXIT(showWindow(edge, line, "", "", cb), ::testing::ExitedWithCode(1),

@@ -40,7 +40,7 @@ class FaultFile final : public File {
 
     Status sync() override {
         if (int error = fs_->step("sync", path())) return fileFailure("sync", path(), error);
-        return base_->sync();
+        return fs_->skippingSyncs() ? Status::ok() : base_->sync();
     }
 
     void startWriteback(std::uint64_t offset, std::uint64_t n) override {
@@ -74,19 +74,22 @@ void FaultFileSystem::failAt(long k, int error, bool fromThenOn) {
     error_ = error;
     fromThenOn_ = fromThenOn;
     shortWrite_ = false;
+    only_.clear();
 }
 
-void FaultFileSystem::shortWriteAt(long k) {
-    failAt(k, ENOSPC);
+void FaultFileSystem::shortWriteAt(long k, bool fromThenOn) {
+    failAt(k, ENOSPC, fromThenOn);
     shortWrite_ = true;
+    if (fromThenOn) only_ = {"writeAt", "append"};
 }
 
 int FaultFileSystem::step(const std::string& operation, const std::string& path, bool* shortWrite) {
     ++count_;
     log_.push_back(operation + " " + path);
     if (failAt_ <= 0 || count_ < failAt_ || (count_ > failAt_ && !fromThenOn_)) return 0;
+    if (!only_.empty() && std::find(only_.begin(), only_.end(), operation) == only_.end()) return 0;
     injected_ = true;
-    if (shortWrite) *shortWrite = shortWrite_ && count_ == failAt_;
+    if (shortWrite) *shortWrite = shortWrite_;
     return error_;
 }
 
@@ -149,7 +152,7 @@ FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
 Status FaultFileSystem::syncDirectory(const std::string& directory) {
     if (int error = step("syncDirectory", directory))
         return fileFailure("sync the directory", directory, error);
-    return base_->syncDirectory(directory);
+    return skipSyncs_ ? Status::ok() : base_->syncDirectory(directory);
 }
 
 Status FaultFileSystem::lockDirectory(const std::string& directory,

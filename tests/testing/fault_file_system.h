@@ -6,6 +6,7 @@
 // layer words them. A test first runs the work cleanly to learn how many operations it
 // takes, then runs it again failing at each k in turn.
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -23,9 +24,18 @@ class FaultFileSystem : public FileSystem {
     // every later operation fails too.
     void failAt(long k, int error = EIO, bool fromThenOn = false);
     // Write operation k stores the first half of its data, then fails with ENOSPC. Any
-    // other operation at k simply fails with ENOSPC.
-    void shortWriteAt(long k);
+    // other operation at k simply fails with ENOSPC. With fromThenOn, every later write
+    // is short too, and nothing else fails.
+    void shortWriteAt(long k, bool fromThenOn = false);
+    // After failAt: only operations of these names fail ("rename", "writeAt", ...), so
+    // that "from then on" means every later one of them.
+    void failOnly(std::vector<std::string> operations) { only_ = std::move(operations); }
     void clearFault() { failAt_ = 0; }
+    // Syncs (of files and directories) are still counted and may still fail, but do not
+    // reach the disk: loops over thousands of runs need not wait for it, and what a
+    // crash keeps is the business of CrashFileSystem.
+    void skipSyncs(bool skip) { skipSyncs_ = skip; }
+    bool skippingSyncs() const { return skipSyncs_; }
 
     long operationCount() const { return count_; }
     // One line per counted operation: "<operation> <path>", for instance "writeAt /d/X".
@@ -73,7 +83,9 @@ class FaultFileSystem : public FileSystem {
     bool fromThenOn_ = false;
     bool shortWrite_ = false;
     bool injected_ = false;
+    bool skipSyncs_ = false;
     std::vector<std::string> log_;
+    std::vector<std::string> only_;
     std::vector<std::string> writebacks_;
 };
 

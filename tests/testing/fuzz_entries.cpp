@@ -18,6 +18,8 @@
 #include "pipeline/letter_case.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
+#include "pipeline/rotation_journal.h"
+#include "pipeline/rotation_recovery.h"
 #include "pipeline/spelling_rules.h"
 #include "support/array_store.h"
 #include "support/control_block.h"
@@ -381,6 +383,71 @@ std::string fuzzApply(const std::uint8_t* data, std::size_t size) {
     return "";
 }
 
+std::string fuzzJournal(const std::uint8_t* data, std::size_t size) {
+    static const char* const names[] = {"NAME2.DAT",  "NAME2.NEW",  "NAME2.OLD",
+                                        "INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD",
+                                        "MARR2.DAT",  "MARR2.NEW",  "MARR2.OLD"};
+    const std::vector<std::string_view> parts = splitFuzzInput(asText(data, size), 10);
+    const std::string journalBytes(parts[0]);
+    RotationJournal decoded;
+    const bool whole = decodeJournal(journalBytes, &decoded);
+    if (whole && encodeJournal(decoded) != journalBytes)
+        return "a journal was accepted that is not written so";
+
+    MemoryFileSystem fs;
+    fs.addDirectory(dataDir);
+    fs.writeFile(dataDir + journalName, journalBytes);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (!parts[i].empty()) fs.writeFile(dataDir + names[i - 1], parts[i]);
+    const DataDirectory directory(fs, dataDir);
+    JournalState state = JournalState::missing;
+    RotationJournal read;
+    Status s = readJournal(directory, &state, &read);
+    if (!s) return "the journal cannot be read: " + s.message();
+    if ((state == JournalState::valid) != whole) return "the reader and the decoder disagree";
+
+    const std::map<std::string, MemoryFileSystem::Bytes> before = fs.snapshot();
+    std::vector<std::string> done;
+    s = recoverInterruptedRotation(directory, &done);
+    if (!s) {
+        if (s.message().empty()) return "a failed recovery says nothing";
+        if (fs.snapshot() != before) return "a failed recovery changed the directory";
+        return "";
+    }
+    if (done.empty()) return "a recovery that did something says nothing";
+    if (fs.fileBytes(dataDir + journalName)) return "the journal is left after a recovery";
+    auto was = [&](const std::string& name) -> const MemoryFileSystem::Bytes* {
+        auto it = before.find(dataDir + name);
+        return it == before.end() ? nullptr : &it->second;
+    };
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string b = base;
+        if (fs.fileBytes(dataDir + b + ".NEW")) return b + ".NEW is left after a recovery";
+        const MemoryFileSystem::Bytes* dat = fs.fileBytes(dataDir + b + ".DAT");
+        const MemoryFileSystem::Bytes* old = fs.fileBytes(dataDir + b + ".OLD");
+        if (!whole) {
+            // Nothing was committed: the originals stay as they were.
+            if ((dat == nullptr) != (was(b + ".DAT") == nullptr) ||
+                (dat && *dat != *was(b + ".DAT")))
+                return b + ".DAT changed though the journal was torn";
+            continue;
+        }
+        // The original, wherever it was, is the .OLD now.
+        const MemoryFileSystem::Bytes* original =
+            was(b + ".NEW") && was(b + ".DAT") ? was(b + ".DAT") : was(b + ".OLD");
+        if (original && (!old || *old != *original)) return "the original of " + b + " is lost";
+        const JournalSet* set = nullptr;
+        for (const JournalSet& each : decoded.sets)
+            if (each.base == b) set = &each;
+        if (set == nullptr) continue;
+        if (!dat) return b + ".DAT is missing after the replacement";
+        FileFingerprint found;
+        s = fingerprintFile(fs, dataDir + b + ".DAT", false, &found);
+        if (!s || !(found == set->newFile)) return b + ".DAT is not the recorded new file";
+    }
+    return "";
+}
+
 const std::vector<FuzzTarget>& fuzzTargets() {
     static const std::vector<FuzzTarget> targets = {
         {"name_file", fuzzNameFile},
@@ -392,6 +459,7 @@ const std::vector<FuzzTarget>& fuzzTargets() {
         {"edits", fuzzEdits},
         {"check", fuzzCheck},
         {"apply", fuzzApply},
+        {"journal", fuzzJournal},
     };
     return targets;
 }

@@ -47,6 +47,13 @@ std::string fuzzEdits(const std::uint8_t* data, std::size_t size);
 // NAME2.DAT, INDIV2.DAT, MARR2.DAT through the database check; a sound verdict must
 // mean the readers accept the files.
 std::string fuzzCheck(const std::uint8_t* data, std::size_t size);
+// TOLMIR.JNL, then NAME2.DAT, NAME2.NEW, NAME2.OLD, INDIV2.DAT, INDIV2.NEW, INDIV2.OLD,
+// MARR2.DAT, MARR2.NEW, MARR2.OLD (an empty part is a missing file, so that every stage of
+// the renames can be written), through the journal's reader and the recovery of every
+// start: a journal is accepted only as written; a recovery that fails touches nothing, one
+// that succeeds leaves no journal and no .NEW file, never loses an original, and gives
+// the recorded new set when the journal was whole or the untouched old one when it was not.
+std::string fuzzJournal(const std::uint8_t* data, std::size_t size);
 // NAME2.DAT, INDIV2.DAT, MARR2.DAT, EDITS, TOLMIR.PFX, TOLMIR.DCT through --apply with
 // --output: the data directory never changes, a refused run leaves the output as it was,
 // and a sound database stays sound.

@@ -22,11 +22,11 @@ int main() {
     tolmir::ControlBlock cb;
     tolmir::startInput(cb);
     tolmir::drawTitleScreen();
-    tolmir::WindowSpec spec = tolmir::messageWindowSpec();
-    spec.mode = 1;
-    spec.left = 80 - 4 - 2;  // a four-character line: one column too far
+    tolmir::WindowSetup setup = tolmir::messageWindowSetup();
+    setup.mode = 1;
+    setup.left = 80 - 4 - 2;  // a four-character line: one column too far
     const std::string line[] = {"wide"};
-    tolmir::showWindow(spec, line, "", "", cb);
+    tolmir::showWindow(setup, line, "", "", cb);
     backend.stop();
     return 0;
 }

@@ -1,0 +1,57 @@
+#include <string>
+
+#include "screens/change_review_commands.h"
+#include "screens/list_cell_text.h"
+#include "screens/list_screens.h"
+#include "screens/pick_list.h"
+
+namespace tolmir {
+namespace {
+
+Status entryAt(const NameTable& table, std::int32_t record, std::int32_t position,
+               NameEntry* entry) {
+    if (position < 0 || position > table.nameCount()) {
+        return Status::badData("change record " + std::to_string(record) + " names list position " +
+                               std::to_string(position) + ", which is not in the list");
+    }
+    table.get(position, entry);
+    return Status::ok();
+}
+
+}  // namespace
+
+Status runChangeReview(ListContext& list, int* answer) {
+    PickListSetup setup;
+    setup.itemCount = list.changeCount;
+    setup.layout = PickLayout::singleColumn;
+    setup.startSound = 0;
+    setup.errorSound = 1;
+    setup.buttons = {{"  Proceed  ", 2, PickCommand::proceed},
+                     {"  Delete Change  ", 15, PickCommand::remove},
+                     {"  Quit  ", 70, PickCommand::quit}};
+    setup.cell = [&list](std::int32_t item, PickCell* cell) {
+        std::int32_t subject = 0;
+        std::int32_t replacement = 0;
+        Status s = list.changes.readChange(item, &subject, &replacement);
+        if (!s) return s;
+        NameEntry subjectEntry;
+        NameEntry replacementEntry;
+        if (subject != 0) {
+            s = entryAt(list.table, item, subject, &subjectEntry);
+            if (s && replacement != 0)
+                s = entryAt(list.table, item, replacement, &replacementEntry);
+            if (!s) return s;
+        }
+        cell->text = changeCellText(subject, subjectEntry, replacement, replacementEntry);
+        cell->marked = subject == 0;
+        return Status::ok();
+    };
+    setup.onDelete = [&list](std::int32_t item, PickReaction* reaction) {
+        return withdrawCommand(list, item, reaction);
+    };
+    // Enter has no action here: the list gives the error signal for it.
+    *answer = -1;  // as in the editor: a list that cannot start does not let the run go on
+    return runPickList(list.cb, setup, answer);
+}
+
+}  // namespace tolmir

@@ -1,0 +1,53 @@
+#include "screens/line_editor.h"
+
+#include <utility>
+
+#include "console/console.h"
+#include "console/terminal_session.h"
+#include "screens/line_edit_state.h"
+
+namespace tolmir {
+namespace {
+
+constexpr int beepFrequency = 999;
+constexpr int beepTicks = 1;
+
+// Underline in insert mode, a tall block in overwrite mode.
+constexpr int insertCursorStart = 6;
+constexpr int overwriteCursorStart = 1;
+constexpr int cursorEnd = 7;
+
+// A termination signal finishes the line as Enter would; the caller then drops it.
+int waitForKey() {
+    for (;;) {
+        if (terminationRequested()) return line_keys::enter;
+        const int code = keyCode(readKey());
+        if (code != 0) return code;
+    }
+}
+
+}  // namespace
+
+std::string editLine(std::string text, int limit) {
+    const int anchorRow = cursorRow();
+    const int anchorColumn = cursorColumn();
+    LineEditState state(std::move(text), limit);
+    for (;;) {
+        placeCursor(anchorRow, anchorColumn, false, cursorEnd, cursorEnd);
+        writeAtCursor(state.text, false);
+        placeCursor(anchorRow, anchorColumn + state.position, true,
+                    state.insertMode ? insertCursorStart : overwriteCursorStart, cursorEnd);
+        switch (state.apply(waitForKey())) {
+            case LineEditState::Outcome::finished:
+                placeCursor(anchorRow, anchorColumn + state.position, false, cursorEnd, cursorEnd);
+                return state.result();
+            case LineEditState::Outcome::beep:
+                tone(beepFrequency, beepTicks);
+                break;
+            case LineEditState::Outcome::handled:
+                break;
+        }
+    }
+}
+
+}  // namespace tolmir

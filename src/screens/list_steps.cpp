@@ -1,0 +1,22 @@
+#include "console/console.h"
+#include "screens/fixed_screens.h"
+#include "screens/list_screens.h"
+
+namespace tolmir {
+
+ListStep nameListEditorStep() {
+    return [](ListContext& list, int* answer) {
+        drawTitleScreen();
+        return runNameListEditor(list, answer);
+    };
+}
+
+ListStep changeReviewStep() {
+    return [](ListContext& list, int* answer) {
+        setColours(7, 1);
+        clearScreen();
+        return runChangeReview(list, answer);
+    };
+}
+
+}  // namespace tolmir

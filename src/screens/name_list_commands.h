@@ -1,0 +1,22 @@
+#pragma once
+// The name list editor's Delete and Edit as the user meets them: the action of the name
+// list, its outcome turned into the messages of rows 21 to 24 and the key prompt, and for
+// Edit the fields and the line editor. What the pick list must do afterwards is the
+// reaction.
+
+#include <cstdint>
+
+#include "pipeline/name_list_actions.h"
+#include "screens/pick_list.h"
+#include "support/status.h"
+
+namespace tolmir {
+
+// Delete on the item at `position`. A failing file operation is the Status.
+Status deleteCommand(ListContext& context, std::int32_t position, PickReaction* reaction);
+
+// Edit on the item at `position`: shows the old name and its count, reads the new name
+// with the line editor after "New Name: " and acts on it.
+Status editCommand(ListContext& context, std::int32_t position, PickReaction* reaction);
+
+}  // namespace tolmir

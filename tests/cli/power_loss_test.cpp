@@ -1,0 +1,100 @@
+// A power cut at every file operation of an in-place run, and again at every operation of
+// the recovery that follows: whatever reached the disk, the next start gives the old set
+// or the new one, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cli/command_line.h"
+#include "db/data_directory.h"
+#include "pipeline/rotation_recovery.h"
+#include "testing/crash_file_system.h"
+#include "testing/rotation_database.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir::testing {
+namespace {
+
+// Recovers `image` in a fresh directory as a new start would and answers the set it
+// gives, or what went wrong.
+std::string recoveredSet(const RotationDatabase& db, const FileMap& image) {
+    TempDir dir;
+    writeFiles(dir.path(), image);
+    std::vector<std::string> done;
+    Status s = recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done);
+    if (!s) return "recovery failed: " + s.message();
+    if (!leftovers(dir.path()).empty()) return "left behind: " + leftovers(dir.path());
+    return db.whichSet(dir.path());
+}
+
+bool committed(const FileMap& image) {
+    return image.count("TOLMIR.JNL") != 0;
+}
+
+TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
+    const RotationDatabase& db = rotationDatabase();
+    TempDir dir;
+    db.copyInto(dir.path());
+    CrashFileSystem crash(posixFileSystem(), dir.path());
+    std::FILE* err = std::tmpfile();
+    ASSERT_EQ(cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, crash, err, err),
+              0);
+    std::fclose(err);
+    std::vector<FileMap> images = crash.images();
+    images.push_back(crash.crashImage());
+
+    int oldSets = 0, newSets = 0, withJournal = 0;
+    std::vector<const FileMap*> journalImages;
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        const std::string set = recoveredSet(db, images[k]);
+        ASSERT_TRUE(set == "old" || set == "new")
+            << "crash before operation " << k + 1 << ": " << set;
+        // Once the journal is on the disk, the new set is the database.
+        if (committed(images[k])) {
+            ++withJournal;
+            EXPECT_EQ(set, "new") << "crash before operation " << k + 1;
+            if (journalImages.empty() || *journalImages.back() != images[k])
+                journalImages.push_back(&images[k]);
+        }
+        (set == "old" ? oldSets : newSets)++;
+    }
+    std::printf(
+        "power loss: %zu crash points, %d gave the old set, %d the new set, %d with the "
+        "journal on the disk\n",
+        images.size(), oldSets, newSets, withJournal);
+    EXPECT_GT(withJournal, 0);
+
+    // Harsher crashes: torn writes, and directory changes kept though never synced.
+    int harsherOld = 0, harsherNew = 0;
+    for (std::size_t k = 0; k < crash.harsherImages().size(); ++k) {
+        const std::string set = recoveredSet(db, crash.harsherImages()[k]);
+        ASSERT_TRUE(set == "old" || set == "new") << "harsher image " << k + 1 << ": " << set;
+        (set == "old" ? harsherOld : harsherNew)++;
+    }
+    std::printf(
+        "power loss, harsher images (torn writes, unsynced directory changes kept): %zu, %d "
+        "gave the old set, %d the new set\n",
+        crash.harsherImages().size(), harsherOld, harsherNew);
+
+    // A second power cut, during the recovery of a committed rotation.
+    int secondCrashes = 0;
+    for (const FileMap* image : journalImages) {
+        TempDir again;
+        writeFiles(again.path(), *image);
+        CrashFileSystem second(posixFileSystem(), again.path());
+        std::vector<std::string> done;
+        ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(second, again.path()), &done));
+        std::vector<FileMap> secondImages = second.images();
+        secondImages.push_back(second.crashImage());
+        for (const FileMap& secondImage : secondImages) {
+            ++secondCrashes;
+            EXPECT_EQ(recoveredSet(db, secondImage), "new");
+        }
+    }
+    std::printf("power loss during recovery: %zu distinct committed images, %d crash points\n",
+                journalImages.size(), secondCrashes);
+}
+
+}  // namespace
+}  // namespace tolmir::testing

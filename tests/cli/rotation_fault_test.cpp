@@ -1,0 +1,125 @@
+// A whole `--apply --in-place` with the k-th file operation failing, for every k and
+// every kind of fault: afterwards, once a new start has recovered, the database is the
+// old set or the new one, byte for byte, with nothing of the run left behind, and a run
+// that failed said what failed.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/command_line.h"
+#include "testing/fault_file_system.h"
+#include "testing/rotation_database.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir::testing {
+namespace {
+
+struct Outcome {
+    int rc = 0;
+    std::string err;
+};
+
+Outcome runTolmir(FileSystem& fs, const std::vector<std::string>& args) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* err = open_memstream(&buffer, &size);
+    Outcome outcome;
+    outcome.rc = cli::runCommandLine(args, fs, err, err);
+    std::fclose(err);
+    outcome.err.assign(buffer, size);
+    std::free(buffer);
+    return outcome;
+}
+
+struct FaultKind {
+    const char* name;
+    int error;
+    bool fromThenOn;
+    bool shortWrite;
+    bool renamesOnly;
+};
+
+TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
+    const RotationDatabase& db = rotationDatabase();
+    FaultFileSystem fault(posixFileSystem());
+    fault.skipSyncs(true);
+    std::vector<std::string> log;
+    {
+        TempDir dir;
+        db.copyInto(dir.path());
+        fault.failAt(0);
+        ASSERT_EQ(runTolmir(fault, {"--apply", db.edits, "--in-place", dir.path()}).rc, 0);
+        log = fault.operations();
+        ASSERT_EQ(db.whichSet(dir.path()), "new");
+    }
+    const FaultKind kinds[] = {
+        {"EIO once", EIO, false, false, false},
+        {"EIO from then on", EIO, true, false, false},
+        {"ENOSPC once", ENOSPC, false, false, false},
+        {"ENOSPC from then on", ENOSPC, true, false, false},
+        {"short write once", ENOSPC, false, true, false},
+        {"short writes from then on", ENOSPC, true, true, false},
+        {"EACCES on a rename once", EACCES, false, false, true},
+        {"EACCES on every rename from then on", EACCES, true, false, true},
+    };
+    int allCases = 0;
+    for (const FaultKind& kind : kinds) {
+        int cases = 0, oldSets = 0, newSets = 0;
+        for (long k = 1; k <= static_cast<long>(log.size()); ++k) {
+            const std::string& op = log[k - 1];
+            if (kind.renamesOnly && op.rfind("rename ", 0) != 0) continue;
+            if (kind.shortWrite && op.rfind("writeAt ", 0) != 0 && op.rfind("append ", 0) != 0)
+                continue;
+            ++cases;
+            SCOPED_TRACE(std::string(kind.name) + " at operation " + std::to_string(k) + ": " + op);
+            TempDir dir;
+            db.copyInto(dir.path());
+            if (kind.shortWrite) {
+                fault.shortWriteAt(k, kind.fromThenOn);
+            } else {
+                fault.failAt(k, kind.error, kind.fromThenOn);
+                if (kind.renamesOnly) fault.failOnly({"rename"});
+            }
+            const Outcome run = runTolmir(fault, {"--apply", db.edits, "--in-place", dir.path()});
+            fault.failAt(0);
+            ASSERT_TRUE(run.rc == 0 || run.rc == 1) << run.err;
+            if (run.rc == 0) {
+                EXPECT_EQ(db.whichSet(dir.path()), "new") << run.err;
+            } else {
+                EXPECT_NE(run.err.find(std::strerror(kind.error)), std::string::npos) << run.err;
+            }
+
+            // The next start recovers, and the check finds one whole, sound set.
+            const Outcome check = runTolmir(posixFileSystem(), {"--check", dir.path()});
+            EXPECT_EQ(check.rc, 0) << run.err << "\n" << check.err;
+            const std::string set = db.whichSet(dir.path());
+            ASSERT_TRUE(set == "old" || set == "new") << set << "\n" << run.err << check.err;
+            EXPECT_EQ(leftovers(dir.path()), "") << run.err << check.err;
+            if (set == "new") {
+                ++newSets;
+                continue;
+            }
+            ++oldSets;
+            // With every later operation failing the change list cannot go.
+            if (!kind.fromThenOn || kind.renamesOnly || kind.shortWrite) {
+                EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
+            }
+            const Outcome again =
+                runTolmir(posixFileSystem(), {"--apply", db.edits, "--in-place", dir.path()});
+            EXPECT_EQ(again.rc, 0) << again.err;
+            EXPECT_EQ(db.whichSet(dir.path()), "new");
+        }
+        std::printf("fault loop (%s): %d cases, %d left the old set, %d the new set\n", kind.name,
+                    cases, oldSets, newSets);
+        allCases += cases;
+    }
+    std::printf("fault loop: %d cases in all over %zu operations of a clean run\n", allCases,
+                log.size());
+}
+
+}  // namespace
+}  // namespace tolmir::testing

@@ -1,0 +1,110 @@
+// The real program killed at random moments of `tolmir --apply EDITS --in-place DIR`:
+// mostly SIGKILL, some SIGTERM, SIGINT and SIGHUP. Delays come from a measured run, most
+// of them near its end so that many kills land in the rotation. After each kill a new
+// start (`tolmir --check`) recovers, finds the database sound, and it is the old set or
+// the new one, byte for byte.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "testing/rotation_database.h"
+#include "testing/temp_dir.h"
+
+extern char** environ;
+
+namespace tolmir::testing {
+namespace {
+
+pid_t start(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string binary = TOLMIR_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+int run(const std::vector<std::string>& args) {
+    const int status = waitFor(start(args));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
+    const RotationDatabase& db = rotationDatabase();
+    // How long a whole run takes here, to aim the kills.
+    // The shortest of a few runs: the kills should mostly land while the program runs.
+    std::chrono::nanoseconds length = std::chrono::seconds(10);
+    for (int i = 0; i < 5; ++i) {
+        TempDir dir;
+        db.copyInto(dir.path());
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}), 0);
+        length =
+            std::min<std::chrono::nanoseconds>(length, std::chrono::steady_clock::now() - began);
+        ASSERT_EQ(db.whichSet(dir.path()), "new");
+    }
+
+    std::mt19937 random(20240611);
+    const int runs = 240;
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    int oldSets = 0, newSets = 0, journals = 0, finished = 0;
+    std::map<int, int> bySignal;
+    for (int i = 0; i < runs; ++i) {
+        // Three in four kills in the second half of the run, where the rotation is.
+        std::uniform_real_distribution<double> where(i % 4 == 0 ? 0.0 : 0.5, 1.0);
+        const auto delay =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(length * where(random));
+        const int signal = i % 5 == 4 ? signals[(i / 5) % 3] : SIGKILL;
+        ++bySignal[signal];
+        SCOPED_TRACE("run " + std::to_string(i) + ", signal " + std::to_string(signal) + " after " +
+                     std::to_string(delay.count()) + " ns");
+        TempDir dir;
+        db.copyInto(dir.path());
+        const pid_t pid = start({"--apply", db.edits, "--in-place", dir.path()});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(delay);
+        kill(pid, signal);
+        const int status = waitFor(pid);
+        if (WIFEXITED(status)) ++finished;
+        if (dir.exists("TOLMIR.JNL")) ++journals;
+
+        EXPECT_EQ(run({"--check", dir.path()}), 0);
+        const std::string set = db.whichSet(dir.path());
+        ASSERT_TRUE(set == "old" || set == "new") << set;
+        EXPECT_EQ(leftovers(dir.path()), "");
+        (set == "old" ? oldSets : newSets)++;
+    }
+    std::printf(
+        "kill loop: %d runs (SIGKILL %d, SIGTERM %d, SIGINT %d, SIGHUP %d), %d ended by "
+        "themselves, %d killed with the journal there, %d old sets, %d new sets\n",
+        runs, bySignal[SIGKILL], bySignal[SIGTERM], bySignal[SIGINT], bySignal[SIGHUP], finished,
+        journals, oldSets, newSets);
+}
+
+}  // namespace
+}  // namespace tolmir::testing

@@ -1,0 +1,54 @@
+#pragma once
+// What the list screen tests share: a scripted console, a name table in the record array
+// store, a temporary data directory with its open change list, and the ListContext over
+// them, as the run hands it to its list steps.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/change_list.h"
+#include "db/data_directory.h"
+#include "pipeline/name_list_actions.h"
+#include "pipeline/name_table.h"
+#include "support/control_block.h"
+#include "testing/scripted_console.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir::testing {
+
+struct NameRow {
+    std::string name;
+    std::int32_t count = 0;
+    std::int16_t mark = 0;
+};
+
+class ListScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Entries 1 to names.size() in the given (alphabetical) order; oldNumber = position.
+    void makeTable(const std::vector<NameRow>& names);
+    NameEntry entry(std::int32_t position) const;
+    // Records 1 to changeCount as (subject, replacement).
+    std::vector<std::pair<std::int32_t, std::int32_t>> records();
+    // Writes a record as the editor would, slating its subject.
+    void recordChange(std::int32_t subject, std::int32_t replacement);
+    ListContext context() { return ListContext{table, cb, changes, changeCount, *directory}; }
+    // Runs one list screen over the context until it ends; the script must be used up.
+    int runScreen(Status (*screen)(ListContext&, int*));
+
+    ScriptedConsole console;
+    ControlBlock cb;
+    TempDir dir;
+    std::unique_ptr<DataDirectory> directory;
+    NameTable table;
+    ChangeList changes;
+    std::int32_t changeCount = 0;
+};
+
+}  // namespace tolmir::testing

@@ -1,0 +1,164 @@
+#include "screens/list_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/screen_dump.h"
+#include "list_screen_fixture.h"
+#include "pipeline/name_run.h"
+#include "support/play_sound.h"
+
+namespace tolmir {
+namespace {
+
+using testing::ListScreenTest;
+using Records = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+Script altF5() {
+    return key(scan::altF5, 0, 8);
+}
+Script esc() {
+    return key(scan::esc, 27);
+}
+Script del() {
+    return key(scan::del);
+}
+Script down() {
+    return key(scan::down);
+}
+
+constexpr int blinkBit = 0x80;
+
+class NameListEditorTest : public ListScreenTest {
+  protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        makeTable({{"Jones", 0}, {"NAME", 3}, {"Smith", 7}, {"Smyth", 2}});
+        setListBox(cb);
+        changeCount = 99;  // the editor starts the count afresh
+    }
+
+    int run() { return runScreen(runNameListEditor); }
+};
+
+TEST_F(NameListEditorTest, ShowsEveryNameInItsCellWithTheButtons) {
+    console.backend.add({waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    const ScreenBuffer& shown = console.backend.lastShown();
+    EXPECT_EQ(cellText(shown, 2, 3, 19), "Jones            0 ");
+    EXPECT_EQ(cellText(shown, 3, 3, 18), "NAME             3");
+    EXPECT_EQ(cellText(shown, 5, 3, 18), "Smyth            2");
+    std::string buttons(80, ' ');
+    buttons.replace(1, 11, "  Proceed  ");
+    buttons.replace(14, 15, "  Delete Name  ");
+    buttons.replace(34, 13, "  Edit Name  ");
+    buttons.replace(69, 8, "  Quit  ");
+    EXPECT_EQ(cellText(shown, 25, 1, 80), buttons);
+    EXPECT_EQ(changeCount, 0);
+}
+
+TEST_F(NameListEditorTest, DeleteSlatesTheNameAndEscProceeds) {
+    // Given: Smith (item 3) deleted, then the screen looked at before Esc.
+    console.backend.add({down(), down(), del(), waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    const ScreenBuffer& shown = console.backend.lastShown();
+    EXPECT_EQ(cellText(shown, 4, 3, 18), "Smith           -7");
+    EXPECT_NE(shown.at(4, 3).attr & blinkBit, 0);  // current and marked
+    EXPECT_EQ(changeCount, 1);
+    EXPECT_EQ(records(), (Records{{3, 0}}));
+    EXPECT_EQ(cb.startItem, 3);
+}
+
+TEST_F(NameListEditorTest, EditByTypingAnotherNameRecordsTheReplacement) {
+    console.backend.add(
+        {down(), down(), down(), key(scan::enter, 13), text("SMITH"), key(scan::enter, 13), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(records(), (Records{{4, 3}}));
+    EXPECT_EQ(entry(4).usageCount, -2);
+}
+
+TEST_F(NameListEditorTest, TheEditButtonReadsTheNewNameFromTheKeyboard) {
+    // Given Smyth (item 4) current and the Edit button clicked: the release arrives while
+    // the line editor reads the keys.
+    cb.startItem = 4;
+    console.backend.add({press(25, 40), release(25, 40), text("Smythe"), key(scan::enter, 13),
+                         waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(trimmedName(entry(4)), "Smythe");
+    EXPECT_EQ(entry(4).editMark, 1);
+    EXPECT_EQ(records(), Records{});
+}
+
+TEST_F(NameListEditorTest, StartsWithSequence1AndSignalsWithSequence11) {
+    // Given Up on the first item and Enter on a slated name: two error signals.
+    console.backend.add({key(scan::up), down(), down(), del(), key(scan::enter, 13), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(console.clock.ticksWaited(),
+              static_cast<std::uint64_t>(soundTicks(1) + 2 * soundTicks(11)));
+}
+
+TEST_F(NameListEditorTest, QuitAfterAChangeAnswersMinusOneAndKeepsTheRecord) {
+    console.backend.add({down(), down(), del(), altF5()});
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(records(), (Records{{3, 0}}));
+}
+
+TEST_F(NameListEditorTest, TheQuitButtonAnswersMinusOne) {
+    console.backend.add(press(25, 72));  // the list ends on the press
+    EXPECT_EQ(run(), -1);
+}
+
+class ChangeReviewTest : public ListScreenTest {
+  protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        makeTable({{"Jones", 4}, {"Smith", 7}, {"Smyth", 2}});
+        recordChange(1, 0);
+        recordChange(3, 2);
+        setListBox(cb);
+    }
+
+    int run() { return runScreen(runChangeReview); }
+};
+
+TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
+    console.backend.add({waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    const ScreenBuffer& shown = console.backend.lastShown();
+    EXPECT_EQ(cellText(shown, 2, 3, 45), "Jones            to be deleted               ");
+    EXPECT_EQ(cellText(shown, 3, 3, 45), "Smyth            replaced by Smith           ");
+    EXPECT_EQ(cellText(shown, 25, 2, 30), "  Proceed      Delete Change  ");
+    EXPECT_EQ(cellText(shown, 25, 70, 8), "  Quit  ");
+    EXPECT_EQ(changeCount, 2);
+}
+
+TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
+    console.backend.add({del(), del(), waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    const ScreenBuffer& shown = console.backend.lastShown();
+    EXPECT_EQ(cellText(shown, 2, 3, 45), "*****        This change deleted        *****");
+    EXPECT_NE(shown.at(2, 3).attr & blinkBit, 0);
+    EXPECT_EQ(records(), (Records{{0, 0}, {3, 2}}));
+    EXPECT_EQ(entry(1).usageCount, 4);  // used again
+    EXPECT_EQ(entry(3).usageCount, -2);
+    EXPECT_EQ(changeCount, 2);
+}
+
+TEST_F(ChangeReviewTest, StartsSilentAndSignalsWithSequence1) {
+    // Given Enter, a character and a second withdrawal of record 1: three error signals.
+    console.backend.add({key(scan::enter, 13), text("x"), del(), del(), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(console.clock.ticksWaited(), static_cast<std::uint64_t>(3 * soundTicks(1)));
+}
+
+TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
+    console.backend.add({key(scan::enter, 13), text("x"), altF5()});
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
+}
+
+}  // namespace
+}  // namespace tolmir

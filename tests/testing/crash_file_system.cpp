@@ -1,0 +1,178 @@
+#include "testing/crash_file_system.h"
+
+#include <algorithm>
+
+namespace tolmir::testing {
+namespace {
+
+class CrashFile final : public File {
+  public:
+    CrashFile(CrashFileSystem& fs, std::unique_ptr<File> base) : fs_(&fs), base_(std::move(base)) {}
+
+    Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) override {
+        fs_->beforeOperation();
+        return base_->readAt(offset, buffer, n, got);
+    }
+    Status writeAt(std::uint64_t offset, const void* data, std::size_t n) override {
+        fs_->beforeOperation();
+        return base_->writeAt(offset, data, n);
+    }
+    Status append(const void* data, std::size_t n) override {
+        fs_->beforeOperation();
+        return base_->append(data, n);
+    }
+    Status size(std::uint64_t* bytes) override { return base_->size(bytes); }
+    Status sync() override {
+        fs_->beforeOperation();
+        Status s = base_->sync();
+        if (s) fs_->fileSynced(path());
+        return s;
+    }
+    Status close() override {
+        fs_->beforeOperation();
+        return base_->close();
+    }
+    const std::string& path() const override { return base_->path(); }
+
+  private:
+    CrashFileSystem* fs_;
+    std::unique_ptr<File> base_;
+};
+
+}  // namespace
+
+CrashFileSystem::CrashFileSystem(FileSystem& base, std::string directory)
+    : base_(&base), directory_(std::move(directory)) {
+    for (const auto& [name, bytes] : readFiles(directory_)) {
+        entries_[name] = durableData_.size();
+        durableData_.push_back(bytes);
+    }
+    durableEntries_ = entries_;
+}
+
+FileMap CrashFileSystem::crashImage() const {
+    FileMap image;
+    for (const auto& [name, id] : durableEntries_) image[name] = durableData_[id];
+    return image;
+}
+
+FileMap CrashFileSystem::imageOf(const std::map<std::string, std::size_t>& entries,
+                                 const FileMap& now, bool torn) const {
+    // What each file identity holds now, under its present name.
+    std::map<std::size_t, const std::string*> current;
+    for (const auto& [name, id] : entries_) {
+        auto it = now.find(name);
+        if (it != now.end()) current[id] = &it->second;
+    }
+    FileMap image;
+    for (const auto& [name, id] : entries) {
+        std::string bytes = durableData_[id];
+        auto it = current.find(id);
+        if (torn && it != current.end()) {
+            const std::string& written = *it->second;
+            if (written.size() > bytes.size() + 1 && written.compare(0, bytes.size(), bytes) == 0)
+                bytes = written.substr(0, bytes.size() + (written.size() - bytes.size()) / 2);
+        }
+        image[name] = std::move(bytes);
+    }
+    return image;
+}
+
+void CrashFileSystem::beforeOperation() {
+    const FileMap plain = crashImage();
+    const FileMap now = readFiles(directory_);
+    for (const FileMap& image : {imageOf(durableEntries_, now, true), imageOf(entries_, now, false),
+                                 imageOf(entries_, now, true)}) {
+        if (image == plain) continue;
+        if (std::find(harsherImages_.begin(), harsherImages_.end(), image) == harsherImages_.end())
+            harsherImages_.push_back(image);
+    }
+    images_.push_back(plain);
+}
+
+std::string CrashFileSystem::tracked(const std::string& path) const {
+    if (path.compare(0, directory_.size(), directory_) != 0) return "";
+    std::string name = path.substr(directory_.size());
+    return name.find('/') == std::string::npos ? name : "";
+}
+
+void CrashFileSystem::fileSynced(const std::string& path) {
+    const std::string name = tracked(path);
+    auto it = entries_.find(name);
+    if (name.empty() || it == entries_.end()) return;
+    durableData_[it->second] = readFiles(directory_)[name];
+}
+
+Status CrashFileSystem::open(const std::string& path, std::unique_ptr<File>* file, bool creates,
+                             Status (FileSystem::*opener)(const std::string&,
+                                                          std::unique_ptr<File>*)) {
+    beforeOperation();
+    std::unique_ptr<File> opened;
+    Status s = (base_->*opener)(path, &opened);
+    if (!s) return s;
+    const std::string name = tracked(path);
+    // A new file is a new identity whose data has never reached the disk.
+    if (creates && !name.empty() && !entries_.count(name)) {
+        entries_[name] = durableData_.size();
+        durableData_.emplace_back();
+    }
+    *file = std::make_unique<CrashFile>(*this, std::move(opened));
+    return Status::ok();
+}
+
+Status CrashFileSystem::openRead(const std::string& path, std::unique_ptr<File>* file) {
+    return open(path, file, false, &FileSystem::openRead);
+}
+Status CrashFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
+    return open(path, file, true, &FileSystem::openReadWrite);
+}
+Status CrashFileSystem::create(const std::string& path, std::unique_ptr<File>* file) {
+    return open(path, file, true, &FileSystem::create);
+}
+Status CrashFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
+    return open(path, file, true, &FileSystem::openAppend);
+}
+
+Status CrashFileSystem::rename(const std::string& from, const std::string& to) {
+    beforeOperation();
+    Status s = base_->rename(from, to);
+    const std::string source = tracked(from), target = tracked(to);
+    if (s && !source.empty() && !target.empty() && entries_.count(source)) {
+        entries_[target] = entries_[source];
+        entries_.erase(source);
+    }
+    return s;
+}
+
+Status CrashFileSystem::remove(const std::string& path) {
+    beforeOperation();
+    Status s = base_->remove(path);
+    if (s) entries_.erase(tracked(path));
+    return s;
+}
+
+Status CrashFileSystem::listDirectory(const std::string& directory,
+                                      std::vector<DirectoryEntry>* entries) {
+    beforeOperation();
+    return base_->listDirectory(directory, entries);
+}
+
+FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
+    beforeOperation();
+    return base_->kindOf(path, error);
+}
+
+Status CrashFileSystem::syncDirectory(const std::string& directory) {
+    beforeOperation();
+    Status s = base_->syncDirectory(directory);
+    if (s && directory == directory_) durableEntries_ = entries_;
+    return s;
+}
+
+Status CrashFileSystem::lockDirectory(const std::string& directory,
+                                      std::unique_ptr<DirectoryLock>* lock) {
+    beforeOperation();
+    return base_->lockDirectory(directory, lock);
+}
+
+}  // namespace tolmir::testing

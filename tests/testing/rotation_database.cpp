@@ -1,0 +1,113 @@
+#include "testing/rotation_database.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+
+#include "cli/command_line.h"
+#include "support/file_system.h"
+
+namespace tolmir::testing {
+namespace {
+
+namespace sfs = std::filesystem;
+
+const char* const setNames[] = {"NAME2.DAT",  "NAME2.OLD", "INDIV2.DAT",
+                                "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD"};
+
+FileMap setOf(const FileMap& files) {
+    FileMap set;
+    for (const char* name : setNames) {
+        auto it = files.find(name);
+        if (it != files.end()) set[name] = it->second;
+    }
+    return set;
+}
+
+std::string describe(const FileMap& set) {
+    std::string text;
+    for (const auto& [name, bytes] : set) text += name + "(" + std::to_string(bytes.size()) + ") ";
+    return text;
+}
+
+RotationDatabase make() {
+    static TempDir home;  // lives for the whole test program
+    const std::string source = home.makeDirectory("source");
+    const std::string edits = home.file("edits.txt");
+    const std::string command = std::string(TOLMIR_GEN_BINARY) +
+                                " --seed 7 --names 24 --individuals 60 --marriages 20 --edits " +
+                                edits + " 6 " + source + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("tolmir-gen failed");
+
+    RotationDatabase db;
+    db.edits = edits;
+    db.files = readFiles(source);
+    // The copies an earlier run kept: the rotation must replace them, never lose the
+    // originals for them.
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"})
+        db.files[std::string(base) + ".OLD"] = std::string("earlier ") + base + ".OLD\r\n";
+    db.oldSet = setOf(db.files);
+
+    const std::string work = home.makeDirectory("work");
+    db.copyInto(work);
+    std::FILE* err = std::tmpfile();
+    const int rc =
+        cli::runCommandLine({"--apply", edits, "--in-place", work}, posixFileSystem(), err, err);
+    std::fclose(err);
+    if (rc != 0) throw std::runtime_error("the clean run failed");
+    db.newSet = setOf(readFiles(work));
+    return db;
+}
+
+}  // namespace
+
+FileMap readFiles(const std::string& dir) {
+    FileMap files;
+    for (const auto& entry : sfs::directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+void writeFiles(const std::string& dir, const FileMap& files) {
+    for (const auto& [name, bytes] : files) {
+        std::ofstream out(dir + name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+void RotationDatabase::copyInto(const std::string& dir) const {
+    writeFiles(dir, files);
+}
+
+std::string RotationDatabase::whichSet(const std::string& dir) const {
+    const FileMap set = setOf(readFiles(dir));
+    if (set == oldSet) return "old";
+    if (set == newSet) return "new";
+    return "neither set: " + describe(set);
+}
+
+std::string leftovers(const std::string& dir) {
+    std::string found;
+    for (const auto& entry : sfs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "TOLMIR.JNL" || (name.size() > 4 && name.substr(name.size() - 4) == ".NEW"))
+            found += entry.path().filename().string() + " ";
+    }
+    return found;
+}
+
+const RotationDatabase& rotationDatabase() {
+    static const RotationDatabase db = make();
+    return db;
+}
+
+}  // namespace tolmir::testing

@@ -1,0 +1,39 @@
+#pragma once
+// One small generated database for the tests of the file rotation, with .OLD files of an
+// earlier run and an EDITS file, and the two states the rotation may leave: the files as
+// they were, or the new set with the originals under .OLD. Made once per test program:
+// tolmir-gen writes the database, a clean in-process --apply --in-place gives the new set.
+
+#include <map>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace tolmir::testing {
+
+// Plain name -> bytes.
+using FileMap = std::map<std::string, std::string>;
+
+struct RotationDatabase {
+    FileMap files;      // every file of the data directory before the run
+    FileMap oldSet;     // NAME2, INDIV2, MARR2 .DAT and .OLD before the run
+    FileMap newSet;     // the same after a complete run
+    std::string edits;  // the EDITS file's path (outside every data directory)
+
+    // Writes the database as it was before the run into `dir`.
+    void copyInto(const std::string& dir) const;
+    // "old", "new", or what the directory holds instead.
+    std::string whichSet(const std::string& dir) const;
+};
+
+const RotationDatabase& rotationDatabase();
+
+// The plain names of what a run must not leave behind once recovery ran: .NEW files and
+// the journal, in any letter case. Empty when there are none.
+std::string leftovers(const std::string& dir);
+
+// Every file of a directory, plain name -> bytes.
+FileMap readFiles(const std::string& dir);
+void writeFiles(const std::string& dir, const FileMap& files);
+
+}  // namespace tolmir::testing
