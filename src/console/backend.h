@@ -10,9 +10,9 @@
 namespace tolmir {
 
 struct KeyEvent {
-    std::uint8_t scanCode = 0;   // PC scan code (Up 72, F1 59, Enter 28, ...)
-    std::uint8_t charCode = 0;   // character code, 0 for an extended key
-    std::uint8_t shiftState = 0; // 1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt
+    std::uint8_t scanCode = 0;    // PC scan code (Up 72, F1 59, Enter 28, ...)
+    std::uint8_t charCode = 0;    // character code, 0 for an extended key
+    std::uint8_t shiftState = 0;  // 1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt
 };
 
 // The pointer after a press, a release or a move: its cell (1-based) and the buttons
@@ -31,7 +31,7 @@ struct InputEvent {
 };
 
 class ConsoleBackend {
-public:
+  public:
     virtual ~ConsoleBackend() = default;
 
     // Brings the terminal up to date with the screen. While the program works (not

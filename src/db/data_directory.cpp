@@ -59,4 +59,9 @@ std::string DataDirectory::pathOf(std::string_view plainName) const {
     return path_ + name;
 }
 
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace tolmir

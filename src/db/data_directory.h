@@ -11,7 +11,7 @@
 namespace tolmir {
 
 class DataDirectory {
-public:
+  public:
     // `path` ends in "/".
     DataDirectory(FileSystem& fs, std::string path);
 
@@ -23,9 +23,12 @@ public:
     FileSystem& fs() const { return *fs_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     FileSystem* fs_;
     std::string path_;
 };
+
+// The last part of a path: "NAME2.DAT" of "/data/NAME2.DAT".
+std::string fileNameOf(const std::string& path);
 
 }  // namespace tolmir

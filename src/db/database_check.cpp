@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "db/check_findings.h"
+#include "db/data_directory.h"
 #include "db/layout.h"
 #include "db/name_file_check.h"
 #include "db/record_count.h"
@@ -130,11 +131,6 @@ std::string plural(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string plainName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Checks the three files at `paths` (empty: missing, with `missing` as the finding) and
 // fills in the report's counts and summary.
 Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string (&labels)[3],
@@ -215,7 +211,7 @@ Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckRepor
     std::string labels[3];
     std::string missing[3];
     for (int i = 0; i < 3; ++i) {
-        labels[i] = plainName(given[i]);
+        labels[i] = fileNameOf(given[i]);
         int error = 0;
         if (fs.kindOf(given[i], &error) == FileKind::regular) paths[i] = given[i];
         if (error != 0) return fileFailure("examine", given[i], error);

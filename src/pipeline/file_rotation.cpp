@@ -15,13 +15,6 @@
 namespace tolmir {
 namespace {
 
-constexpr std::array<const char*, 3> baseNames = {"NAME2", "INDIV2", "MARR2"};
-
-std::string plainName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
     return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
         return !entry.isDirectory && capitals(entry.name) == plain;
@@ -69,7 +62,7 @@ Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
 
 // A failure before the files were all found: the .NEW files go by their usual names.
 Status failedBeforeLooking(const DataDirectory& directory, const Status& failure) {
-    for (const char* base : baseNames)
+    for (const char* base : rotatedBases)
         directory.fs().remove(directory.pathOf(std::string(base) + ".NEW"));
     return failedWith(failure,
                       "nothing was renamed: the database files are as they were and the new "
@@ -101,7 +94,7 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     std::vector<DirectoryEntry> entries;
     if (Status listed = fs.listDirectory(directory.path(), &entries); !listed)
         return failedBeforeLooking(directory, listed);
-    for (const char* base : baseNames) {
+    for (const char* base : rotatedBases) {
         JournalSet set;
         set.base = base;
         const std::string dat = directory.pathOf(std::string(base) + ".DAT");
@@ -115,8 +108,8 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
         if (!s) return failedBeforeLooking(directory, s);
         if (!hasNew)
             return failedBeforeLooking(directory,
-                                       Status::notFound("cannot replace " + plainName(dat) + ": " +
-                                                        plainName(newer) + " is missing"));
+                                       Status::notFound("cannot replace " + fileNameOf(dat) + ": " +
+                                                        fileNameOf(newer) + " is missing"));
         journal.sets.push_back(set);
         newFiles.push_back(newer);
     }

@@ -36,7 +36,7 @@ std::string trimmedName(const NameEntry& entry);
 bool isRootName(const NameEntry& entry);
 
 class NameTable {
-public:
+  public:
     // Creates a table of nameCount + 1 all-zero entries, expanded memory first and
     // conventional memory second. On failure, *failureLines holds the lines to show.
     static bool create(ControlBlock& cb, std::int32_t nameCount, NameTable* table,
@@ -60,7 +60,7 @@ public:
     // deleteElements with removeCount 1 over index..last; the store's result code.
     std::int16_t removeAt(ControlBlock& cb, std::int32_t index, std::int32_t last);
 
-private:
+  private:
     std::int16_t handle_ = 0;
     std::int32_t nameCount_ = 0;
 };

@@ -71,14 +71,13 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
         !parseHex8(bytes.substr(sum + 4, 8), &expected) || crc32(0, bytes.data(), sum) != expected)
         return false;
     // The three sets, in the order of the renames, each once.
-    static const char* const bases[] = {"NAME2", "INDIV2", "MARR2"};
     RotationJournal parsed;
     std::istringstream lines(bytes.substr(head.size(), sum - head.size()));
     std::string line;
     while (std::getline(lines, line)) {
         JournalSet set;
         if (parsed.sets.size() == 3 || !parseSetLine(line, &set) ||
-            set.base != bases[parsed.sets.size()])
+            set.base != rotatedBases[parsed.sets.size()])
             return false;
         parsed.sets.push_back(set);
     }

@@ -15,6 +15,7 @@
 // is the CRC-32 of every byte before it; a journal without a matching sum is torn (the
 // run ended while writing it) and means that nothing was committed. Lines end in LF.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 namespace tolmir {
 
 inline constexpr const char* journalName = "TOLMIR.JNL";
+// The three file sets, in the order of the renames.
+inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};
 
 // The identity of one file: its length and the CRC-32 of its bytes.
 struct FileFingerprint {

@@ -10,13 +10,6 @@
 namespace tolmir {
 namespace {
 
-constexpr std::array<const char*, 3> baseNames = {"NAME2", "INDIV2", "MARR2"};
-
-std::string plainName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string listed(const std::vector<std::string>& names) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -27,14 +20,14 @@ std::string listed(const std::vector<std::string>& names) {
 // Removes the .NEW files there are; *removed gets their names.
 Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* removed) {
     FileSystem& fs = directory.fs();
-    for (const char* base : baseNames) {
+    for (const char* base : rotatedBases) {
         const std::string path = directory.pathOf(std::string(base) + ".NEW");
         bool exists = false;
         Status s = regularFileAt(fs, path, &exists);
         if (s && !exists) continue;
         if (s) s = fs.remove(path);
         if (!s) return s;
-        removed->push_back(plainName(path));
+        removed->push_back(fileNameOf(path));
     }
     return Status::ok();
 }
@@ -43,7 +36,7 @@ Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* 
 // is gone while its .OLD is there says otherwise; then nothing is touched.
 Status discardTornJournal(const DataDirectory& directory, std::vector<std::string>* done) {
     FileSystem& fs = directory.fs();
-    for (const char* base : baseNames) {
+    for (const char* base : rotatedBases) {
         const std::string dat = directory.pathOf(std::string(base) + ".DAT");
         const std::string old = directory.pathOf(std::string(base) + ".OLD");
         bool hasDat = false, hasOld = false;
@@ -52,8 +45,8 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
         if (!s) return s;
         if (!hasDat && hasOld)
             return Status::refused(
-                std::string(journalName) + " is damaged, and " + plainName(dat) +
-                " is missing while " + plainName(old) +
+                std::string(journalName) + " is damaged, and " + fileNameOf(dat) +
+                " is missing while " + fileNameOf(old) +
                 " is there, so files may have been renamed; nothing was touched. To go back to "
                 "the original files: rename each .OLD whose .DAT is missing to .DAT, then "
                 "delete the .NEW files and " +

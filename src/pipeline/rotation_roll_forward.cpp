@@ -7,11 +7,6 @@
 namespace tolmir {
 namespace {
 
-std::string plainName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool isSmall(const std::string& name) {
     bool small = false;
     for (char c : name) {
@@ -24,9 +19,9 @@ bool isSmall(const std::string& name) {
 // The path of `base.ext` beside `sibling`, in the letter case of the sibling's name: a
 // renamed file must keep the case of the set it belongs to.
 std::string besides(const std::string& sibling, const std::string& base, const std::string& ext) {
-    const std::string dir = sibling.substr(0, sibling.size() - plainName(sibling).size());
+    const std::string dir = sibling.substr(0, sibling.size() - fileNameOf(sibling).size());
     std::string name = base + "." + ext;
-    if (isSmall(plainName(sibling)))
+    if (isSmall(fileNameOf(sibling)))
         for (char& c : name)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return dir + name;
@@ -69,7 +64,7 @@ Status examine(const DataDirectory& directory, const JournalSet& entry, bool ver
         state->datIsRecorded = found == entry.newFile;
     }
 
-    const std::string dat = plainName(state->dat), newer = plainName(state->newer);
+    const std::string dat = fileNameOf(state->dat), newer = fileNameOf(state->newer);
     if (state->hasNew && !state->newIsRecorded)
         state->problem = newer + " is not the new file that " + journalName + " records";
     else if (state->hasNew && state->hasDat && !entry.hadDat)
@@ -85,7 +80,7 @@ Status examine(const DataDirectory& directory, const JournalSet& entry, bool ver
 }
 
 std::string describe(const SetState& s) {
-    const std::string dat = plainName(s.dat), newer = plainName(s.newer), old = plainName(s.old);
+    const std::string dat = fileNameOf(s.dat), newer = fileNameOf(s.newer), old = fileNameOf(s.old);
     const std::string original = s.hasOld ? old + " is the original" : "there is no " + old;
     if (s.hasNew && s.hasDat)
         return dat + " is the original and " + newer +
@@ -130,8 +125,10 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
     for (std::size_t i = 0; i < journal.sets.size(); ++i) {
         Status s = examine(directory, journal.sets[i], verify, &states[i]);
         if (!s)
-            return Status::ioError(s.message() + "; the replacement of the database files could "
-                                   "not go on: " + journalName +
+            return Status::ioError(s.message() +
+                                   "; the replacement of the database files could "
+                                   "not go on: " +
+                                   journalName +
                                    " is kept, and the next start of tolmir finishes it");
         if (!states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;

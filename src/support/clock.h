@@ -7,7 +7,7 @@
 namespace tolmir {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Ticks since an arbitrary start.
     virtual std::uint32_t ticks() = 0;

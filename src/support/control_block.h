@@ -26,15 +26,15 @@ struct ControlBlock {
     std::int16_t insertCursorEnd = 0;    // 11
 
     // --- The environment found at start-up (words 12-17, 69-71) ---
-    std::int16_t videoSegment = 0;    // 12: 0xB800 colour, 0xB000 monochrome, 0xA000 graphics
-    std::int16_t adapterFlags = 0;    // 13
-    std::int16_t screenRows = 0;      // 14
-    std::int16_t screenColumns = 0;   // 15
-    std::int16_t videoMode = 0;       // 16
-    std::int16_t pointerButtons = 0;  // 17: 0 = no pointing device
-    std::int16_t dosMajor = 0;        // 69
-    std::int16_t dosMinor = 0;        // 70
-    std::int16_t rawButtons = 0;      // 71: bit 0 left, bit 1 right, bit 2 middle
+    std::int16_t videoSegment = 0;     // 12: 0xB800 colour, 0xB000 monochrome, 0xA000 graphics
+    std::int16_t adapterFlags = 0;     // 13
+    std::int16_t screenRows = 0;       // 14
+    std::int16_t screenColumns = 0;    // 15
+    std::int16_t videoMode = 0;        // 16
+    std::int16_t pointerButtons = 0;   // 17: 0 = no pointing device
+    std::int16_t dosMajor = 0;         // 69
+    std::int16_t dosMinor = 0;         // 70
+    std::int16_t rawButtons = 0;       // 71: bit 0 left, bit 1 right, bit 2 middle
     std::int16_t baseMemoryKB = 0;     // 61 (shared with memoryKind)
     std::int16_t extendedFreeKB = 0;   // 62 (shared with keyType)
     std::int16_t expandedFreeKB = 0;   // 63 (shared with descending)
@@ -56,25 +56,25 @@ struct ControlBlock {
     std::int16_t toneOff = 0;       // 59: nonzero = no error tone
 
     // --- The box and its attributes (words 22-34, 39-45, 64, 65) ---
-    std::int16_t boxTop = 0;       // 22
-    std::int16_t boxLeft = 0;      // 23
-    std::int16_t boxBottom = 0;    // 24
-    std::int16_t boxRight = 0;     // 25
-    std::int16_t boxStyle = 0;     // 26: 0 blank edges, 1-7 glyph sets, above 7 that character
-    std::int16_t frameAttr = 0;    // 27
-    std::int16_t shadowAttr = 0;   // 28: 0 = no shadow
-    std::int16_t shadowSide = 0;   // 29: 0 right+below, 1 left+below, 2 right+above, 3 left+above
-    std::int16_t textAttr = 0;     // 30
-    std::int16_t currentAttr = 0;  // 31
-    std::int16_t markedAttr = 0;   // 32
-    std::int16_t attrWord33 = 0;   // 33
-    std::int16_t attrWord34 = 0;   // 34
-    std::int16_t attrWord39 = 0;   // 39
-    std::int16_t attrWord40 = 0;   // 40
-    std::int16_t attrWord41 = 0;   // 41
-    std::int16_t attrWord42 = 0;   // 42
-    std::int16_t attrWord43 = 0;   // 43
-    std::int16_t attrWord45 = 0;   // 45
+    std::int16_t boxTop = 0;        // 22
+    std::int16_t boxLeft = 0;       // 23
+    std::int16_t boxBottom = 0;     // 24
+    std::int16_t boxRight = 0;      // 25
+    std::int16_t boxStyle = 0;      // 26: 0 blank edges, 1-7 glyph sets, above 7 that character
+    std::int16_t frameAttr = 0;     // 27
+    std::int16_t shadowAttr = 0;    // 28: 0 = no shadow
+    std::int16_t shadowSide = 0;    // 29: 0 right+below, 1 left+below, 2 right+above, 3 left+above
+    std::int16_t textAttr = 0;      // 30
+    std::int16_t currentAttr = 0;   // 31
+    std::int16_t markedAttr = 0;    // 32
+    std::int16_t attrWord33 = 0;    // 33
+    std::int16_t attrWord34 = 0;    // 34
+    std::int16_t attrWord39 = 0;    // 39
+    std::int16_t attrWord40 = 0;    // 40
+    std::int16_t attrWord41 = 0;    // 41
+    std::int16_t attrWord42 = 0;    // 42
+    std::int16_t attrWord43 = 0;    // 43
+    std::int16_t attrWord45 = 0;    // 45
     std::int16_t shadowWidth = 0;   // 64
     std::int16_t shadowHeight = 0;  // 65
 

@@ -1,29 +1,23 @@
 #include "support/crc32.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace tolmir {
-namespace {
 
-constexpr std::array<std::uint32_t, 256> makeTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> table = makeTable();
-
-}  // namespace
-
+// zlib's CRC-32 is the same function, several times faster than a byte-wise table on
+// files of a million records.
 std::uint32_t crc32(std::uint32_t crc, const void* data, std::size_t n) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
+    const auto* bytes = static_cast<const Bytef*>(data);
+    uLong value = crc;
+    while (n > 0) {
+        const uInt chunk = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
+        value = ::crc32(value, bytes, chunk);
+        bytes += chunk;
+        n -= chunk;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace tolmir

@@ -9,14 +9,14 @@
 namespace tolmir {
 
 class Status {
-public:
+  public:
     enum class Code {
         ok,
-        notFound,     // a file or directory that must exist does not
-        ioError,      // the operating system refused a file operation
-        badData,      // a file's content breaks its format
-        refused,      // the request is understood but not allowed (locked directory, ...)
-        invalid,      // a caller passed something unusable (bad usage, bad edit line)
+        notFound,  // a file or directory that must exist does not
+        ioError,   // the operating system refused a file operation
+        badData,   // a file's content breaks its format
+        refused,   // the request is understood but not allowed (locked directory, ...)
+        invalid,   // a caller passed something unusable (bad usage, bad edit line)
     };
 
     Status() = default;
@@ -41,7 +41,7 @@ public:
     // The system's error number, 0 when the failure did not come from the system.
     int systemError() const { return systemError_; }
 
-private:
+  private:
     Status(Code c, std::string m) : code_(c), message_(std::move(m)) {}
     Code code_ = Code::ok;
     std::string message_;

@@ -79,8 +79,9 @@ TEST_F(EditsEditorTest, LaterLinesFindNamesAsEarlierLinesLeftThem) {
 }
 
 TEST_F(EditsEditorTest, ANameRespelledTwiceIsFoundUnderItsLastSpelling) {
-    ASSERT_TRUE(apply("edit\tZorn\tZander\nedit\tzander\tZorn Jr\nedit\tZORN JR\tZorn\n"
-                      "delete\tzorn\n"));
+    ASSERT_TRUE(
+        apply("edit\tZorn\tZander\nedit\tzander\tZorn Jr\nedit\tZORN JR\tZorn\n"
+              "delete\tzorn\n"));
     EXPECT_EQ(nameAt(6), "Zorn");
     EXPECT_EQ(changeCount, 1);
     EXPECT_FALSE(apply("delete\tZander\n"));

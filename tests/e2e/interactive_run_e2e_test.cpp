@@ -104,11 +104,7 @@ TEST(InteractiveRunE2E, FileErrorIsReportedAndStaysReadableAfterTheEnd) {
     tmp.makeDirectory("INDIV2.NEW");  // the new individual file cannot be created
     const std::string names = tmp.read("NAME2.DAT");
     TmuxPane pane(tolmir(tmp.path()));
-    ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP"));
-    pane.send("F1");
-    ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing"));
-    pane.send("Escape");
-    ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
     pane.send("Escape");  // the name list editor: proceed with no changes
     ASSERT_TRUE(pane.waitFor("Hit any key to continue.")) << pane.capture();
     EXPECT_TRUE(pane.alternateScreen());

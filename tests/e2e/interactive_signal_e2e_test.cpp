@@ -136,11 +136,7 @@ TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingEls
         TempDir tmp;
         for (const char* name : datNames) tmp.write(name, source.read(name));
         TmuxPane pane(tolmir(tmp.path()));
-        ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP"));
-        pane.send("F1");
-        ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing"));
-        pane.send("Escape");
-        ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
         const auto began = std::chrono::steady_clock::now();
         pane.send("Escape");  // the name list editor: proceed with no changes
         ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
@@ -157,11 +153,7 @@ TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingEls
         const std::vector<std::string> before = datFiles(tmp);
 
         TmuxPane pane(tolmir(tmp.path()));
-        ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP"));
-        pane.send("F1");
-        ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing"));
-        pane.send("Escape");
-        ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
         pane.send("Escape");
         std::this_thread::sleep_for(phases * i / runs);
         const int pid = pane.programPid();

@@ -78,15 +78,6 @@ class ListScreensE2E : public GeneratedDatabase {
 
     std::string startCommand() { return std::string(TOLMIR_BINARY) + " " + data; }
 
-    // Through the warning and the rules menu into the name list editor.
-    void openEditor(TmuxPane& pane) {
-        ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
-        pane.send("F1");
-        ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
-        pane.send("Escape");
-        ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
-    }
-
     // The data directory after the run: the files --apply wrote, the old ones kept as
     // .OLD, no change list, and --check content with it.
     void expectWhatApplyGave(const std::string& dictionary) {
@@ -125,7 +116,7 @@ TEST_F(ListScreensE2E, KeyboardEditsAndAWithdrawalGiveWhatApplyGives) {
                "edit\t" + recapitalised.name + "\t" + capitals(recapitalised.name) + "\n");
 
     TmuxPane pane(startCommand());
-    openEditor(pane);
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
     pane.send(keysTo(deleted.position) + " DC");
     pane.send(keysTo(withdrawn.position) + " DC");
     for (const auto& [item, typed] :
@@ -166,7 +157,7 @@ TEST_F(ListScreensE2E, MouseClickOnACellAndAButtonAndADragOnTheBar) {
     applyToOut("delete\t" + chosen.name + "\n");
 
     TmuxPane pane(startCommand());
-    openEditor(pane);
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
     pane.literal(TmuxPane::mouseReport(0, row, 5) + TmuxPane::mouseReport(3, row, 5));
     pane.literal(TmuxPane::mouseReport(0, 25, 20) + TmuxPane::mouseReport(3, 25, 20));
     const std::string slated = "-" + std::to_string(chosen.count);
@@ -200,7 +191,7 @@ TEST_F(ListScreensE2E, QuitWithAltF5AfterAChangeLeavesTheDatabaseAsItWas) {
     ASSERT_GE(plain.size(), 1u);
 
     TmuxPane pane(startCommand());
-    openEditor(pane);
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
     pane.send(keysTo(plain[0].position) + " DC");
     ASSERT_TRUE(pane.waitFor("-" + std::to_string(plain[0].count))) << pane.capture();
     pane.send("M-F5");

@@ -1,5 +1,6 @@
 #include "tmux_pane.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -91,6 +92,14 @@ int TmuxPane::programPid() {
     int child = 0;
     children >> child;
     return child;
+}
+
+void openNameListEditor(TmuxPane& pane) {
+    ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
+    pane.send("F1");
+    ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
 }
 
 }  // namespace tolmir::testing

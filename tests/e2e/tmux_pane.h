@@ -37,4 +37,9 @@ class TmuxPane {
     std::string socket_;
 };
 
+// From the warning screen of a run whose directory was given on the command line into the
+// name list editor: F1, then Esc at the rules menu. A screen that does not come is a fatal
+// test failure (call it under ASSERT_NO_FATAL_FAILURE).
+void openNameListEditor(TmuxPane& pane);
+
 }  // namespace tolmir::testing

@@ -155,7 +155,8 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
         EXPECT_EQ(dir.exists("TOLMIR.JNL"), k != operations) << failed;
         EXPECT_NE(s.message().find("TOLMIR.JNL"), std::string::npos) << s.message();
         std::vector<std::string> done;
-        ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+        ASSERT_TRUE(
+            recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
         expectRotated();
         EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
     }

@@ -1,10 +1,11 @@
 // Recovery when the journal does not fit the files, and when it is torn.
 
+#include "pipeline/rotation_recovery.h"
+
 #include <gtest/gtest.h>
 
 #include "db/data_directory.h"
 #include "pipeline/rotation_journal.h"
-#include "pipeline/rotation_recovery.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir {

@@ -24,8 +24,6 @@
 namespace tolmir::testing {
 namespace {
 
-// Past the warning, "0" proceeds from the rules menu; then keys enough for any report or
-// refused directory on the way, and "0" or Esc to leave a menu the failure leads back to.
 // NAME2, INDIV2 and MARR2 .DAT and .OLD of a directory.
 FileMap setIn(const std::string& dir) {
     FileMap set;
@@ -34,6 +32,8 @@ FileMap setIn(const std::string& dir) {
     return set;
 }
 
+// Past the warning, "0" proceeds from the rules menu; then keys enough for any report or
+// refused directory on the way, and "0" or Esc to leave a menu the failure leads back to.
 int runInteractiveOn(FileSystem& fs, const std::string& directory) {
     ScriptedConsole console;
     ControlBlock cb;
