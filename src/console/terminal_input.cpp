@@ -2,12 +2,14 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "console/terminal_keymap.h"
 #include "console/terminal_session.h"
+#include "support/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -80,6 +82,11 @@ bool TerminalInput::wait(int timeoutMs) {
     // EINTR (a signal, a resize) ends the wait early, as something to look at.
     int ready = poll(fds, static_cast<nfds_t>(count), timeoutMs);
     if (ready > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) clearTerminalWakeups();
+    // A terminal that went away answers every poll at once and never gives a key: without
+    // this a run whose SIGHUP is ignored (nohup) would spin at full speed for ever. It
+    // ends as a hang-up does, through the run's clean-up.
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        noteStopSignal(SIGHUP);
     return ready != 0;
 }
 

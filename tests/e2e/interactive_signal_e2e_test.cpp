@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,6 +175,39 @@ TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingEls
     }
     std::printf("interactive signals during the phases: %d left the old set, %d the new set\n",
                 oldSets, newSets);
+}
+
+// Whether the process has ended (gone, or a zombie no one has reaped yet).
+bool ended(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
+}
+
+// A terminal that disappears while the program waits for a key, with SIGHUP ignored as
+// under nohup: the program must notice the hang-up itself and end through its clean-up,
+// not spin on a terminal that will never give a key.
+TEST(InteractiveSignalsE2E, ATerminalThatGoesAwayEndsTheRunEvenWithHangupsIgnored) {
+    TempDir tmp;
+    generate(tmp.path(), "--seed 4 --names 60 --individuals 200 --marriages 50");
+    const std::vector<std::string> before = datFiles(tmp);
+    int pid = 0;
+    {
+        TmuxPane pane("sh -c \"trap '' HUP; exec " + tolmir(tmp.path()) + "\"");
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+        ASSERT_TRUE(tmp.exists("CHANGES.LST"));
+        pid = pane.programPid();
+        ASSERT_GT(pid, 0);
+    }  // the tmux server, and with it the terminal, goes away here
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ended(pid));
+    if (!ended(pid)) kill(pid, SIGKILL);
+    EXPECT_EQ(leftovers(tmp), "");
+    EXPECT_EQ(datFiles(tmp), before);
 }
 
 }  // namespace
