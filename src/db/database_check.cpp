@@ -95,7 +95,8 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
     // The records that are present are checked even when the file is short.
     std::uint64_t present = size / recordSize == 0 ? 0 : size / recordSize - 1;
     std::uint64_t toCheck = std::min<std::uint64_t>(present, static_cast<std::uint64_t>(count));
-    const std::uint64_t perBlock = (std::uint64_t{4} << 20) / recordSize;
+    // Blocks small enough to stay in the processor's cache between the read and the check.
+    const std::uint64_t perBlock = (std::uint64_t{256} << 10) / recordSize;
     std::vector<unsigned char> block;
     for (std::uint64_t first = 1; first <= toCheck; first += perBlock) {
         std::uint64_t n = std::min(perBlock, toCheck - first + 1);
@@ -109,6 +110,14 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
                 continue;
             }
             if (nameCount < 0) continue;
+            // Every field within the count is the rule, so one comparison per record
+            // decides whether the fields are looked at one by one.
+            long highest = 0;
+            for (std::size_t f = 0; f < layout.fieldCount; ++f) {
+                const unsigned char* field = record + layout.fields[f];
+                highest = std::max<long>(highest, field[0] | (field[1] << 8));
+            }
+            if (highest <= nameCount) continue;
             for (std::size_t f = 0; f < layout.fieldCount; ++f) {
                 const unsigned char* field = record + layout.fields[f];
                 long value = field[0] | (field[1] << 8);
