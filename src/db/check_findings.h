@@ -3,9 +3,11 @@
 // stretch of a file exactly.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "db/database_check.h"
+#include "support/file_system.h"
 
 namespace tolmir::check {
 
@@ -26,6 +28,13 @@ class Findings {
 
 // Reads exactly n bytes at offset; a file that ends sooner is an error.
 Status readExactly(File& file, std::uint64_t offset, void* buffer, std::size_t n);
+
+// Opens a database file and reads the count in its header into *count. A file too short
+// for its header or a negative count is a finding: *count is then -1 and the file closed
+// again. Otherwise *file is open and *size its length.
+Status openCounted(FileSystem& fs, const std::string& path, const std::string& label,
+                   Findings& findings, std::unique_ptr<File>* file, std::uint64_t* size,
+                   long* count);
 
 // Bytes of a name as a finding shows them: printable ones as they are, others as \xNN.
 std::string shownBytes(const unsigned char* bytes, std::size_t n);

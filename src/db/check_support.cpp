@@ -1,6 +1,8 @@
 #include <cstdio>
 
 #include "db/check_findings.h"
+#include "db/layout.h"
+#include "db/record_count.h"
 
 namespace tolmir::check {
 
@@ -11,6 +13,31 @@ Status readExactly(File& file, std::uint64_t offset, void* buffer, std::size_t n
     if (got != n)
         return Status::ioError("cannot read " + file.path() + ": the file ended at byte " +
                                std::to_string(offset + got) + " while being checked");
+    return Status::ok();
+}
+
+Status openCounted(FileSystem& fs, const std::string& path, const std::string& label,
+                   Findings& findings, std::unique_ptr<File>* file, std::uint64_t* size,
+                   long* count) {
+    *count = -1;
+    *size = 0;
+    Status s = fs.openRead(path, file);
+    if (s) s = (*file)->size(size);
+    if (!s) return s;
+    if (*size < layout::headerReadLength) {
+        findings.problem(label + ": the file is " + std::to_string(*size) +
+                         " bytes long, too short for its header");
+        return (*file)->close();
+    }
+    unsigned char header[layout::headerReadLength];
+    s = readExactly(**file, 0, header, sizeof header);
+    if (!s) return s;
+    const long parsed = parseRecordCount(header);
+    if (parsed < 0) {
+        findings.problem(label + ": the header count " + std::to_string(parsed) + " is negative");
+        return (*file)->close();
+    }
+    *count = parsed;
     return Status::ok();
 }
 

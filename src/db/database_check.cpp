@@ -8,7 +8,6 @@
 #include "db/data_directory.h"
 #include "db/layout.h"
 #include "db/name_file_check.h"
-#include "db/record_count.h"
 
 namespace tolmir {
 namespace {
@@ -57,23 +56,10 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
                        long nameCount, Findings& findings, RecordTally* tally) {
     const std::string label = layout.plainName;
     std::unique_ptr<File> file;
-    Status s = fs.openRead(path, &file);
     std::uint64_t size = 0;
-    if (s) s = file->size(&size);
-    if (!s) return s;
-    if (size < layout::headerReadLength) {
-        findings.problem(label + ": the file is " + std::to_string(size) +
-                         " bytes long, too short for its header");
-        return file->close();
-    }
-    unsigned char header[layout::headerReadLength];
-    s = check::readExactly(*file, 0, header, sizeof header);
-    if (!s) return s;
-    long count = parseRecordCount(header);
-    if (count < 0) {
-        findings.problem(label + ": the header count " + std::to_string(count) + " is negative");
-        return file->close();
-    }
+    long count = -1;
+    Status s = check::openCounted(fs, path, label, findings, &file, &size, &count);
+    if (!s || count < 0) return s;
     tally->count = count;
     const std::uint64_t recordSize = layout.recordSize;
     std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * recordSize;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "db/layout.h"
-#include "db/record_count.h"
 
 namespace tolmir::check {
 namespace {
@@ -122,23 +121,10 @@ Status checkNameFile(FileSystem& fs, const std::string& path, const std::string&
                      Findings& findings, long* nameCount) {
     *nameCount = -1;
     std::unique_ptr<File> file;
-    Status s = fs.openRead(path, &file);
     std::uint64_t size = 0;
-    if (s) s = file->size(&size);
-    if (!s) return s;
-    if (size < layout::headerReadLength) {
-        findings.problem(label + ": the file is " + std::to_string(size) +
-                         " bytes long, too short for its header");
-        return file->close();
-    }
-    unsigned char header[layout::headerReadLength];
-    s = readExactly(*file, 0, header, sizeof header);
-    if (!s) return s;
-    long count = parseRecordCount(header);
-    if (count < 0) {
-        findings.problem(label + ": the header count " + std::to_string(count) + " is negative");
-        return file->close();
-    }
+    long count = -1;
+    Status s = openCounted(fs, path, label, findings, &file, &size, &count);
+    if (!s || count < 0) return s;
     if (count > layout::maxNameCount) {
         findings.problem(label + ": the header count " + std::to_string(count) +
                          " is above 65535, beyond what two-byte name numbers reach");
