@@ -8,21 +8,13 @@
 
 #include "support/array_store.h"
 #include "support/memory_emulation.h"
+#include "testing/store_test.h"
 
 namespace tolmir {
 namespace {
 
-class NameTableTest : public ::testing::Test {
+class NameTableTest : public testing::StoreTest {
   protected:
-    void SetUp() override {
-        releaseAllArrays();
-        resetMemoryEmulation();
-    }
-    void TearDown() override {
-        releaseAllArrays();
-        resetMemoryEmulation();
-    }
-
     // A table of the given names as entries 1 to N, oldNumber = position.
     NameTable filled(const std::vector<std::string>& names) {
         NameTable table;

@@ -6,23 +6,13 @@
 #include <vector>
 
 #include "support/memory_emulation.h"
+#include "testing/store_test.h"
 
 namespace tolmir {
 namespace {
 
-class ArrayStoreTest : public ::testing::Test {
+class ArrayStoreTest : public testing::StoreTest {
   protected:
-    void SetUp() override {
-        releaseAllArrays();
-        resetMemoryEmulation();
-    }
-    void TearDown() override {
-        releaseAllArrays();
-        EXPECT_EQ(expandedHandlesInUse(), 0);
-        EXPECT_EQ(conventionalBlocksInUse(), 0);
-        resetMemoryEmulation();
-    }
-
     std::int16_t create(std::int32_t size, std::int32_t count, std::int16_t kind,
                         const void* templ = nullptr) {
         std::vector<std::uint8_t> zero(static_cast<std::size_t>(size > 0 ? size : 1));

@@ -10,24 +10,15 @@
 
 #include "support/array_store.h"
 #include "support/memory_emulation.h"
+#include "testing/store_test.h"
 
 namespace tolmir {
 namespace {
 
 using Record = std::vector<std::uint8_t>;
 
-class RecordSortTest : public ::testing::Test {
+class RecordSortTest : public testing::StoreTest {
   protected:
-    void SetUp() override {
-        releaseAllArrays();
-        resetMemoryEmulation();
-    }
-    void TearDown() override {
-        releaseAllArrays();
-        EXPECT_EQ(conventionalBlocksInUse(), 0);  // the sort's workspace went back too
-        resetMemoryEmulation();
-    }
-
     // An array holding `records` (all of one size) in the given kind of memory.
     std::int16_t makeArray(const std::vector<Record>& records, std::int16_t kind = expandedMemory) {
         const Record zero(records.at(0).size());
