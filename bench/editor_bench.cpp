@@ -23,8 +23,8 @@
 #include "pipeline/run_view.h"
 #include "screens/list_screens.h"
 #include "support/control_block.h"
-#include "support/file_system.h"
-#include "support/virtual_clock.h"
+#include "util/file_system.h"
+#include "util/virtual_clock.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/terminal_backend.h"
+#include "console/terminal/terminal_backend.h"
 
 namespace {
 

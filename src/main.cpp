@@ -3,7 +3,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
-#include "screens/interactive_program.h"
+#include "interactive/interactive_program.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -8,10 +8,10 @@
 #include "cli/file_restore.h"
 #include "db/data_directory.h"
 #include "pipeline/name_run.h"
-#include "pipeline/rotation_recovery.h"
+#include "rotation/rotation_recovery.h"
 #include "support/control_block.h"
-#include "support/stop_signals.h"
-#include "support/stoppable_file_system.h"
+#include "util/stop_signals.h"
+#include "util/stoppable_file_system.h"
 
 namespace tolmir::cli {
 namespace {

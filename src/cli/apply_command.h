@@ -4,7 +4,7 @@
 
 #include "cli/cli_options.h"
 #include "pipeline/run_view.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::cli {
 

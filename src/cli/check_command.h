@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::cli {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pipeline/spelling_rules.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir::cli {
 

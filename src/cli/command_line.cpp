@@ -8,8 +8,8 @@
 #include "cli/list_command.h"
 #include "cli/stderr_run_view.h"
 #include "db/data_directory.h"
-#include "pipeline/rotation_recovery.h"
-#include "support/file_system.h"
+#include "rotation/rotation_recovery.h"
+#include "util/file_system.h"
 
 namespace tolmir::cli {
 

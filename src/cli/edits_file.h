@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::cli {
 

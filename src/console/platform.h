@@ -8,7 +8,7 @@
 #include "console/backend.h"
 #include "console/pointer_state.h"
 #include "console/screen_buffer.h"
-#include "support/clock.h"
+#include "util/clock.h"
 
 namespace tolmir {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 

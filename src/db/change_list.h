@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "db/data_directory.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "db/database_check.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::check {
 

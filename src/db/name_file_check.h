@@ -4,7 +4,7 @@
 #include <string>
 
 #include "db/check_findings.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::check {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "db/block_file_writer.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 

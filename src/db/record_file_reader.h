@@ -12,7 +12,7 @@
 
 #include "db/record_block_reader.h"
 #include "db/record_fields.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 

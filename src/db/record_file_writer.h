@@ -8,7 +8,7 @@
 
 #include "db/block_file_writer.h"
 #include "db/record_fields.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "pipeline/letter_case.h"
+#include "util/letter_case.h"
 #include "pipeline/text_file_lines.h"
 
 namespace tolmir {

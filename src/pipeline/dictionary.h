@@ -13,7 +13,7 @@
 
 #include "db/data_directory.h"
 #include "pipeline/name_table.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/name_file_writer.h"
-#include "pipeline/letter_case.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pipeline/dictionary.h"
-#include "pipeline/letter_case.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {

@@ -26,8 +26,8 @@
 #include "pipeline/run_view.h"
 #include "pipeline/spelling_rules.h"
 #include "support/control_block.h"
-#include "support/file_system.h"
-#include "support/status.h"
+#include "util/file_system.h"
+#include "util/status.h"
 
 namespace tolmir {
 

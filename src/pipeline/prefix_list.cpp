@@ -1,6 +1,6 @@
 #include "pipeline/prefix_list.h"
 
-#include "pipeline/letter_case.h"
+#include "util/letter_case.h"
 #include "pipeline/text_file_lines.h"
 
 namespace tolmir {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/data_directory.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

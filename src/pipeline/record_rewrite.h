@@ -11,7 +11,7 @@
 #include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

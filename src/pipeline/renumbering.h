@@ -10,7 +10,7 @@
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
 #include "support/control_block.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

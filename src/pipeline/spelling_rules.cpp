@@ -1,6 +1,6 @@
 #include "pipeline/spelling_rules.h"
 
-#include "pipeline/letter_case.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {

@@ -5,7 +5,7 @@
 #include "db/data_directory.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

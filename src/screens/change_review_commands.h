@@ -6,7 +6,7 @@
 
 #include "pipeline/name_list_actions.h"
 #include "screens/name_list_commands.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

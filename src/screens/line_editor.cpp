@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "console/console.h"
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 #include "screens/line_edit_state.h"
 
 namespace tolmir {

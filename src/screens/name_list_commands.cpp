@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 #include "screens/line_editor.h"
 #include "screens/list_cell_text.h"
 #include "screens/message_area.h"

@@ -8,7 +8,7 @@
 
 #include "pipeline/name_list_actions.h"
 #include "screens/pick_list.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

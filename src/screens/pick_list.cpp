@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/key_codes.h"
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "input/scroll_bar.h"

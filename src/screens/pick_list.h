@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "support/control_block.h"
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 
 namespace tolmir {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "screens/screen_text.h"

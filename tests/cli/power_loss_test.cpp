@@ -8,7 +8,7 @@
 
 #include "cli/command_line.h"
 #include "db/data_directory.h"
-#include "pipeline/rotation_recovery.h"
+#include "rotation/rotation_recovery.h"
 #include "testing/crash_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"

@@ -11,7 +11,7 @@
 
 #include "cli/command_line.h"
 #include "db/data_directory.h"
-#include "pipeline/rotation_journal.h"
+#include "rotation/rotation_journal.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 

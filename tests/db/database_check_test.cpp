@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "db/layout.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

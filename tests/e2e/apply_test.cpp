@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "generated_database.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::testing {
 namespace {

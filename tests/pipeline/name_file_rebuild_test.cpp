@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/letter_case.h"
+#include "util/letter_case.h"
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -10,7 +10,7 @@
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 #include "testing/fault_file_system.h"
 
 namespace tolmir {

@@ -11,7 +11,7 @@
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/data_directory.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 #include "testing/fault_file_system.h"
 #include "testing/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

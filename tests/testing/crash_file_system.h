@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/file_system.h"
+#include "util/file_system.h"
 #include "testing/rotation_database.h"
 
 namespace tolmir::testing {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::testing {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "cli/command_line.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "console/platform.h"
 #include "console/screen_dump.h"
 #include "console/scripted_backend.h"
-#include "support/virtual_clock.h"
+#include "util/virtual_clock.h"
 
 namespace tolmir::testing {
 

@@ -16,7 +16,7 @@
 
 #include "db/database_check.h"
 #include "db/layout.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir::gen {
 

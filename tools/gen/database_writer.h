@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gen_options.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 #include "surnames.h"
 
 namespace tolmir::gen {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/status.h"
+#include "util/status.h"
 
 namespace tolmir::gen {
 

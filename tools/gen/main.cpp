@@ -7,7 +7,7 @@
 #include "database_writer.h"
 #include "edits_file.h"
 #include "gen_options.h"
-#include "support/file_system.h"
+#include "util/file_system.h"
 #include "text_files.h"
 
 namespace tolmir::gen {

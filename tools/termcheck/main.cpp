@@ -18,8 +18,8 @@
 #include <string>
 
 #include "console/screen_buffer.h"
-#include "console/terminal_backend.h"
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_backend.h"
+#include "console/terminal/terminal_session.h"
 
 namespace {
 

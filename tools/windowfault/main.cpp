@@ -6,11 +6,11 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/terminal_backend.h"
+#include "console/terminal/terminal_backend.h"
 #include "input/start_input.h"
 #include "screens/fixed_screens.h"
 #include "screens/window.h"
-#include "support/clock.h"
+#include "util/clock.h"
 
 int main() {
     tolmir::TerminalBackend backend;

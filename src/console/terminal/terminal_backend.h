@@ -1,0 +1,45 @@
+#pragma once
+// The console backend of a real terminal, through curses. start() takes the terminal over
+// (see terminal_session.h for signals and the restore on every way out); stop(), or the
+// destructor, gives it back, after which the program may print to the normal screen.
+
+#include <chrono>
+
+#include "console/backend.h"
+#include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_renderer.h"
+#include "util/status.h"
+
+namespace tolmir {
+
+class TerminalBackend final : public ConsoleBackend {
+  public:
+    TerminalBackend() = default;
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    // refused when standard input or output is not a terminal, ioError when curses cannot
+    // run on it.
+    Status start();
+    void stop();
+
+    // While the program works, frames closer together than a thirtieth of a second are
+    // skipped; a frame presented while it waits for input is always shown.
+    void present(const ScreenBuffer& screen, bool waitingForInput) override;
+    // Returns early without an event when a signal ends the run (see terminationRequested).
+    bool peekEvent(InputEvent* event, int timeoutMs) override;
+    void popEvent() override;
+    bool hasPointer() const override;
+    void bell() override;
+
+  private:
+    void pump(int timeoutMs);
+
+    bool started_ = false;
+    TerminalRenderer renderer_;
+    TerminalInput input_;
+    std::chrono::steady_clock::time_point lastFrame_{};
+};
+
+}  // namespace tolmir

@@ -1,0 +1,45 @@
+#pragma once
+// Input from the curses terminal: keys decoded into PC keys and mouse reports into pointer
+// events, gathered into a queue so that the next event can be looked at without taking it.
+
+#include <deque>
+
+#include "console/backend.h"
+#include "console/terminal/terminal_keys.h"
+
+namespace tolmir {
+
+class TerminalInput {
+  public:
+    // After the session has started: the key sequences curses is missing, and the mouse.
+    void prepare();
+    // Drag reports: curses turns on only presses and releases. Send after the first
+    // refresh and again after every resume from a stop.
+    void enableDragReports();
+
+    bool hasPointer() const { return pointer_; }
+
+    // Moves everything the terminal has delivered into the queue without waiting. True when
+    // the terminal has been resized meanwhile.
+    bool drain();
+    // Waits up to timeoutMs for input or a wake-up (a signal, a resume, a resize); false
+    // when the time ran out with nothing to read. Call after drain(): curses may hold input
+    // that the wait cannot see.
+    bool wait(int timeoutMs);
+
+    std::deque<InputEvent>& queue() { return queue_; }
+
+  private:
+    void takeCharacter(char32_t ch);
+    void takeCursesCode(int code);
+    void takeMouse();
+    void pushPointer(int row, int column, std::uint8_t buttons);
+    void pushKey(const KeyEvent& key);
+
+    ExtendedKeyCodes extended_;
+    bool pointer_ = false;
+    std::uint8_t buttons_ = 0;  // held buttons, kept between reports
+    std::deque<InputEvent> queue_;
+};
+
+}  // namespace tolmir

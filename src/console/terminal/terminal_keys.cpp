@@ -1,0 +1,177 @@
+#include "console/terminal/terminal_keys.h"
+
+#include <curses.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/terminal/terminal_glyphs.h"
+
+namespace tolmir {
+namespace {
+
+constexpr std::uint8_t kShift = 2;  // left Shift
+constexpr std::uint8_t kCtrl = 4;
+constexpr std::uint8_t kAlt = 8;
+
+// Characters typed with a code page 437 code beyond ASCII (é, ñ, ...) sit on the extra key
+// of international keyboards or on keys that differ by layout; they get that key's code.
+constexpr std::uint8_t kNationalKeyScan = 0x56;
+
+KeyEvent key(int scan, int ch, std::uint8_t shift = 0) {
+    return KeyEvent{static_cast<std::uint8_t>(scan), static_cast<std::uint8_t>(ch), shift};
+}
+
+// The US layout, row by row: the keys' characters without and with Shift and the scan code
+// of each row's first key.
+struct KeyRow {
+    std::string_view plain;
+    std::string_view shifted;
+    int firstScan;
+};
+constexpr KeyRow kRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 2},   {"qwertyuiop[]", "QWERTYUIOP{}", 16},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30}, {"\\", "|", 43},
+    {"zxcvbnm,./", "ZXCVBNM<>?", 44},      {" ", " ", 57},
+};
+
+std::optional<KeyEvent> printableKey(char ch) {
+    for (const KeyRow& row : kRows) {
+        if (auto at = row.plain.find(ch); at != std::string_view::npos) {
+            return key(row.firstScan + static_cast<int>(at), ch);
+        }
+        if (auto at = row.shifted.find(ch); at != std::string_view::npos) {
+            return key(row.firstScan + static_cast<int>(at), ch, kShift);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyEvent> controlKey(int ch) {
+    switch (ch) {
+        case 3:
+            return key(70, 0, kCtrl);  // Ctrl+C is Ctrl-Break while keys arrive raw
+        case 8:
+        case 127:
+            return key(14, 8);
+        case 9:
+            return key(15, 9);
+        case 13:
+            return key(28, 13);
+        case 27:
+            return key(1, 27);
+        case 0:
+            return key(3, 0, kCtrl);
+        case 28:
+            return key(43, 28, kCtrl);
+        case 29:
+            return key(27, 29, kCtrl);
+        case 30:
+            return key(7, 30, kCtrl);
+        case 31:
+            return key(12, 31, kCtrl);
+        default:
+            break;
+    }
+    // Ctrl+A ... Ctrl+Z: the letter's key.
+    auto letter = printableKey(static_cast<char>('a' + ch - 1));
+    return key(letter->scanCode, ch, kCtrl);
+}
+
+// F1-F10 and F11-F12 have separate ranges of PC codes, as do their Shift, Ctrl and Alt
+// forms. Curses numbers the modified keys on: Shift +12, Ctrl +24, Ctrl+Shift +36, Alt +48.
+std::optional<KeyEvent> functionKey(int n) {
+    static constexpr struct {
+        int low;   // F1's code
+        int high;  // F11's code
+        std::uint8_t shift;
+    } kGroups[] = {{59, 133, 0},
+                   {84, 135, kShift},
+                   {94, 137, kCtrl},
+                   {94, 137, kCtrl | kShift},
+                   {104, 139, kAlt}};
+    if (n < 1 || n > 60) return std::nullopt;
+    const auto& group = kGroups[(n - 1) / 12];
+    int inGroup = (n - 1) % 12;
+    int scan = inGroup < 10 ? group.low + inGroup : group.high + inGroup - 10;
+    return key(scan, 0, group.shift);
+}
+
+}  // namespace
+
+std::optional<KeyEvent> keyFromCursesCode(int code, const ExtendedKeyCodes& extended) {
+    if (code >= KEY_F(1) && code <= KEY_F(60)) return functionKey(code - KEY_F0);
+    switch (code) {
+        case KEY_UP:
+            return key(72, 0);
+        case KEY_DOWN:
+            return key(80, 0);
+        case KEY_LEFT:
+            return key(75, 0);
+        case KEY_RIGHT:
+            return key(77, 0);
+        case KEY_HOME:
+            return key(71, 0);
+        case KEY_END:
+            return key(79, 0);
+        case KEY_PPAGE:
+            return key(73, 0);
+        case KEY_NPAGE:
+            return key(81, 0);
+        case KEY_IC:
+            return key(82, 0);
+        case KEY_DC:
+            return key(83, 0);
+        case KEY_SR:
+            return key(72, 0, kShift);
+        case KEY_SF:
+            return key(80, 0, kShift);
+        case KEY_SLEFT:
+            return key(75, 0, kShift);
+        case KEY_SRIGHT:
+            return key(77, 0, kShift);
+        case KEY_SHOME:
+            return key(71, 0, kShift);
+        case KEY_SEND:
+            return key(79, 0, kShift);
+        case KEY_SPREVIOUS:
+            return key(73, 0, kShift);
+        case KEY_SNEXT:
+            return key(81, 0, kShift);
+        case KEY_SIC:
+            return key(82, 0, kShift);
+        case KEY_SDC:
+            return key(83, 0, kShift);
+        case KEY_ENTER:
+            return key(28, 13);
+        case KEY_BACKSPACE:
+            return key(14, 8);
+        case KEY_BTAB:
+            return key(15, 0, kShift);
+        default:
+            break;
+    }
+    if (code == extended.ctrlLeft) return key(115, 0, kCtrl);
+    if (code == extended.ctrlRight) return key(116, 0, kCtrl);
+    if (code == extended.ctrlHome) return key(119, 0, kCtrl);
+    if (code == extended.ctrlEnd) return key(117, 0, kCtrl);
+    if (code == extended.ctrlPageUp) return key(132, 0, kCtrl);
+    if (code == extended.ctrlPageDown) return key(118, 0, kCtrl);
+    return std::nullopt;
+}
+
+std::optional<KeyEvent> keyFromCharacter(char32_t ch) {
+    if (ch < 32 || ch == 127) return controlKey(static_cast<int>(ch));
+    if (ch < 127) return printableKey(static_cast<char>(ch));
+    int code = unicodeToCp437(ch);
+    if (code < 0) return std::nullopt;
+    return key(kNationalKeyScan, code);
+}
+
+std::optional<KeyEvent> altKeyFromCharacter(char32_t ch) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    int scan = ch == '0' ? 129 : 120 + static_cast<int>(ch - '1');
+    return key(scan, 0, kAlt);
+}
+
+}  // namespace tolmir

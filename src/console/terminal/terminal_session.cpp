@@ -1,0 +1,239 @@
+#include "console/terminal/terminal_session.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#include "util/stop_signals.h"
+
+namespace tolmir {
+namespace {
+
+constexpr char kDragReportsOff[] = "\033[?1002l";
+
+volatile std::sig_atomic_t gResumed = 0;
+int gWakePipe[2] = {-1, -1};
+
+SCREEN* gScreen = nullptr;
+bool gActive = false;
+bool gAtExitRegistered = false;
+std::terminate_handler gPreviousTerminate = nullptr;
+struct sigaction gSavedContinue;  // SIGCONT before we started
+// The ending signals' handlers: they note the signal and wake the input loop.
+std::optional<StopSignals> gStopSignals;
+
+// What a crash handler needs, prepared while it is safe to do so: the terminal's modes
+// before we started and the bytes that leave the alternate screen.
+struct termios gSavedModes;
+bool gHaveSavedModes = false;
+char gResetBytes[256] = {};
+std::size_t gResetLength = 0;
+volatile std::sig_atomic_t gCrashRestoreArmed = 0;
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void poke() {
+    if (gWakePipe[1] >= 0) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = write(gWakePipe[1], &byte, 1);
+    }
+}
+
+extern "C" void onContinue(int) {
+    int savedErrno = errno;
+    gResumed = 1;
+    poke();
+    errno = savedErrno;
+}
+
+// Only async-signal-safe calls: raw bytes, tcsetattr, then the signal's default action.
+extern "C" void onCrashSignal(int sig) {
+    if (gCrashRestoreArmed) {
+        gCrashRestoreArmed = 0;
+        [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gResetBytes, gResetLength);
+        if (gHaveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void onTerminate() {
+    stopTerminalSession();
+    if (gPreviousTerminate != nullptr) gPreviousTerminate();
+    std::abort();
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
+bool disposition(int sig, void (*handler)(int)) {
+    struct sigaction current;
+    sigaction(sig, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == handler;
+}
+
+void appendCapability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    std::size_t length = std::strlen(value);
+    if (gResetLength + length >= sizeof gResetBytes) return;
+    std::memcpy(gResetBytes + gResetLength, value, length);
+    gResetLength += length;
+}
+
+void prepareCrashRestore() {
+    gResetLength = 0;
+    std::memcpy(gResetBytes, kDragReportsOff, sizeof kDragReportsOff - 1);
+    gResetLength = sizeof kDragReportsOff - 1;
+    appendCapability("sgr0");
+    appendCapability("cnorm");
+    appendCapability("rmkx");
+    appendCapability("rmcup");
+}
+
+// Keys raw, except that the suspend character still stops the program: curses' raw() turns
+// off all signal keys, so Ctrl+C and Ctrl+\ are taken out of the set and signals put back.
+void keepSuspendKey() {
+    struct termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_lflag |= ISIG;
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+}
+
+bool openWakePipe() {
+    if (gWakePipe[0] >= 0) return true;
+    if (pipe(gWakePipe) != 0) return false;
+    for (int fd : gWakePipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool stdioIsTerminal() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
+
+Status startTerminalSession() {
+    if (gActive) return Status::refused("the terminal is already in use");
+    if (!stdioIsTerminal()) {
+        return Status::refused("standard input and output must be a terminal");
+    }
+    if (!openWakePipe()) return Status::ioError("cannot create a pipe for signals");
+    std::setlocale(LC_ALL, "");
+    gHaveSavedModes = tcgetattr(STDIN_FILENO, &gSavedModes) == 0;
+
+    // Before newterm: curses puts in handlers of its own for SIGINT and SIGTERM that end
+    // the process from inside the handler, but only where it finds none.
+    gStopSignals.emplace(poke);
+    sigaction(SIGCONT, nullptr, &gSavedContinue);
+
+    gScreen = newterm(nullptr, stdout, stdin);
+    if (gScreen == nullptr) {
+        gStopSignals.reset();
+        const char* term = std::getenv("TERM");
+        return Status::ioError(std::string("cannot use the terminal type \"") + (term ? term : "") +
+                               "\"");
+    }
+    gActive = true;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    keepSuspendKey();
+
+    gResumed = 0;
+    install(SIGCONT, onContinue);
+    prepareCrashRestore();
+    for (int sig : kCrashSignals) {
+        if (disposition(sig, SIG_DFL)) install(sig, onCrashSignal);
+    }
+    gCrashRestoreArmed = 1;
+    if (gPreviousTerminate == nullptr) gPreviousTerminate = std::set_terminate(onTerminate);
+    if (!gAtExitRegistered) {
+        gAtExitRegistered = true;
+        std::atexit(stopTerminalSession);
+    }
+    return Status::ok();
+}
+
+void stopTerminalSession() {
+    if (!gActive) return;
+    gActive = false;
+    gCrashRestoreArmed = 0;
+    writeTerminalBytes(kDragReportsOff);
+    endwin();
+    delscreen(gScreen);
+    gScreen = nullptr;
+    std::fflush(stdout);
+    // What arrives from now on gets the action it had before; a request already seen stays.
+    gStopSignals.reset();
+    sigaction(SIGCONT, &gSavedContinue, nullptr);
+}
+
+bool terminalSessionActive() {
+    return gActive;
+}
+
+bool terminationRequested() {
+    return stopSignal() != 0;
+}
+
+int terminationSignal() {
+    return stopSignal();
+}
+
+int terminalWakeFd() {
+    return gWakePipe[0];
+}
+
+void clearTerminalWakeups() {
+    char buffer[64];
+    while (gWakePipe[0] >= 0 && read(gWakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+bool takeTerminalResumed() {
+    if (gResumed == 0) return false;
+    gResumed = 0;
+    return true;
+}
+
+void writeTerminalBytes(const char* bytes) {
+    std::fflush(stdout);
+    std::size_t length = std::strlen(bytes);
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace tolmir

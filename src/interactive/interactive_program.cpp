@@ -1,0 +1,65 @@
+#include "interactive/interactive_program.h"
+
+#include <langinfo.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/cp437.h"
+#include "console/platform.h"
+#include "console/terminal/terminal_backend.h"
+#include "console/terminal/terminal_session.h"
+#include "interactive/interactive_run.h"
+#include "screens/list_screens.h"
+#include "screens/screen_text.h"
+#include "util/clock.h"
+#include "support/control_block.h"
+
+namespace tolmir {
+namespace {
+
+// The lines as the screen showed them: code page 437 glyphs in a UTF-8 terminal.
+void printKeptLines(std::FILE* stream) {
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    for (const std::string& line : keptLines()) {
+        const std::string shown = utf8 ? cp437ToUtf8(line) : line;
+        std::fprintf(stream, "%s\n", shown.c_str());
+    }
+    std::fflush(stream);
+}
+
+}  // namespace
+
+int runInteractiveProgram(const std::vector<std::string>& args) {
+    if (!stdioIsTerminal()) {
+        std::fputs(
+            "tolmir: the interactive run needs a terminal on standard input and output;\n"
+            "see tolmir --help for the command-line use\n",
+            stderr);
+        return 2;
+    }
+    TerminalBackend backend;
+    if (Status started = backend.start(); !started) {
+        std::fprintf(stderr, "tolmir: %s\n", started.message().c_str());
+        return 1;
+    }
+    int status = 1;
+    {
+        ScopedPlatform scoped(backend, monotonicClock());
+        ControlBlock cb;
+        InteractiveSettings settings;
+        settings.fs = &posixFileSystem();
+        settings.commandLineDirectory = commandLineDirectory(args);
+        settings.editor = nameListEditorStep();
+        settings.review = changeReviewStep();
+        status = runInteractive(settings, cb);
+    }
+    backend.stop();
+    printKeptLines(status == 0 ? stdout : stderr);
+    if (terminationSignal() != 0) {
+        std::fprintf(stderr, "tolmir: ended by signal %d\n", terminationSignal());
+    }
+    return status;
+}
+
+}  // namespace tolmir

@@ -1,0 +1,147 @@
+#include "interactive/interactive_run.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/terminal/terminal_session.h"
+#include "input/start_input.h"
+#include "interactive/close_run.h"
+#include "screens/fixed_screens.h"
+#include "interactive/run_dialogues.h"
+#include "interactive/screen_run_view.h"
+#include "screens/screen_text.h"
+#include "interactive/start_recovery.h"
+#include "support/file_tests.h"
+#include "util/stoppable_file_system.h"
+
+namespace tolmir {
+namespace {
+
+int signalStatus() {
+    return 128 + terminationSignal();
+}
+
+// A list step that gives way to a termination signal before and after the screen: the
+// run then stops before anything is written.
+ListStep guarded(const ListStep& step) {
+    return [step](ListContext& list, int* answer) {
+        *answer = -1;
+        if (terminationRequested()) return Status::ok();
+        *answer = 1;
+        Status status = step ? step(list, answer) : Status::ok();
+        if (terminationRequested()) *answer = -1;
+        return status;
+    };
+}
+
+// The closing step; a change list that cannot be deleted is reported among the final lines.
+// The exit status is the signal's when one ended the run.
+int closeWith(FileSystem& fs, const std::string& directory, int exitStatus) {
+    Status closed = closeRun(fs, directory);
+    if (!closed) {
+        keepLine(closed.message());
+        if (exitStatus == 0) exitStatus = 1;
+    }
+    // A signal that came during the closing step itself is answered all the same.
+    if (exitStatus == 0 && terminationRequested()) exitStatus = signalStatus();
+    return exitStatus;
+}
+
+}  // namespace
+
+std::string commandLineDirectory(const std::vector<std::string>& args) {
+    std::string joined;
+    for (const std::string& arg : args) {
+        if (!joined.empty()) joined += ' ';
+        joined += arg;
+    }
+    joined.erase(0, std::min(joined.find_first_not_of(' '), joined.size()));
+    std::replace(joined.begin(), joined.end(), '\\', '/');
+    return joined;
+}
+
+int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
+    FileSystem& fs = *settings.fs;
+    startInput(cb);
+    WindowSetup messageWindow = messageWindowSetup();
+    WindowSetup menuWindow = menuWindowSetup();
+    const std::string footer = menuFooter();
+    SpellingRules rules;
+
+    // Before anything else, a rotation an earlier run left half done in the directory
+    // given on the command line is finished; when it cannot be, nothing is touched and the
+    // run ends with what the user must know.
+    if (!settings.commandLineDirectory.empty()) {
+        std::string given = settings.commandLineDirectory;
+        if (given.back() != '/') given.push_back('/');
+        if (directoryExists(fs, given) != 0 && !recoverOnScreen(fs, given))
+            return closeWith(fs, "", terminationRequested() ? signalStatus() : 1);
+    }
+
+    if (showWarning(14, 4, cb) == -1) {
+        setColours(7, 0);
+        clearScreen();
+        forgetKeptLines();
+        return closeWith(fs, "", terminationRequested() ? signalStatus() : 0);
+    }
+
+    DialogueWindows windows{menuWindow, footer, cb};
+    std::string directory;
+    std::string chosen;  // the last directory that passed both checks
+    std::string commandLine = settings.commandLineDirectory;
+    for (;;) {
+        if (!chooseDirectory(fs, commandLine, windows, &directory)) {
+            setColours(7, 0);
+            clearScreen();
+            forgetKeptLines();
+            return closeWith(fs, chosen, terminationRequested() ? signalStatus() : 0);
+        }
+        chosen = directory;
+        commandLine.clear();
+        if (chooseRules(windows, &rules) == RulesAnswer::proceed) break;
+    }
+    if (terminationRequested()) return closeWith(fs, directory, signalStatus());
+
+    // A termination signal from here on makes every file operation fail, so that the run
+    // ends through its clean-up; the rotation holds the signals off.
+    StoppableFileSystem stoppable(fs);
+    NameRunSettings runSettings{&stoppable, directory, "", rules};
+    NameRunHooks hooks{guarded(settings.editor),
+                       settings.review ? guarded(settings.review) : ListStep{}};
+    ScreenRunView view(messageWindow, cb);
+    const NameRunResult result = runNames(runSettings, cb, view, hooks);
+
+    switch (result.end) {
+        case RunEnd::finished:
+            if (result.replacementUnfinished) {
+                // The finishing text would say the files were renamed; the report says how far.
+                view.reportFailure(result.status);
+                return closeWith(fs, directory, 1);
+            }
+            showFinishText(directory);
+            if (!result.status) keepLine(result.status.message());
+            // A signal held off during the rotation is answered once it is done.
+            return closeWith(fs, directory,
+                             !result.status           ? 1
+                             : terminationRequested() ? signalStatus()
+                                                      : 0);
+        case RunEnd::stopped:
+            showStopMessage();
+            return closeWith(fs, directory, terminationRequested() ? signalStatus() : 0);
+        case RunEnd::tableFailed:
+            return 1;
+        case RunEnd::sortFailed:
+            // The message stays among the final lines though the screen is cleared.
+            setColours(7, 0);
+            clearScreen();
+            return closeWith(fs, directory, 1);
+        case RunEnd::rootAbsent:
+            return closeWith(fs, directory, 1);
+        case RunEnd::failed:
+            view.reportFailure(result.status);
+            return closeWith(fs, directory, terminationRequested() ? signalStatus() : 1);
+    }
+    return 1;
+}
+
+}  // namespace tolmir

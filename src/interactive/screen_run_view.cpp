@@ -1,0 +1,115 @@
+#include "interactive/screen_run_view.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/platform.h"
+#include "console/terminal/terminal_session.h"
+#include "screens/fixed_screens.h"
+#include "screens/screen_text.h"
+
+namespace tolmir {
+namespace {
+
+constexpr char kScale[] = "   %  1                       50                     100";
+
+void writeAt(int row, int column, const std::string& text) {
+    const CursorState& cursor = platform().screen.cursor;
+    placeCursor(row, column, false, cursor.startLine, cursor.endLine);
+    writeAtCursor(text, false);
+}
+
+// During a pass the program does not wait for input; the backend decides how often such
+// frames reach the terminal.
+void showWhileWorking() {
+    Platform& p = platform();
+    p.backend->present(p.screen, false);
+}
+
+int percentOf(std::int32_t item, std::int32_t total) {
+    return static_cast<int>(100.0 * static_cast<double>(item) / static_cast<double>(total));
+}
+
+int cellsOf(std::int32_t item, std::int32_t total) {
+    return static_cast<int>(50.0 * static_cast<double>(item) / static_cast<double>(total));
+}
+
+}  // namespace
+
+void announcePhaseOnScreen(WindowSetup& messageWindow, const std::string& title, ControlBlock& cb) {
+    messageWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
+    drawTitleScreen();
+    const std::string lines[] = {title};
+    showWindow(messageWindow, lines, "", "", cb);
+}
+
+std::string progressLine(std::int32_t item, std::int32_t total) {
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%5d ", percentOf(item, total));
+    const int cells = cellsOf(item, total);
+    return std::string(percent) +
+           std::string(static_cast<std::size_t>(cells > 0 ? cells : 0), '\xDF');
+}
+
+bool waitForAnyKey() {
+    for (;;) {
+        if (terminationRequested()) return false;
+        if (!readKey().empty()) return true;
+    }
+}
+
+void ScreenRunView::announcePhase(const std::string& title) {
+    announcePhaseOnScreen(messageWindow_, title, cb_);
+    shownPercent_ = -1;
+    shownCells_ = -1;
+    showWhileWorking();
+}
+
+void ScreenRunView::startProgress() {
+    setColours(7, 0);
+    writeAt(24, 1, kScale);
+    shownPercent_ = -1;
+    shownCells_ = -1;
+}
+
+void ScreenRunView::showProgress(std::int32_t item, std::int32_t total) {
+    if (total <= 0) return;
+    // Called for every item: only a change of the figures reaches the screen.
+    const int percent = percentOf(item, total);
+    const int cells = cellsOf(item, total);
+    if (percent == shownPercent_ && cells == shownCells_) return;
+    shownPercent_ = percent;
+    shownCells_ = cells;
+    setColours(7, 0);
+    writeAt(25, 1, progressLine(item, total));
+    showWhileWorking();
+}
+
+void ScreenRunView::showMessage(const std::vector<std::string>& lines) {
+    setColours(7, 0);
+    writeKeptLines(lines);
+    showWhileWorking();
+}
+
+void ScreenRunView::reportFailure(const Status& status) {
+    clearScreen();
+    // Long reports (where every file of an unfinished replacement is) break at blanks.
+    std::vector<std::string> lines = {"TOLMIR had to stop because of an error:", ""};
+    for (std::string& line : wrapText(status.message(), 79)) lines.push_back(std::move(line));
+    lines.push_back("");
+    writeKeptLines(lines);
+    writeAtCursor("Hit any key to continue.", true);
+    waitForAnyKey();
+}
+
+void ScreenRunView::clearScreen() {
+    setColours(7, 0);
+    ::tolmir::clearScreen();
+    forgetKeptLines();
+}
+
+void ScreenRunView::waitForKey() {
+    waitForAnyKey();
+}
+
+}  // namespace tolmir

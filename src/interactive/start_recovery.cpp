@@ -1,0 +1,32 @@
+#include "interactive/start_recovery.h"
+
+#include <vector>
+
+#include "console/console.h"
+#include "db/data_directory.h"
+#include "rotation/rotation_recovery.h"
+#include "interactive/screen_run_view.h"
+#include "screens/screen_text.h"
+
+namespace tolmir {
+
+Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
+    std::vector<std::string> done;
+    Status s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
+    if (!s) done.push_back(s.message());
+    if (done.empty()) return s;
+    setColours(7, 0);
+    clearScreen();
+    forgetKeptLines();
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : done) {
+        for (std::string& line : wrapText(paragraph, 79)) lines.push_back(std::move(line));
+        lines.push_back("");
+    }
+    writeKeptLines(lines);
+    writeAtCursor("Hit any key to continue.", true);
+    waitForAnyKey();
+    return s;
+}
+
+}  // namespace tolmir

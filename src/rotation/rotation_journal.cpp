@@ -1,0 +1,160 @@
+#include "rotation/rotation_journal.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "util/crc32.h"
+
+namespace tolmir {
+namespace {
+
+constexpr const char* firstLine = "TOLMIR.JNL 1\n";
+
+std::string hex8(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08" PRIx32, value);
+    return text;
+}
+
+bool parseHex8(const std::string& text, std::uint32_t* value) {
+    if (text.size() != 8) return false;
+    std::uint32_t v = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        v = v << 4 | static_cast<std::uint32_t>(digit);
+    }
+    *value = v;
+    return true;
+}
+
+std::string setLine(const JournalSet& set) {
+    return "set " + set.base + " old " + (set.hadDat ? "1" : "0") + " size " +
+           std::to_string(set.newFile.size) + " crc " + hex8(set.newFile.crc) + "\n";
+}
+
+bool parseSetLine(const std::string& line, JournalSet* set) {
+    std::istringstream in(line);
+    std::string set_, old, size, crc, hadDat, crcText, rest;
+    std::uint64_t bytes = 0;
+    if (!(in >> set_ >> set->base >> old >> hadDat >> size >> bytes >> crc >> crcText))
+        return false;
+    if (in >> rest) return false;
+    if (set_ != "set" || old != "old" || size != "size" || crc != "crc") return false;
+    if (hadDat != "0" && hadDat != "1") return false;
+    if (set->base != "NAME2" && set->base != "INDIV2" && set->base != "MARR2") return false;
+    set->hadDat = hadDat == "1";
+    set->newFile.size = bytes;
+    // Only the one spelling this program writes: no other blanks, signs or leading zeros.
+    return parseHex8(crcText, &set->newFile.crc) && setLine(*set) == line + "\n";
+}
+
+}  // namespace
+
+std::string encodeJournal(const RotationJournal& journal) {
+    std::string text = firstLine;
+    for (const JournalSet& set : journal.sets) text += setLine(set);
+    return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
+}
+
+bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
+    const std::string head = firstLine;
+    const std::size_t sum = bytes.rfind("sum ");
+    if (sum == std::string::npos || sum < head.size() || bytes[sum - 1] != '\n' ||
+        bytes.compare(0, head.size(), head) != 0)
+        return false;
+    // "sum ", eight hex digits, LF, and nothing after.
+    std::uint32_t expected = 0;
+    if (bytes.size() != sum + 13 || bytes.back() != '\n' ||
+        !parseHex8(bytes.substr(sum + 4, 8), &expected) || crc32(0, bytes.data(), sum) != expected)
+        return false;
+    // The three sets, in the order of the renames, each once.
+    RotationJournal parsed;
+    std::istringstream lines(bytes.substr(head.size(), sum - head.size()));
+    std::string line;
+    while (std::getline(lines, line)) {
+        JournalSet set;
+        if (parsed.sets.size() == 3 || !parseSetLine(line, &set) ||
+            set.base != rotatedBases[parsed.sets.size()])
+            return false;
+        parsed.sets.push_back(set);
+    }
+    if (parsed.sets.size() != 3) return false;
+    *journal = parsed;
+    return true;
+}
+
+Status regularFileAt(FileSystem& fs, const std::string& path, bool* exists) {
+    int error = 0;
+    const FileKind kind = fs.kindOf(path, &error);
+    *exists = kind == FileKind::regular;
+    return error == 0 ? Status::ok() : fileFailure("examine", path, error);
+}
+
+Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
+                       FileFingerprint* fingerprint) {
+    std::unique_ptr<File> file;
+    Status s = fs.openRead(path, &file);
+    if (!s) return s;
+    FileFingerprint found;
+    std::vector<unsigned char> block(256 * 1024);
+    for (;;) {
+        std::size_t got = 0;
+        s = file->readAt(found.size, block.data(), block.size(), &got);
+        if (!s || got == 0) break;
+        found.crc = crc32(found.crc, block.data(), got);
+        found.size += got;
+    }
+    if (s && sync) s = file->sync();
+    Status closed = file->close();
+    if (s) s = closed;
+    if (s) *fingerprint = found;
+    return s;
+}
+
+Status writeJournal(const DataDirectory& directory, const RotationJournal& journal) {
+    FileSystem& fs = directory.fs();
+    const std::string path = directory.pathOf(journalName);
+    const std::string text = encodeJournal(journal);
+    std::unique_ptr<File> file;
+    Status s = fs.create(path, &file);
+    if (!s) return s;
+    s = file->append(text.data(), text.size());
+    if (s) s = file->sync();
+    Status closed = file->close();
+    if (s) s = closed;
+    if (s) s = fs.syncDirectory(directory.path());
+    return s;
+}
+
+Status readJournal(const DataDirectory& directory, JournalState* state, RotationJournal* journal) {
+    FileSystem& fs = directory.fs();
+    const std::string path = directory.pathOf(journalName);
+    int error = 0;
+    if (fs.kindOf(path, &error) == FileKind::missing) {
+        *state = JournalState::missing;
+        return error == 0 ? Status::ok() : fileFailure("examine", path, error);
+    }
+    std::unique_ptr<File> file;
+    Status s = fs.openRead(path, &file);
+    if (!s) return s;
+    std::string bytes;
+    char block[4096];
+    for (;;) {
+        std::size_t got = 0;
+        s = file->readAt(bytes.size(), block, sizeof block, &got);
+        if (!s || got == 0) break;
+        bytes.append(block, got);
+        // A journal is a few lines; anything far longer is not one.
+        if (bytes.size() > 64 * 1024) break;
+    }
+    Status closed = file->close();
+    if (s) s = closed;
+    if (!s) return s;
+    *state = decodeJournal(bytes, journal) ? JournalState::valid : JournalState::torn;
+    return Status::ok();
+}
+
+}  // namespace tolmir

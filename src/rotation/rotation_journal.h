@@ -1,0 +1,68 @@
+#pragma once
+// TOLMIR.JNL, the journal of the file rotation. Once it is written and synced the
+// rotation is committed: whatever happens after, the next start finishes the renames.
+// It is a short text file, so that a user can read it:
+//
+//   TOLMIR.JNL 1
+//   set NAME2 old 1 size 2100 crc 1c291ca3
+//   set INDIV2 old 1 size 9292 crc 0e4f0a17
+//   set MARR2 old 1 size 2828 crc 77a0c5d2
+//   sum 5e2b9a01
+//
+// One "set" line per file, in the order of the renames: "old 1" when the .DAT file
+// exists and becomes .OLD (0 when there is none, as in a fresh output directory), and
+// the size and CRC-32 of the .NEW file, which tell it apart from any other file. "sum"
+// is the CRC-32 of every byte before it; a journal without a matching sum is torn (the
+// run ended while writing it) and means that nothing was committed. Lines end in LF.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/data_directory.h"
+#include "util/status.h"
+
+namespace tolmir {
+
+inline constexpr const char* journalName = "TOLMIR.JNL";
+// The three file sets, in the order of the renames.
+inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};
+
+// The identity of one file: its length and the CRC-32 of its bytes.
+struct FileFingerprint {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    bool operator==(const FileFingerprint&) const = default;
+};
+
+struct JournalSet {
+    std::string base;  // "NAME2", "INDIV2" or "MARR2"
+    bool hadDat = false;
+    FileFingerprint newFile;
+};
+
+struct RotationJournal {
+    std::vector<JournalSet> sets;
+};
+
+std::string encodeJournal(const RotationJournal& journal);
+// False when the bytes are not a whole journal: exactly what encodeJournal writes for the
+// three sets in the order of the renames, its sum matching.
+bool decodeJournal(const std::string& bytes, RotationJournal* journal);
+
+// Whether a regular file is at `path`. A file that cannot be examined is a failure, never
+// taken for a missing one: the rotation decides what to rename by what is there.
+Status regularFileAt(FileSystem& fs, const std::string& path, bool* exists);
+
+// Reads the whole file and fingerprints it; with `sync`, also flushes it to the disk.
+Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
+                       FileFingerprint* fingerprint);
+
+// Writes the journal, syncs it and then the directory: the commit point.
+Status writeJournal(const DataDirectory& directory, const RotationJournal& journal);
+
+enum class JournalState { missing, torn, valid };
+Status readJournal(const DataDirectory& directory, JournalState* state, RotationJournal* journal);
+
+}  // namespace tolmir

@@ -1,0 +1,90 @@
+#pragma once
+// The one file layer. Every file operation of the program goes through FileSystem, so
+// that tests can make any operation fail (full disk, failed rename, short read) or drop
+// what was not synced, as a crash would. No other code calls the system's file functions.
+//
+// Paths are plain strings; a directory path ends in "/". Failures come back as a Status
+// whose message names the operation, the path and the system's reason, for example
+// "cannot rename /data/NAME2.NEW to /data/NAME2.DAT: Permission denied".
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "util/status.h"
+
+namespace tolmir {
+
+// An open file. Offsets are in bytes from the start of the file.
+class File {
+public:
+    virtual ~File() = default;
+    // Reads up to n bytes at offset; *got is less than n only at the end of the file.
+    virtual Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) = 0;
+    // Writes all n bytes at offset, growing the file as needed.
+    virtual Status writeAt(std::uint64_t offset, const void* data, std::size_t n) = 0;
+    // Writes all n bytes at the end of the file.
+    virtual Status append(const void* data, std::size_t n) = 0;
+    virtual Status size(std::uint64_t* bytes) = 0;
+    // Flushes the file's data to the disk.
+    virtual Status sync() = 0;
+    // Asks the system to start writing n bytes at offset to the disk, without waiting: a
+    // large file then reaches the disk while it is still being written, and sync() has
+    // less left to wait for. Only a hint; sync() alone makes data durable and reports
+    // what failed.
+    virtual void startWriteback(std::uint64_t /*offset*/, std::uint64_t /*n*/) {}
+    // Closing reports a failure the system only tells at close (a full network disk, ...).
+    virtual Status close() = 0;
+    virtual const std::string& path() const = 0;
+};
+
+struct DirectoryEntry {
+    std::string name;  // the plain name, as stored
+    bool isDirectory = false;
+};
+
+enum class FileKind { missing, regular, directory, other };
+
+// Held for the whole run; released when destroyed.
+class DirectoryLock {
+public:
+    virtual ~DirectoryLock() = default;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual Status openRead(const std::string& path, std::unique_ptr<File>* file) = 0;
+    // Opens for reading and writing; creates the file, empty, when it is missing.
+    virtual Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) = 0;
+    // Creates the file, or empties an existing one, for writing.
+    virtual Status create(const std::string& path, std::unique_ptr<File>* file) = 0;
+    // Opens for appending; creates the file when it is missing.
+    virtual Status openAppend(const std::string& path, std::unique_ptr<File>* file) = 0;
+    // Replaces `to` when it exists.
+    virtual Status rename(const std::string& from, const std::string& to) = 0;
+    virtual Status remove(const std::string& path) = 0;
+    virtual Status listDirectory(const std::string& directory,
+                                 std::vector<DirectoryEntry>* entries) = 0;
+    // Never fails: anything that cannot be examined is `missing`, with *error (when
+    // given) set to the system's error number, 0 for a plain absence.
+    virtual FileKind kindOf(const std::string& path, int* error = nullptr) = 0;
+    // Makes the directory's own entries (creations, renames, removals) durable.
+    virtual Status syncDirectory(const std::string& directory) = 0;
+    // An advisory lock on the directory, refused while another process holds one.
+    virtual Status lockDirectory(const std::string& directory,
+                                 std::unique_ptr<DirectoryLock>* lock) = 0;
+};
+
+// The failure of a system file operation, worded as every file layer words it:
+// "cannot <what> <path>: <the system's reason>", notFound for ENOENT, else ioError, with
+// the error number kept in the Status.
+Status fileFailure(const std::string& what, const std::string& path, int error);
+
+// The real file system of the machine.
+FileSystem& posixFileSystem();
+
+}  // namespace tolmir

@@ -1,0 +1,248 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "util/file_system.h"
+
+namespace tolmir {
+namespace {
+
+Status failure(const std::string& what, const std::string& path, int error) {
+    return fileFailure(what, path, error);
+}
+
+class PosixFile final : public File {
+public:
+    PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixFile() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) override {
+        std::size_t done = 0;
+        auto* out = static_cast<char*>(buffer);
+        while (done < n) {
+            ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                *got = done;
+                return failure("read", path_, errno);
+            }
+            if (r == 0) break;
+            done += static_cast<std::size_t>(r);
+        }
+        *got = done;
+        return Status::ok();
+    }
+
+    Status writeAt(std::uint64_t offset, const void* data, std::size_t n) override {
+        std::size_t done = 0;
+        const auto* in = static_cast<const char*>(data);
+        while (done < n) {
+            ssize_t w = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return failure("write", path_, errno);
+            }
+            // A write that takes nothing would loop for ever; the disk is full in practice.
+            if (w == 0) return failure("write", path_, ENOSPC);
+            done += static_cast<std::size_t>(w);
+        }
+        return Status::ok();
+    }
+
+    Status append(const void* data, std::size_t n) override {
+        std::size_t done = 0;
+        const auto* in = static_cast<const char*>(data);
+        while (done < n) {
+            ssize_t w = ::write(fd_, in + done, n - done);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return failure("write", path_, errno);
+            }
+            if (w == 0) return failure("write", path_, ENOSPC);
+            done += static_cast<std::size_t>(w);
+        }
+        return Status::ok();
+    }
+
+    Status size(std::uint64_t* bytes) override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return failure("examine", path_, errno);
+        *bytes = static_cast<std::uint64_t>(st.st_size);
+        return Status::ok();
+    }
+
+    Status sync() override {
+        int rc;
+        do {
+            rc = ::fsync(fd_);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) return failure("sync", path_, errno);
+        return Status::ok();
+    }
+
+    void startWriteback(std::uint64_t offset, std::uint64_t n) override {
+#ifdef __linux__
+        // Failures are left to sync(), which must report them anyway.
+        ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(n),
+                          SYNC_FILE_RANGE_WRITE);
+#else
+        (void)offset;
+        (void)n;
+#endif
+    }
+
+    Status close() override {
+        if (fd_ < 0) return Status::ok();
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR) return failure("close", path_, errno);
+        return Status::ok();
+    }
+
+    const std::string& path() const override { return path_; }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+class PosixLock final : public DirectoryLock {
+public:
+    explicit PosixLock(int fd) : fd_(fd) {}
+    ~PosixLock() override { ::close(fd_); }  // closing drops the lock
+
+private:
+    int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    Status openRead(const std::string& path, std::unique_ptr<File>* file) override {
+        return open(path, O_RDONLY, "open", file);
+    }
+    Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
+        return open(path, O_RDWR | O_CREAT, "open", file);
+    }
+    Status create(const std::string& path, std::unique_ptr<File>* file) override {
+        return open(path, O_WRONLY | O_CREAT | O_TRUNC, "create", file);
+    }
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
+        return open(path, O_WRONLY | O_CREAT | O_APPEND, "open", file);
+    }
+
+    Status rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return failure("rename", from + " to " + to, errno);
+        return Status::ok();
+    }
+
+    Status remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0) return failure("delete", path, errno);
+        return Status::ok();
+    }
+
+    Status listDirectory(const std::string& directory,
+                         std::vector<DirectoryEntry>* entries) override {
+        entries->clear();
+        DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+        if (!dir) return failure("read the directory", directory, errno);
+        int error = 0;
+        for (;;) {
+            // Examining an entry may set errno, so it is cleared before every readdir.
+            errno = 0;
+            struct dirent* e = ::readdir(dir);
+            if (!e) {
+                error = errno;
+                break;
+            }
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            bool isDirectory = e->d_type == DT_UNKNOWN || e->d_type == DT_LNK
+                                   ? kindOf(joined(directory, name)) == FileKind::directory
+                                   : e->d_type == DT_DIR;
+            entries->push_back({name, isDirectory});
+        }
+        ::closedir(dir);
+        if (error != 0) return failure("read the directory", directory, error);
+        return Status::ok();
+    }
+
+    FileKind kindOf(const std::string& path, int* error = nullptr) override {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            if (error) *error = (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
+            return FileKind::missing;
+        }
+        if (error) *error = 0;
+        if (S_ISREG(st.st_mode)) return FileKind::regular;
+        if (S_ISDIR(st.st_mode)) return FileKind::directory;
+        return FileKind::other;
+    }
+
+    Status syncDirectory(const std::string& directory) override {
+        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return failure("open the directory", directory, errno);
+        int rc;
+        do {
+            rc = ::fsync(fd);
+        } while (rc != 0 && errno == EINTR);
+        int error = errno;
+        ::close(fd);
+        if (rc != 0) return failure("sync the directory", directory, error);
+        return Status::ok();
+    }
+
+    Status lockDirectory(const std::string& directory,
+                         std::unique_ptr<DirectoryLock>* lock) override {
+        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return failure("open the directory", directory, errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return Status::refused(directory + " is in use by another run of tolmir");
+            return failure("lock", directory, error);
+        }
+        *lock = std::make_unique<PosixLock>(fd);
+        return Status::ok();
+    }
+
+private:
+    static std::string joined(const std::string& directory, const std::string& name) {
+        if (directory.empty()) return name;
+        return directory.back() == '/' ? directory + name : directory + "/" + name;
+    }
+
+    static Status open(const std::string& path, int flags, const char* what,
+                       std::unique_ptr<File>* file) {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return failure(what, path, errno);
+        *file = std::make_unique<PosixFile>(fd, path);
+        return Status::ok();
+    }
+};
+
+}  // namespace
+
+Status fileFailure(const std::string& what, const std::string& path, int error) {
+    std::string message = "cannot " + what + " " + path + ": " + std::strerror(error);
+    if (error == ENOENT) return Status::notFound(message).withSystemError(error);
+    return Status::ioError(message).withSystemError(error);
+}
+
+FileSystem& posixFileSystem() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+}  // namespace tolmir

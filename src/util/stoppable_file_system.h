@@ -1,0 +1,40 @@
+#pragma once
+// The file layer of a run that a signal may stop: once a stop signal has been noted,
+// every operation that reads, writes, creates or renames is refused, so that the run ends
+// through its ordinary failure path. Closing, removing and looking at the directory still
+// work: the clean-up needs them.
+
+#include "util/file_system.h"
+
+namespace tolmir {
+
+class StoppableFileSystem : public FileSystem {
+  public:
+    explicit StoppableFileSystem(FileSystem& base) : base_(&base) {}
+
+    Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
+    Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
+    Status create(const std::string& path, std::unique_ptr<File>* file) override;
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
+    Status rename(const std::string& from, const std::string& to) override;
+    Status remove(const std::string& path) override { return base_->remove(path); }
+    Status listDirectory(const std::string& directory,
+                         std::vector<DirectoryEntry>* entries) override {
+        return base_->listDirectory(directory, entries);
+    }
+    FileKind kindOf(const std::string& path, int* error = nullptr) override {
+        return base_->kindOf(path, error);
+    }
+    Status syncDirectory(const std::string& directory) override;
+    Status lockDirectory(const std::string& directory,
+                         std::unique_ptr<DirectoryLock>* lock) override;
+
+  private:
+    FileSystem* base_;
+};
+
+// The refusal once a signal was noted (ok when none was): "the run was stopped by
+// SIGTERM before <what> <path>".
+Status stoppedBefore(const std::string& what, const std::string& path);
+
+}  // namespace tolmir

@@ -1,0 +1,78 @@
+// The journal is the commit point, so a torn or damaged one must never be taken for a
+// whole one: every cut and every flipped byte is refused.
+
+#include "rotation/rotation_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "util/crc32.h"
+
+namespace tolmir {
+namespace {
+
+RotationJournal sample() {
+    RotationJournal journal;
+    journal.sets = {{"NAME2", true, {567, 0x1c291ca3}},
+                    {"INDIV2", true, {7452, 0x0e4f0a17}},
+                    {"MARR2", false, {728, 0x77a0c5d2}}};
+    return journal;
+}
+
+TEST(RotationJournal, AWholeJournalReadsBackAsWritten) {
+    RotationJournal read;
+    ASSERT_TRUE(decodeJournal(encodeJournal(sample()), &read));
+    ASSERT_EQ(read.sets.size(), 3u);
+    EXPECT_EQ(read.sets[1].base, "INDIV2");
+    EXPECT_FALSE(read.sets[2].hadDat);
+    EXPECT_EQ(read.sets[2].newFile, (FileFingerprint{728, 0x77a0c5d2}));
+}
+
+TEST(RotationJournal, EveryCutAndEveryChangedByteIsTorn) {
+    const std::string whole = encodeJournal(sample());
+    int cases = 0;
+    RotationJournal read;
+    for (std::size_t length = 0; length < whole.size(); ++length, ++cases)
+        EXPECT_FALSE(decodeJournal(whole.substr(0, length), &read)) << length;
+    for (std::size_t at = 0; at < whole.size(); ++at, ++cases) {
+        std::string changed = whole;
+        changed[at] = static_cast<char>(changed[at] ^ 0x01);
+        EXPECT_FALSE(decodeJournal(changed, &read)) << at;
+    }
+    EXPECT_FALSE(decodeJournal(whole + "x", &read));
+    std::printf("journal loop: %d cuts and changed bytes\n", cases);
+}
+
+// A body with a matching sum, as a careless or hostile writer could make it.
+std::string summed(const std::string& body) {
+    const std::string text = "TOLMIR.JNL 1\n" + body;
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%08x", crc32(0, text.data(), text.size()));
+    return text + "sum " + sum + "\n";
+}
+
+TEST(RotationJournal, OnlyTheSpellingThisProgramWritesIsAccepted) {
+    const std::string name = "set NAME2 old 1 size 567 crc 1c291ca3\n";
+    const std::string indiv = "set INDIV2 old 1 size 7452 crc 0e4f0a17\n";
+    const std::string marr = "set MARR2 old 0 size 728 crc 77a0c5d2\n";
+    RotationJournal read;
+    ASSERT_TRUE(decodeJournal(summed(name + indiv + marr), &read));
+    const std::string refused[] = {
+        "set NAME2 old 1 size 0567 crc 1c291ca3\n" + indiv + marr,  // leading zero
+        "set NAME2 old 1 size +567 crc 1c291ca3\n" + indiv + marr,  // sign
+        "set  NAME2 old 1 size 567 crc 1c291ca3\n" + indiv + marr,  // two blanks
+        "set NAME2 old 1 size 567 crc 1C291CA3\n" + indiv + marr,   // capital hex
+        "set NAME2 old 1 size 567 crc 1c291ca3 \n" + indiv + marr,  // trailing blank
+        indiv + name + marr,                                        // out of order
+        name + indiv,                                               // a set missing
+        name + indiv + marr + marr,                                 // a set twice
+        name + "\n" + indiv + marr,                                 // an empty line
+        name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",   // old neither 0 nor 1
+    };
+    for (const std::string& body : refused)
+        EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;
+}
+
+}  // namespace
+}  // namespace tolmir

@@ -1,0 +1,28 @@
+#include "util/crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace tolmir {
+namespace {
+
+// The journal records these values, so they must stay the zip/PNG CRC-32 whatever computes
+// them: the check value of "123456789", and a file fed in pieces gives the same as whole.
+TEST(Crc32, IsTheZipCrcAndContinuesAcrossPieces) {
+    const std::string digits = "123456789";
+    EXPECT_EQ(crc32(0, digits.data(), digits.size()), 0xCBF43926u);
+    EXPECT_EQ(crc32(0, nullptr, 0), 0u);
+
+    std::string bytes(100000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 3);
+    const std::uint32_t whole = crc32(0, bytes.data(), bytes.size());
+    std::uint32_t pieces = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += 4093)
+        pieces = crc32(pieces, bytes.data() + at, std::min<std::size_t>(4093, bytes.size() - at));
+    EXPECT_EQ(pieces, whole);
+}
+
+}  // namespace
+}  // namespace tolmir

@@ -1,0 +1,212 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "util/file_system.h"
+#include "testing/temp_dir.h"
+
+namespace tolmir {
+namespace {
+
+using testing::TempDir;
+
+TEST(PosixFileSystem, WritesReadsAndReportsTheSize) {
+    TempDir dir;
+    FileSystem& fs = posixFileSystem();
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(fs.create(dir.file("A.DAT"), &file));
+    ASSERT_TRUE(file->writeAt(4, "world", 5));
+    ASSERT_TRUE(file->writeAt(0, "hel", 3));
+    std::uint64_t size = 0;
+    ASSERT_TRUE(file->size(&size));
+    EXPECT_EQ(size, 9u);
+    ASSERT_TRUE(file->sync());
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.read("A.DAT"), std::string("hel\0world", 9));
+
+    ASSERT_TRUE(fs.openRead(dir.file("A.DAT"), &file));
+    char buffer[16];
+    std::size_t got = 0;
+    ASSERT_TRUE(file->readAt(4, buffer, sizeof buffer, &got));
+    EXPECT_EQ(std::string(buffer, got), "world");  // short only at the end of the file
+}
+
+TEST(PosixFileSystem, OpenReadWriteKeepsContentAndAppendAdds) {
+    TempDir dir;
+    dir.write("C.LST", "abcd");
+    FileSystem& fs = posixFileSystem();
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(fs.openReadWrite(dir.file("C.LST"), &file));
+    ASSERT_TRUE(file->writeAt(1, "X", 1));
+    ASSERT_TRUE(file->close());
+    ASSERT_TRUE(fs.openAppend(dir.file("C.LST"), &file));
+    ASSERT_TRUE(file->append("ef", 2));
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(dir.read("C.LST"), "aXcdef");
+}
+
+// Every failure names the operation, the path and the system's reason.
+TEST(PosixFileSystem, FailureMessagesNameOperationPathAndReason) {
+    TempDir dir;
+    FileSystem& fs = posixFileSystem();
+    std::unique_ptr<File> file;
+
+    Status s = fs.openRead(dir.file("MISSING.DAT"), &file);
+    EXPECT_EQ(s.code(), Status::Code::notFound);
+    EXPECT_EQ(s.message(),
+              "cannot open " + dir.file("MISSING.DAT") + ": No such file or directory");
+    EXPECT_EQ(s.systemError(), ENOENT);
+
+    s = fs.rename(dir.file("A"), dir.file("B"));
+    EXPECT_EQ(s.message(), "cannot rename " + dir.file("A") + " to " + dir.file("B") +
+                               ": No such file or directory");
+
+    s = fs.remove(dir.file("A"));
+    EXPECT_EQ(s.message(), "cannot delete " + dir.file("A") + ": No such file or directory");
+
+    s = fs.create(dir.file("NO/X.NEW"), &file);
+    EXPECT_EQ(s.message(), "cannot create " + dir.file("NO/X.NEW") + ": No such file or directory");
+
+    std::vector<DirectoryEntry> entries;
+    s = fs.listDirectory(dir.file("NO/"), &entries);
+    EXPECT_EQ(s.message(),
+              "cannot read the directory " + dir.file("NO/") + ": No such file or directory");
+
+    // Reading a directory opened as a file fails with the system's reason.
+    ASSERT_TRUE(fs.openRead(dir.path(), &file));
+    char byte;
+    std::size_t got = 0;
+    s = file->readAt(0, &byte, 1, &got);
+    EXPECT_EQ(s.code(), Status::Code::ioError);
+    EXPECT_EQ(s.message(), "cannot read " + dir.path() + ": Is a directory");
+    EXPECT_EQ(s.systemError(), EISDIR);
+}
+
+TEST(PosixFileSystem, ListsEntriesWithTheirKind) {
+    TempDir dir;
+    dir.write("name2.dat", "x");
+    dir.write(".hidden", "x");
+    dir.makeDirectory("SUB");
+    ::symlink("nowhere", dir.file("DANGLING").c_str());  // examining it fails; listing goes on
+    std::vector<DirectoryEntry> entries;
+    ASSERT_TRUE(posixFileSystem().listDirectory(dir.path(), &entries));
+    std::map<std::string, bool> found;
+    for (const auto& e : entries) found[e.name] = e.isDirectory;
+    EXPECT_EQ(found,
+              (std::map<std::string, bool>{
+                  {".hidden", false}, {"DANGLING", false}, {"SUB", true}, {"name2.dat", false}}));
+}
+
+TEST(PosixFileSystem, KindOf) {
+    TempDir dir;
+    dir.write("F", "x");
+    FileSystem& fs = posixFileSystem();
+    int error = -1;
+    EXPECT_EQ(fs.kindOf(dir.file("F"), &error), FileKind::regular);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(fs.kindOf(dir.path()), FileKind::directory);
+    EXPECT_EQ(fs.kindOf(dir.file("NONE"), &error), FileKind::missing);
+    EXPECT_EQ(error, 0);  // a plain absence
+    EXPECT_EQ(fs.kindOf(dir.file("F/X"), &error), FileKind::missing);
+    EXPECT_EQ(error, 0);
+}
+
+TEST(PosixFileSystem, SyncsADirectory) {
+    TempDir dir;
+    EXPECT_TRUE(posixFileSystem().syncDirectory(dir.path()));
+    EXPECT_FALSE(posixFileSystem().syncDirectory(dir.file("NONE/")));
+}
+
+// Each lockDirectory opens the directory anew, so two locks in one process conflict just as
+// two processes do.
+TEST(PosixFileSystem, DirectoryLockRefusesASecondHolderUntilReleased) {
+    TempDir dir;
+    FileSystem& fs = posixFileSystem();
+    std::unique_ptr<DirectoryLock> first, second;
+    ASSERT_TRUE(fs.lockDirectory(dir.path(), &first));
+    Status s = fs.lockDirectory(dir.path(), &second);
+    EXPECT_EQ(s.code(), Status::Code::refused);
+    EXPECT_EQ(s.message(), dir.path() + " is in use by another run of tolmir");
+    first.reset();
+    EXPECT_TRUE(fs.lockDirectory(dir.path(), &second));
+}
+
+TEST(PosixFileSystem, DirectoryLockRefusesAnotherProcess) {
+    TempDir dir;
+    std::unique_ptr<DirectoryLock> lock;
+    ASSERT_TRUE(posixFileSystem().lockDirectory(dir.path(), &lock));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::unique_ptr<DirectoryLock> other;
+        Status s = posixFileSystem().lockDirectory(dir.path(), &other);
+        ::_exit(s.code() == Status::Code::refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(PosixFileSystem, LockOnAMissingDirectoryNamesIt) {
+    TempDir dir;
+    std::unique_ptr<DirectoryLock> lock;
+    Status s = posixFileSystem().lockDirectory(dir.file("NONE/"), &lock);
+    EXPECT_EQ(s.message(),
+              "cannot open the directory " + dir.file("NONE/") + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace tolmir
+
+namespace tolmir {
+namespace {
+
+volatile sig_atomic_t interruptions = 0;
+void countInterruption(int) {
+    interruptions = interruptions + 1;
+}
+
+// Opening a FIFO blocks until a writer comes; signals without SA_RESTART arriving
+// meanwhile interrupt the open, which must be retried rather than reported.
+TEST(PosixFileSystem, OpenIsRetriedWhenASignalInterruptsIt) {
+    testing::TempDir dir;
+    std::string fifo = dir.file("PIPE");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = countInterruption;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+    interruptions = 0;
+
+    pthread_t reader = ::pthread_self();
+    std::thread writer([&] {
+        for (int i = 0; i < 5; ++i) {
+            ::pthread_kill(reader, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        int fd = ::open(fifo.c_str(), O_WRONLY);
+        ssize_t ignored = ::write(fd, "x", 1);
+        (void)ignored;
+        ::close(fd);
+    });
+    std::unique_ptr<File> file;
+    Status s = posixFileSystem().openRead(fifo, &file);
+    writer.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_TRUE(s) << s.message();
+    EXPECT_GT(interruptions, 0);
+}
+
+}  // namespace
+}  // namespace tolmir
