@@ -29,7 +29,7 @@ bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& 
     Status s = PrefixList::read(data, &prefixes);
     view.announcePhase("Gathering information");
     NameFileReader reader;
-    if (s) s = reader.open(fs, data.pathOf("NAME2.DAT"));
+    if (s) s = reader.open(fs, data.pathOf(nameFileName));
     if (!s) {
         view.reportFailure(s);
         return false;

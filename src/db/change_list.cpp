@@ -7,7 +7,6 @@
 namespace tolmir {
 namespace {
 
-constexpr const char* changeListName = "CHANGES.LST";
 
 }  // namespace
 

@@ -52,7 +52,7 @@ std::string DataDirectory::pathOf(std::string_view plainName) const {
     if (const DirectoryEntry* found = findEntry(entries, plainName)) return path_ + found->name;
 
     // Created files follow NAME2.DAT: all small when it is all small, else capital.
-    const DirectoryEntry* nameFile = findEntry(entries, "NAME2.DAT");
+    const DirectoryEntry* nameFile = findEntry(entries, nameFileName);
     bool lowerCase = nameFile && hasSmall(nameFile->name) && !hasCapital(nameFile->name);
     std::string name(plainName);
     for (char& c : name) c = lowerCase ? small(c) : capital(c);

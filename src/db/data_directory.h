@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/file_names.h"
 #include "util/file_system.h"
 
 namespace tolmir {

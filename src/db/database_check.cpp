@@ -187,7 +187,7 @@ Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* 
     Status s = fs.listDirectory(dir, &entries);
     if (!s) return s;
 
-    const std::string labels[3] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
+    const std::string labels[3] = {nameFileName, individualFileName, marriageFileName};
     std::string paths[3];
     std::string missing[3];
     for (int i = 0; i < 3; ++i) {

@@ -120,7 +120,7 @@ class NameRun {
             // then ends with its notice, and nothing need be written first.
             NameRunResult result = rebuildNameFile();
             if (result.end == RunEnd::rootAbsent) return result;
-            return failedWith(Status::badData("the names of " + data_.pathOf("NAME2.DAT") +
+            return failedWith(Status::badData("the names of " + data_.pathOf(nameFileName) +
                                               " cannot be numbered within their count"));
         }
         s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_);
@@ -148,7 +148,7 @@ class NameRun {
         Status s = PrefixList::read(data_, &prefixes);
         if (!s) return failedWith(s);
         NameFileReader reader;
-        s = reader.open(*settings_.fs, data_.pathOf("NAME2.DAT"));
+        s = reader.open(*settings_.fs, data_.pathOf(nameFileName));
         if (!s) return failedWith(s);
 
         NameTable table;

@@ -14,7 +14,7 @@ PrefixList::PrefixList(std::vector<std::string> lines) : lines_(std::move(lines)
 Status PrefixList::read(const DataDirectory& data, PrefixList* list) {
     std::vector<std::string> lines;
     bool found = false;
-    Status s = readTextFileLines(data.fs(), data.pathOf("TOLMIR.PFX"), &lines, &found);
+    Status s = readTextFileLines(data.fs(), data.pathOf(prefixListName), &lines, &found);
     if (!s) return s;
     *list = PrefixList(std::move(lines));
     return Status::ok();

@@ -19,8 +19,8 @@ struct RewritePass {
 };
 
 constexpr RewritePass passes[] = {
-    {RecordKind::individual, "INDIV2.DAT", "INDIV2.NEW", "Establishing the new INDIV2.DAT"},
-    {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
+    {RecordKind::individual, individualFileName, "INDIV2.NEW", "Establishing the new INDIV2.DAT"},
+    {RecordKind::marriage, marriageFileName, "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
 
 // One record in place, with the layout's offsets known to the compiler so that the

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "db/database_check.h"
-#include "util/letter_case.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
+#include "util/letter_case.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -62,8 +62,7 @@ Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
 
 // A failure before the files were all found: the .NEW files go by their usual names.
 Status failedBeforeLooking(const DataDirectory& directory, const Status& failure) {
-    for (const char* base : rotatedBases)
-        directory.fs().remove(directory.pathOf(std::string(base) + ".NEW"));
+    for (const char* base : rotatedBases) directory.fs().remove(directory.pathOf(newNameOf(base)));
     return failedWith(failure,
                       "nothing was renamed: the database files are as they were and the new "
                       "files have been removed");
@@ -97,13 +96,13 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     for (const char* base : rotatedBases) {
         JournalSet set;
         set.base = base;
-        const std::string dat = directory.pathOf(std::string(base) + ".DAT");
-        const std::string newer = directory.pathOf(std::string(base) + ".NEW");
+        const std::string dat = directory.pathOf(datNameOf(base));
+        const std::string newer = directory.pathOf(newNameOf(base));
         bool hasNew = false, hasOld = false;
         Status s = fileOrNothingAt(fs, dat, &set.hadDat);
         if (s) s = fileOrNothingAt(fs, newer, &hasNew);
-        if (s) s = fileOrNothingAt(fs, directory.pathOf(std::string(base) + ".OLD"), &hasOld);
-        if (s && !set.hadDat && isListed(entries, std::string(base) + ".DAT"))
+        if (s) s = fileOrNothingAt(fs, directory.pathOf(oldNameOf(base)), &hasOld);
+        if (s && !set.hadDat && isListed(entries, datNameOf(base)))
             s = Status::ioError("cannot examine " + dat);
         if (!s) return failedBeforeLooking(directory, s);
         if (!hasNew)

@@ -21,7 +21,7 @@ std::string listed(const std::vector<std::string>& names) {
 Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* removed) {
     FileSystem& fs = directory.fs();
     for (const char* base : rotatedBases) {
-        const std::string path = directory.pathOf(std::string(base) + ".NEW");
+        const std::string path = directory.pathOf(newNameOf(base));
         bool exists = false;
         Status s = regularFileAt(fs, path, &exists);
         if (s && !exists) continue;
@@ -37,8 +37,8 @@ Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* 
 Status discardTornJournal(const DataDirectory& directory, std::vector<std::string>* done) {
     FileSystem& fs = directory.fs();
     for (const char* base : rotatedBases) {
-        const std::string dat = directory.pathOf(std::string(base) + ".DAT");
-        const std::string old = directory.pathOf(std::string(base) + ".OLD");
+        const std::string dat = directory.pathOf(datNameOf(base));
+        const std::string old = directory.pathOf(oldNameOf(base));
         bool hasDat = false, hasOld = false;
         Status s = regularFileAt(fs, dat, &hasDat);
         if (s) s = regularFileAt(fs, old, &hasOld);
@@ -100,8 +100,8 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
     if (!s) return s;
     std::vector<std::string> dats, olds;
     for (const JournalSet& set : journal.sets) {
-        dats.push_back(set.base + ".DAT");
-        if (set.hadDat) olds.push_back(set.base + ".OLD");
+        dats.push_back(datNameOf(set.base));
+        if (set.hadDat) olds.push_back(oldNameOf(set.base));
     }
     done->push_back(std::string(journalName) +
                     " showed that an earlier run was interrupted while replacing the database "

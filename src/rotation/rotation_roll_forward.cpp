@@ -40,14 +40,14 @@ Status examine(const DataDirectory& directory, const JournalSet& entry, bool ver
                SetState* state) {
     FileSystem& fs = directory.fs();
     state->entry = entry;
-    state->dat = directory.pathOf(entry.base + ".DAT");
-    state->newer = directory.pathOf(entry.base + ".NEW");
+    state->dat = directory.pathOf(datNameOf(entry.base));
+    state->newer = directory.pathOf(newNameOf(entry.base));
     Status s = regularFileAt(fs, state->dat, &state->hasDat);
     if (s) s = regularFileAt(fs, state->newer, &state->hasNew);
     if (!s) return s;
     // A missing .DAT takes the case of its .NEW file, a missing .OLD that of the .DAT.
     if (!state->hasDat && state->hasNew) state->dat = besides(state->newer, entry.base, "DAT");
-    state->old = directory.pathOf(entry.base + ".OLD");
+    state->old = directory.pathOf(oldNameOf(entry.base));
     s = regularFileAt(fs, state->old, &state->hasOld);
     if (!s) return s;
     if (!state->hasOld) state->old = besides(state->dat, entry.base, "OLD");
