@@ -13,6 +13,7 @@ Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
     buffer_.reserve(blockBytes);
     unsyncedFrom_ = unsyncedTo_ = 0;
     completed_ = false;
+    finished_ = false;
     return fs.create(path, &file_);
 }
 
@@ -72,6 +73,7 @@ Status BlockFileWriter::finish() {
         }
         file_.reset();
         completed_ = false;
+        finished_ = true;
         return Status::ok();
     }
     if (!file_) return Status::invalid("cannot finish " + path_ + ": the file is not open");
@@ -83,6 +85,7 @@ Status BlockFileWriter::finish() {
         return s;
     }
     file_.reset();
+    finished_ = true;
     return Status::ok();
 }
 

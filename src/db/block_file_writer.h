@@ -39,6 +39,8 @@ class BlockFileWriter {
     void abandon();
 
     bool isOpen() const { return file_ != nullptr; }
+    // Stored, synced and closed by finish().
+    bool isFinished() const { return finished_; }
     const std::string& path() const { return path_; }
 
   private:
@@ -53,6 +55,7 @@ class BlockFileWriter {
     std::uint64_t unsyncedFrom_ = 0;  // the range stored since the last writeback request
     std::uint64_t unsyncedTo_ = 0;
     bool completed_ = false;  // closed by complete(), not yet synced
+    bool finished_ = false;
     Status firstFailure_;
 };
 

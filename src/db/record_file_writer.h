@@ -25,6 +25,7 @@ class RecordFileWriter {
     // Every record stored and on its way to the disk, not yet synced: finish() follows.
     Status complete() { return file_.complete(); }
     void abandon() { file_.abandon(); }
+    bool isFinished() const { return file_.isFinished(); }
 
     const std::string& path() const { return file_.path(); }
 

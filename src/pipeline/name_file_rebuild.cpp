@@ -249,8 +249,8 @@ void linkNames(NameTable& table, std::int32_t n, std::int32_t rootPosition) {
     attachLastEntry(table, n, rootPosition);
 }
 
-Status writeNameFile(FileSystem& fs, const std::string& path, const NameTable& table,
-                     std::int32_t n, RunView& view) {
+Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,
+                     const NameTable& table, std::int32_t n, RunView& view) {
     view.announcePhase("Writing the new NAME2.DAT file");
     // Which position holds each number: a number outside 1 to n, or one used twice, would
     // leave a hole in the file or overwrite a name, so such a table is refused before
@@ -267,7 +267,6 @@ Status writeNameFile(FileSystem& fs, const std::string& path, const NameTable& t
         positionOf[entry.newNumber] = e;
     }
 
-    NameFileWriter writer;
     Status s = writer.create(fs, path);
     if (!s) return s;
     view.startProgress();

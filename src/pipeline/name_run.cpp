@@ -7,15 +7,15 @@
 #include "db/data_directory.h"
 #include "db/name_file_reader.h"
 #include "pipeline/dictionary.h"
-#include "rotation/file_rotation.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
-#include "rotation/rotation_journal.h"
 #include "pipeline/sort_failure.h"
 #include "pipeline/usage_counting.h"
+#include "rotation/file_rotation.h"
+#include "rotation/rotation_journal.h"
 #include "support/array_store.h"
 
 namespace tolmir {
@@ -58,7 +58,7 @@ class NameRun {
         changes_.close();
         Status deleted = deleteChangeList(target_);
         if (result.end != RunEnd::finished) {
-            removeNewRecordFiles();
+            newFiles_.abandon();
             if (result.end == RunEnd::failed && !deleted)
                 result.status = Status::ioError(result.status.message() + "; " + deleted.message());
         } else if (!deleted) {
@@ -123,17 +123,14 @@ class NameRun {
             return failedWith(Status::badData("the names of " + data_.pathOf(nameFileName) +
                                               " cannot be numbered within their count"));
         }
-        s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_);
+        s = rewriteRecordFiles(data_, newFiles_, *table_, view_);
         if (!s) return failedWith(s);
-        recordFilesWritten_ = true;
 
         NameRunResult result = rebuildNameFile();
         if (result.end != RunEnd::finished) return result;
 
         bool committed = false;
-        s = rotateFiles(target_, &committed);
-        // The rotation removes or keeps the new files itself, as the state it reports says.
-        recordFilesWritten_ = false;
+        s = rotateFiles(newFiles_, &committed);
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
         // half way: the next start finishes them.
@@ -219,14 +216,11 @@ class NameRun {
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(*table_, n, root);
-        Status s = writeNameFile(*settings_.fs, target_.pathOf("NAME2.NEW"), *table_, n, view_);
-        if (s) {
-            // The record files reached the disk while the names were rebuilt; they are
-            // synced last, before anything is renamed. Without them the new name file is
-            // of no use either.
-            s = newRecordFiles_.finish();
-            if (!s) settings_.fs->remove(target_.pathOf("NAME2.NEW"));
-        }
+        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, newFiles_.pathOf("NAME2"),
+                                 *table_, n, view_);
+        // The record files reached the disk while the names were rebuilt; they are synced
+        // last, before anything is renamed.
+        if (s) s = newFiles_.finish();
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = n;
@@ -248,15 +242,6 @@ class NameRun {
         return ended(RunEnd::sortFailed);
     }
 
-    // A run that does not finish leaves no new file behind: the record files are of no
-    // use without the name file they were numbered for.
-    void removeNewRecordFiles() {
-        if (!recordFilesWritten_) return;
-        settings_.fs->remove(target_.pathOf("INDIV2.NEW"));
-        settings_.fs->remove(target_.pathOf("MARR2.NEW"));
-        recordFilesWritten_ = false;
-    }
-
     const NameRunSettings& settings_;
     ControlBlock& cb_;
     RunView& view_;
@@ -268,8 +253,9 @@ class NameRun {
     std::optional<NameTable> table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
-    bool recordFilesWritten_ = false;
-    UnsyncedRecordFiles newRecordFiles_;
+    // A run that does not finish leaves no new file behind: none is of use without the
+    // others. After the locks, so that the files go while the directories are held.
+    NewDatabaseSet newFiles_{target_};
 };
 
 }  // namespace

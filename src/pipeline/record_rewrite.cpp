@@ -14,13 +14,13 @@ namespace {
 struct RewritePass {
     RecordKind kind;
     const char* oldName;
-    const char* newName;
+    const char* base;
     const char* title;
 };
 
 constexpr RewritePass passes[] = {
-    {RecordKind::individual, individualFileName, "INDIV2.NEW", "Establishing the new INDIV2.DAT"},
-    {RecordKind::marriage, marriageFileName, "MARR2.NEW", "Establishing the new MARR2.DAT"},
+    {RecordKind::individual, individualFileName, "INDIV2", "Establishing the new INDIV2.DAT"},
+    {RecordKind::marriage, marriageFileName, "MARR2", "Establishing the new MARR2.DAT"},
 };
 
 // One record in place, with the layout's offsets known to the compiler so that the
@@ -62,10 +62,11 @@ void renumberInPlace(RecordKind kind, const NewNumberMap& map, std::uint8_t* rec
     }
 }
 
-Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
-                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer) {
+Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
+                   const NewNumberMap& map, RunView& view) {
     view.announcePhase(pass.title);
-    Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
+    RecordFileWriter& writer = files.recordWriter(pass.kind);
+    Status s = writer.create(files.directory().fs(), files.pathOf(pass.base), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
     if (!s) return s;
 
@@ -129,16 +130,8 @@ void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* reco
     renumberInPlace(kind, map, record);
 }
 
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
+Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NameTable& table, RunView& view) {
-    UnsyncedRecordFiles files;
-    Status s = rewriteRecordFiles(source, target, table, view, &files);
-    if (s) s = files.finish();
-    return s;
-}
-
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files) {
     NewNumberMap map({});
     Status s = NewNumberMap::build(table, &map);
     if (!s) return s;
@@ -149,32 +142,13 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
         s = readers[k].open(source.fs(), source.pathOf(passes[k].oldName), passes[k].kind);
         if (!s) return s;
     }
-
-    // A writer that is not finished removes its partial file when it goes, so that a
-    // failed run leaves no half of a new database behind.
-    files->fs_ = &target.fs();
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k]);
+        s = rewriteFile(readers[k], files, passes[k], map, view);
         if (s) continue;
-        for (RecordFileWriter& writer : files->writers_) writer.abandon();
+        files.abandon();
         return s;
     }
     return Status::ok();
-}
-
-Status UnsyncedRecordFiles::finish() {
-    Status s = writers_[0].finish();
-    if (!s) {
-        for (RecordFileWriter& writer : writers_) writer.abandon();
-        return s;
-    }
-    s = writers_[1].finish();
-    if (s) return s;
-    writers_[1].abandon();
-    // INDIV2.NEW is finished by now: it is removed by hand, as half of a new database.
-    Status removed = fs_->remove(writers_[0].path());
-    if (!removed) return Status::ioError(s.message() + "; " + removed.message());
-    return s;
 }
 
 }  // namespace tolmir

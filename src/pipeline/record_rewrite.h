@@ -11,6 +11,7 @@
 #include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
+#include "rotation/new_set.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -36,32 +37,16 @@ class NewNumberMap {
 // and every value group cleared by clearValueGroup. No other byte changes.
 void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
 
-// Writes INDIV2.NEW, then MARR2.NEW, into `target` from INDIV2.DAT and MARR2.DAT of
+// Writes INDIV2.NEW, then MARR2.NEW, of `files` from INDIV2.DAT and MARR2.DAT of
 // `source` (the same directory for a run in place), each announced with its title and
 // showing progress per record. The table must be in old-number order with its final
-// newNumbers. The header record and "D" records are copied byte for byte.
+// newNumbers. The header record and "D" records are copied byte for byte. The files are
+// left complete but unsynced, so that the disk takes them in while the name file is
+// rebuilt: files.finish() syncs them.
 //
-// On any failure neither .NEW file is left behind, the .DAT files are untouched, and
-// the Status names what failed.
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
+// On any failure the set is abandoned, the .DAT files are untouched, and the Status
+// names what failed.
+Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NameTable& table, RunView& view);
-
-// INDIV2.NEW and MARR2.NEW with every record stored but not yet synced, so that the disk
-// takes them in while the name file is rebuilt. finish() syncs and closes both; until it
-// has, they are partial files and are removed when this goes.
-class UnsyncedRecordFiles {
-  public:
-    Status finish();
-
-  private:
-    friend Status rewriteRecordFiles(const DataDirectory&, const DataDirectory&, const NameTable&,
-                                     RunView&, UnsyncedRecordFiles*);
-    FileSystem* fs_ = nullptr;
-    RecordFileWriter writers_[2];
-};
-
-// The same, leaving the files to be finished by *files.
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files);
 
 }  // namespace tolmir

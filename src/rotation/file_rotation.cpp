@@ -37,9 +37,8 @@ Status failedWith(const Status& failure, const std::string& state) {
 
 // Nothing was renamed: the database is as it was. The new files are removed, so that a
 // run that did not finish leaves nothing behind.
-Status failedUnchanged(FileSystem& fs, const std::vector<std::string>& newFiles,
-                       const Status& failure) {
-    for (const std::string& path : newFiles) fs.remove(path);
+Status failedUnchanged(NewDatabaseSet& newSet, const Status& failure) {
+    newSet.abandon();
     return failedWith(failure,
                       "nothing was renamed: the database files are as they were and the new "
                       "files have been removed");
@@ -60,14 +59,6 @@ Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
     return Status::ok();
 }
 
-// A failure before the files were all found: the .NEW files go by their usual names.
-Status failedBeforeLooking(const DataDirectory& directory, const Status& failure) {
-    for (const char* base : rotatedBases) directory.fs().remove(directory.pathOf(newNameOf(base)));
-    return failedWith(failure,
-                      "nothing was renamed: the database files are as they were and the new "
-                      "files have been removed");
-}
-
 Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
     CheckReport report;
     Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
@@ -81,8 +72,9 @@ Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
 
 }  // namespace
 
-Status rotateFiles(const DataDirectory& directory, bool* committed) {
+Status rotateFiles(NewDatabaseSet& newSet, bool* committed) {
     *committed = false;
+    const DataDirectory& directory = newSet.directory();
     FileSystem& fs = directory.fs();
     RotationJournal journal;
     std::vector<std::string> newFiles;
@@ -92,7 +84,7 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     // file would replace the original.
     std::vector<DirectoryEntry> entries;
     if (Status listed = fs.listDirectory(directory.path(), &entries); !listed)
-        return failedBeforeLooking(directory, listed);
+        return failedUnchanged(newSet, listed);
     for (const char* base : rotatedBases) {
         JournalSet set;
         set.base = base;
@@ -104,11 +96,11 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
         if (s) s = fileOrNothingAt(fs, directory.pathOf(oldNameOf(base)), &hasOld);
         if (s && !set.hadDat && isListed(entries, datNameOf(base)))
             s = Status::ioError("cannot examine " + dat);
-        if (!s) return failedBeforeLooking(directory, s);
+        if (!s) return failedUnchanged(newSet, s);
         if (!hasNew)
-            return failedBeforeLooking(directory,
-                                       Status::notFound("cannot replace " + fileNameOf(dat) + ": " +
-                                                        fileNameOf(newer) + " is missing"));
+            return failedUnchanged(newSet,
+                                   Status::notFound("cannot replace " + fileNameOf(dat) + ": " +
+                                                    fileNameOf(newer) + " is missing"));
         journal.sets.push_back(set);
         newFiles.push_back(newer);
     }
@@ -118,22 +110,21 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
     int error = 0;
     if (fs.kindOf(journalPath, &error) != FileKind::missing || error != 0)
         return failedUnchanged(
-            fs, newFiles,
-            error != 0 ? fileFailure("examine", journalPath, error)
-                       : Status::refused(std::string(journalName) +
-                                         " of an interrupted earlier run is still there"));
+            newSet, error != 0 ? fileFailure("examine", journalPath, error)
+                               : Status::refused(std::string(journalName) +
+                                                 " of an interrupted earlier run is still there"));
 
     Status s = checkNewSet(fs, newFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i)
         s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
     if (s) s = fs.syncDirectory(directory.path());
-    if (!s) return failedUnchanged(fs, newFiles, s);
+    if (!s) return failedUnchanged(newSet, s);
 
     HeldSignals held;
     // A stop asked for before this point still ends the run with the database as it was:
     // only a signal that comes once the rotation has begun waits for its end.
     if (const int signal = stopSignalNotedOrHeld())
-        return failedUnchanged(fs, newFiles,
+        return failedUnchanged(newSet,
                                Status::refused("the run was stopped by " + signalName(signal) +
                                                " before replacing the database files"));
     s = writeJournal(directory, journal);
@@ -143,6 +134,7 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
         Status removed = fs.remove(journalPath);
         if (!removed && fs.kindOf(journalPath) != FileKind::missing) {
             *committed = true;
+            newSet.release();
             return Status::ioError(s.message() + "; " + removed.message() + ": when " +
                                    journalName +
                                    " is whole, the next start of tolmir finishes the "
@@ -150,9 +142,10 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
                                    "new files");
         }
         fs.syncDirectory(directory.path());
-        return failedUnchanged(fs, newFiles, s);
+        return failedUnchanged(newSet, s);
     }
     *committed = true;
+    newSet.release();
     return rollForward(directory, journal, false);
 }
 

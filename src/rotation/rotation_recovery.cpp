@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "rotation/new_set.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
@@ -15,21 +16,6 @@ std::string listed(const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i)
         text += (i == 0 ? "" : (i + 1 == names.size() ? " and " : ", ")) + names[i];
     return text;
-}
-
-// Removes the .NEW files there are; *removed gets their names.
-Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* removed) {
-    FileSystem& fs = directory.fs();
-    for (const char* base : rotatedBases) {
-        const std::string path = directory.pathOf(newNameOf(base));
-        bool exists = false;
-        Status s = regularFileAt(fs, path, &exists);
-        if (s && !exists) continue;
-        if (s) s = fs.remove(path);
-        if (!s) return s;
-        removed->push_back(fileNameOf(path));
-    }
-    return Status::ok();
 }
 
 // A torn journal was never synced, so no rename can have followed it. A set whose .DAT
@@ -53,7 +39,7 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
                 journalName);
     }
     std::vector<std::string> removed;
-    Status s = removeNewFiles(directory, &removed);
+    Status s = removeLeftoverNewFiles(directory, &removed);
     if (s) s = fs.remove(directory.pathOf(journalName));
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) return s;
@@ -86,7 +72,7 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
     if (state == JournalState::torn) return discardTornJournal(directory, done);
     if (state == JournalState::missing) {
         std::vector<std::string> removed;
-        s = removeNewFiles(directory, &removed);
+        s = removeLeftoverNewFiles(directory, &removed);
         if (s && !removed.empty()) s = fs.syncDirectory(directory.path());
         if (!s) return s;
         if (!removed.empty())

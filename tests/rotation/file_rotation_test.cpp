@@ -9,10 +9,10 @@
 
 #include "db/data_directory.h"
 #include "rotation/rotation_recovery.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {
@@ -22,6 +22,12 @@ using testing::rotationDatabase;
 using testing::TempDir;
 
 const char* const bases[] = {"NAME2", "INDIV2", "MARR2"};
+
+// The rotation of a set of .NEW files that the test put there.
+Status rotateExisting(const DataDirectory& directory, bool* committed) {
+    NewDatabaseSet set = NewDatabaseSet::existing(directory);
+    return rotateFiles(set, committed);
+}
 
 std::string smallName(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -72,7 +78,7 @@ class FileRotationTest : public ::testing::Test {
 TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
     writeDatabase();
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(posixFileSystem(), dir.path()), &committed));
     EXPECT_TRUE(committed);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
                                                      "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
@@ -82,7 +88,7 @@ TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
 TEST_F(FileRotationTest, ALowerCaseDatabaseKeepsItsCase) {
     writeDatabase(true);
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(posixFileSystem(), dir.path()), &committed));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat",
                                                      "marr2.old", "name2.dat", "name2.old"}));
     EXPECT_EQ(dir.read("name2.old"), rotationDatabase().oldSet.at("NAME2.DAT"));
@@ -92,7 +98,7 @@ TEST_F(FileRotationTest, AMissingNewFileRenamesNothing) {
     writeDatabase();
     std::remove(dir.file("MARR2.NEW").c_str());
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed);
+    Status s = rotateExisting(DataDirectory(posixFileSystem(), dir.path()), &committed);
     EXPECT_EQ(s.code(), Status::Code::notFound);
     EXPECT_FALSE(committed);
     expectUnchanged();
@@ -106,7 +112,7 @@ TEST_F(FileRotationTest, NewFilesThatFailTheirCheckReplaceNothing) {
     indiv.resize(indiv.size() - 92);
     dir.write("INDIV2.NEW", indiv);
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed);
+    Status s = rotateExisting(DataDirectory(posixFileSystem(), dir.path()), &committed);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(committed);
     EXPECT_NE(s.message().find("fail their check"), std::string::npos) << s.message();
@@ -121,7 +127,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
         writeDatabase();
         FaultFileSystem fs(posixFileSystem());
         bool committed = false;
-        ASSERT_TRUE(rotateFiles(DataDirectory(fs, dir.path()), &committed));
+        ASSERT_TRUE(rotateExisting(DataDirectory(fs, dir.path()), &committed));
         operations = fs.operationCount();
     }
     int before = 0, after = 0, renamesFailed = 0;
@@ -132,7 +138,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
         FaultFileSystem fs(posixFileSystem());
         fs.failAt(k);
         bool committed = false;
-        Status s = rotateFiles(DataDirectory(fs, dir.path()), &committed);
+        Status s = rotateExisting(DataDirectory(fs, dir.path()), &committed);
         if (s) {
             // Some lookups only narrow the names' case; the result must still be whole.
             expectRotated();
@@ -169,7 +175,7 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitKeepsTheJournalAndSaysWhereE
     writeDatabase();
     FaultFileSystem probe(posixFileSystem());
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(probe, dir.path()), &committed));
     // The third rename is INDIV2.DAT to INDIV2.OLD: fail it and everything after it.
     long third = 0;
     int renames = 0;
@@ -182,7 +188,7 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitKeepsTheJournalAndSaysWhereE
     writeDatabase();
     FaultFileSystem fs(posixFileSystem());
     fs.failAt(third, EACCES, true);
-    Status s = rotateFiles(DataDirectory(fs, dir.path()), &committed);
+    Status s = rotateExisting(DataDirectory(fs, dir.path()), &committed);
     ASSERT_FALSE(s);
     EXPECT_TRUE(committed);
     EXPECT_NE(s.message().find("Permission denied"), std::string::npos) << s.message();
