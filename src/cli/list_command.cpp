@@ -3,80 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "db/data_directory.h"
-#include "db/name_file_reader.h"
-#include "pipeline/dictionary.h"
-#include "pipeline/name_table.h"
-#include "pipeline/prefix_list.h"
-#include "pipeline/sort_failure.h"
-#include "pipeline/usage_counting.h"
-#include "support/control_block.h"
+#include "pipeline/load_phases.h"
 
 namespace tolmir::cli {
-namespace {
-
-// The phases of a run up to the name list editor: loading with the spelling rules,
-// counting, alphabetising and the dictionary. Answers false when the run ended; what
-// ended it has been shown.
-bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& cb, RunView& view,
-                       NameTable* table) {
-    DataDirectory data(fs, options.directory);
-    if (fs.kindOf(options.directory) != FileKind::directory) {
-        view.reportFailure(Status::notFound(options.directory + " is not an existing directory"));
-        return false;
-    }
-    PrefixList prefixes;
-    Status s = PrefixList::read(data, &prefixes);
-    view.announcePhase("Gathering information");
-    NameFileReader reader;
-    if (s) s = reader.open(fs, data.pathOf(nameFileName));
-    if (!s) {
-        view.reportFailure(s);
-        return false;
-    }
-    std::int32_t count = reader.count();
-    std::vector<std::string> failureLines;
-    if (!NameTable::create(cb, count, table, &failureLines)) {
-        view.showMessage(failureLines);
-        return false;
-    }
-    view.startProgress();
-    for (std::int32_t i = 1; i <= count && s; ++i) {
-        view.showProgress(i, count);
-        std::string name;
-        s = reader.next(&name);
-        NameEntry entry;
-        entry.oldNumber = i;
-        entry.name = paddedName(applySpellingRules(name, options.rules, prefixes));
-        table->put(i, entry);
-    }
-    if (s) s = countNameUses(data, *table, view);
-    if (!s) {
-        view.reportFailure(s);
-        return false;
-    }
-    view.announcePhase("Alphabetizing the names");
-    std::int16_t code = table->sortByName(cb, 1, count);
-    if (code < 0) {
-        view.showMessage({sortFailureText(code)});
-        return false;
-    }
-    Dictionary dictionary;
-    s = Dictionary::read(data, &dictionary);
-    if (!s) {
-        view.reportFailure(s);
-        return false;
-    }
-    applyDictionary(dictionary, *table);
-    return true;
-}
-
-}  // namespace
 
 int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
+    if (fs.kindOf(options.directory) != FileKind::directory) {
+        view.reportFailure(Status::notFound(options.directory + " is not an existing directory"));
+        return 1;
+    }
     ControlBlock cb;
-    NameTable table;
-    if (!alphabetisedNames(fs, options, cb, view, &table)) return 1;
+    HeldNameTable held;
+    const LoadResult loaded =
+        loadAlphabetisedNames(DataDirectory(fs, options.directory), options.rules, cb, view, &held);
+    if (loaded.end == LoadEnd::failed) view.reportFailure(loaded.status);
+    if (loaded.end != LoadEnd::loaded) return 1;
+    const NameTable& table = *held;
     // Written only once the whole list is known: a run that fails shows no list at all.
     std::string lines;
     for (std::int32_t position = 1; position <= table.nameCount(); ++position) {

@@ -5,15 +5,12 @@
 
 #include "db/change_list.h"
 #include "db/data_directory.h"
-#include "db/name_file_reader.h"
-#include "pipeline/dictionary.h"
+#include "pipeline/load_phases.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
-#include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
 #include "pipeline/sort_failure.h"
-#include "pipeline/usage_counting.h"
 #include "rotation/file_rotation.h"
 #include "rotation/rotation_journal.h"
 #include "support/array_store.h"
@@ -47,10 +44,6 @@ class NameRun {
           data_(*settings.fs, settings.dataDirectory),
           target_(*settings.fs, settings.targetDirectory.empty() ? settings.dataDirectory
                                                                  : settings.targetDirectory) {}
-
-    ~NameRun() {
-        if (table_) releaseArray(table_->handle());
-    }
 
     NameRunResult run() {
         NameRunResult result = phases();
@@ -90,23 +83,20 @@ class NameRun {
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
 
-        std::optional<NameRunResult> early = loadNames();
-        if (early) return *early;
-        s = countNameUses(data_, *table_, view_);
-        if (!s) return failedWith(s);
-
-        view_.announcePhase("Alphabetizing the names");
-        const std::int16_t sorted = table_->sortByName(cb_, 1, table_->nameCount());
-        if (sorted < 0) {
-            view_.clearScreen();
-            return sortFailed(sorted);
+        const LoadResult loaded =
+            loadAlphabetisedNames(data_, settings_.rules, cb_, view_, &table_);
+        switch (loaded.end) {
+            case LoadEnd::loaded:
+                break;
+            case LoadEnd::tableFailed:
+                return ended(RunEnd::tableFailed);
+            case LoadEnd::sortFailed:
+                return ended(RunEnd::sortFailed);
+            case LoadEnd::failed:
+                return failedWith(loaded.status);
         }
-        Dictionary dictionary;
-        s = Dictionary::read(data_, &dictionary);
-        if (!s) return failedWith(s);
-        applyDictionary(dictionary, *table_);
 
-        early = listSteps();
+        std::optional<NameRunResult> early = listSteps();
         if (early) return *early;
 
         const std::int16_t reordered = restoreLoadOrder(cb_, *table_, view_);
@@ -137,42 +127,6 @@ class NameRun {
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
-    }
-
-    std::optional<NameRunResult> loadNames() {
-        view_.announcePhase("Gathering information");
-        PrefixList prefixes;
-        Status s = PrefixList::read(data_, &prefixes);
-        if (!s) return failedWith(s);
-        NameFileReader reader;
-        s = reader.open(*settings_.fs, data_.pathOf(nameFileName));
-        if (!s) return failedWith(s);
-
-        NameTable table;
-        std::vector<std::string> failureLines;
-        if (!NameTable::create(cb_, reader.count(), &table, &failureLines)) {
-            reader.close();
-            view_.clearScreen();
-            view_.showMessage(failureLines);
-            return ended(RunEnd::tableFailed);
-        }
-        table_ = table;
-
-        view_.startProgress();
-        const std::int32_t count = reader.count();
-        std::string name;
-        for (std::int32_t i = 1; i <= count; ++i) {
-            view_.showProgress(i, count);
-            s = reader.next(&name);
-            if (!s) return failedWith(s);
-            NameEntry entry;
-            entry.oldNumber = i;
-            entry.name = paddedName(applySpellingRules(name, settings_.rules, prefixes));
-            table_->put(i, entry);
-        }
-        s = reader.close();
-        if (!s) return failedWith(s);
-        return std::nullopt;
     }
 
     // The editor, then the review when the editor recorded changes, then the change
@@ -250,7 +204,7 @@ class NameRun {
     DataDirectory target_;
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
-    std::optional<NameTable> table_;
+    HeldNameTable table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
     // A run that does not finish leaves no new file behind: none is of use without the

@@ -97,6 +97,18 @@ bool NameTable::create(ControlBlock& cb, std::int32_t nameCount, NameTable* tabl
     return false;
 }
 
+HeldNameTable::~HeldNameTable() {
+    if (table_) releaseArray(table_->handle());
+}
+
+bool HeldNameTable::create(ControlBlock& cb, std::int32_t nameCount,
+                           std::vector<std::string>* failureLines) {
+    NameTable table;
+    if (!NameTable::create(cb, nameCount, &table, failureLines)) return false;
+    table_ = table;
+    return true;
+}
+
 void NameTable::get(std::int32_t index, NameEntry* entry) const {
     std::uint8_t record[nameEntrySize];
     if (getElement(handle_, index, record) == 0) *entry = decodeNameEntry(record);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,28 @@ class NameTable {
   private:
     std::int16_t handle_ = 0;
     std::int32_t nameCount_ = 0;
+};
+
+// A created table that releases its array in the store when it goes, so that no end of
+// a run, early or not, keeps a slot of the store taken (the store has only nine).
+class HeldNameTable {
+  public:
+    HeldNameTable() = default;
+    ~HeldNameTable();
+    HeldNameTable(const HeldNameTable&) = delete;
+    HeldNameTable& operator=(const HeldNameTable&) = delete;
+
+    // NameTable::create, into this holder.
+    bool create(ControlBlock& cb, std::int32_t nameCount, std::vector<std::string>* failureLines);
+
+    explicit operator bool() const { return table_.has_value(); }
+    NameTable& operator*() { return *table_; }
+    NameTable* operator->() { return &*table_; }
+    const NameTable& operator*() const { return *table_; }
+    const NameTable* operator->() const { return &*table_; }
+
+  private:
+    std::optional<NameTable> table_;
 };
 
 // The lines shown when both creation requests fail, for the second request's code.

@@ -255,6 +255,40 @@ TEST_P(BadInputTest, GetsAClearAnswerAndChangesNothing) {
     }
 }
 
+// A database that fails in the first half of the run (loading, counting, sorting) gives
+// --list and --apply the same answer, word for word: both run the same phases.
+TEST(BadInputSameAnswer, ListAndApplyAnswerTheSameWhereTheLoadFails) {
+    for (const BadInput& c : badInputs) {
+        const std::string mentions = c.mentions;
+        const bool inTheLoad =
+            mentions.find(".DAT") != std::string::npos || mentions == "Array bounds error.";
+        if (c.status != 1 || c.run == Run::check || !inTheLoad ||
+            std::string(c.name) == "NameFileUnreadable")
+            continue;  // not a failure of the first half of the run
+        SCOPED_TRACE(c.name);
+        std::string answers[2];
+        for (testing::Run run : {testing::Run::list, testing::Run::applyOutput}) {
+            TempDir dir;
+            CaseFiles s{dir.makeDirectory("data"), dir.makeDirectory("out"), dir.file("EDITS")};
+            ProgramRun gen = runProgram(
+                TOLMIR_GEN_BINARY,
+                {"--seed", "1", "--names", "8", "--individuals", "10", "--marriages", "4",
+                 "--prefix-list", "3", "--dictionary", "3", "--edits", s.edits, "2", s.data},
+                dir.path());
+            ASSERT_EQ(gen.status, 0) << gen.err;
+            c.prepare(s);
+            ProgramRun ran = runProgram(TOLMIR_BINARY, argumentsFor(run, s), dir.path());
+            EXPECT_EQ(ran.status, 1) << ran.err;
+            // The paths differ between the two directories; the rest must not.
+            std::string said = ran.err;
+            for (std::size_t at; (at = said.find(dir.path())) != std::string::npos;)
+                said.replace(at, dir.path().size(), "DIR/");
+            answers[run == testing::Run::list ? 0 : 1] = said;
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, BadInputTest, ::testing::ValuesIn(badInputs),
                          [](const ::testing::TestParamInfo<BadInput>& row) {
                              return std::string(row.param.name);
