@@ -12,8 +12,9 @@
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "screens/screen_text.h"
-#include "util/clock.h"
 #include "support/control_block.h"
+#include "util/clock.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -56,8 +57,8 @@ int runInteractiveProgram(const std::vector<std::string>& args) {
     }
     backend.stop();
     printKeptLines(status == 0 ? stdout : stderr);
-    if (terminationSignal() != 0) {
-        std::fprintf(stderr, "tolmir: ended by signal %d\n", terminationSignal());
+    if (stopSignal() != 0) {
+        std::fprintf(stderr, "tolmir: ended by signal %d\n", stopSignal());
     }
     return status;
 }

@@ -5,11 +5,11 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
-#include "screens/fixed_screens.h"
 #include "interactive/screen_run_view.h"
 #include "interactive/start_recovery.h"
+#include "screens/fixed_screens.h"
 #include "support/file_tests.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -29,7 +29,7 @@ std::string menuLine(const std::string& text) {
 bool readTypedLine(std::string* line) {
     line->clear();
     for (;;) {
-        if (terminationRequested()) return false;
+        if (stopSignal() != 0) return false;
         const std::string key = readKey();
         if (key.size() != 1) continue;
         const auto ch = static_cast<unsigned char>(key[0]);
@@ -65,7 +65,7 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
     windows.menu.left = 20;
     windows.menu.selection = 1;
     showWindow(windows.menu, lines, " Where is NAME2.DAT located? ", windows.footer, windows.cb);
-    if (terminationRequested()) return false;
+    if (stopSignal() != 0) return false;
     switch (windows.menu.selection) {
         case 1:
             *directory = "A:/";
@@ -131,7 +131,7 @@ bool chooseDirectory(FileSystem& fs, const std::string& commandLine, DialogueWin
         // finished before the directory is judged. One that cannot be is explained on the
         // screen, and the directory is not used.
         if (!recoverOnScreen(fs, *directory)) {
-            if (terminationRequested()) return false;
+            if (stopSignal() != 0) return false;
             continue;
         }
         if (fileExists(fs, *directory + "NAME2.DAT") == 0) {

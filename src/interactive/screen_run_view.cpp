@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
 #include "screens/fixed_screens.h"
 #include "screens/screen_text.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -53,7 +53,7 @@ std::string progressLine(std::int32_t item, std::int32_t total) {
 
 bool waitForAnyKey() {
     for (;;) {
-        if (terminationRequested()) return false;
+        if (stopSignal() != 0) return false;
         if (!readKey().empty()) return true;
     }
 }

@@ -4,10 +4,10 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "screens/screen_text.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -81,7 +81,7 @@ int showWarning(int foreground, int background, ControlBlock& cb) {
     int result = -1;
     std::string key;
     for (;;) {
-        if (terminationRequested()) break;
+        if (stopSignal() != 0) break;
         pollInput(cb, key);
         if (cb.eventCode == 0 && cb.eventChar == 0) continue;
         if (cb.eventLeft != 0) {

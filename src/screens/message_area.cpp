@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/terminal_session.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -30,7 +30,7 @@ void clearMessageArea() {
 
 void keyPrompt() {
     writeMessage(24, 45, "Hit any key to continue.");
-    while (!terminationRequested() && keyCode(readKey()) == 0) {
+    while (stopSignal() == 0 && keyCode(readKey()) == 0) {
     }
     clearMessageArea();
 }

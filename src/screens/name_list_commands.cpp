@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/terminal_session.h"
 #include "screens/line_editor.h"
 #include "screens/list_cell_text.h"
 #include "screens/message_area.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -80,7 +80,7 @@ Status editCommand(ListContext& context, std::int32_t position, PickReaction* re
     writeMessage(22, fieldColumn, "Number: " + rightAligned(entry.usageCount, 6));
     writeMessage(24, fieldColumn, "New Name: ");
     const std::string typed = editLine("", nameLimit);
-    if (terminationRequested()) {
+    if (stopSignal() != 0) {
         // The run is ending: what was typed is not applied.
         clearMessageArea();
         return Status::ok();

@@ -5,10 +5,10 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "screens/screen_text.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -127,7 +127,7 @@ int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int wi
 
     std::string key;
     for (;;) {
-        if (terminationRequested()) return -1;
+        if (stopSignal() != 0) return -1;
         pollInput(cb, key);
         if (cb.eventCode == 0 && cb.eventChar == 0) continue;
         if (cb.eventLeft != 0) {
@@ -164,7 +164,7 @@ int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int wi
 int waitForKeyCode() {
     std::string key;
     for (;;) {
-        if (terminationRequested()) return 0;
+        if (stopSignal() != 0) return 0;
         key = readKey();
         if (!key.empty()) return keyCode(key);
     }

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include "console/terminal/terminal_session.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -48,7 +49,7 @@ bool TerminalBackend::peekEvent(InputEvent* event, int timeoutMs) {
     if (!started_) return false;
     auto& queue = input_.queue();
     if (queue.empty()) pump(0);
-    if (queue.empty() && timeoutMs > 0 && !terminationRequested()) pump(timeoutMs);
+    if (queue.empty() && timeoutMs > 0 && stopSignal() == 0) pump(timeoutMs);
     if (queue.empty()) return false;
     *event = queue.front();
     return true;
@@ -65,6 +66,10 @@ bool TerminalBackend::hasPointer() const {
 
 void TerminalBackend::bell() {
     if (started_) beep();
+}
+
+void TerminalBackend::giveBack() {
+    stopTerminalSession();
 }
 
 void TerminalBackend::pump(int timeoutMs) {

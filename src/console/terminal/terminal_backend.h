@@ -27,11 +27,12 @@ class TerminalBackend final : public ConsoleBackend {
     // While the program works, frames closer together than a thirtieth of a second are
     // skipped; a frame presented while it waits for input is always shown.
     void present(const ScreenBuffer& screen, bool waitingForInput) override;
-    // Returns early without an event when a signal ends the run (see terminationRequested).
+    // Returns early without an event when a signal ends the run (see stopSignal).
     bool peekEvent(InputEvent* event, int timeoutMs) override;
     void popEvent() override;
     bool hasPointer() const override;
     void bell() override;
+    void giveBack() override;
 
   private:
     void pump(int timeoutMs);
