@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/file_names.h"
 #include "util/file_system.h"
@@ -28,6 +29,13 @@ class DataDirectory {
     FileSystem* fs_;
     std::string path_;
 };
+
+// The files of a listing whose names are `plainName` without regard to case, the one
+// the system takes first: an exact match, then the others in byte order, so that the
+// choice does not depend on the order the system lists a directory in when a
+// case-sensitive disk holds two spellings.
+std::vector<const DirectoryEntry*> matchingEntries(const std::vector<DirectoryEntry>& entries,
+                                                   std::string_view plainName);
 
 // The last part of a path: "NAME2.DAT" of "/data/NAME2.DAT".
 std::string fileNameOf(const std::string& path);

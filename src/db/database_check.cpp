@@ -8,29 +8,20 @@
 #include "db/data_directory.h"
 #include "db/layout.h"
 #include "db/name_file_check.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
 
 using check::Findings;
 
-std::string capitalized(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The entry of the directory that is `plainName` without regard to case; the exact
 // spelling wins when several are there. Empty when there is none.
 std::string findFile(const std::vector<DirectoryEntry>& entries, const std::string& plainName,
                      Findings& findings) {
-    std::vector<std::string> matches;
-    for (const DirectoryEntry& e : entries)
-        if (!e.isDirectory && capitalized(e.name) == plainName) matches.push_back(e.name);
+    const std::vector<const DirectoryEntry*> matches = matchingEntries(entries, plainName);
     if (matches.empty()) return "";
-    std::sort(matches.begin(), matches.end());
-    auto exact = std::find(matches.begin(), matches.end(), plainName);
-    std::string chosen = exact != matches.end() ? *exact : matches.front();
+    const std::string chosen = matches.front()->name;
     if (matches.size() > 1)
         findings.warning(plainName + ": the directory holds " + std::to_string(matches.size()) +
                          " spellings of this name; " + chosen + " was checked");

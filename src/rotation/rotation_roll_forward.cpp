@@ -3,28 +3,17 @@
 #include <vector>
 
 #include "util/held_signals.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
-
-bool isSmall(const std::string& name) {
-    bool small = false;
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z') return false;
-        if (c >= 'a' && c <= 'z') small = true;
-    }
-    return small;
-}
 
 // The path of `base.ext` beside `sibling`, in the letter case of the sibling's name: a
 // renamed file must keep the case of the set it belongs to.
 std::string besides(const std::string& sibling, const std::string& base, const std::string& ext) {
     const std::string dir = sibling.substr(0, sibling.size() - fileNameOf(sibling).size());
-    std::string name = base + "." + ext;
-    if (isSmall(fileNameOf(sibling)))
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return dir + name;
+    const std::string name = base + "." + ext;
+    return dir + (isAllSmall(fileNameOf(sibling)) ? smalls(name) : name);
 }
 
 struct SetState {

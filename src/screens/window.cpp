@@ -8,6 +8,7 @@
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "screens/screen_text.h"
+#include "util/letter_case.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -79,11 +80,7 @@ void drawItem(const WindowSetup& setup, std::span<const std::string> lines, int 
 }
 
 std::string hotKeyText(const std::string& line) {
-    std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-    for (char& ch : text) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return text;
+    return capitals(line.substr(std::min(line.find_first_not_of(' '), line.size())));
 }
 
 // Each line's hot key is the first character of its capitalised text that no earlier line
@@ -149,7 +146,7 @@ int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int wi
             if (scanCode == kDownScan && current < n) moveTo(current + 1);
             continue;
         }
-        if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+        if (ch >= 0 && ch < 256) ch = capitalOf(static_cast<std::uint8_t>(ch));
         if (ch == kEnter) return current;
         if (ch == kEsc) return -1;
         for (int item = 1; item <= n; ++item) {
