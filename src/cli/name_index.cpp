@@ -2,19 +2,22 @@
 
 #include <algorithm>
 
+#include "db/name_order.h"
+#include "util/letter_case.h"
+
 namespace tolmir::cli {
 
 NameIndex::Key NameIndex::keyOf(const Key& name) {
     Key key = name;
-    for (std::uint8_t& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+    for (std::uint8_t& c : key) c = capitalOf(c);
     return key;
 }
 
 NameIndex::Filed NameIndex::filed(const Key& key, std::int32_t position) {
     Filed f;
-    for (std::size_t i = 0; i < 8; ++i) f.high = f.high << 8 | key[i];
-    for (std::size_t i = 8; i < 16; ++i) f.low = f.low << 8 | key[i];
+    const NameKey ordered = nameKey(key.data(), key.size());
+    f.high = ordered.high;
+    f.low = ordered.low;
     f.position = position;
     return f;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/layout.h"
+#include "db/name_order.h"
 
 namespace tolmir::check {
 namespace {
@@ -34,28 +35,16 @@ struct NameRecords {
     }
 };
 
-unsigned char sortByte(const NameRecords& names, std::size_t k, std::size_t i) {
-    unsigned char c = i < names.length(k) ? names.record(k)[layout::nameFieldOffset + i] : ' ';
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+NameKey keyOf(const NameRecords& names, std::size_t k) {
+    return nameKey(names.record(k) + layout::nameFieldOffset, names.length(k));
 }
 
-// The name sort order: 16 characters padded with blanks, a to z read as A to Z.
 bool sortsBefore(const NameRecords& names, std::size_t a, std::size_t b) {
-    for (std::size_t i = 0; i < layout::nameLength; ++i) {
-        unsigned char x = sortByte(names, a, i);
-        unsigned char y = sortByte(names, b, i);
-        if (x != y) return x < y;
-    }
-    return false;
+    return keyOf(names, a) < keyOf(names, b);
 }
 
 bool isRootName(const NameRecords& names, std::size_t k) {
-    static const char root[] = "NAME";
-    for (std::size_t i = 0; i < layout::nameLength; ++i) {
-        unsigned char want = i < 4 ? static_cast<unsigned char>(root[i]) : ' ';
-        if (sortByte(names, k, i) != want) return false;
-    }
-    return true;
+    return tolmir::isRootName(names.record(k) + layout::nameFieldOffset, names.length(k));
 }
 
 // Walks the tree in order from name number 1 without recursion. A link to a name already

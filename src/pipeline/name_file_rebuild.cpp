@@ -6,26 +6,13 @@
 #include <vector>
 
 #include "db/name_file_writer.h"
-#include "util/letter_case.h"
+#include "db/name_order.h"
 
 namespace tolmir {
 namespace {
 
-// A name made capital, as two numbers that order as its 16 bytes do.
-struct FoldedName {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    auto operator<=>(const FoldedName&) const = default;
-};
-
-FoldedName foldedName(const NameEntry& entry) {
-    FoldedName folded;
-    for (std::size_t i = 0; i < 16; ++i) {
-        const auto c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(entry.name[i])));
-        std::uint64_t& half = i < 8 ? folded.high : folded.low;
-        half = half << 8 | c;
-    }
-    return folded;
+NameKey foldedName(const NameEntry& entry) {
+    return nameKey(entry.name.data(), entry.name.size());
 }
 
 // A place of the table during the final sort: the rank of the name there in the high
@@ -65,7 +52,7 @@ void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap,
 // true when no two names are equal.
 bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>* rank) {
     struct Keyed {
-        FoldedName name;
+        NameKey name;
         std::int32_t entry = 0;
     };
     std::vector<Keyed> sorted(n);

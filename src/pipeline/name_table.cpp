@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "db/name_order.h"
 #include "support/array_store.h"
 #include "support/record_sort.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
@@ -71,11 +73,7 @@ std::string trimmedName(const NameEntry& entry) {
 }
 
 bool isRootName(const NameEntry& entry) {
-    std::string name = trimmedName(entry);
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    }
-    return name == "NAME";
+    return isRootName(entry.name.data(), entry.name.size());
 }
 
 bool NameTable::create(ControlBlock& cb, std::int32_t nameCount, NameTable* table,
