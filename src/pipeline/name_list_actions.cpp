@@ -47,6 +47,35 @@ Status recordChange(ListContext& context, std::int32_t position, std::int32_t re
 
 }  // namespace
 
+ActionMessage actionMessage(NameAction outcome) {
+    switch (outcome) {
+        case NameAction::rootRefused:
+            return {"Sorry",
+                    {"NAME is a special case in the PAF database.",
+                     "Therefore, you can not change it in anyway."}};
+        case NameAction::zeroCountReminder:
+            return {"Reminder",
+                    {"Any name with a zero (0) count will be deleted",
+                     "from NAME2.DAT without any action on your part."}};
+        case NameAction::alreadySlated:
+            return {"Sorry",
+                    {"This name is already slated for replacement or editing.",
+                     "Therefore, you can not delete it."}};
+        case NameAction::replacementRefused:
+            return {"Sorry",
+                    {"The replacement name is marked for replacement or",
+                     "deletion.  You can't do this because it causes errors."}};
+        default:
+            return {};
+    }
+}
+
+std::string actionSentence(NameAction outcome) {
+    const ActionMessage message = actionMessage(outcome);
+    if (message.heading == nullptr) return "";
+    return std::string(message.lines[0]) + " " + message.lines[1];
+}
+
 Status deleteName(ListContext& context, std::int32_t position, NameAction* outcome) {
     if (!inList(context.table, position)) return outOfRange("delete", position, context.table);
     NameEntry entry;
