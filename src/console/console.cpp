@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/platform.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 
@@ -90,16 +91,17 @@ void writeAtCursor(std::string_view text, bool endLine) {
     }
 }
 
-std::string readLine() {
-    std::string line;
+bool readLine(std::string* line) {
+    line->clear();
     for (;;) {
+        if (stopSignal() != 0) return false;
         const std::string key = readKey();
         if (key.size() != 1) continue;  // nothing yet, or an extended key
         const auto ch = static_cast<std::uint8_t>(key[0]);
-        if (ch == 13) return line;
+        if (ch == 13) return true;
         if (ch == 8) {
-            if (line.empty()) continue;
-            line.pop_back();
+            if (line->empty()) continue;
+            line->pop_back();
             CursorState& c = cursor();
             if (c.column > 1) {
                 --c.column;
@@ -111,7 +113,7 @@ std::string readLine() {
             continue;
         }
         if (ch < 32) continue;
-        line += key;
+        *line += key;
         writeAtCursor(key, false);
     }
 }

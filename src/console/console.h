@@ -31,9 +31,10 @@ int cursorColumn();
 // row 25 when it is on row 25.
 void writeAtCursor(std::string_view text, bool endLine);
 
-// Reads a line typed at the cursor, showing each character; Backspace removes the last one;
-// Enter ends the line and is not part of the result. The cursor stays after the text.
-std::string readLine();
+// Reads a line typed at the cursor into *line, showing each character; Backspace removes
+// the last one; Enter ends the line and is not part of it. The cursor stays after the
+// text. Gives up, answering false, once a stop signal has been noted.
+bool readLine(std::string* line);
 
 // Looks at the keyboard: empty when no key waits, one character for an ordinary key, or
 // character 0 followed by the scan code for an extended key. Pointer events ahead of the key

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "input/wait.h"
 #include "interactive/screen_run_view.h"
 #include "interactive/start_recovery.h"
 #include "screens/fixed_screens.h"
@@ -23,34 +24,6 @@ std::string menuLine(const std::string& text) {
     std::string line = text;
     if (line.size() < 29) line.resize(29, ' ');
     return line;
-}
-
-// A line typed at the cursor, as readLine reads it, but given up on a termination signal.
-bool readTypedLine(std::string* line) {
-    line->clear();
-    for (;;) {
-        if (stopSignal() != 0) return false;
-        const std::string key = readKey();
-        if (key.size() != 1) continue;
-        const auto ch = static_cast<unsigned char>(key[0]);
-        if (ch == 13) return true;
-        if (ch == 8) {
-            if (line->empty()) continue;
-            line->pop_back();
-            CursorState& cursor = platform().screen.cursor;
-            if (cursor.column > 1) {
-                --cursor.column;
-            } else if (cursor.row > 1) {
-                cursor.column = ScreenBuffer::columns;
-                --cursor.row;
-            }
-            platform().screen.at(cursor.row, cursor.column) = Cell{' ', platform().attribute};
-            continue;
-        }
-        if (ch < 32) continue;
-        *line += key;
-        writeAtCursor(key, false);
-    }
 }
 
 // The menu's answer as a directory; false when the user leaves.
@@ -80,7 +53,7 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
             moveCursor(21, 25, true);
             writeAtCursor("Location of NAME2.DAT: ", false);
             std::string typed;
-            if (!readTypedLine(&typed)) return false;
+            if (!readLine(&typed)) return false;
             std::replace(typed.begin(), typed.end(), '\\', '/');
             *directory = typed;
             setColours(7, 0);
@@ -101,7 +74,7 @@ bool refuseDirectory(const char* reason) {
     writeAtCursor(reason, true);
     writeAtCursor("", true);
     writeAtCursor("Hit any key to try again.", true);
-    return waitForAnyKey();
+    return waitForKeyCode() != 0;
 }
 
 void writeRuleState(int row, bool on, const char* onText, const char* offText) {

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "input/wait.h"
 #include "screens/fixed_screens.h"
 #include "screens/screen_text.h"
 #include "util/stop_signals.h"
@@ -51,13 +52,6 @@ std::string progressLine(std::int32_t item, std::int32_t total) {
            std::string(static_cast<std::size_t>(cells > 0 ? cells : 0), '\xDF');
 }
 
-bool waitForAnyKey() {
-    for (;;) {
-        if (stopSignal() != 0) return false;
-        if (!readKey().empty()) return true;
-    }
-}
-
 void ScreenRunView::announcePhase(const std::string& title) {
     announcePhaseOnScreen(messageWindow_, title, cb_);
     shownPercent_ = -1;
@@ -99,7 +93,7 @@ void ScreenRunView::reportFailure(const Status& status) {
     lines.push_back("");
     writeKeptLines(lines);
     writeAtCursor("Hit any key to continue.", true);
-    waitForAnyKey();
+    waitForKeyCode();
 }
 
 void ScreenRunView::clearScreen() {
@@ -109,7 +103,7 @@ void ScreenRunView::clearScreen() {
 }
 
 void ScreenRunView::waitForKey() {
-    waitForAnyKey();
+    waitForKeyCode();
 }
 
 }  // namespace tolmir

@@ -38,7 +38,4 @@ void announcePhaseOnScreen(WindowSetup& messageWindow, const std::string& title,
 // bar of half as many cells of character 223.
 std::string progressLine(std::int32_t item, std::int32_t total);
 
-// Reads the keyboard until a key arrives; false when a termination signal came first.
-bool waitForAnyKey();
-
 }  // namespace tolmir

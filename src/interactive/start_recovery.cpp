@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "db/data_directory.h"
+#include "input/wait.h"
 #include "rotation/rotation_recovery.h"
-#include "interactive/screen_run_view.h"
 #include "screens/screen_text.h"
 
 namespace tolmir {
@@ -25,7 +25,7 @@ Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
     }
     writeKeptLines(lines);
     writeAtCursor("Hit any key to continue.", true);
-    waitForAnyKey();
+    waitForKeyCode();
     return s;
 }
 

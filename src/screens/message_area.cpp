@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "input/wait.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -30,8 +31,7 @@ void clearMessageArea() {
 
 void keyPrompt() {
     writeMessage(24, 45, "Hit any key to continue.");
-    while (stopSignal() == 0 && keyCode(readKey()) == 0) {
-    }
+    waitForKeyCode();
     clearMessageArea();
 }
 

@@ -7,6 +7,7 @@
 #include "console/platform.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
+#include "input/wait.h"
 #include "screens/screen_text.h"
 #include "util/letter_case.h"
 #include "util/stop_signals.h"
@@ -155,15 +156,6 @@ int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int wi
                 return current;
             }
         }
-    }
-}
-
-int waitForKeyCode() {
-    std::string key;
-    for (;;) {
-        if (stopSignal() != 0) return 0;
-        key = readKey();
-        if (!key.empty()) return keyCode(key);
     }
 }
 
