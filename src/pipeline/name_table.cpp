@@ -21,7 +21,7 @@ std::int32_t get32(const std::uint8_t* p) {
     return v;
 }
 
-void setNameKey(ControlBlock& cb, std::int16_t handle, std::int32_t first, std::int32_t last) {
+void setNameKey(ControlBlock& cb, ArrayHandle handle, std::int32_t first, std::int32_t last) {
     cb.arrayHandle = handle;
     cb.firstIndex = first;
     cb.lastIndex = last;

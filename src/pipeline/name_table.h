@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/array_store.h"
 #include "support/control_block.h"
 
 namespace tolmir {
@@ -43,7 +44,7 @@ class NameTable {
     static bool create(ControlBlock& cb, std::int32_t nameCount, NameTable* table,
                        std::vector<std::string>* failureLines);
 
-    std::int16_t handle() const { return handle_; }
+    ArrayHandle handle() const { return handle_; }
     std::int32_t nameCount() const { return nameCount_; }  // N; entries are 0 to N
 
     // Whole entries by index; the pipeline never asks outside 0 to N.
@@ -62,7 +63,7 @@ class NameTable {
     std::int16_t removeAt(ControlBlock& cb, std::int32_t index, std::int32_t last);
 
   private:
-    std::int16_t handle_ = 0;
+    ArrayHandle handle_ = 0;
     std::int32_t nameCount_ = 0;
 };
 
