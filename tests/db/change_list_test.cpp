@@ -14,25 +14,26 @@ TEST(ChangeList, RecordsAreBuiltLowByteFirst) {
     DataDirectory data(posixFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
-    ASSERT_TRUE(list.writeChange(1, 7, 0));
-    ASSERT_TRUE(list.writeChange(2, 300, 2));
-    ASSERT_TRUE(list.writeChange(3, 1234, 0));
-    ASSERT_TRUE(list.writeChange(4, 65535, 256));
+    ASSERT_TRUE(list.writeChange(1, {7, 0}));
+    ASSERT_TRUE(list.writeChange(2, {300, 2}));
+    ASSERT_TRUE(list.writeChange(3, {1234, 0}));
+    ASSERT_TRUE(list.writeChange(4, {65535, 256}));
     EXPECT_EQ(dir.read("CHANGES.LST"), std::string("\x07\x00\x00\x00"
                                                    "\x2C\x01\x02\x00"
                                                    "\xD2\x04\x00\x00"
                                                    "\xFF\xFF\x00\x01",
                                                    16));
-    std::int32_t subject = -1, replacement = -1;
-    ASSERT_TRUE(list.readChange(2, &subject, &replacement));
+    ChangeRecord change{-1, -1};
+    auto& [subject, replacement] = change;
+    ASSERT_TRUE(list.readChange(2, &change));
     EXPECT_EQ(subject, 300);
     EXPECT_EQ(replacement, 2);
-    ASSERT_TRUE(list.readChange(4, &subject, &replacement));
+    ASSERT_TRUE(list.readChange(4, &change));
     EXPECT_EQ(subject, 65535);
     EXPECT_EQ(replacement, 256);
-    EXPECT_EQ(list.readChange(5, &subject, &replacement).code(), Status::Code::badData);
-    EXPECT_EQ(list.writeChange(5, 65536, 0).code(), Status::Code::invalid);
-    EXPECT_EQ(list.writeChange(5, 1, -1).code(), Status::Code::invalid);
+    EXPECT_EQ(list.readChange(5, &change).code(), Status::Code::badData);
+    EXPECT_EQ(list.writeChange(5, {65536, 0}).code(), Status::Code::invalid);
+    EXPECT_EQ(list.writeChange(5, {1, -1}).code(), Status::Code::invalid);
     EXPECT_TRUE(list.close());
 }
 
@@ -44,7 +45,7 @@ TEST(ChangeList, ALeftoverListIsReusedWithoutBeingEmptied) {
     DataDirectory data(posixFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
-    for (std::int32_t r = 1; r <= 3; ++r) ASSERT_TRUE(list.writeChange(r, r, 0));
+    for (std::int32_t r = 1; r <= 3; ++r) ASSERT_TRUE(list.writeChange(r, {r, 0}));
     ASSERT_TRUE(list.close());
     std::string file = dir.read("changes.lst");
     ASSERT_EQ(file.size(), 40u);
@@ -60,10 +61,11 @@ TEST(ChangeList, TwoHandlesSeeEachOthersRecords) {
     ChangeList editor, run;
     ASSERT_TRUE(openChangeList(data, &editor));
     ASSERT_TRUE(openChangeList(data, &run));
-    ASSERT_TRUE(editor.writeChange(1, 5, 6));
-    ASSERT_TRUE(editor.writeChange(1, 0, 0));
-    std::int32_t subject = -1, replacement = -1;
-    ASSERT_TRUE(run.readChange(1, &subject, &replacement));
+    ASSERT_TRUE(editor.writeChange(1, {5, 6}));
+    ASSERT_TRUE(editor.writeChange(1, {0, 0}));
+    ChangeRecord change{-1, -1};
+    auto& [subject, replacement] = change;
+    ASSERT_TRUE(run.readChange(1, &change));
     EXPECT_EQ(subject, 0);
     EXPECT_EQ(replacement, 0);
 }

@@ -47,9 +47,9 @@ NameEntry ListScreenTest::entry(std::int32_t position) const {
 std::vector<std::pair<std::int32_t, std::int32_t>> ListScreenTest::records() {
     std::vector<std::pair<std::int32_t, std::int32_t>> all;
     for (std::int32_t r = 1; r <= changeCount; ++r) {
-        std::int32_t s = 0;
-        std::int32_t p = 0;
-        EXPECT_TRUE(changes.readChange(r, &s, &p));
+        ChangeRecord change;
+        EXPECT_TRUE(changes.readChange(r, &change));
+        const auto [s, p] = change;
         all.emplace_back(s, p);
     }
     return all;
@@ -57,7 +57,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ListScreenTest::records() {
 
 void ListScreenTest::recordChange(std::int32_t subject, std::int32_t replacement) {
     ++changeCount;
-    ASSERT_TRUE(changes.writeChange(changeCount, subject, replacement));
+    ASSERT_TRUE(changes.writeChange(changeCount, {subject, replacement}));
     NameEntry e = entry(subject);
     e.usageCount = -std::abs(e.usageCount);
     e.editMark = -1;

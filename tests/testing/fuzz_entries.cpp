@@ -15,15 +15,15 @@
 #include "db/record_count.h"
 #include "db/record_file_reader.h"
 #include "pipeline/dictionary.h"
-#include "util/letter_case.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
+#include "pipeline/spelling_rules.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_recovery.h"
-#include "pipeline/spelling_rules.h"
 #include "support/array_store.h"
 #include "support/control_block.h"
 #include "testing/memory_file_system.h"
+#include "util/letter_case.h"
 
 namespace tolmir::testing {
 namespace {
@@ -192,24 +192,25 @@ std::string fuzzChangeList(const std::uint8_t* data, std::size_t size) {
     Status s = openChangeList(directory, &list);
     if (!s) return "an existing change list cannot be opened: " + s.message();
     auto whole = static_cast<std::int32_t>(size / layout::changeRecordSize);
-    std::int32_t subject = 0, replacement = 0;
+    ChangeRecord change;
+    auto& [subject, replacement] = change;
     for (std::int32_t r = 1; r <= whole; ++r) {
-        s = list.readChange(r, &subject, &replacement);
+        s = list.readChange(r, &change);
         const std::uint8_t* at = data + (r - 1) * layout::changeRecordSize;
         if (!s || subject != (at[0] | at[1] << 8) || replacement != (at[2] | at[3] << 8))
             return "change " + std::to_string(r) + " does not read as written";
     }
-    s = list.readChange(whole + 1, &subject, &replacement);
+    s = list.readChange(whole + 1, &change);
     if (s) return "a change beyond the end of the file was read";
     if (std::string problem = mustNameFile(s, dataDir + "CHANGES.LST"); !problem.empty())
         return problem;
     // Writing over the partial record makes it whole.
     std::int32_t wantSubject = size > 0 ? data[0] * 257 : 1, wantReplacement = 65535;
-    s = list.writeChange(whole + 1, wantSubject, wantReplacement);
-    if (s) s = list.readChange(whole + 1, &subject, &replacement);
+    s = list.writeChange(whole + 1, {wantSubject, wantReplacement});
+    if (s) s = list.readChange(whole + 1, &change);
     if (!s || subject != wantSubject || replacement != wantReplacement)
         return "a written change does not read back";
-    if (list.writeChange(1, 65536, 0) || list.writeChange(0, 1, 1))
+    if (list.writeChange(1, {65536, 0}) || list.writeChange(0, {1, 1}))
         return "a change that cannot be stored was written";
     s = list.close();
     if (!s) return s.message();
