@@ -63,8 +63,8 @@ std::string commandLineDirectory(const std::vector<std::string>& args) {
 int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     FileSystem& fs = *settings.fs;
     startInput(cb);
-    WindowSetup messageWindow = messageWindowSetup();
-    WindowSetup menuWindow = menuWindowSetup();
+    WindowSpec messageWindow = messageWindowSpec();
+    WindowSpec menuWindow = menuWindowSpec();
     const std::string footer = menuFooter();
     SpellingRules rules;
 

@@ -37,7 +37,7 @@ int cellsOf(std::int32_t item, std::int32_t total) {
 
 }  // namespace
 
-void announcePhaseOnScreen(WindowSetup& messageWindow, const std::string& title, ControlBlock& cb) {
+void announcePhaseOnScreen(WindowSpec& messageWindow, const std::string& title, ControlBlock& cb) {
     messageWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
     drawTitleScreen();
     const std::string lines[] = {title};

@@ -54,7 +54,7 @@ std::string padded(const std::string& text, int width) {
     return out;
 }
 
-void drawEdge(const WindowSetup& setup, int row, char leftGlyph, char rightGlyph, int width) {
+void drawEdge(const WindowSpec& setup, int row, char leftGlyph, char rightGlyph, int width) {
     setColours(setup.frameFg, setup.frameBg);
     std::string edge(1, leftGlyph);
     edge.append(static_cast<std::size_t>(width + 2), kEdges[setup.edgeStyle].horizontal);
@@ -69,7 +69,7 @@ void drawHeading(int row, int left, int width, const std::string& text, int fg, 
     writeAt(row, (2 * left + width + 4 - static_cast<int>(text.size())) / 2, text);
 }
 
-void drawItem(const WindowSetup& setup, std::span<const std::string> lines, int item, int width,
+void drawItem(const WindowSpec& setup, std::span<const std::string> lines, int item, int width,
               bool highlighted) {
     if (highlighted) {
         setColours(setup.barFg, setup.barBg);
@@ -102,7 +102,7 @@ std::vector<char> buildHotKeys(std::span<const std::string> lines) {
     return keys;
 }
 
-int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int width,
+int runMenu(const WindowSpec& setup, std::span<const std::string> lines, int width,
             ControlBlock& cb) {
     const int n = static_cast<int>(lines.size());
     const std::vector<char> hotKeys = buildHotKeys(lines);
@@ -168,7 +168,7 @@ int contentWidth(std::span<const std::string> lines, const std::string& title,
     return static_cast<int>(width);
 }
 
-void showWindow(WindowSetup& setup, std::span<const std::string> lines, const std::string& title,
+void showWindow(WindowSpec& setup, std::span<const std::string> lines, const std::string& title,
                 const std::string& footer, ControlBlock& cb) {
     const int n = static_cast<int>(lines.size());
     if (n < 1) windowError("Error: Windows - text array dimensioned incorrectly");
@@ -214,8 +214,8 @@ void showWindow(WindowSetup& setup, std::span<const std::string> lines, const st
     hidePointer();
 }
 
-WindowSetup messageWindowSetup() {
-    WindowSetup setup;
+WindowSpec messageWindowSpec() {
+    WindowSpec setup;
     setup.mode = 0;
     setup.edgeStyle = 1;
     setup.top = 21;
@@ -232,8 +232,8 @@ WindowSetup messageWindowSetup() {
     return setup;
 }
 
-WindowSetup menuWindowSetup() {
-    WindowSetup setup;
+WindowSpec menuWindowSpec() {
+    WindowSpec setup;
     setup.mode = 2;
     setup.edgeStyle = 2;
     setup.top = 8;

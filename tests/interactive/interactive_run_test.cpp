@@ -50,7 +50,7 @@ class DialogueTest : public ::testing::Test {
     ScriptedConsole console;
     ControlBlock cb;
     TempDir tmp;
-    WindowSetup menu = menuWindowSetup();
+    WindowSpec menu = menuWindowSpec();
     std::string footer = menuFooter();
     DialogueWindows windows{menu, footer, cb};
 };
@@ -120,7 +120,7 @@ TEST(ProgressTest, HalfWayThrough200ItemsShows50And25Cells) {
     EXPECT_EQ(progressLine(1, 3), "   33 " + std::string(16, '\xDF'));
     ScriptedConsole console;
     ControlBlock cb;
-    WindowSetup message = messageWindowSetup();
+    WindowSpec message = messageWindowSpec();
     ScreenRunView view(message, cb);
     view.startProgress();
     view.showProgress(200, 200);
