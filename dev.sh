@@ -19,8 +19,6 @@ need_packages() {
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
     [ -e /usr/include/zlib.h ] || missing+=(zlib1g-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-    [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
-    [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
     if [ "${1:-}" = fuzz ]; then
         command -v clang++ >/dev/null || missing+=(clang)
         ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \

@@ -1,4 +1,4 @@
-#include "testing/fuzz_entries.h"
+#include "fuzz/targets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -451,16 +451,7 @@ std::string fuzzJournal(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<FuzzTarget>& fuzzTargets() {
     static const std::vector<FuzzTarget> targets = {
-        {"name_file", fuzzNameFile},
-        {"record_file", fuzzRecordFile},
-        {"record_count", fuzzRecordCount},
-        {"change_list", fuzzChangeList},
-        {"prefix_list", fuzzPrefixList},
-        {"dictionary", fuzzDictionary},
-        {"edits", fuzzEdits},
-        {"check", fuzzCheck},
-        {"apply", fuzzApply},
-        {"journal", fuzzJournal},
+#include "fuzz_target_table.inc"
     };
     return targets;
 }
