@@ -3,8 +3,8 @@
 #include <memory>
 #include <unordered_set>
 
-#include "util/letter_case.h"
 #include "pipeline/text_file_lines.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {

@@ -1,7 +1,7 @@
 #include "pipeline/prefix_list.h"
 
-#include "util/letter_case.h"
 #include "pipeline/text_file_lines.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 

@@ -19,7 +19,7 @@ namespace tolmir {
 
 // An open file. Offsets are in bytes from the start of the file.
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Reads up to n bytes at offset; *got is less than n only at the end of the file.
     virtual Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) = 0;
@@ -49,12 +49,12 @@ enum class FileKind { missing, regular, directory, other };
 
 // Held for the whole run; released when destroyed.
 class DirectoryLock {
-public:
+  public:
     virtual ~DirectoryLock() = default;
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual Status openRead(const std::string& path, std::unique_ptr<File>* file) = 0;

@@ -17,7 +17,7 @@ Status failure(const std::string& what, const std::string& path, int error) {
 }
 
 class PosixFile final : public File {
-public:
+  public:
     PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixFile() override {
         if (fd_ >= 0) ::close(fd_);
@@ -106,24 +106,26 @@ public:
         return Status::ok();
     }
 
-    const std::string& path() const override { return path_; }
+    const std::string& path() const override {
+        return path_;
+    }
 
-private:
+  private:
     int fd_;
     std::string path_;
 };
 
 class PosixLock final : public DirectoryLock {
-public:
+  public:
     explicit PosixLock(int fd) : fd_(fd) {}
     ~PosixLock() override { ::close(fd_); }  // closing drops the lock
 
-private:
+  private:
     int fd_;
 };
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, O_RDONLY, "open", file);
     }
@@ -187,7 +189,8 @@ public:
     }
 
     Status syncDirectory(const std::string& directory) override {
-        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd =
+            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return failure("open the directory", directory, errno);
         int rc;
         do {
@@ -201,7 +204,8 @@ public:
 
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override {
-        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd =
+            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return failure("open the directory", directory, errno);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int error = errno;
@@ -214,7 +218,7 @@ public:
         return Status::ok();
     }
 
-private:
+  private:
     static std::string joined(const std::string& directory, const std::string& name) {
         if (directory.empty()) return name;
         return directory.back() == '/' ? directory + name : directory + "/" + name;

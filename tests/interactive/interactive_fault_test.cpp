@@ -13,8 +13,8 @@
 
 #include "db/data_directory.h"
 #include "input/start_input.h"
-#include "rotation/rotation_recovery.h"
 #include "interactive/interactive_run.h"
+#include "rotation/rotation_recovery.h"
 #include "screens/screen_text.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"

@@ -10,10 +10,10 @@
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "support/array_store.h"
-#include "util/file_system.h"
 #include "support/memory_emulation.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "record_files_fixture.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

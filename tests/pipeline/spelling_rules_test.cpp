@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "db/data_directory.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "util/file_system.h"
 #include "testing/rotation_database.h"
+#include "util/file_system.h"
 
 namespace tolmir::testing {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "util/file_system.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -7,8 +7,8 @@
 #include "database_writer.h"
 #include "edits_file.h"
 #include "gen_options.h"
-#include "util/file_system.h"
 #include "text_files.h"
+#include "util/file_system.h"
 
 namespace tolmir::gen {
 namespace {

@@ -85,8 +85,7 @@ bool TerminalInput::wait(int timeoutMs) {
     // A terminal that went away answers every poll at once and never gives a key: without
     // this a run whose SIGHUP is ignored (nohup) would spin at full speed for ever. It
     // ends as a hang-up does, through the run's clean-up.
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        noteStopSignal(SIGHUP);
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) noteStopSignal(SIGHUP);
     return ready != 0;
 }
 
