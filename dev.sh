@@ -4,6 +4,8 @@
 #   ./dev.sh demo        install what is missing, build, open the program on a demo database
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
+#   ./dev.sh format      fails when a C++ file of the tree is off .clang-format
+#                        (clang-format -i FILE puts it right)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -19,6 +21,9 @@ need_packages() {
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
     [ -e /usr/include/zlib.h ] || missing+=(zlib1g-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    if [ "${1:-}" = format ]; then
+        command -v clang-format >/dev/null || missing+=(clang-format)
+    fi
     if [ "${1:-}" = fuzz ]; then
         command -v clang++ >/dev/null || missing+=(clang)
         ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
@@ -57,6 +62,10 @@ fuzz)
     need_packages fuzz
     CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
     ;;
+format)
+    need_packages format
+    git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
+    ;;
 demo)
     need_packages
     build build
@@ -69,7 +78,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS]" >&2
+    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | format" >&2
     exit 2
     ;;
 esac
