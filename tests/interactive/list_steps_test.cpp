@@ -11,6 +11,7 @@
 #include "screens/list_screens.h"
 #include "support/array_store.h"
 #include "support/memory_emulation.h"
+#include "testing/program.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_dir.h"
 #include "util/file_system.h"
@@ -25,10 +26,8 @@ class ListStepsInTheRun : public ::testing::Test {
   protected:
     void SetUp() override {
         resetMemoryEmulation();
-        const std::string gen = std::string(TOLMIR_GEN_BINARY) +
-                                " --names 30 --individuals 200 --marriages 60 " + dir.path() +
-                                " >/dev/null";
-        ASSERT_EQ(std::system(gen.c_str()), 0);
+        ASSERT_NO_FATAL_FAILURE(testing::generateDatabase(
+            dir.path(), {"--names", "30", "--individuals", "200", "--marriages", "60"}));
         for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
             before += dir.read(name);
         }

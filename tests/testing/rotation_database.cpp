@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "cli/command_line.h"
+#include "testing/program.h"
 #include "util/file_system.h"
 
 namespace tolmir::testing {
@@ -38,10 +39,10 @@ RotationDatabase make() {
     static TempDir home;  // lives for the whole test program
     const std::string source = home.makeDirectory("source");
     const std::string edits = home.file("edits.txt");
-    const std::string command = std::string(TOLMIR_GEN_BINARY) +
-                                " --seed 7 --names 24 --individuals 60 --marriages 20 --edits " +
-                                edits + " 6 " + source + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("tolmir-gen failed");
+    const ProgramResult gen =
+        runProgram(TOLMIR_GEN_BINARY, {"--seed", "7", "--names", "24", "--individuals", "60",
+                                       "--marriages", "20", "--edits", edits, "6", source});
+    if (gen.exitCode != 0) throw std::runtime_error("tolmir-gen failed: " + gen.err);
 
     RotationDatabase db;
     db.edits = edits;
