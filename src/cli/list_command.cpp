@@ -25,7 +25,7 @@ int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE*
         NameEntry entry;
         table.get(position, &entry);
         lines += std::to_string(position) + '\t' + std::to_string(entry.usageCount) + '\t' +
-                 trimmedName(entry) + '\n';
+                 outwardText(trimmedName(entry), options.encoding) + '\n';
     }
     if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
         view.reportFailure(Status::ioError("cannot write the list to standard output"));

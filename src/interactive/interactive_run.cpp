@@ -66,7 +66,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     WindowSpec messageWindow = messageWindowSpec();
     WindowSpec menuWindow = menuWindowSpec();
     const std::string footer = menuFooter();
-    SpellingRules rules;
+    SpellingRules rules = settings.rules;
 
     // Before anything else, a rotation an earlier run left half done in the directory
     // given on the command line is finished; when it cannot be, nothing is touched and the

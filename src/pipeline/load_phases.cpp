@@ -23,7 +23,7 @@ LoadResult loadNames(const DataDirectory& data, const SpellingRules& rules, Cont
                      RunView& view, HeldNameTable* table) {
     view.announcePhase("Gathering information");
     PrefixList prefixes;
-    Status s = PrefixList::read(data, &prefixes);
+    Status s = PrefixList::read(data, &prefixes, rules.letters());
     if (!s) return ended(LoadEnd::failed, s);
     NameFileReader reader;
     s = reader.open(data.fs(), data.pathOf(nameFileName));
@@ -73,7 +73,7 @@ LoadResult loadAlphabetisedNames(const DataDirectory& data, const SpellingRules&
         return ended(LoadEnd::sortFailed);
     }
     Dictionary dictionary;
-    s = Dictionary::read(data, &dictionary);
+    s = Dictionary::read(data, &dictionary, rules.letters());
     if (!s) return ended(LoadEnd::failed, s);
     applyDictionary(dictionary, names);
     return ended(LoadEnd::loaded);

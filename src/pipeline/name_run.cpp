@@ -135,7 +135,7 @@ class NameRun {
         Status s = openChangeList(target_, &changes_);
         if (!s) return failedWith(s);
         changeCount_ = 0;
-        ListContext list{*table_, cb_, changes_, changeCount_, target_};
+        ListContext list{*table_, cb_, changes_, changeCount_, target_, settings_.rules.letters()};
 
         setListBox(cb_);
         int answer = -1;
@@ -146,7 +146,7 @@ class NameRun {
 
         if (changeCount_ != 0 && hooks_.review) {
             std::int32_t count = changeCount_;
-            ListContext review{*table_, cb_, changes_, count, target_};
+            ListContext review{*table_, cb_, changes_, count, target_, settings_.rules.letters()};
             setListBox(cb_);
             answer = -1;
             s = hooks_.review(review, &answer);
