@@ -21,7 +21,7 @@ constexpr int cursorEnd = 7;
 // A termination signal finishes the line as Enter would; the caller then drops it.
 int waitForKey() {
     const int code = waitForKeyCode();
-    return code != 0 ? code : line_keys::enter;
+    return code != 0 ? code : chars::enter;
 }
 
 }  // namespace
