@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/key_codes.h"
 #include "console/platform.h"
 #include "util/stop_signals.h"
 
@@ -91,6 +92,16 @@ void writeAtCursor(std::string_view text, bool endLine) {
     }
 }
 
+void moveCursor(int row, int column, bool visible) {
+    const CursorState& c = cursor();
+    placeCursor(row, column, visible, c.startLine, c.endLine);
+}
+
+void writeAt(int row, int column, std::string_view text) {
+    moveCursor(row, column);
+    writeAtCursor(text, false);
+}
+
 bool readLine(std::string* line) {
     line->clear();
     for (;;) {
@@ -126,7 +137,8 @@ std::string readKey() {
         if (!peekKey(&key, kIdleWaitMs)) return {};
     }
     p.backend->popEvent();
-    if (key.scanCode == 0 && key.charCode == 0) return std::string(1, '\0') + char{70};
+    if (key.scanCode == 0 && key.charCode == 0)
+        return std::string(1, '\0') + static_cast<char>(scan::ctrlBreak);
     // 224 with a scan code marks the grey keys of an enhanced keyboard; they read like the
     // keypad ones. Without a scan code it is the character 224 typed on the keypad.
     if (key.charCode == 0 || (key.charCode == 224 && key.scanCode != 0)) {

@@ -25,6 +25,12 @@ void placeCursor(int row, int column, bool visible, int startLine, int endLine);
 int cursorRow();
 int cursorColumn();
 
+// The cursor to (row, column), keeping its shape; hidden unless `visible`.
+void moveCursor(int row, int column, bool visible = false);
+// moveCursor(row, column), hidden, then writeAtCursor(text, false): how the screens put a
+// text in its place.
+void writeAt(int row, int column, std::string_view text);
+
 // Writes `text` from the cursor on in the current colours, one cell a character, wrapping at
 // the end of a row. The screen never scrolls: after the last cell of row 25 the cursor stays
 // on that cell. With `endLine` the cursor then goes to column 1 of the next row, or of

@@ -15,11 +15,6 @@
 namespace tolmir {
 namespace {
 
-void moveCursor(int row, int column, bool visible = false) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, visible, cursor.startLine, cursor.endLine);
-}
-
 std::string menuLine(const std::string& text) {
     std::string line = text;
     if (line.size() < 29) line.resize(29, ' ');

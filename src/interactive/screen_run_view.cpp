@@ -14,12 +14,6 @@ namespace {
 
 constexpr char kScale[] = "   %  1                       50                     100";
 
-void writeAt(int row, int column, const std::string& text) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, false, cursor.startLine, cursor.endLine);
-    writeAtCursor(text, false);
-}
-
 // During a pass the program does not wait for input; the backend decides how often such
 // frames reach the terminal.
 void showWhileWorking() {

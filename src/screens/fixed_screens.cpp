@@ -16,12 +16,6 @@ constexpr char kVersion[] = "7.0";
 constexpr char kShade = '\xB2';
 constexpr int kF1Scan = 59;
 
-void writeAt(int row, int column, const std::string& text) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, false, cursor.startLine, cursor.endLine);
-    writeAtCursor(text, false);
-}
-
 void shadeRows(int first, int last) {
     for (int row = first; row <= last; ++row) writeAt(row, 1, std::string(80, kShade));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
@@ -25,27 +26,11 @@ constexpr EdgeGlyphs kEdges[] = {
     {'\xC9', '\xBB', '\xC8', '\xBC', '\xBA', '\xCD'},
 };
 
-constexpr int kUpScan = 72;
-constexpr int kDownScan = 80;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
 // Layout errors end the program where they are found, like the menu's hot-key error: the
 // message goes at the cursor and then, after the terminal is restored, to standard error.
 [[noreturn]] void windowError(const char* message) {
     writeAtCursor(message, true);
     endProgramFatally(message);
-}
-
-// Every positioning hides the cursor and keeps its shape.
-void moveCursor(int row, int column) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, false, cursor.startLine, cursor.endLine);
-}
-
-void writeAt(int row, int column, const std::string& text) {
-    moveCursor(row, column);
-    writeAtCursor(text, false);
 }
 
 std::string padded(const std::string& text, int width) {
@@ -143,13 +128,13 @@ int runMenu(const WindowSpec& setup, std::span<const std::string> lines, int wid
         int ch = cb.eventChar;
         const int scanCode = cb.eventCode;
         if (ch == 0 || (ch == 224 && scanCode != 0)) {
-            if (scanCode == kUpScan && current > 1) moveTo(current - 1);
-            if (scanCode == kDownScan && current < n) moveTo(current + 1);
+            if (scanCode == scan::up && current > 1) moveTo(current - 1);
+            if (scanCode == scan::down && current < n) moveTo(current + 1);
             continue;
         }
         if (ch >= 0 && ch < 256) ch = capitalOf(static_cast<std::uint8_t>(ch));
-        if (ch == kEnter) return current;
-        if (ch == kEsc) return -1;
+        if (ch == chars::enter) return current;
+        if (ch == chars::esc) return -1;
         for (int item = 1; item <= n; ++item) {
             if (static_cast<unsigned char>(hotKeys[static_cast<std::size_t>(item - 1)]) == ch) {
                 moveTo(item);
