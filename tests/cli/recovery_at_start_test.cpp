@@ -26,7 +26,7 @@ void writeHalfRotated(const RotationDatabase& db, const std::string& dir) {
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         const std::string newer = dir + base + ".NEW";
         writeFiles(dir, {{std::string(base) + ".NEW", db.newSet.at(std::string(base) + ".DAT")}});
-        JournalSet set{base, true, {}};
+        JournalSet set = plainSet(base, true, {});
         ASSERT_TRUE(fingerprintFile(posixFileSystem(), newer, false, &set.newFile));
         journal.sets.push_back(set);
     }

@@ -26,7 +26,7 @@ TEST(RotationRecovery, FilesThatDoNotMatchTheJournalAreLeftAsTheyAre) {
     DataDirectory data(posixFileSystem(), dir.path());
     RotationJournal journal;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
-        JournalSet set{base, true, {}};
+        JournalSet set = plainSet(base, true, {});
         ASSERT_TRUE(fingerprintFile(posixFileSystem(), dir.file(std::string(base) + ".NEW"), false,
                                     &set.newFile));
         journal.sets.push_back(set);

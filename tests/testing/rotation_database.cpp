@@ -91,6 +91,13 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
     const FileMap set = setOf(readFiles(dir));
     if (set == oldSet) return "old";
     if (set == newSet) return "new";
+    bool undone = true;
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        undone = undone && set.count(dat) && set.at(dat) == oldSet.at(dat) &&
+                 (!set.count(old) || set.at(old) == oldSet.at(old));
+    }
+    if (undone) return "undone";
     return "neither set: " + describe(set);
 }
 

@@ -22,7 +22,9 @@ struct RotationDatabase {
 
     // Writes the database as it was before the run into `dir`.
     void copyInto(const std::string& dir) const;
-    // "old", "new", or what the directory holds instead.
+    // "old", "new", "undone" (the .DAT files are the old ones and each .OLD is the one
+    // of the earlier run or missing, as an undone rotation leaves them: the rename it
+    // undid had replaced it), or what the directory holds instead.
     std::string whichSet(const std::string& dir) const;
 };
 
