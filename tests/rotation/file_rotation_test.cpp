@@ -1,9 +1,12 @@
 #include "rotation/file_rotation.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +265,82 @@ TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFil
     EXPECT_TRUE(dir.exists("TOLMIR.JNL"));
     std::vector<std::string> done;
     ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+    expectRotated();
+}
+
+TEST_F(FileRotationTest, ASourceThatChangedSinceTheRunReadItReplacesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&, const std::string&)> change;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a record appended",
+         [](const TempDir& d, const std::string& file) {
+             std::FILE* f = std::fopen(d.file(file).c_str(), "ab");
+             std::fputs("another record", f);
+             std::fclose(f);
+         },
+         "its size went from"},
+        {"written over in place, its time set back",
+         [](const TempDir& d, const std::string& file) {
+             std::string bytes = d.read(file);
+             bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 1);
+             d.write(file, bytes);
+             const struct timespec times[2] = {{1000000, 0}, {1000000, 0}};
+             ::utimensat(AT_FDCWD, d.file(file).c_str(), times, 0);
+         },
+         "it has been written to"},
+        {"another file put in its place",
+         [](const TempDir& d, const std::string& file) {
+             d.write("replacement", d.read(file));
+             std::rename(d.file("replacement").c_str(), d.file(file).c_str());
+         },
+         "another file has taken its place"},
+        {"removed",
+         [](const TempDir& d, const std::string& file) { std::remove(d.file(file).c_str()); },
+         "it has gone"},
+    };
+    for (const Case& c : cases) {
+        for (const char* base : bases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + base);
+            clear();
+            writeDatabase();
+            const std::string file = std::string(base) + ".DAT";
+            std::vector<SourceFile> sources;
+            std::vector<std::string> paths;
+            for (const char* each : bases) paths.push_back(dir.file(std::string(each) + ".DAT"));
+            ASSERT_TRUE(identifySources(posixFileSystem(), paths, &sources));
+            c.change(dir, file);
+            const std::vector<std::string> before = dir.names();
+
+            bool committed = true;
+            Status s =
+                rotateFiles(DataDirectory(posixFileSystem(), dir.path()), sources, &committed);
+            EXPECT_EQ(s.code(), Status::Code::refused) << s.message();
+            EXPECT_FALSE(committed);
+            EXPECT_NE(s.message().find(dir.file(file) +
+                                       " changed while tolmir was working on it (" + c.said),
+                      std::string::npos)
+                << s.message();
+            EXPECT_NE(s.message().find("nothing was renamed"), std::string::npos) << s.message();
+            for (const char* each : bases) {
+                EXPECT_FALSE(dir.exists(std::string(each) + ".NEW"));
+                EXPECT_FALSE(dir.exists(std::string(each) + ".OLD") &&
+                             std::string(each) != "NAME2");
+            }
+            EXPECT_EQ(dir.read("NAME2.OLD"), "NAME2 older");
+            EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
+        }
+    }
+    // Unchanged sources let the rotation go ahead.
+    clear();
+    writeDatabase();
+    std::vector<SourceFile> sources;
+    ASSERT_TRUE(identifySources(posixFileSystem(), {dir.file("NAME2.DAT"), dir.file("MARR2.DAT")},
+                                &sources));
+    bool committed = false;
+    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), sources, &committed));
     expectRotated();
 }
 
