@@ -137,6 +137,23 @@ TEST_F(StartRecoveryTest, FilesThatDoNotFitTheJournalAreLeftAloneAndTheRunEnds) 
     EXPECT_NE(kept.find("To go back to the original files"), std::string::npos) << kept;
 }
 
+TEST_F(StartRecoveryTest, ASecondSpellingIsRefusedBeforeAnythingIsTouched) {
+    // A stray name2.dat where the rotation's next rename puts NAME2.DAT: refused before
+    // the warning, naming both, with nothing touched.
+    tmp.write("db/name2.dat", "a stray");
+    const std::vector<std::string> before = tmp.names();
+    const std::string journal = tmp.read("db/TOLMIR.JNL");
+    console.backend.add({text("x")});
+    EXPECT_EQ(run(db), 1);
+    EXPECT_EQ(tmp.names(), before);
+    EXPECT_EQ(tmp.read("db/TOLMIR.JNL"), journal);
+    EXPECT_EQ(tmp.read("db/name2.dat"), "a stray");
+    std::string said;
+    for (const std::string& line : keptLines()) said += line + " ";
+    EXPECT_NE(said.find("name2.dat is there beside the set's NAME2.DAT"), std::string::npos)
+        << said;
+}
+
 TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextStartFinishes) {
     struct Case {
         const char* name;
