@@ -199,8 +199,8 @@ Status undoAfter(const DataDirectory& directory, const Status& failure,
                            " have been removed" +
                            (noOld.empty() ? std::string()
                                           : "; there is now no " + listed(noOld) +
-                                                " (a copy an earlier run kept under that name "
-                                                "was replaced on the way)"));
+                                                " (a copy an earlier run kept under that name, "
+                                                "if any, was replaced on the way)"));
 }
 
 }  // namespace
