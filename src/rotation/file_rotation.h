@@ -36,8 +36,8 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
 // files; the .NEW files are checked as a database (header counts against sizes, the name
 // tree, every name field within the new name count), read back whole to fingerprint them,
 // synced, and the directory synced; every rename to come must be one the system allows
-// (FileSystem::checkRename). A failure up to here removes the .NEW
-// files and leaves the database as it was (*committed false).
+// (FileSystem::checkRename). A failure up to here removes the .NEW files and leaves the
+// database as it was (*committed false).
 //
 // Then SIGINT, SIGTERM and SIGHUP are held off; one that was noted or is waiting by now
 // ends the run unchanged, as above, and so does a source whose identity (device, inode,
