@@ -39,12 +39,16 @@ ProgramResult runOn(const Command& command, const std::string& dir) {
 
 TEST(RotationEdges, ASecondSpellingBesideAnInterruptedRotationIsRefusedByEveryCommand) {
     const RotationDatabase& db = rotationDatabase();
-    // A stray file in small letters beside each set, at every stage of the renames: the
-    // program must neither take it for the set's file nor rename it.
+    // A stray file in small letters beside each set, with no rotation (stage -1) and at
+    // every stage of the renames: the program must neither take it for the set's file nor
+    // rename it.
     const char* const strays[] = {"name2.dat", "indiv2.old", "marr2.new"};
     int cases = 0;
-    for (int stage = 0; stage <= 6; ++stage) {
+    for (int stage = -1; stage <= 6; ++stage) {
         for (const char* stray : strays) {
+            // Without a rotation there is no MARR2.NEW for marr2.new to be a second spelling
+            // of: it is only a leftover.
+            if (stage < 0 && std::string(stray) == "marr2.new") continue;
             std::string capital = stray;
             for (char& c : capital)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -53,7 +57,10 @@ TEST(RotationEdges, ASecondSpellingBesideAnInterruptedRotationIsRefusedByEveryCo
                 SCOPED_TRACE(std::string(command.name) + " after " + std::to_string(stage) +
                              " renames, with " + stray);
                 TempDir dir;
-                writeRotationStage(db, dir.path(), stage);
+                if (stage < 0)
+                    db.copyInto(dir.path());
+                else
+                    writeRotationStage(db, dir.path(), stage);
                 dir.write(stray, std::string("a stray ") + stray);
                 const DirectorySnapshot before = snapshot(dir.path());
 
@@ -68,7 +75,7 @@ TEST(RotationEdges, ASecondSpellingBesideAnInterruptedRotationIsRefusedByEveryCo
                 ASSERT_EQ(std::remove(dir.file(stray).c_str()), 0);
                 const ProgramResult next = runTolmir({"--check", dir.path()});
                 EXPECT_EQ(next.exitCode, 0) << next.err;
-                EXPECT_EQ(db.whichSet(dir.path()), "new") << next.err;
+                EXPECT_EQ(db.whichSet(dir.path()), stage < 0 ? "old" : "new") << next.err;
                 EXPECT_EQ(leftovers(dir.path()), "");
             }
         }
