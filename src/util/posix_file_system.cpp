@@ -248,8 +248,9 @@ class PosixFileSystem final : public FileSystem {
     Status checkRename(const std::string& from, const std::string& to) override {
         const std::string what = "rename " + from + " to " + to;
         const std::string directory = directoryOf(from);
-        struct stat dir {
-        }, source{}, target{};
+        struct stat dir = {};
+        struct stat source = {};
+        struct stat target = {};
         if (::stat(directory.c_str(), &dir) != 0) return failure("examine", directory, errno);
         if (::lstat(from.c_str(), &source) != 0) return failure("examine", from, errno);
         const bool replaces = ::lstat(to.c_str(), &target) == 0;
