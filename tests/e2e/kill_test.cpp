@@ -29,11 +29,19 @@ extern char** environ;
 namespace tolmir::testing {
 namespace {
 
-// `extra` adds "NAME=value" entries to the environment.
+// `extra` sets "NAME=value" entries of the environment, replacing any of those names.
 pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> variables = extra;
     std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const bool replaced =
+            std::any_of(extra.begin(), extra.end(), [&](const std::string& variable) {
+                return entry.compare(0, variable.find('=') + 1, variable, 0,
+                                     variable.find('=') + 1) == 0;
+            });
+        if (!replaced) envp.push_back(*e);
+    }
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::vector<char*> argv;
