@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <thread>
 
+#include "testing/failing_rename.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
@@ -127,10 +127,7 @@ TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
 TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {
     const RotationDatabase& db = rotationDatabase();
     // The fourth rename (INDIV2.NEW to INDIV2.DAT) fails, and the three before are undone.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::vector<std::string> failing = {
-        "LD_PRELOAD=" + std::string(TOLMIR_FAILING_RENAME_LIBRARY), "TOLMIR_FAIL_RENAME=4",
-        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
+    const std::vector<std::string> failing = failingRenameEnvironment(4);
     std::chrono::nanoseconds length = std::chrono::seconds(10);
     for (int i = 0; i < 5; ++i) {
         TempDir dir;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "testing/failing_rename.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
@@ -117,16 +118,10 @@ TEST(RotationEdges, ATornJournalIsDiscardedOnlyWhenNoFileWasRenamed) {
     }
 }
 
-// `tolmir` with the rename seam preloaded: the `failing`-th rename fails with EIO, and
-// with `fromThenOn` every later one too.
+// `tolmir` with the rename seam preloaded.
 ProgramResult runWithFailingRename(const std::vector<std::string>& args, int failing,
                                    bool fromThenOn) {
-    std::vector<std::string> all = {"LD_PRELOAD=" + std::string(TOLMIR_FAILING_RENAME_LIBRARY),
-                                    "TOLMIR_FAIL_RENAME=" + std::to_string(failing)};
-    // A sanitized build must let the seam come before its runtime.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    all.push_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0");
-    if (fromThenOn) all.push_back("TOLMIR_FAIL_RENAME_FROM_THEN_ON=1");
+    std::vector<std::string> all = failingRenameEnvironment(failing, fromThenOn);
     all.push_back(TOLMIR_BINARY);
     all.insert(all.end(), args.begin(), args.end());
     return runProgram("/usr/bin/env", all);
