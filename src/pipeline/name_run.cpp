@@ -83,6 +83,14 @@ class NameRun {
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
 
+        // Before the first read: another program that writes to the database while this run
+        // works on it must not have its work silently dropped by the rotation.
+        s = identifySources(fs,
+                            {data_.pathOf(nameFileName), data_.pathOf(individualFileName),
+                             data_.pathOf(marriageFileName)},
+                            &sources_);
+        if (!s) return failedWith(s);
+
         const LoadResult loaded =
             loadAlphabetisedNames(data_, settings_.rules, cb_, view_, &table_);
         switch (loaded.end) {
@@ -120,10 +128,10 @@ class NameRun {
         if (result.end != RunEnd::finished) return result;
 
         bool committed = false;
-        s = rotateFiles(newFiles_, &committed);
+        s = rotateFiles(newFiles_, sources_, &committed);
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
-        // half way: the next start finishes them.
+        // half way and could not be undone: the next start finishes them.
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
@@ -204,6 +212,7 @@ class NameRun {
     DataDirectory target_;
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
+    std::vector<SourceFile> sources_;
     HeldNameTable table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;

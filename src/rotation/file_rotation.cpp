@@ -15,12 +15,6 @@
 namespace tolmir {
 namespace {
 
-bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
-    return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
-        return !entry.isDirectory && capitals(entry.name) == plain;
-    });
-}
-
 Status failedWith(const Status& failure, const std::string& state) {
     std::string message = failure.message() + "; " + state;
     switch (failure.code()) {
@@ -59,6 +53,50 @@ Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
     return Status::ok();
 }
 
+bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
+    return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
+        return !entry.isDirectory && capitals(entry.name) == plain;
+    });
+}
+
+// `base.ext` in the letter case of `sibling`, a name of the same set: a file the rotation
+// makes keeps the case of the set it belongs to.
+std::string besides(const std::string& sibling, const std::string& base, const std::string& ext) {
+    const std::string name = base + "." + ext;
+    return isAllSmall(sibling) ? smalls(name) : name;
+}
+
+// The set's files by their exact names: the .NEW file as it is; the .DAT and the .OLD
+// as they are, or, when missing, in the case of the .NEW and the .DAT. A .DAT that cannot
+// be examined must not be taken for missing, or the journal would record no .OLD to
+// keep and the rename of the .NEW file would replace the original.
+Status findSet(const DataDirectory& directory, const std::vector<DirectoryEntry>& entries,
+               const std::string& base, JournalSet* set) {
+    FileSystem& fs = directory.fs();
+    bool hasNew = false, hasOld = false;
+    const std::string newer = directory.pathOf(newNameOf(base));
+    const std::string dat = directory.pathOf(datNameOf(base));
+    const std::string old = directory.pathOf(oldNameOf(base));
+    Status s = fileOrNothingAt(fs, dat, &set->hadDat);
+    if (s) s = fileOrNothingAt(fs, newer, &hasNew);
+    if (s) s = fileOrNothingAt(fs, old, &hasOld);
+    // Each lookup lists the directory again; one whose listing failed gives the name in
+    // the case of creation, which a file listed before may not have.
+    if (s && !set->hadDat && isListed(entries, datNameOf(base)))
+        s = Status::ioError("cannot examine " + dat);
+    if (s && !hasOld && isListed(entries, oldNameOf(base)))
+        s = Status::ioError("cannot examine " + old);
+    if (!s) return s;
+    if (!hasNew)
+        return Status::notFound("cannot replace " + fileNameOf(dat) + ": " + fileNameOf(newer) +
+                                " is missing");
+    set->base = base;
+    set->newer = fileNameOf(newer);
+    set->dat = set->hadDat ? fileNameOf(dat) : besides(set->newer, base, "DAT");
+    set->old = hasOld ? fileNameOf(old) : besides(set->dat, base, "OLD");
+    return Status::ok();
+}
+
 Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
     CheckReport report;
     Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
@@ -70,40 +108,85 @@ Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
     return Status::badData(text + report.summary);
 }
 
+// Every rename of the rotation, as the system would judge it now: one it refuses after
+// the commit point costs an undo.
+Status checkRenames(const DataDirectory& directory, const RotationJournal& journal) {
+    FileSystem& fs = directory.fs();
+    for (const JournalSet& set : journal.sets) {
+        const std::string dat = directory.path() + set.dat;
+        Status s = set.hadDat ? fs.checkRename(dat, directory.path() + set.old) : Status::ok();
+        if (s) s = fs.checkRename(directory.path() + set.newer, dat);
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
+std::string howItChanged(const FileIdentity& before, const FileIdentity& now) {
+    if (before.device != now.device || before.inode != now.inode)
+        return "another file has taken its place";
+    if (before.size != now.size)
+        return "its size went from " + std::to_string(before.size) + " to " +
+               std::to_string(now.size) + " bytes";
+    return "it has been written to";
+}
+
+// The files the new set was made from must be as the run first found them: a program
+// that wrote to one meanwhile (the host program ignores the lock) wrote something the
+// new files do not hold.
+Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
+    for (const SourceFile& source : sources) {
+        FileIdentity now;
+        Status s = fs.identify(source.path, &now);
+        const bool exists = s || s.code() != Status::Code::notFound;
+        if (exists && !s) return s;
+        std::string change;
+        if (exists != source.exists)
+            change = exists ? "it has appeared" : "it has gone";
+        else if (exists && now != source.identity)
+            change = howItChanged(source.identity, now);
+        if (!change.empty())
+            return Status::refused(source.path + " changed while tolmir was working on it (" +
+                                   change +
+                                   "): another program wrote to the database, and the new files "
+                                   "do not hold what it wrote. Close that program and run tolmir "
+                                   "again");
+    }
+    return Status::ok();
+}
+
 }  // namespace
 
-Status rotateFiles(NewDatabaseSet& newSet, bool* committed) {
+Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
+                       std::vector<SourceFile>* sources) {
+    sources->clear();
+    for (const std::string& path : paths) {
+        SourceFile source;
+        source.path = path;
+        Status s = fs.identify(path, &source.identity);
+        if (!s && s.code() != Status::Code::notFound) return s;
+        source.exists = s.isOk();
+        sources->push_back(source);
+    }
+    return Status::ok();
+}
+
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
+                   bool* committed) {
     *committed = false;
     const DataDirectory& directory = newSet.directory();
     FileSystem& fs = directory.fs();
     RotationJournal journal;
     std::vector<std::string> newFiles;
-    // One listing tells which files are there. A .DAT that is listed but not found under
-    // the name its lookup gave (a listing that failed there) must not be taken for
-    // missing, or the journal would record no .OLD to keep and the rename of the .NEW
-    // file would replace the original.
     std::vector<DirectoryEntry> entries;
-    if (Status listed = fs.listDirectory(directory.path(), &entries); !listed)
-        return failedUnchanged(newSet, listed);
-    for (const char* base : rotatedBases) {
+    Status s = fs.listDirectory(directory.path(), &entries);
+    if (s) s = refuseSecondSpellings(directory);
+    for (std::size_t i = 0; s && i < rotatedBases.size(); ++i) {
         JournalSet set;
-        set.base = base;
-        const std::string dat = directory.pathOf(datNameOf(base));
-        const std::string newer = directory.pathOf(newNameOf(base));
-        bool hasNew = false, hasOld = false;
-        Status s = fileOrNothingAt(fs, dat, &set.hadDat);
-        if (s) s = fileOrNothingAt(fs, newer, &hasNew);
-        if (s) s = fileOrNothingAt(fs, directory.pathOf(oldNameOf(base)), &hasOld);
-        if (s && !set.hadDat && isListed(entries, datNameOf(base)))
-            s = Status::ioError("cannot examine " + dat);
-        if (!s) return failedUnchanged(newSet, s);
-        if (!hasNew)
-            return failedUnchanged(newSet,
-                                   Status::notFound("cannot replace " + fileNameOf(dat) + ": " +
-                                                    fileNameOf(newer) + " is missing"));
+        s = findSet(directory, entries, rotatedBases[i], &set);
         journal.sets.push_back(set);
-        newFiles.push_back(newer);
+        newFiles.push_back(directory.path() + set.newer);
     }
+    if (!s) return failedUnchanged(newSet, s);
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
     const std::string journalPath = directory.pathOf(journalName);
@@ -114,10 +197,11 @@ Status rotateFiles(NewDatabaseSet& newSet, bool* committed) {
                                : Status::refused(std::string(journalName) +
                                                  " of an interrupted earlier run is still there"));
 
-    Status s = checkNewSet(fs, newFiles);
+    s = checkNewSet(fs, newFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i)
         s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
     if (s) s = fs.syncDirectory(directory.path());
+    if (s) s = checkRenames(directory, journal);
     if (!s) return failedUnchanged(newSet, s);
 
     HeldSignals held;
@@ -127,6 +211,8 @@ Status rotateFiles(NewDatabaseSet& newSet, bool* committed) {
         return failedUnchanged(newSet,
                                Status::refused("the run was stopped by " + signalName(signal) +
                                                " before replacing the database files"));
+    s = checkSourcesUnchanged(fs, sources);
+    if (!s) return failedUnchanged(newSet, s);
     s = writeJournal(directory, journal);
     if (!s) {
         // The journal may be there in part or even whole; without it the .NEW files mean
@@ -144,9 +230,13 @@ Status rotateFiles(NewDatabaseSet& newSet, bool* committed) {
         fs.syncDirectory(directory.path());
         return failedUnchanged(newSet, s);
     }
-    *committed = true;
+    // From here the journal decides what becomes of the new files: the renames keep them,
+    // an undo removes them.
     newSet.release();
-    return rollForward(directory, journal, false);
+    RollForwardEnd end = RollForwardEnd::kept;
+    s = rollForward(directory, journal, false, &end);
+    *committed = end != RollForwardEnd::undone;
+    return s;
 }
 
 }  // namespace tolmir
