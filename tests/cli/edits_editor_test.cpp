@@ -5,6 +5,7 @@
 #include "db/data_directory.h"
 #include "support/array_store.h"
 #include "support/memory_emulation.h"
+#include "testing/store_test.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::cli {
@@ -22,10 +23,10 @@ struct Shown : RunView {
 };
 
 // The list as the editor shows it: positions 1 to 6 with their counts.
-class EditsEditorTest : public ::testing::Test {
+class EditsEditorTest : public testing::StoreTest {
   protected:
     void SetUp() override {
-        resetMemoryEmulation();
+        StoreTest::SetUp();
         const char* names[] = {"Adams", "Baker", "Name", "SMITH", "Smith", "Zorn"};
         const std::int32_t counts[] = {5, 0, 0, 4, 2, 3};
         std::vector<std::string> failure;
@@ -41,8 +42,7 @@ class EditsEditorTest : public ::testing::Test {
     }
     void TearDown() override {
         changes.close();
-        releaseAllArrays();
-        resetMemoryEmulation();
+        StoreTest::TearDown();
     }
 
     Status apply(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "support/memory_emulation.h"
 #include "testing/program.h"
 #include "testing/scripted_console.h"
+#include "testing/store_test.h"
 #include "testing/temp_dir.h"
 #include "util/file_system.h"
 
@@ -22,10 +23,10 @@ namespace {
 using testing::ScriptedConsole;
 using testing::TempDir;
 
-class ListStepsInTheRun : public ::testing::Test {
+class ListStepsInTheRun : public testing::StoreTest {
   protected:
     void SetUp() override {
-        resetMemoryEmulation();
+        StoreTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(testing::generateDatabase(
             dir.path(), {"--names", "30", "--individuals", "200", "--marriages", "60"}));
         for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
@@ -33,10 +34,6 @@ class ListStepsInTheRun : public ::testing::Test {
         }
         // Through the warning (F1) and the rules menu (Esc) into the editor.
         console.backend.add({key(scan::f1), key(scan::esc, 27)});
-    }
-    void TearDown() override {
-        releaseAllArrays();
-        resetMemoryEmulation();
     }
 
     int run() {

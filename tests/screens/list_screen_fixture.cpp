@@ -9,7 +9,7 @@
 namespace tolmir::testing {
 
 void ListScreenTest::SetUp() {
-    resetMemoryEmulation();
+    StoreTest::SetUp();
     startInput(cb);
     directory = std::make_unique<DataDirectory>(posixFileSystem(), dir.path());
     ASSERT_TRUE(openChangeList(*directory, &changes));
@@ -19,8 +19,7 @@ void ListScreenTest::TearDown() {
     if (changes.isOpen()) {
         EXPECT_TRUE(changes.close());
     }
-    releaseAllArrays();
-    resetMemoryEmulation();
+    StoreTest::TearDown();
 }
 
 void ListScreenTest::makeTable(const std::vector<NameRow>& names) {
