@@ -45,6 +45,7 @@ class BlockFileWriter {
 
   private:
     Status flush();
+    void releaseBuffer();
     Status store(std::uint64_t offset, const void* data, std::size_t n);
 
     FileSystem* fs_ = nullptr;
