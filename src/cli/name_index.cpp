@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "db/name_order.h"
 #include "util/letter_case.h"
 
 namespace tolmir::cli {
@@ -14,11 +13,11 @@ NameIndex::Key NameIndex::keyOf(const Key& name) const {
     return key;
 }
 
+// The key is folded already (keyOf, with the run's letters): it is only packed here.
 NameIndex::Filed NameIndex::filed(const Key& key, std::int32_t position) {
     Filed f;
-    const NameKey ordered = nameKey(key.data(), key.size());
-    f.high = ordered.high;
-    f.low = ordered.low;
+    for (std::size_t i = 0; i < 8; ++i) f.high = f.high << 8 | key[i];
+    for (std::size_t i = 8; i < 16; ++i) f.low = f.low << 8 | key[i];
     f.position = position;
     return f;
 }
