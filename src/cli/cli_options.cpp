@@ -22,6 +22,10 @@ const char* commandName(Command command) {
             return "--apply";
         case Command::check:
             return "--check";
+        case Command::similar:
+            return "--similar";
+        case Command::edits:
+            return "--edits";
     }
     return "";
 }
@@ -64,11 +68,37 @@ Status parseRules(const std::string& text, SpellingRules* rules) {
     }
 }
 
+namespace {
+
+// The options that go with --similar alone.
+Status similarOptions(Command command, const std::optional<std::string>& code,
+                      const std::optional<std::string>& suggest, bool force, CliOptions* options) {
+    if (command != Command::similar) {
+        if (code) return Status::invalid("--code goes with --similar");
+        if (suggest) return Status::invalid("--suggest goes with --similar");
+        if (force) return Status::invalid("--force goes with --similar --suggest");
+        return Status::ok();
+    }
+    if (code && *code == "soundex") {
+        options->code = phonetic::CodeKind::soundex;
+    } else if (code && *code != "dm") {
+        return Status::invalid("--code takes soundex or dm, not \"" + *code + "\"");
+    }
+    if (suggest && suggest->empty()) return Status::invalid("EDITS of --suggest is empty");
+    if (force && !suggest) return Status::invalid("--force goes with --suggest");
+    if (suggest) options->suggestPath = *suggest;
+    options->force = force;
+    return Status::ok();
+}
+
+}  // namespace
+
 Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options) {
     *options = CliOptions();
     std::optional<Command> command;
-    std::optional<std::string> rules, output, directory;
+    std::optional<std::string> rules, output, directory, code, suggest;
     bool inPlace = false;
+    bool force = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -104,6 +134,20 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             std::optional<std::string> edits;
             if (s) s = valueOf(&edits);
             if (s) options->editsPath = *edits;
+        } else if (arg == "--similar") {
+            s = setCommand(Command::similar);
+        } else if (arg == "--edits") {
+            s = setCommand(Command::edits);
+            std::optional<std::string> edits;
+            if (s) s = valueOf(&edits);
+            if (s) options->editsPath = *edits;
+        } else if (arg == "--code") {
+            s = valueOf(&code);
+        } else if (arg == "--suggest") {
+            s = valueOf(&suggest);
+        } else if (arg == "--force") {
+            if (force) s = Status::invalid("--force given twice");
+            force = true;
         } else if (arg == "--output") {
             s = valueOf(&output);
         } else if (arg == "--in-place") {
@@ -121,14 +165,26 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         if (!s) return s;
     }
 
-    if (!command) return Status::invalid("no command given (--list, --apply, --check)");
+    if (!command)
+        return Status::invalid("no command given (--list, --apply, --check, --similar, --edits)");
     options->command = *command;
+    if (Status given = similarOptions(*command, code, suggest, force, options); !given)
+        return given;
+    if (*command == Command::edits) {
+        // The interactive run takes its directory as it takes it without --edits.
+        if (options->editsPath.empty()) return Status::invalid("EDITS is empty");
+        if (rules || output || inPlace)
+            return Status::invalid("--edits takes only EDITS and DIRECTORY; the run asks the rest");
+        if (directory) options->directory = *directory;
+        return Status::ok();
+    }
     bool takesDirectory = *command != Command::version;
     if (!takesDirectory && directory) return Status::invalid("--version takes no DIRECTORY");
     if (takesDirectory && !directory) return Status::invalid("no DIRECTORY given");
     if (takesDirectory && directory->empty()) return Status::invalid("DIRECTORY is empty");
-    if (rules && *command != Command::list && *command != Command::apply)
-        return Status::invalid("--rules goes with --list or --apply");
+    if (rules && *command != Command::list && *command != Command::apply &&
+        *command != Command::similar)
+        return Status::invalid("--rules goes with --list, --apply or --similar");
     if ((output || inPlace) && *command != Command::apply)
         return Status::invalid(std::string(output ? "--output" : "--in-place") +
                                " goes with --apply");

@@ -12,8 +12,8 @@
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "screens/screen_text.h"
-#include "util/clock.h"
 #include "support/control_block.h"
+#include "util/clock.h"
 
 namespace tolmir {
 namespace {
@@ -30,7 +30,7 @@ void printKeptLines(std::FILE* stream) {
 
 }  // namespace
 
-int runInteractiveProgram(const std::vector<std::string>& args) {
+int runInteractiveProgram(const std::vector<std::string>& args, const ListPreparation& prepare) {
     if (!stdioIsTerminal()) {
         std::fputs(
             "tolmir: the interactive run needs a terminal on standard input and output;\n"
@@ -50,7 +50,7 @@ int runInteractiveProgram(const std::vector<std::string>& args) {
         InteractiveSettings settings;
         settings.fs = &posixFileSystem();
         settings.commandLineDirectory = commandLineDirectory(args);
-        settings.editor = nameListEditorStep();
+        settings.editor = nameListEditorStep(prepare);
         settings.review = changeReviewStep();
         status = runInteractive(settings, cb);
     }

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "screens/list_screens.h"
+
 namespace tolmir {
 
 // Refuses without a terminal on standard input and output, pointing to --help. Answers
-// the exit status.
-int runInteractiveProgram(const std::vector<std::string>& args);
+// the exit status. `prepare` runs on the list before the name list editor shows it.
+int runInteractiveProgram(const std::vector<std::string>& args,
+                          const ListPreparation& prepare = {});
 
 }  // namespace tolmir

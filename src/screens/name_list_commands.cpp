@@ -1,5 +1,6 @@
 #include "screens/name_list_commands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -33,7 +34,55 @@ std::string rightAligned(std::int32_t value, std::size_t width) {
     return text;
 }
 
+constexpr std::size_t similarWidth = 80 - messageColumn;
+constexpr std::size_t similarRows = 3;
+
 }  // namespace
+
+std::vector<std::string> similarText(const NameTable& table, const SimilarSpellings& similar,
+                                     std::int32_t position, std::size_t width) {
+    struct Other {
+        std::int32_t position;
+        std::int32_t count;
+        std::string name;
+    };
+    std::vector<Other> others;
+    for (std::int32_t member : similar.groupOf(position)) {
+        if (member == position) continue;
+        NameEntry entry;
+        table.get(member, &entry);
+        others.push_back({member, entry.usageCount, trimmedName(entry)});
+    }
+    if (others.empty()) return {"No similar spellings."};
+    std::stable_sort(others.begin(), others.end(),
+                     [](const Other& a, const Other& b) { return a.count > b.count; });
+    std::vector<std::string> lines{"Similar (" + similar.codeLabel(position) + "):"};
+    const std::string more = " ...";
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        std::string item = others[i].name + " " + std::to_string(others[i].count);
+        if (i + 1 < others.size()) item += ",";
+        const bool lastRow = lines.size() == similarRows;
+        // On the last row room is kept for the mark of names left out.
+        const std::size_t room = width - (lastRow && i + 1 < others.size() ? more.size() : 0);
+        if (lines.back().size() + 1 + item.size() <= room) {
+            lines.back() += " " + item;
+        } else if (!lastRow && item.size() <= width) {
+            lines.push_back(item);
+        } else {
+            lines.back() += more;
+            break;
+        }
+    }
+    return lines;
+}
+
+void similarCommand(const NameTable& table, const SimilarSpellings& similar,
+                    std::int32_t position) {
+    const std::vector<std::string> lines = similarText(table, similar, position, similarWidth);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        writeMessage(21 + static_cast<int>(i), messageColumn, lines[i]);
+    keyPrompt();
+}
 
 Status deleteCommand(ListContext& context, std::int32_t position, PickReaction* reaction) {
     *reaction = PickReaction::none;

@@ -1,0 +1,55 @@
+#include "cli/edits_run.h"
+
+#include <vector>
+
+#include "cli/edits_editor.h"
+#include "cli/edits_file.h"
+#include "cli/file_restore.h"
+#include "interactive/interactive_program.h"
+#include "pipeline/run_view.h"
+
+namespace tolmir::cli {
+namespace {
+
+// The zero-count reminder is no refusal; the editor shows its marks, so the reminder
+// itself is not repeated on the screen.
+class QuietView : public RunView {
+  public:
+    void announcePhase(const std::string&) override {}
+    void startProgress() override {}
+    void showProgress(std::int32_t, std::int32_t) override {}
+    void showMessage(const std::vector<std::string>&) override {}
+    void reportFailure(const Status&) override {}
+};
+
+}  // namespace
+
+int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
+    std::vector<EditAction> actions;
+    Status s = fs.kindOf(options.editsPath) == FileKind::directory
+                   ? Status::invalid(options.editsPath + " is a directory, not an EDITS file")
+                   : readEditsFile(fs, options.editsPath, &actions);
+    if (!s) {
+        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+        return 1;
+    }
+    const ListPreparation prepare = [&fs, &actions, &options](ListContext& list) {
+        FileRestore restore(fs);
+        Status remembered = restore.remember(list.dictionary.pathOf("TOLMIR.DCT"));
+        if (!remembered) return remembered;
+        QuietView quiet;
+        Status applied = applyEditActions(list, actions, options.editsPath, quiet);
+        if (!applied) {
+            Status restored = restore.restore();
+            if (!restored)
+                return Status::ioError(applied.message() + "; " + restored.message() +
+                                       " (while putting TOLMIR.DCT back as it was)");
+        }
+        return applied;
+    };
+    std::vector<std::string> directory;
+    if (!options.directory.empty()) directory.push_back(options.directory);
+    return runInteractiveProgram(directory, prepare);
+}
+
+}  // namespace tolmir::cli

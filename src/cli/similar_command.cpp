@@ -1,0 +1,134 @@
+#include "cli/similar_command.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "cli/list_command.h"
+#include "cli/name_index.h"
+#include "support/control_block.h"
+
+namespace tolmir::cli {
+namespace {
+
+std::string joinedCodes(const SimilarName& name) {
+    std::string text;
+    for (const std::string& code : name.codes) text += (text.empty() ? "" : ",") + code;
+    return text;
+}
+
+std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
+                         const std::function<std::string(const SimilarName&)>& reference) {
+    std::string text = "# group " + std::to_string(number) + ", ";
+    if (group.spelledAlike) {
+        text += "spelled alike:";
+    } else {
+        const std::vector<std::string>& codes = group.names.front().codes;
+        text += phonetic::codeLabel(kind, codes.front());
+        for (std::size_t i = 1; i < codes.size(); ++i) text += ", " + codes[i];
+        text += ":";
+    }
+    for (const SimilarName& name : group.names) {
+        const std::string ref = reference(name);
+        text += " " + name.name + (ref == name.name ? "" : " (" + ref + ")") + " " +
+                std::to_string(name.count) + (&name == &group.names.front() ? " (kept)" : "") +
+                (&name == &group.names.back() ? "" : ",");
+    }
+    return text + "\n";
+}
+
+// Writes `text` to `path` through a temporary file beside it, synced before it takes the
+// name, so that the file is either whole or not there. An existing file is replaced only
+// with `force`.
+Status writeWhole(FileSystem& fs, const std::string& path, const std::string& text, bool force) {
+    const FileKind kind = fs.kindOf(path);
+    if (kind == FileKind::directory) return Status::invalid(path + " is a directory");
+    if (kind != FileKind::missing && !force)
+        return Status::refused(path + " already exists; give --force to replace it");
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    if (fs.kindOf(temporary) != FileKind::missing)
+        return Status::refused(temporary + " is in the way of writing " + path);
+    std::unique_ptr<File> file;
+    Status s = fs.create(temporary, &file);
+    if (s) s = file->append(text.data(), text.size());
+    if (s) s = file->sync();
+    if (file) {
+        Status closed = file->close();
+        if (s) s = closed;
+    }
+    if (s) s = fs.rename(temporary, path);
+    if (!s) {
+        if (fs.kindOf(temporary) != FileKind::missing) (void)fs.remove(temporary);
+        return s;
+    }
+    const std::size_t slash = path.rfind('/');
+    return fs.syncDirectory(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+}
+
+}  // namespace
+
+std::string similarLines(const std::vector<SimilarGroup>& groups) {
+    std::string lines;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        for (const SimilarName& name : groups[g].names)
+            lines += std::to_string(g + 1) + '\t' +
+                     (groups[g].spelledAlike ? std::string("alike") : joinedCodes(name)) + '\t' +
+                     std::to_string(name.count) + '\t' + name.name + '\n';
+    return lines;
+}
+
+std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::CodeKind kind,
+                           const std::function<std::string(const SimilarName&)>& reference) {
+    std::string text =
+        "# Merges proposed by tolmir --similar: each group's names into its most used one.\n"
+        "# Every merge line is commented out, so nothing is merged as the file stands:\n"
+        "# remove the \"# \" before \"edit\" on each line you agree with, then give the file\n"
+        "# to tolmir --apply or tolmir --edits. \"#POS\" names the name at that position of\n"
+        "# tolmir --list.\n";
+    std::size_t number = 0;
+    for (const SimilarGroup& group : groups) {
+        ++number;
+        const SimilarName& survivor = group.names.front();
+        std::string lines;
+        for (std::size_t i = 1; i < group.names.size(); ++i) {
+            const SimilarName& variant = group.names[i];
+            if (variant.count <= 0) continue;  // unused or slated: nothing to merge
+            lines += "# edit\t" + reference(variant) + '\t' + reference(survivor) + '\n';
+        }
+        if (!lines.empty()) text += groupHeading(number, group, kind, reference) + lines;
+    }
+    return text;
+}
+
+int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
+    ControlBlock cb;
+    NameTable table;
+    PrefixList prefixes;
+    if (!alphabetisedNames(fs, options, cb, view, &table, &prefixes)) return 1;
+    const std::vector<SimilarGroup> groups = similarGroups(table, options.code, prefixes);
+    if (!options.suggestPath.empty()) {
+        const NameIndex index(table);
+        // A name stands for itself only when the editor's search by name finds it; names
+        // spelled alike, and names an EDITS line cannot hold, go by position.
+        auto reference = [&index](const SimilarName& name) {
+            const bool plain = !name.name.empty() && name.name[0] != '#' &&
+                               name.name.find_first_of("\t\r\n") == std::string::npos &&
+                               index.find(name.name) == name.position;
+            return plain ? name.name : "#" + std::to_string(name.position);
+        };
+        Status s = writeWhole(fs, options.suggestPath,
+                              suggestionText(groups, options.code, reference), options.force);
+        if (!s) {
+            view.reportFailure(s);
+            return 1;
+        }
+    }
+    const std::string lines = similarLines(groups);
+    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
+        view.reportFailure(Status::ioError("cannot write the groups to standard output"));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tolmir::cli
