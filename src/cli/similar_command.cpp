@@ -17,8 +17,10 @@ std::string joinedCodes(const SimilarName& name) {
     return text;
 }
 
-std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
-                         const std::function<std::string(const SimilarName&)>& reference) {
+// "# group 2, D-M 463000: Smith 40 (kept), Smyth 12, Smithe 3", the first names only of a
+// large group.
+std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind) {
+    constexpr std::size_t shownNames = 12;
     std::string text = "# group " + std::to_string(number) + ", ";
     if (group.spelledAlike) {
         text += "spelled alike:";
@@ -28,12 +30,11 @@ std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic
         for (std::size_t i = 1; i < codes.size(); ++i) text += ", " + codes[i];
         text += ":";
     }
-    for (const SimilarName& name : group.names) {
-        const std::string ref = reference(name);
-        text += " " + name.name + (ref == name.name ? "" : " (" + ref + ")") + " " +
-                std::to_string(name.count) + (&name == &group.names.front() ? " (kept)" : "") +
-                (&name == &group.names.back() ? "" : ",");
-    }
+    for (std::size_t i = 0; i < group.names.size() && i < shownNames; ++i)
+        text += std::string(i == 0 ? " " : ", ") + group.names[i].name + " " +
+                std::to_string(group.names[i].count) + (i == 0 ? " (kept)" : "");
+    if (group.names.size() > shownNames)
+        text += " and " + std::to_string(group.names.size() - shownNames) + " more";
     return text + "\n";
 }
 
@@ -95,7 +96,7 @@ std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::Co
             if (variant.count <= 0) continue;  // unused or slated: nothing to merge
             lines += "# edit\t" + reference(variant) + '\t' + reference(survivor) + '\n';
         }
-        if (!lines.empty()) text += groupHeading(number, group, kind, reference) + lines;
+        if (!lines.empty()) text += groupHeading(number, group, kind) + lines;
     }
     return text;
 }

@@ -120,16 +120,21 @@ std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kin
                                    const PrefixList& prefixes) {
     std::vector<std::string_view> words;
     bool longWord = false;
-    for (std::size_t at = afterParticles(name, prefixes); at < name.size();) {
-        std::size_t end = at;
-        while (end < name.size() && !splitsWords(name[end])) ++end;
-        const std::string_view word = name.substr(at, end - at);
-        // A particle inside the name is no more part of the surname than one at its start.
-        if (!word.empty() && !prefixes.find(word)) {
-            words.push_back(word);
-            longWord = longWord || phonetic::foldedLetters(word).size() > 1;
+    // A particle inside the name is no more part of the surname than one at its start; a
+    // name of particles alone is coded as it stands.
+    for (bool dropParticles : {true, false}) {
+        for (std::size_t at = dropParticles ? afterParticles(name, prefixes) : 0;
+             at < name.size();) {
+            std::size_t end = at;
+            while (end < name.size() && !splitsWords(name[end])) ++end;
+            const std::string_view word = name.substr(at, end - at);
+            if (!word.empty() && !(dropParticles && prefixes.find(word))) {
+                words.push_back(word);
+                longWord = longWord || phonetic::foldedLetters(word).size() > 1;
+            }
+            at = end + 1;
         }
-        at = end + 1;
+        if (!words.empty()) break;
     }
     std::vector<std::string> codes;
     for (std::string_view word : words) {
