@@ -38,6 +38,19 @@ std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic
     return text + "\n";
 }
 
+// A group's heading and its merge lines; nothing when it has no name to merge.
+std::string suggestedGroup(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
+                           const std::function<std::string(const SimilarName&)>& reference) {
+    const SimilarName& survivor = group.names.front();
+    std::string lines;
+    for (std::size_t i = 1; i < group.names.size(); ++i) {
+        const SimilarName& variant = group.names[i];
+        if (variant.count <= 0) continue;  // unused or slated: nothing to merge
+        lines += "# edit\t" + reference(variant) + '\t' + reference(survivor) + '\n';
+    }
+    return lines.empty() ? "" : groupHeading(number, group, kind) + lines;
+}
+
 // Writes `text` to `path` through a temporary file beside it, synced before it takes the
 // name, so that the file is either whole or not there. An existing file is replaced only
 // with `force`.
@@ -85,23 +98,29 @@ std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::Co
         "# Every merge line is commented out, so nothing is merged as the file stands:\n"
         "# remove the \"# \" before \"edit\" on each line you agree with, then give the file\n"
         "# to tolmir --apply or tolmir --edits. \"#POS\" names the name at that position of\n"
-        "# tolmir --list.\n";
-    std::size_t number = 0;
-    for (const SimilarGroup& group : groups) {
-        ++number;
-        const SimilarName& survivor = group.names.front();
-        std::string lines;
-        for (std::size_t i = 1; i < group.names.size(); ++i) {
-            const SimilarName& variant = group.names[i];
-            if (variant.count <= 0) continue;  // unused or slated: nothing to merge
-            lines += "# edit\t" + reference(variant) + '\t' + reference(survivor) + '\n';
+        "# tolmir --list. Groups of names spelled alike come first; the numbers are those\n"
+        "# of tolmir --similar.\n";
+    // Names spelled alike are merged first, into the one of them that the group of their
+    // codes then merges on: their lines come first, so that no line names a name that an
+    // earlier line slated.
+    for (bool alike : {true, false}) {
+        for (std::size_t number = 1; number <= groups.size(); ++number) {
+            const SimilarGroup& group = groups[number - 1];
+            if (group.spelledAlike != alike) continue;
+            text += suggestedGroup(number, group, kind, reference);
         }
-        if (!lines.empty()) text += groupHeading(number, group, kind) + lines;
     }
     return text;
 }
 
 int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
+    // An existing file is refused before the long work, and again when it is written.
+    if (!options.suggestPath.empty() && !options.force &&
+        fs.kindOf(options.suggestPath) != FileKind::missing) {
+        view.reportFailure(
+            Status::refused(options.suggestPath + " already exists; give --force to replace it"));
+        return 1;
+    }
     ControlBlock cb;
     NameTable table;
     PrefixList prefixes;

@@ -24,22 +24,6 @@ std::string capitals(std::string text) {
     return text;
 }
 
-// "Home" and then Down until `position`: the highlight on that item.
-std::string keysTo(long position) {
-    std::string keys = "Home";
-    for (long i = 1; i < position; ++i) keys += " Down";
-    return keys;
-}
-
-// Row `row` (1-based) of a captured pane.
-std::string paneRow(const std::string& captured, int row) {
-    std::istringstream lines(captured);
-    std::string line;
-    for (int r = 1; r <= row && std::getline(lines, line); ++r) {
-    }
-    return line;
-}
-
 class ListScreensE2E : public GeneratedDatabase {
   protected:
     void generateNames(int names) {
