@@ -207,7 +207,10 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
 
 const char* usageLine() {
     return "usage: tolmir --list [--rules R] DIRECTORY | --apply EDITS (--output OUTDIR | "
-           "--in-place) [--rules R] DIRECTORY | --check DIRECTORY | --help | --version\n";
+           "--in-place) [--rules R] DIRECTORY | --check DIRECTORY | --similar [--code C] [--rules "
+           "R] "
+           "[--suggest EDITS [--force]] DIRECTORY | --edits EDITS [DIRECTORY] | --help | "
+           "--version\n";
 }
 
 const char* helpText() {
@@ -215,6 +218,9 @@ const char* helpText() {
            "       tolmir --list [--rules R] DIRECTORY\n"
            "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R] DIRECTORY\n"
            "       tolmir --check DIRECTORY\n"
+           "       tolmir --similar [--code soundex|dm] [--rules R] [--suggest EDITS [--force]]\n"
+           "              DIRECTORY\n"
+           "       tolmir --edits EDITS [DIRECTORY]   the interactive run with EDITS applied\n"
            "       tolmir --help | --version\n"
            "\n"
            "Cleans the surname index of the database in DIRECTORY (NAME2.DAT, INDIV2.DAT,\n"
@@ -227,7 +233,8 @@ const char* helpText() {
            "                      delete<TAB>NAME\n"
            "                      edit<TAB>NAME<TAB>NEW TEXT\n"
            "                    (empty lines and lines beginning with # are skipped), then\n"
-           "                    renumber and rewrite the database\n"
+           "                    renumber and rewrite the database; NAME or NEW TEXT #POS (#\n"
+           "                    and digits) is the name at that position of --list\n"
            "  --output OUTDIR   write the new NAME2.DAT, INDIV2.DAT and MARR2.DAT into the\n"
            "                    existing directory OUTDIR; DIRECTORY is only read\n"
            "  --in-place        rewrite DIRECTORY, keeping the old files as .OLD\n"
@@ -235,8 +242,21 @@ const char* helpText() {
            "                    first letter), mc (after Mc) and mac (after Mac); all off\n"
            "                    without it\n"
            "  --check           verify the database; exit status 0 when it is sound\n"
+           "  --similar         write the listed names in groups of similar spellings:\n"
+           "                    group, code, count and name, separated by tabs\n"
+           "  --code C          the phonetic code of --similar: dm (Daitch-Mokotoff, the\n"
+           "                    default) or soundex\n"
+           "  --suggest EDITS   with --similar: also write EDITS merging each group into its\n"
+           "                    most used name, every line commented out; --force replaces an\n"
+           "                    existing file\n"
+           "  --edits EDITS     the interactive run with the EDITS actions applied in the name\n"
+           "                    list editor before it shows the list\n"
+
            "  -h, --help        show this text\n"
            "  --version         show the version\n"
+           "\n"
+           "In the name list editor F3 shows the similar spellings of the current name and F4\n"
+           "moves to the next of them.\n"
            "\n"
            "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage.\n";
 }
