@@ -134,7 +134,10 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
             const bool plain = !name.name.empty() && name.name[0] != '#' &&
                                name.name.find_first_of("\t\r\n") == std::string::npos &&
                                index.find(name.name) == name.position;
-            return plain ? name.name : "#" + std::to_string(name.position);
+            if (plain) return name.name;
+            std::string byPosition = "#";
+            byPosition += std::to_string(name.position);
+            return byPosition;
         };
         Status s = writeWhole(fs, options.suggestPath,
                               suggestionText(groups, options.code, reference), options.force);

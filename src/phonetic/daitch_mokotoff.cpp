@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <set>
 #include <utility>
 
 #include "phonetic/phonetic_codes.h"
@@ -104,8 +103,13 @@ class Chart {
     }
 
     const Group* match(std::string_view letters, std::size_t at) const {
-        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')])
-            if (letters.compare(at, group.letters.size(), group.letters) == 0) return &group;
+        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')]) {
+            const std::string& wanted = group.letters;
+            if (at + wanted.size() > letters.size()) continue;
+            std::size_t k = 1;
+            while (k < wanted.size() && letters[at + k] == wanted[k]) ++k;
+            if (k == wanted.size()) return &group;
+        }
         return nullptr;
     }
 
@@ -116,9 +120,12 @@ class Chart {
 // One way of reading the word so far: the digits written and the code of the last group,
 // which a group of the same code right after it does not repeat.
 struct Branch {
-    std::string digits;
-    std::string last;
-    auto operator<=>(const Branch&) const = default;
+    std::array<char, kCodeLength> digits{};
+    std::size_t length = 0;
+    std::string_view last;
+    bool operator==(const Branch& other) const {
+        return length == other.length && last == other.last && digits == other.digits;
+    }
 };
 
 }  // namespace
@@ -127,36 +134,40 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     static const Chart chart;
     const std::string letters = foldedLetters(word);
     if (letters.empty()) return {};
-    std::set<Branch> branches{Branch{}};
+    // A word of 16 letters branches at most a few times, so the branches are few and a
+    // linear search for repeats is the cheapest.
+    std::vector<Branch> branches(1), grown;
     std::size_t at = 0;
     while (at < letters.size()) {
         const Group* group = chart.match(letters, at);
         const std::size_t next = at + group->letters.size();
         const int place = at == 0 ? 0 : (next < letters.size() && isVowel(letters[next]) ? 1 : 2);
-        std::set<Branch> grown;
+        grown.clear();
+        bool allFull = true;
         for (const Branch& branch : branches) {
             for (const std::string& code : group->codes[static_cast<std::size_t>(place)]) {
                 Branch b = branch;
-                if (code.empty() || code != b.last) b.digits += code;
+                if (code.empty() || code != b.last)
+                    for (char digit : code)
+                        if (b.length < kCodeLength) b.digits[b.length++] = digit;
                 b.last = code;
-                if (b.digits.size() > kCodeLength) b.digits.resize(kCodeLength);
-                grown.insert(std::move(b));
+                allFull = allFull && b.length == kCodeLength;
+                if (std::find(grown.begin(), grown.end(), b) == grown.end()) grown.push_back(b);
             }
         }
-        branches = std::move(grown);
+        branches.swap(grown);
         at = next;
-        const bool allFull = std::all_of(branches.begin(), branches.end(), [](const Branch& b) {
-            return b.digits.size() >= kCodeLength;
-        });
         if (allFull) break;
     }
-    std::set<std::string> codes;
+    std::vector<std::string> codes;
+    codes.reserve(branches.size());
     for (const Branch& branch : branches) {
-        std::string code = branch.digits;
+        std::string code(branch.digits.data(), branch.length);
         code.resize(kCodeLength, '0');
-        codes.insert(std::move(code));
+        if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
     }
-    return {codes.begin(), codes.end()};
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 }  // namespace tolmir::phonetic

@@ -1,6 +1,7 @@
 #include "pipeline/similar_names.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <unordered_map>
 
@@ -104,14 +105,52 @@ bool moreUsed(const SimilarName& a, const SimilarName& b) {
     return a.count != b.count ? a.count > b.count : a.position < b.position;
 }
 
-SimilarGroup groupOfNames(const std::vector<CodedName>& coded,
-                          const std::vector<std::int32_t>& positions, bool spelledAlike) {
+// The group of `positions`, their names moved out of `coded` unless `copy`.
+SimilarGroup groupOfNames(std::vector<CodedName>& coded, const std::vector<std::int32_t>& positions,
+                          bool spelledAlike, bool copy) {
+    std::vector<std::int32_t> order = positions;
+    std::sort(order.begin(), order.end(), [&coded](std::int32_t a, std::int32_t b) {
+        return moreUsed(coded[static_cast<std::size_t>(a)].name,
+                        coded[static_cast<std::size_t>(b)].name);
+    });
     SimilarGroup group;
     group.spelledAlike = spelledAlike;
-    for (std::int32_t position : positions)
-        group.names.push_back(coded[static_cast<std::size_t>(position)].name);
-    std::sort(group.names.begin(), group.names.end(), moreUsed);
+    group.names.reserve(order.size());
+    for (std::int32_t position : order) {
+        SimilarName& name = coded[static_cast<std::size_t>(position)].name;
+        group.names.push_back(copy ? name : std::move(name));
+    }
     return group;
+}
+
+// The sets of names equal without regard to case, each in list order, the sets in the
+// order of their first names.
+std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>& coded) {
+    struct Filed {
+        std::uint64_t high = 0, low = 0;
+        std::int32_t position = 0;
+        auto operator<=>(const Filed&) const = default;
+    };
+    std::vector<Filed> filed;
+    filed.reserve(coded.size());
+    for (std::size_t i = 1; i < coded.size(); ++i) {
+        if (coded[i].root) continue;
+        const std::array<std::uint8_t, 16> name = paddedName(capitals(coded[i].name.name));
+        Filed f;
+        for (std::size_t k = 0; k < 8; ++k) f.high = f.high << 8 | name[k];
+        for (std::size_t k = 8; k < 16; ++k) f.low = f.low << 8 | name[k];
+        f.position = static_cast<std::int32_t>(i);
+        filed.push_back(f);
+    }
+    std::sort(filed.begin(), filed.end());
+    std::vector<std::vector<std::int32_t>> sets;
+    for (std::size_t i = 0; i < filed.size(); ++i) {
+        if (i == 0 || filed[i].high != filed[i - 1].high || filed[i].low != filed[i - 1].low)
+            sets.emplace_back();
+        sets.back().push_back(filed[i].position);
+    }
+    std::sort(sets.begin(), sets.end());
+    return sets;
 }
 
 }  // namespace
@@ -150,25 +189,21 @@ std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kin
 
 std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKind kind,
                                         const PrefixList& prefixes) {
-    const std::vector<CodedName> coded = codedNames(table, kind, prefixes);
-    std::unordered_map<std::string, std::vector<std::int32_t>> alike;
-    alike.reserve(coded.size());
-    for (std::size_t i = 1; i < coded.size(); ++i)
-        if (!coded[i].root) alike[capitals(coded[i].name.name)].push_back(coded[i].name.position);
-
+    std::vector<CodedName> coded = codedNames(table, kind, prefixes);
     std::vector<SimilarGroup> groups;
     std::vector<std::int32_t> representatives;
-    for (std::size_t i = 1; i < coded.size(); ++i) {
-        if (coded[i].root) continue;
-        const std::vector<std::int32_t>& same = alike[capitals(coded[i].name.name)];
-        if (same.front() != coded[i].name.position) continue;  // the set is met once
-        SimilarGroup group = groupOfNames(coded, same, true);
+    for (const std::vector<std::int32_t>& same : spelledAlike(coded)) {
+        if (same.size() == 1) {
+            representatives.push_back(same.front());
+            continue;
+        }
+        SimilarGroup group = groupOfNames(coded, same, true, true);
         representatives.push_back(group.names.front().position);
-        if (same.size() > 1) groups.push_back(std::move(group));
+        groups.push_back(std::move(group));
     }
     std::sort(representatives.begin(), representatives.end());
     for (const std::vector<std::int32_t>& positions : codeGroups(coded, representatives))
-        groups.push_back(groupOfNames(coded, positions, false));
+        groups.push_back(groupOfNames(coded, positions, false, false));
 
     std::stable_sort(groups.begin(), groups.end(),
                      [](const SimilarGroup& a, const SimilarGroup& b) {
@@ -193,9 +228,24 @@ SimilarSpellings::SimilarSpellings(const NameTable& table, phonetic::CodeKind ki
         all.push_back(static_cast<std::int32_t>(i));
     }
     groups_ = codeGroups(coded, all);
-    for (std::size_t g = 0; g < groups_.size(); ++g)
+    groupsByCount_.reserve(groups_.size());
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
         for (std::int32_t position : groups_[g])
             groupIndex_[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(g);
+        std::vector<std::int32_t> byCount = groups_[g];
+        std::stable_sort(byCount.begin(), byCount.end(), [&coded](std::int32_t a, std::int32_t b) {
+            return coded[static_cast<std::size_t>(a)].name.count >
+                   coded[static_cast<std::size_t>(b)].name.count;
+        });
+        groupsByCount_.push_back(std::move(byCount));
+    }
+}
+
+const std::vector<std::int32_t>& SimilarSpellings::groupByCount(std::int32_t position) const {
+    static const std::vector<std::int32_t> none;
+    if (position < 1 || static_cast<std::size_t>(position) >= groupIndex_.size()) return none;
+    const std::int32_t g = groupIndex_[static_cast<std::size_t>(position)];
+    return g < 0 ? none : groupsByCount_[static_cast<std::size_t>(g)];
 }
 
 const std::vector<std::int32_t>& SimilarSpellings::groupOf(std::int32_t position) const {

@@ -53,6 +53,9 @@ class SimilarSpellings {
     // The positions of the group of `position`, itself included, in list order; empty when
     // no other name shares a code with it.
     const std::vector<std::int32_t>& groupOf(std::int32_t position) const;
+    // The same positions by usage count as the table held them, the highest first, then in
+    // list order.
+    const std::vector<std::int32_t>& groupByCount(std::int32_t position) const;
     // The next position of its group in list order, after the last the first; 0 when none.
     std::int32_t nextInGroup(std::int32_t position) const;
     // "D-M 463000": the first code of the name; empty when it has none.
@@ -63,6 +66,7 @@ class SimilarSpellings {
     std::vector<std::string> firstCode_;    // by position
     std::vector<std::int32_t> groupIndex_;  // by position; -1 for none
     std::vector<std::vector<std::int32_t>> groups_;
+    std::vector<std::vector<std::int32_t>> groupsByCount_;
 };
 
 }  // namespace tolmir
