@@ -26,8 +26,12 @@ class QuietView : public RunView {
 
 int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
     std::vector<EditAction> actions;
-    Status s = fs.kindOf(options.editsPath) == FileKind::directory
+    // Only a plain file: a FIFO would hold the run before the terminal is even taken.
+    const FileKind kind = fs.kindOf(options.editsPath);
+    Status s = kind == FileKind::directory
                    ? Status::invalid(options.editsPath + " is a directory, not an EDITS file")
+               : kind == FileKind::other
+                   ? Status::invalid(options.editsPath + " is not a plain file")
                    : readEditsFile(fs, options.editsPath, &actions);
     if (!s) {
         std::fprintf(err, "tolmir: %s\n", s.message().c_str());

@@ -7,6 +7,7 @@
 #include "cli/list_command.h"
 #include "cli/name_index.h"
 #include "support/control_block.h"
+#include "util/letter_case.h"
 
 namespace tolmir::cli {
 namespace {
@@ -51,14 +52,34 @@ std::string suggestedGroup(std::size_t number, const SimilarGroup& group, phonet
     return lines.empty() ? "" : groupHeading(number, group, kind) + lines;
 }
 
+// The names the database and the runs use in a data directory, which a suggestion must
+// never take, --force or not.
+bool isDatabaseFileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = capitals(slash == std::string::npos ? path : path.substr(slash + 1));
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"})
+        for (const char* extension : {".DAT", ".NEW", ".OLD"})
+            if (name == std::string(base) + extension) return true;
+    return name == "CHANGES.LST" || name == "TOLMIR.DCT" || name == "TOLMIR.PFX" ||
+           name == "TOLMIR.JNL";
+}
+
 // Writes `text` to `path` through a temporary file beside it, synced before it takes the
 // name, so that the file is either whole or not there. An existing file is replaced only
 // with `force`.
-Status writeWhole(FileSystem& fs, const std::string& path, const std::string& text, bool force) {
+// Whether the suggestion may be written at `path`.
+Status checkTarget(FileSystem& fs, const std::string& path, bool force) {
     const FileKind kind = fs.kindOf(path);
     if (kind == FileKind::directory) return Status::invalid(path + " is a directory");
+    if (isDatabaseFileName(path))
+        return Status::invalid(path + " is the name of a database file; give another name");
     if (kind != FileKind::missing && !force)
         return Status::refused(path + " already exists; give --force to replace it");
+    return Status::ok();
+}
+
+Status writeWhole(FileSystem& fs, const std::string& path, const std::string& text, bool force) {
+    if (Status s = checkTarget(fs, path, force); !s) return s;
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
     if (fs.kindOf(temporary) != FileKind::missing)
         return Status::refused(temporary + " is in the way of writing " + path);
@@ -114,12 +135,13 @@ std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::Co
 }
 
 int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
-    // An existing file is refused before the long work, and again when it is written.
-    if (!options.suggestPath.empty() && !options.force &&
-        fs.kindOf(options.suggestPath) != FileKind::missing) {
-        view.reportFailure(
-            Status::refused(options.suggestPath + " already exists; give --force to replace it"));
-        return 1;
+    // A file that may not be written is refused before the long work, and checked again
+    // when it is written.
+    if (!options.suggestPath.empty()) {
+        if (Status s = checkTarget(fs, options.suggestPath, options.force); !s) {
+            view.reportFailure(s);
+            return 1;
+        }
     }
     ControlBlock cb;
     NameTable table;

@@ -4,6 +4,7 @@
 // on the screens for review.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -318,6 +319,18 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
     ProgramResult forced = runTolmir({"--similar", "--suggest", dir.file("kept"), "--force", data});
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(dir.read("kept").rfind("# Merges proposed", 0), 0u);
+    // Not even --force writes over a database file, nor a directory; a FIFO as EDITS does
+    // not hold the run.
+    ProgramResult database =
+        runTolmir({"--similar", "--suggest", data + "name2.dat", "--force", data});
+    EXPECT_EQ(database.exitCode, 1);
+    EXPECT_NE(database.err.find("is the name of a database file"), std::string::npos)
+        << database.err;
+    EXPECT_EQ(runTolmir({"--similar", "--suggest", out, "--force", data}).exitCode, 1);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ProgramResult fifo = runTolmir({"--edits", dir.file("fifo"), data});
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_NE(fifo.err.find("is not a plain file"), std::string::npos) << fifo.err;
     EXPECT_EQ(snapshot(data), original);
 }
 
