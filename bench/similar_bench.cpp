@@ -28,12 +28,8 @@ using Steady = std::chrono::steady_clock;
 constexpr int kNames = 65535;
 constexpr int kRounds = 9;
 
-class QuietView : public RunView {
+class QuietView : public QuietRunView {
   public:
-    void announcePhase(const std::string&) override {}
-    void startProgress() override {}
-    void showProgress(std::int32_t, std::int32_t) override {}
-    void showMessage(const std::vector<std::string>&) override {}
     void reportFailure(const Status& status) override {
         std::fprintf(stderr, "run failed: %s\n", status.message().c_str());
     }

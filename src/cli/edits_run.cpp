@@ -9,20 +9,6 @@
 #include "pipeline/run_view.h"
 
 namespace tolmir::cli {
-namespace {
-
-// The zero-count reminder is no refusal; the editor shows its marks, so the reminder
-// itself is not repeated on the screen.
-class QuietView : public RunView {
-  public:
-    void announcePhase(const std::string&) override {}
-    void startProgress() override {}
-    void showProgress(std::int32_t, std::int32_t) override {}
-    void showMessage(const std::vector<std::string>&) override {}
-    void reportFailure(const Status&) override {}
-};
-
-}  // namespace
 
 int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
     std::vector<EditAction> actions;
@@ -41,7 +27,8 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
         FileRestore restore(fs);
         Status remembered = restore.remember(list.dictionary.pathOf("TOLMIR.DCT"));
         if (!remembered) return remembered;
-        QuietView quiet;
+        // The zero-count reminder is no refusal, and the editor shows the mark it leaves.
+        QuietRunView quiet;
         Status applied = applyEditActions(list, actions, options.editsPath, quiet);
         if (!applied) {
             Status restored = restore.restore();

@@ -36,6 +36,13 @@ class GeneratedDatabase : public ::testing::Test {
 
     void writeEdits(const std::string& text) { dir.write("edits", text); }
 
+    // --apply of `actions` into out/, from the database as generated.
+    void applyToOut(const std::string& actions) {
+        writeEdits(actions);
+        ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
+        ASSERT_EQ(apply.exitCode, 0) << apply.err;
+    }
+
     // Names, as stored, that no other name equals without regard to case, other than the
     // root name: used ones (count above 0) or unused ones.
     std::vector<std::string> uniqueNames(const TestDatabase& db, bool used) {

@@ -53,13 +53,6 @@ class ListScreensE2E : public GeneratedDatabase {
         return plain;
     }
 
-    // --apply of `actions` into out/, from the database as generated.
-    void applyToOut(const std::string& actions) {
-        writeEdits(actions);
-        ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
-        ASSERT_EQ(apply.exitCode, 0) << apply.err;
-    }
-
     std::string startCommand() { return std::string(TOLMIR_BINARY) + " " + data; }
 
     // The data directory after the run: the files --apply wrote, the old ones kept as

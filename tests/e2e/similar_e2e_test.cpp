@@ -17,17 +17,12 @@
 #include "generated_database.h"
 #include "listed_names.h"
 #include "tmux_pane.h"
+#include "util/letter_case.h"
 
 namespace tolmir::testing {
 namespace {
 
 const char* const kDatabaseFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
-
-std::string capitals(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;
@@ -108,12 +103,6 @@ class SimilarE2E : public GeneratedDatabase {
         ProgramResult run = runTolmir({"--similar", "--suggest", path, data});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return dir.read("suggested");
-    }
-
-    void applyToOut(const std::string& actions) {
-        writeEdits(actions);
-        ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
-        ASSERT_EQ(apply.exitCode, 0) << apply.err;
     }
 
     // The data directory after the run holds what --apply wrote into out/.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/listed_names_table.h"
 #include "testing/store_test.h"
 
 namespace tolmir {
@@ -12,25 +13,11 @@ namespace {
 
 using phonetic::CodeKind;
 
-struct Listed {
-    const char* name;
-    std::int32_t count;
-};
-
 // A table in list order, as the editor receives it.
 class SimilarNamesTest : public testing::StoreTest {
   protected:
-    void list(const std::vector<Listed>& names) {
-        std::vector<std::string> failure;
-        ASSERT_TRUE(
-            NameTable::create(cb, static_cast<std::int32_t>(names.size()), &table, &failure));
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            NameEntry e;
-            e.name = paddedName(names[i].name);
-            e.usageCount = names[i].count;
-            e.oldNumber = static_cast<std::int32_t>(i + 1);
-            table.put(static_cast<std::int32_t>(i + 1), e);
-        }
+    void list(const testing::ListedNames& names) {
+        ASSERT_TRUE(testing::makeListedTable(cb, names, &table));
     }
 
     // Each group as "name count" texts, "=" before a group of names spelled alike.

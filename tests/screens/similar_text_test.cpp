@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screens/name_list_commands.h"
+#include "testing/listed_names_table.h"
 #include "testing/store_test.h"
 
 namespace tolmir {
@@ -13,17 +14,8 @@ namespace {
 
 class SimilarTextTest : public testing::StoreTest {
   protected:
-    void list(const std::vector<std::pair<std::string, std::int32_t>>& names) {
-        std::vector<std::string> failure;
-        ASSERT_TRUE(
-            NameTable::create(cb, static_cast<std::int32_t>(names.size()), &table, &failure));
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            NameEntry e;
-            e.name = paddedName(names[i].first);
-            e.usageCount = names[i].second;
-            e.oldNumber = static_cast<std::int32_t>(i + 1);
-            table.put(static_cast<std::int32_t>(i + 1), e);
-        }
+    void list(const testing::ListedNames& names) {
+        ASSERT_TRUE(testing::makeListedTable(cb, names, &table));
     }
 
     ControlBlock cb;
@@ -40,7 +32,7 @@ TEST_F(SimilarTextTest, TheOtherNamesMostUsedFirstWithTheCodeOfTheCurrentOne) {
 }
 
 TEST_F(SimilarTextTest, ALargeGroupIsCutToThreeRowsWithAMarkForTheRest) {
-    std::vector<std::pair<std::string, std::int32_t>> names;
+    testing::ListedNames names;
     for (int i = 0; i < 40; ++i)
         names.push_back({"Smith" + std::string(i % 2 ? "e" : ""), 100 - i});
     list(names);
