@@ -75,6 +75,21 @@ TEST(DaitchMokotoffTest, AccentsAndCapitalsAreCodedAsTheirBaseLetters) {
     EXPECT_EQ(daitchMokotoff("'-?"), std::vector<std::string>{});
 }
 
+TEST(DaitchMokotoffTest, EveryByteAndLongWordsGiveSixDigits) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        all += one;
+        for (const std::string& code : daitchMokotoff(one)) EXPECT_EQ(code.size(), 6u) << byte;
+        EXPECT_LE(soundex(one).size(), 4u);
+    }
+    const std::vector<std::string> codes = daitchMokotoff(all);
+    ASSERT_FALSE(codes.empty());
+    for (const std::string& code : codes)
+        EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << code;
+    EXPECT_EQ(soundex(all).size(), 4u);
+}
+
 TEST(CodeKeyTest, DistinctCodesHaveDistinctKeys) {
     EXPECT_NE(codeKey("463000"), codeKey("463001"));
     EXPECT_NE(codeKey("S530"), codeKey("T530"));
