@@ -6,11 +6,11 @@
 #include "console/terminal/terminal_session.h"
 #include "input/start_input.h"
 #include "interactive/close_run.h"
+#include "screens/fixed_screens.h"
 #include "interactive/run_dialogues.h"
 #include "interactive/screen_run_view.h"
-#include "interactive/start_recovery.h"
-#include "screens/fixed_screens.h"
 #include "screens/screen_text.h"
+#include "interactive/start_recovery.h"
 #include "support/file_tests.h"
 #include "util/stoppable_file_system.h"
 

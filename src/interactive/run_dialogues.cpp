@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_session.h"
+#include "screens/fixed_screens.h"
 #include "interactive/screen_run_view.h"
 #include "interactive/start_recovery.h"
-#include "screens/fixed_screens.h"
 #include "support/file_tests.h"
 
 namespace tolmir {

@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "db/data_directory.h"
-#include "interactive/screen_run_view.h"
 #include "rotation/rotation_recovery.h"
+#include "interactive/screen_run_view.h"
 #include "screens/screen_text.h"
 
 namespace tolmir {
