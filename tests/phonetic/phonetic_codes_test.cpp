@@ -48,6 +48,7 @@ TEST(DaitchMokotoffTest, PublishedExamplesWithTheirBranches) {
     const DmCase cases[] = {
         {"Auerbach", {"097400", "097500"}},
         {"Ohrbach", {"097400", "097500"}},
+        {"Uhrbach", {"097400", "097500"}},
         {"Lipshitz", {"874400"}},
         {"Lippszyc", {"874400", "874500"}},
         {"Lewinsky", {"876450"}},
