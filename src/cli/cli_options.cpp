@@ -33,9 +33,33 @@ const char* commandName(Command command) {
 }  // namespace
 
 bool selectsCommandLine(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
-        if (beginsWithDashes(arg) || arg == "-h") return true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--rules" && i + 1 < args.size() && !beginsWithDashes(args[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (beginsWithDashes(args[i]) || args[i] == "-h") return true;
+    }
     return false;
+}
+
+Status parseInteractiveOptions(const std::vector<std::string>& args, SpellingRules* rules,
+                               std::vector<std::string>* directoryWords) {
+    *rules = SpellingRules();
+    directoryWords->clear();
+    bool rulesGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--rules") {
+            directoryWords->push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) return Status::invalid("--rules needs a value");
+        if (rulesGiven) return Status::invalid("--rules given twice");
+        rulesGiven = true;
+        Status s = parseRules(args[++i], rules);
+        if (!s) return s;
+    }
+    return Status::ok();
 }
 
 std::string directoryPath(std::string text) {
@@ -59,9 +83,12 @@ Status parseRules(const std::string& text, SpellingRules* rules) {
             rules->capitalizeAfterMc = true;
         } else if (rule == "mac") {
             rules->capitalizeAfterMac = true;
+        } else if (rule == "accents") {
+            rules->accents = true;
         } else {
-            return Status::invalid("--rules takes first, mc and mac separated by commas, not \"" +
-                                   rule + "\"");
+            return Status::invalid(
+                "--rules takes first, mc, mac and accents separated by commas, not \"" + rule +
+                "\"");
         }
         if (comma == std::string::npos) return Status::ok();
         start = comma + 1;
@@ -96,7 +123,7 @@ Status similarOptions(Command command, const std::optional<std::string>& code,
 Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options) {
     *options = CliOptions();
     std::optional<Command> command;
-    std::optional<std::string> rules, output, directory, code, suggest;
+    std::optional<std::string> rules, encoding, output, directory, code, suggest;
     bool inPlace = false;
     bool force = false;
 
@@ -155,6 +182,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             inPlace = true;
         } else if (arg == "--rules") {
             s = valueOf(&rules);
+        } else if (arg == "--encoding") {
+            s = valueOf(&encoding);
         } else if (arg.size() > 1 && arg[0] == '-') {
             s = Status::invalid("unknown option " + arg);
         } else if (directory) {
@@ -170,21 +199,23 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     options->command = *command;
     if (Status given = similarOptions(*command, code, suggest, force, options); !given)
         return given;
-    if (*command == Command::edits) {
-        // The interactive run takes its directory as it takes it without --edits.
-        if (options->editsPath.empty()) return Status::invalid("EDITS is empty");
-        if (rules || output || inPlace)
-            return Status::invalid("--edits takes only EDITS and DIRECTORY; the run asks the rest");
-        if (directory) options->directory = *directory;
-        return Status::ok();
-    }
-    bool takesDirectory = *command != Command::version;
-    if (!takesDirectory && directory) return Status::invalid("--version takes no DIRECTORY");
+    // The interactive run of --edits takes its directory as it takes it without --edits.
+    const bool interactive = *command == Command::edits;
+    if (interactive && options->editsPath.empty()) return Status::invalid("EDITS is empty");
+    if (interactive && (output || inPlace))
+        return Status::invalid(std::string(output ? "--output" : "--in-place") +
+                               " goes with --apply");
+    bool takesDirectory = *command != Command::version && !interactive;
+    if (*command == Command::version && directory)
+        return Status::invalid("--version takes no DIRECTORY");
     if (takesDirectory && !directory) return Status::invalid("no DIRECTORY given");
     if (takesDirectory && directory->empty()) return Status::invalid("DIRECTORY is empty");
-    if (rules && *command != Command::list && *command != Command::apply &&
-        *command != Command::similar)
-        return Status::invalid("--rules goes with --list, --apply or --similar");
+    const bool takesRules = *command == Command::list || *command == Command::apply ||
+                            *command == Command::similar || interactive;
+    if (rules && !takesRules)
+        return Status::invalid("--rules goes with --list, --apply, --similar or --edits");
+    if (encoding && !takesRules)
+        return Status::invalid("--encoding goes with --list, --apply, --similar or --edits");
     if ((output || inPlace) && *command != Command::apply)
         return Status::invalid(std::string(output ? "--output" : "--in-place") +
                                " goes with --apply");
@@ -199,28 +230,33 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         Status s = parseRules(*rules, &options->rules);
         if (!s) return s;
     }
-    if (directory) options->directory = directoryPath(*directory);
+    if (encoding) {
+        Status s = parseEncoding(*encoding, &options->encoding);
+        if (!s) return s;
+    }
+    if (directory) options->directory = interactive ? *directory : directoryPath(*directory);
     if (output) options->outputDir = directoryPath(*output);
     options->inPlace = inPlace;
     return Status::ok();
 }
 
 const char* usageLine() {
-    return "usage: tolmir --list [--rules R] DIRECTORY | --apply EDITS (--output OUTDIR | "
-           "--in-place) [--rules R] DIRECTORY | --check DIRECTORY | --similar [--code C] [--rules "
-           "R] "
-           "[--suggest EDITS [--force]] DIRECTORY | --edits EDITS [DIRECTORY] | --help | "
+    return "usage: tolmir [--rules R] [DIRECTORY] | --list [--rules R] [--encoding E] DIRECTORY | "
+           "--apply EDITS (--output OUTDIR | --in-place) [--rules R] [--encoding E] DIRECTORY | "
+           "--check DIRECTORY | --similar [--code C] [--rules R] [--encoding E] [--suggest EDITS "
+           "[--force]] DIRECTORY | --edits EDITS [--rules R] [--encoding E] [DIRECTORY] | --help | "
            "--version\n";
 }
 
 const char* helpText() {
-    return "usage: tolmir [DIRECTORY]                 the interactive run\n"
-           "       tolmir --list [--rules R] DIRECTORY\n"
-           "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R] DIRECTORY\n"
+    return "usage: tolmir [--rules R] [DIRECTORY]     the interactive run\n"
+           "       tolmir --list [--rules R] [--encoding E] DIRECTORY\n"
+           "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R]\n"
+           "              [--encoding E] DIRECTORY\n"
            "       tolmir --check DIRECTORY\n"
-           "       tolmir --similar [--code soundex|dm] [--rules R] [--suggest EDITS [--force]]\n"
-           "              DIRECTORY\n"
-           "       tolmir --edits EDITS [DIRECTORY]   the interactive run with EDITS applied\n"
+           "       tolmir --similar [--code soundex|dm] [--rules R] [--encoding E]\n"
+           "              [--suggest EDITS [--force]] DIRECTORY\n"
+           "       tolmir --edits EDITS [--rules R] [--encoding E] [DIRECTORY]\n"
            "       tolmir --help | --version\n"
            "\n"
            "Cleans the surname index of the database in DIRECTORY (NAME2.DAT, INDIV2.DAT,\n"
@@ -239,8 +275,17 @@ const char* helpText() {
            "                    existing directory OUTDIR; DIRECTORY is only read\n"
            "  --in-place        rewrite DIRECTORY, keeping the old files as .OLD\n"
            "  --rules R         capitalisation rules, a comma-separated subset of first (the\n"
-           "                    first letter), mc (after Mc) and mac (after Mac); all off\n"
-           "                    without it\n"
+           "                    first letter), mc (after Mc), mac (after Mac) and accents\n"
+           "                    (the accented letters with both cases in code page 437,\n"
+           "                    \xC3\xBC \xC3\xA9 \xC3\xA4 \xC3\xA5 \xC3\xA6 \xC3\xA7 "
+           "\xC3\xB1 \xC3\xB6, change case as a to z do, in the rules, the\n"
+           "                    dictionary, the prefix list and the edits); all off without\n"
+           "                    it; the interactive run starts its rules menu with them\n"
+           "  --encoding E      utf-8 (the default) or cp437: the text of the list, of the\n"
+           "                    messages and of EDITS. The database keeps code page 437;\n"
+           "                    utf-8 converts at the edge (a byte-order mark at the start\n"
+           "                    of EDITS is skipped, and a character code page 437 lacks\n"
+           "                    stops the run), cp437 passes the bytes as they are\n"
            "  --check           verify the database; exit status 0 when it is sound\n"
            "  --similar         write the listed names in groups of similar spellings:\n"
            "                    group, code, count and name, separated by tabs\n"
@@ -251,9 +296,10 @@ const char* helpText() {
            "                    existing file\n"
            "  --edits EDITS     the interactive run with the EDITS actions applied in the name\n"
            "                    list editor before it shows the list\n"
-
            "  -h, --help        show this text\n"
            "  --version         show the version\n"
+           "\n"
+           "TOLMIR.DCT and TOLMIR.PFX, in DIRECTORY, are code page 437 text whatever E is.\n"
            "\n"
            "In the name list editor F3 shows the similar spellings of the current name and F4\n"
            "moves to the next of them.\n"

@@ -5,9 +5,11 @@
 namespace tolmir::cli {
 namespace {
 
-std::string describe(const EditAction& action) {
-    if (action.kind == EditAction::Kind::remove) return "delete " + action.name;
-    return "edit " + action.name + " to " + action.newText;
+std::string describe(const EditAction& action, TextEncoding encoding) {
+    if (action.kind == EditAction::Kind::remove)
+        return "delete " + outwardText(action.name, encoding);
+    return "edit " + outwardText(action.name, encoding) + " to " +
+           outwardText(action.newText, encoding);
 }
 
 // The position a "#POS" field names (a "#" and digits only), 0 when it names none of
@@ -27,14 +29,15 @@ std::string noPosition(const std::string& field, std::int32_t nameCount) {
 }
 
 Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
-                const std::string& shownName, RunView& view) {
-    std::string place = editsPlace(shownName, action.line) + describe(action) + ": ";
+                const std::string& shownName, TextEncoding encoding, RunView& view) {
+    std::string place = editsPlace(shownName, action.line) + describe(action, encoding) + ": ";
     const std::int32_t count = list.table.nameCount();
     std::int32_t position = listPosition(action.name, count);
     if (position == 0) return Status::refused(place + noPosition(action.name, count));
     if (position < 0) position = index.find(action.name);
     if (position < 1)
-        return Status::refused(place + "no name in the list equals \"" + action.name + "\"");
+        return Status::refused(place + "no name in the list equals \"" +
+                               outwardText(action.name, encoding) + "\"");
 
     NameAction outcome;
     std::int32_t match = 0;
@@ -59,7 +62,7 @@ Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
         NameEntry replacement;
         list.table.get(match, &replacement);
         refusal += match == position ? " (that is the name itself)"
-                                     : " (" + trimmedName(replacement) +
+                                     : " (" + outwardText(trimmedName(replacement), encoding) +
                                            (replacement.usageCount == 0 ? " is used by no record)"
                                                                         : " is slated)");
     }
@@ -91,10 +94,10 @@ std::string refusalText(NameAction outcome) {
 }
 
 Status applyEditActions(ListContext& list, const std::vector<EditAction>& actions,
-                        const std::string& shownName, RunView& view) {
-    NameIndex index(list.table);
+                        const std::string& shownName, TextEncoding encoding, RunView& view) {
+    NameIndex index(list.table, list.letters);
     for (const EditAction& action : actions) {
-        Status s = applyOne(list, index, action, shownName, view);
+        Status s = applyOne(list, index, action, shownName, encoding, view);
         if (!s) return s;
     }
     return Status::ok();

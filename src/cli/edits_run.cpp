@@ -18,7 +18,7 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
                    ? Status::invalid(options.editsPath + " is a directory, not an EDITS file")
                : kind == FileKind::other
                    ? Status::invalid(options.editsPath + " is not a plain file")
-                   : readEditsFile(fs, options.editsPath, &actions);
+                   : readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (!s) {
         std::fprintf(err, "tolmir: %s\n", s.message().c_str());
         return 1;
@@ -29,7 +29,9 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
         if (!remembered) return remembered;
         // The zero-count reminder is no refusal, and the editor shows the mark it leaves.
         QuietRunView quiet;
-        Status applied = applyEditActions(list, actions, options.editsPath, quiet);
+        // The screen shows code page 437: its messages name names as they are.
+        Status applied =
+            applyEditActions(list, actions, options.editsPath, TextEncoding::cp437, quiet);
         if (!applied) {
             Status restored = restore.restore();
             if (!restored)
@@ -40,7 +42,7 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
     };
     std::vector<std::string> directory;
     if (!options.directory.empty()) directory.push_back(options.directory);
-    return runInteractiveProgram(directory, prepare);
+    return runInteractiveProgram(directory, options.rules, prepare);
 }
 
 }  // namespace tolmir::cli

@@ -6,6 +6,7 @@
 
 #include "cli/list_command.h"
 #include "cli/name_index.h"
+#include "cli/text_encoding.h"
 #include "support/control_block.h"
 #include "util/letter_case.h"
 
@@ -20,7 +21,8 @@ std::string joinedCodes(const SimilarName& name) {
 
 // "# group 2, D-M 463000: Smith 40 (kept), Smyth 12, Smithe 3", the first names only of a
 // large group.
-std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind) {
+std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
+                         TextEncoding encoding) {
     constexpr std::size_t shownNames = 12;
     std::string text = "# group " + std::to_string(number) + ", ";
     if (group.spelledAlike) {
@@ -32,8 +34,8 @@ std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic
         text += ":";
     }
     for (std::size_t i = 0; i < group.names.size() && i < shownNames; ++i)
-        text += std::string(i == 0 ? " " : ", ") + group.names[i].name + " " +
-                std::to_string(group.names[i].count) + (i == 0 ? " (kept)" : "");
+        text += std::string(i == 0 ? " " : ", ") + outwardText(group.names[i].name, encoding) +
+                " " + std::to_string(group.names[i].count) + (i == 0 ? " (kept)" : "");
     if (group.names.size() > shownNames)
         text += " and " + std::to_string(group.names.size() - shownNames) + " more";
     return text + "\n";
@@ -41,6 +43,7 @@ std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic
 
 // A group's heading and its merge lines; nothing when it has no name to merge.
 std::string suggestedGroup(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
+                           TextEncoding encoding,
                            const std::function<std::string(const SimilarName&)>& reference) {
     const SimilarName& survivor = group.names.front();
     std::string lines;
@@ -49,7 +52,7 @@ std::string suggestedGroup(std::size_t number, const SimilarGroup& group, phonet
         if (variant.count <= 0) continue;  // unused or slated: nothing to merge
         lines += "# edit\t" + reference(variant) + '\t' + reference(survivor) + '\n';
     }
-    return lines.empty() ? "" : groupHeading(number, group, kind) + lines;
+    return lines.empty() ? "" : groupHeading(number, group, kind, encoding) + lines;
 }
 
 // The names the database and the runs use in a data directory, which a suggestion must
@@ -102,17 +105,18 @@ Status writeWhole(FileSystem& fs, const std::string& path, const std::string& te
 
 }  // namespace
 
-std::string similarLines(const std::vector<SimilarGroup>& groups) {
+std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding encoding) {
     std::string lines;
     for (std::size_t g = 0; g < groups.size(); ++g)
         for (const SimilarName& name : groups[g].names)
             lines += std::to_string(g + 1) + '\t' +
                      (groups[g].spelledAlike ? std::string("alike") : joinedCodes(name)) + '\t' +
-                     std::to_string(name.count) + '\t' + name.name + '\n';
+                     std::to_string(name.count) + '\t' + outwardText(name.name, encoding) + '\n';
     return lines;
 }
 
 std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::CodeKind kind,
+                           TextEncoding encoding,
                            const std::function<std::string(const SimilarName&)>& reference) {
     std::string text =
         "# Merges proposed by tolmir --similar: each group's names into its most used one.\n"
@@ -128,7 +132,7 @@ std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::Co
         for (std::size_t number = 1; number <= groups.size(); ++number) {
             const SimilarGroup& group = groups[number - 1];
             if (group.spelledAlike != alike) continue;
-            text += suggestedGroup(number, group, kind, reference);
+            text += suggestedGroup(number, group, kind, encoding, reference);
         }
     }
     return text;
@@ -152,23 +156,24 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
         const NameIndex index(table);
         // A name stands for itself only when the editor's search by name finds it; names
         // spelled alike, and names an EDITS line cannot hold, go by position.
-        auto reference = [&index](const SimilarName& name) {
+        auto reference = [&index, &options](const SimilarName& name) {
             const bool plain = !name.name.empty() && name.name[0] != '#' &&
                                name.name.find_first_of("\t\r\n") == std::string::npos &&
                                index.find(name.name) == name.position;
-            if (plain) return name.name;
+            if (plain) return outwardText(name.name, options.encoding);
             std::string byPosition = "#";
             byPosition += std::to_string(name.position);
             return byPosition;
         };
         Status s = writeWhole(fs, options.suggestPath,
-                              suggestionText(groups, options.code, reference), options.force);
+                              suggestionText(groups, options.code, options.encoding, reference),
+                              options.force);
         if (!s) {
             view.reportFailure(s);
             return 1;
         }
     }
-    const std::string lines = similarLines(groups);
+    const std::string lines = similarLines(groups, options.encoding);
     if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
         view.reportFailure(Status::ioError("cannot write the groups to standard output"));
         return 1;

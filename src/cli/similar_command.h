@@ -18,12 +18,14 @@ namespace tolmir::cli {
 // succeeds; with --suggest writes the EDITS file too. Answers the exit status.
 int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out);
 
-// The lines of the --similar output for the groups.
-std::string similarLines(const std::vector<SimilarGroup>& groups);
+// The lines of the --similar output for the groups, names in `encoding`.
+std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding encoding);
 
 // The text of the EDITS file for the groups; `reference` gives how a line names a list
-// position: its name when that finds it, "#POS" otherwise.
+// position: its name in the file's encoding when that finds it, "#POS" otherwise. Names
+// in the comments are in `encoding`.
 std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::CodeKind kind,
+                           TextEncoding encoding,
                            const std::function<std::string(const SimilarName&)>& reference);
 
 }  // namespace tolmir::cli

@@ -30,7 +30,8 @@ void printKeptLines(std::FILE* stream) {
 
 }  // namespace
 
-int runInteractiveProgram(const std::vector<std::string>& args, const ListPreparation& prepare) {
+int runInteractiveProgram(const std::vector<std::string>& directoryWords,
+                          const SpellingRules& rules, const ListPreparation& prepare) {
     if (!stdioIsTerminal()) {
         std::fputs(
             "tolmir: the interactive run needs a terminal on standard input and output;\n"
@@ -49,7 +50,8 @@ int runInteractiveProgram(const std::vector<std::string>& args, const ListPrepar
         ControlBlock cb;
         InteractiveSettings settings;
         settings.fs = &posixFileSystem();
-        settings.commandLineDirectory = commandLineDirectory(args);
+        settings.commandLineDirectory = commandLineDirectory(directoryWords);
+        settings.rules = rules;
         settings.editor = nameListEditorStep(prepare);
         settings.review = changeReviewStep();
         status = runInteractive(settings, cb);

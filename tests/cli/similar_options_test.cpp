@@ -34,6 +34,10 @@ TEST(SimilarOptions, EditsTakesItsFileAndTheDirectoryAsGiven) {
     EXPECT_EQ(o.directory, "C:\\PAF");  // the interactive run reads it as it reads it
     ASSERT_TRUE(parseCliOptions({"--edits", "e.txt"}, &o));
     EXPECT_EQ(o.directory, "");
+    // The rules the rules menu starts with, and the encoding of EDITS.
+    ASSERT_TRUE(parseCliOptions({"--edits", "e.txt", "--rules", "mc", "--encoding", "cp437"}, &o));
+    EXPECT_TRUE(o.rules.capitalizeAfterMc);
+    EXPECT_EQ(o.encoding, TextEncoding::cp437);
 }
 
 TEST(SimilarOptions, RefusalsSayWhatIsWrong) {
@@ -47,7 +51,8 @@ TEST(SimilarOptions, RefusalsSayWhatIsWrong) {
         {{"--similar", "--force", "d"}, "--force goes with --suggest"},
         {{"--similar", "--suggest", "", "d"}, "EDITS of --suggest is empty"},
         {{"--similar", "--apply", "e", "d"}, "--similar and --apply cannot be combined"},
-        {{"--edits", "e", "--rules", "first", "d"}, "--edits takes only EDITS and DIRECTORY"},
+        {{"--edits", "e", "--output", "o", "d"}, "--output goes with --apply"},
+        {{"--check", "--encoding", "cp437", "d"}, "--encoding goes with --list, --apply"},
         {{"--edits", "", "d"}, "EDITS is empty"},
         {{"--edits"}, "--edits needs a value"},
         {{"--similar"}, "no DIRECTORY given"},

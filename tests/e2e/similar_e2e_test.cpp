@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/cp437.h"
 #include "generated_database.h"
 #include "listed_names.h"
 #include "tmux_pane.h"
@@ -72,7 +73,11 @@ class SimilarE2E : public GeneratedDatabase {
         ASSERT_EQ(list.exitCode, 0) << list.err;
         listed = parseList(list.out);
         original = snapshot(data);
-        for (const std::string& line : lines(dir.read("planted"))) groups.push_back(fields(line));
+        // The generator writes code page 437; the command line speaks UTF-8.
+        for (const std::string& line : lines(dir.read("planted"))) {
+            groups.push_back(fields(line));
+            for (std::string& name : groups.back()) name = cp437TextToUtf8(name);
+        }
     }
 
     // The merge lines --suggest proposes for planted names that a user can type: a name
