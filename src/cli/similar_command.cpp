@@ -7,6 +7,7 @@
 #include "cli/list_command.h"
 #include "cli/name_index.h"
 #include "cli/text_encoding.h"
+#include "rotation/rotation_journal.h"
 #include "support/control_block.h"
 #include "util/letter_case.h"
 
@@ -60,16 +61,13 @@ std::string suggestedGroup(std::size_t number, const SimilarGroup& group, phonet
 bool isDatabaseFileName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string name = capitals(slash == std::string::npos ? path : path.substr(slash + 1));
-    for (const char* base : {"NAME2", "INDIV2", "MARR2"})
+    for (const char* base : rotatedBases)
         for (const char* extension : {".DAT", ".NEW", ".OLD"})
             if (name == std::string(base) + extension) return true;
     return name == "CHANGES.LST" || name == "TOLMIR.DCT" || name == "TOLMIR.PFX" ||
-           name == "TOLMIR.JNL";
+           name == journalName;
 }
 
-// Writes `text` to `path` through a temporary file beside it, synced before it takes the
-// name, so that the file is either whole or not there. An existing file is replaced only
-// with `force`.
 // Whether the suggestion may be written at `path`.
 Status checkTarget(FileSystem& fs, const std::string& path, bool force) {
     const FileKind kind = fs.kindOf(path);
@@ -81,6 +79,9 @@ Status checkTarget(FileSystem& fs, const std::string& path, bool force) {
     return Status::ok();
 }
 
+// Writes `text` to `path` through a temporary file beside it, synced before it takes the
+// name, so that the file is either whole or not there. An existing file is replaced only
+// with `force`.
 Status writeWhole(FileSystem& fs, const std::string& path, const std::string& text, bool force) {
     if (Status s = checkTarget(fs, path, force); !s) return s;
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
