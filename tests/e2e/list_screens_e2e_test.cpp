@@ -16,8 +16,6 @@
 namespace tolmir::testing {
 namespace {
 
-const char* const kDatabaseFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
-
 std::string capitals(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -55,25 +53,7 @@ class ListScreensE2E : public GeneratedDatabase {
 
     std::string startCommand() { return std::string(TOLMIR_BINARY) + " " + data; }
 
-    // The data directory after the run: the files --apply wrote, the old ones kept as
-    // .OLD, no change list, and --check content with it.
-    void expectWhatApplyGave(const std::string& dictionary) {
-        DirectorySnapshot after = snapshot(data);
-        DirectorySnapshot applied = snapshot(out);
-        for (const char* file : kDatabaseFiles) {
-            EXPECT_EQ(after[file], applied[file]) << file;
-            const std::string old = std::filesystem::path(file).replace_extension(".OLD");
-            EXPECT_EQ(after[old], original[file]) << old;
-        }
-        EXPECT_EQ(after.count("CHANGES.LST"), 0u);
-        EXPECT_EQ(after["TOLMIR.DCT"], dictionary);
-        EXPECT_EQ(applied["TOLMIR.DCT"], dictionary);
-        ProgramResult check = runTolmir({"--check", data});
-        EXPECT_EQ(check.exitCode, 0) << check.out;
-    }
-
     std::vector<ListLine> listed;
-    DirectorySnapshot original;
 };
 
 TEST_F(ListScreensE2E, KeyboardEditsAndAWithdrawalGiveWhatApplyGives) {

@@ -23,8 +23,6 @@
 namespace tolmir::testing {
 namespace {
 
-const char* const kDatabaseFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
-
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;
     std::stringstream in(line);
@@ -110,25 +108,11 @@ class SimilarE2E : public GeneratedDatabase {
         return dir.read("suggested");
     }
 
-    // The data directory after the run holds what --apply wrote into out/.
-    void expectWhatApplyGave() {
-        DirectorySnapshot after = snapshot(data);
-        DirectorySnapshot applied = snapshot(out);
-        for (const char* file : kDatabaseFiles) {
-            EXPECT_EQ(after[file], applied[file]) << file;
-            const std::string old = std::filesystem::path(file).replace_extension(".OLD");
-            EXPECT_EQ(after[old], original[file]) << old;
-        }
-        EXPECT_EQ(after.count("CHANGES.LST"), 0u);
-        EXPECT_EQ(runTolmir({"--check", data}).exitCode, 0);
-    }
-
     std::string tolmir(const std::string& args) { return std::string(TOLMIR_BINARY) + " " + args; }
 
     std::string planted;
     std::vector<std::vector<std::string>> groups;
     std::vector<ListLine> listed;
-    DirectorySnapshot original;
 };
 
 TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
