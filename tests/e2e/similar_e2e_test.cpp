@@ -141,6 +141,10 @@ TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
             EXPECT_TRUE(inOne) << code << ": " << group[0] << "\n" << run.out;
         }
     }
+    // Names are UTF-8 unless --encoding cp437 asks for the bytes as they are.
+    EXPECT_NE(runTolmir({"--similar", data}).out.find("\tGr\xC3\xBCndlowitz\n"), std::string::npos);
+    EXPECT_NE(runTolmir({"--similar", "--encoding", "cp437", data}).out.find("\tGr\x81ndlowitz\n"),
+              std::string::npos);
     EXPECT_EQ(snapshot(data), original);
 }
 
