@@ -22,6 +22,8 @@ const char* commandName(Command command) {
             return "--apply";
         case Command::check:
             return "--check";
+        case Command::restore:
+            return "--restore";
     }
     return "";
 }
@@ -99,6 +101,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             s = setCommand(Command::list);
         } else if (arg == "--check") {
             s = setCommand(Command::check);
+        } else if (arg == "--restore") {
+            s = setCommand(Command::restore);
         } else if (arg == "--apply") {
             s = setCommand(Command::apply);
             std::optional<std::string> edits;
@@ -121,7 +125,7 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         if (!s) return s;
     }
 
-    if (!command) return Status::invalid("no command given (--list, --apply, --check)");
+    if (!command) return Status::invalid("no command given (--list, --apply, --check, --restore)");
     options->command = *command;
     bool takesDirectory = *command != Command::version;
     if (!takesDirectory && directory) return Status::invalid("--version takes no DIRECTORY");
@@ -151,7 +155,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
 
 const char* usageLine() {
     return "usage: tolmir --list [--rules R] DIRECTORY | --apply EDITS (--output OUTDIR | "
-           "--in-place) [--rules R] DIRECTORY | --check DIRECTORY | --help | --version\n";
+           "--in-place) [--rules R] DIRECTORY | --check DIRECTORY | --restore DIRECTORY | --help | "
+           "--version\n";
 }
 
 const char* helpText() {
@@ -159,6 +164,7 @@ const char* helpText() {
            "       tolmir --list [--rules R] DIRECTORY\n"
            "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R] DIRECTORY\n"
            "       tolmir --check DIRECTORY\n"
+           "       tolmir --restore DIRECTORY\n"
            "       tolmir --help | --version\n"
            "\n"
            "Cleans the surname index of the database in DIRECTORY (NAME2.DAT, INDIV2.DAT,\n"
@@ -179,6 +185,9 @@ const char* helpText() {
            "                    first letter), mc (after Mc) and mac (after Mac); all off\n"
            "                    without it\n"
            "  --check           verify the database; exit status 0 when it is sound\n"
+           "  --restore         go back to the .OLD set that the last run kept: it becomes\n"
+           "                    the database again and the present files the .OLD set, so\n"
+           "                    that a second --restore undoes the first\n"
            "  -h, --help        show this text\n"
            "  --version         show the version\n"
            "\n"

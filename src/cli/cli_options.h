@@ -10,7 +10,7 @@
 
 namespace tolmir::cli {
 
-enum class Command { help, version, list, apply, check };
+enum class Command { help, version, list, apply, check, restore };
 
 struct CliOptions {
     Command command = Command::help;

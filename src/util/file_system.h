@@ -47,6 +47,18 @@ struct DirectoryEntry {
 
 enum class FileKind { missing, regular, directory, other };
 
+// A directory entry itself, a symbolic link not followed: what it is, and which file it
+// is. Two names of one file (hard links) have one device and inode.
+struct FileIdentity {
+    FileKind kind = FileKind::missing;
+    bool symbolicLink = false;  // then kind is `other`
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool sameFileAs(const FileIdentity& other) const {
+        return kind != FileKind::missing && device == other.device && inode == other.inode;
+    }
+};
+
 // Held for the whole run; released when destroyed.
 class DirectoryLock {
 public:
@@ -72,6 +84,9 @@ public:
     // Never fails: anything that cannot be examined is `missing`, with *error (when
     // given) set to the system's error number, 0 for a plain absence.
     virtual FileKind kindOf(const std::string& path, int* error = nullptr) = 0;
+    // The entry at `path` without following a link; a missing one is kind `missing`, not
+    // a failure.
+    virtual Status identityOf(const std::string& path, FileIdentity* identity) = 0;
     // Makes the directory's own entries (creations, renames, removals) durable.
     virtual Status syncDirectory(const std::string& directory) = 0;
     // An advisory lock on the directory, refused while another process holds one.

@@ -186,6 +186,22 @@ public:
         return FileKind::other;
     }
 
+    Status identityOf(const std::string& path, FileIdentity* identity) override {
+        *identity = FileIdentity();
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return Status::ok();
+            return failure("examine", path, errno);
+        }
+        identity->kind = S_ISREG(st.st_mode)   ? FileKind::regular
+                         : S_ISDIR(st.st_mode) ? FileKind::directory
+                                               : FileKind::other;
+        identity->symbolicLink = S_ISLNK(st.st_mode);
+        identity->device = static_cast<std::uint64_t>(st.st_dev);
+        identity->inode = static_cast<std::uint64_t>(st.st_ino);
+        return Status::ok();
+    }
+
     Status syncDirectory(const std::string& directory) override {
         int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return failure("open the directory", directory, errno);

@@ -25,6 +25,9 @@ class StoppableFileSystem : public FileSystem {
     FileKind kindOf(const std::string& path, int* error = nullptr) override {
         return base_->kindOf(path, error);
     }
+    Status identityOf(const std::string& path, FileIdentity* identity) override {
+        return base_->identityOf(path, identity);
+    }
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;

@@ -1,7 +1,8 @@
-// A whole `--apply --in-place` with the k-th file operation failing, for every k and
-// every kind of fault: afterwards, once a new start has recovered, the database is the
-// old set or the new one, byte for byte, with nothing of the run left behind, and a run
-// that failed said what failed.
+// A whole `--apply --in-place`, and a `--restore` after it, with the k-th file operation
+// failing, for every k and every kind of fault: afterwards, once a new start has
+// recovered, the database is the set before the command or the one after it, byte for
+// byte, with nothing of the command left behind, and a command that failed said what
+// failed.
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,19 @@ struct FaultKind {
     bool renamesOnly;
 };
 
-TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
+void failEveryOperation(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
     FaultFileSystem fault(posixFileSystem());
     fault.skipSyncs(true);
+    const std::string before = command.before, after = command.after;
     std::vector<std::string> log;
     {
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         fault.failAt(0);
-        ASSERT_EQ(runTolmir(fault, {"--apply", db.edits, "--in-place", dir.path()}).rc, 0);
+        ASSERT_EQ(runTolmir(fault, command.argsFor(dir.path())).rc, 0);
         log = fault.operations();
-        ASSERT_EQ(db.whichSet(dir.path()), "new");
+        ASSERT_EQ(db.whichSet(dir.path()), after);
     }
     const FaultKind kinds[] = {
         {"EIO once", EIO, false, false, false},
@@ -68,7 +70,7 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
     };
     int allCases = 0;
     for (const FaultKind& kind : kinds) {
-        int cases = 0, oldSets = 0, newSets = 0;
+        int cases = 0, beforeSets = 0, afterSets = 0;
         for (long k = 1; k <= static_cast<long>(log.size()); ++k) {
             const std::string& op = log[k - 1];
             if (kind.renamesOnly && op.rfind("rename ", 0) != 0) continue;
@@ -77,18 +79,18 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             ++cases;
             SCOPED_TRACE(std::string(kind.name) + " at operation " + std::to_string(k) + ": " + op);
             TempDir dir;
-            db.copyInto(dir.path());
+            writeFiles(dir.path(), command.start);
             if (kind.shortWrite) {
                 fault.shortWriteAt(k, kind.fromThenOn);
             } else {
                 fault.failAt(k, kind.error, kind.fromThenOn);
                 if (kind.renamesOnly) fault.failOnly({"rename"});
             }
-            const Outcome run = runTolmir(fault, {"--apply", db.edits, "--in-place", dir.path()});
+            const Outcome run = runTolmir(fault, command.argsFor(dir.path()));
             fault.failAt(0);
             ASSERT_TRUE(run.rc == 0 || run.rc == 1) << run.err;
             if (run.rc == 0) {
-                EXPECT_EQ(db.whichSet(dir.path()), "new") << run.err;
+                EXPECT_EQ(db.whichSet(dir.path()), after) << run.err;
             } else {
                 EXPECT_NE(run.err.find(std::strerror(kind.error)), std::string::npos) << run.err;
             }
@@ -97,28 +99,35 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             const Outcome check = runTolmir(posixFileSystem(), {"--check", dir.path()});
             EXPECT_EQ(check.rc, 0) << run.err << "\n" << check.err;
             const std::string set = db.whichSet(dir.path());
-            ASSERT_TRUE(set == "old" || set == "new") << set << "\n" << run.err << check.err;
+            ASSERT_TRUE(set == before || set == after) << set << "\n" << run.err << check.err;
             EXPECT_EQ(leftovers(dir.path()), "") << run.err << check.err;
-            if (set == "new") {
-                ++newSets;
+            if (set == after) {
+                ++afterSets;
                 continue;
             }
-            ++oldSets;
+            ++beforeSets;
             // With every later operation failing the change list cannot go.
             if (!kind.fromThenOn || kind.renamesOnly || kind.shortWrite) {
                 EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
             }
-            const Outcome again =
-                runTolmir(posixFileSystem(), {"--apply", db.edits, "--in-place", dir.path()});
+            const Outcome again = runTolmir(posixFileSystem(), command.argsFor(dir.path()));
             EXPECT_EQ(again.rc, 0) << again.err;
-            EXPECT_EQ(db.whichSet(dir.path()), "new");
+            EXPECT_EQ(db.whichSet(dir.path()), after);
         }
-        std::printf("fault loop (%s): %d cases, %d left the old set, %d the new set\n", kind.name,
-                    cases, oldSets, newSets);
+        std::printf("fault loop (%s, %s): %d cases, %d left the set before, %d the set after\n",
+                    command.name, kind.name, cases, beforeSets, afterSets);
         allCases += cases;
     }
-    std::printf("fault loop: %d cases in all over %zu operations of a clean run\n", allCases,
-                log.size());
+    std::printf("fault loop (%s): %d cases in all over %zu operations of a clean run\n",
+                command.name, allCases, log.size());
+}
+
+TEST(RotationFaults, EveryFailingOperationOfARunLeavesTheOldSetOrTheNewOne) {
+    failEveryOperation(inPlaceRun());
+}
+
+TEST(RotationFaults, EveryFailingOperationOfARestoreLeavesTheRunsSetOrTheRestoredOne) {
+    failEveryOperation(restoreAfterRun());
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
+Status CrashFileSystem::identityOf(const std::string& path, FileIdentity* identity) {
+    beforeOperation();
+    return base_->identityOf(path, identity);
+}
+
 Status CrashFileSystem::syncDirectory(const std::string& directory) {
     beforeOperation();
     Status s = base_->syncDirectory(directory);

@@ -149,6 +149,11 @@ FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
+Status FaultFileSystem::identityOf(const std::string& path, FileIdentity* identity) {
+    if (int error = step("identityOf", path)) return fileFailure("examine", path, error);
+    return base_->identityOf(path, identity);
+}
+
 Status FaultFileSystem::syncDirectory(const std::string& directory) {
     if (int error = step("syncDirectory", directory))
         return fileFailure("sync the directory", directory, error);

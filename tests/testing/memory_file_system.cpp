@@ -190,6 +190,16 @@ FileKind MemoryFileSystem::kindOf(const std::string& path, int* error) {
     return FileKind::missing;
 }
 
+Status MemoryFileSystem::identityOf(const std::string& path, FileIdentity* identity) {
+    *identity = FileIdentity();
+    identity->kind = kindOf(path);
+    // A file is its bytes' holder, which a rename keeps.
+    auto it = files_.find(normal(path));
+    if (identity->kind == FileKind::regular)
+        identity->inode = reinterpret_cast<std::uintptr_t>(it->second.get());
+    return Status::ok();
+}
+
 Status MemoryFileSystem::syncDirectory(const std::string& directory) {
     if (!directories_.count(normal(directory)))
         return fileFailure("open the directory", directory, ENOENT);
