@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, and the options that `tolmir --help`
 # prints are exactly those that the page's OPTIONS section describes: whoever adds an
-# option adds it to both.
+# option adds it to both. Its title line names the version that --version shows.
 #   man_page_test.sh PAGE TOLMIR
 set -euo pipefail
 page=$1
@@ -33,6 +33,12 @@ in_page=$(awk '/^\.SH /{inside = ($2 == "OPTIONS")} inside && tag {print; tag = 
     sed 's/\\-/-/g; s/^\.[A-Z]* //' | options)
 
 failed=0
+# The page's title line names the version it describes.
+version=$("$tolmir" --version)
+if ! grep -q "^\.TH TOLMIR 1 [0-9-]* \"$version\"" "$page"; then
+    echo "the .TH line of $page does not name \"$version\": $(grep '^\.TH' "$page")"
+    failed=1
+fi
 for option in $in_help; do
     if ! grep -qxF -- "$option" <<<"$in_page"; then
         echo "$option is printed by --help but has no entry in the OPTIONS section of $page"
