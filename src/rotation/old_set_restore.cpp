@@ -65,7 +65,7 @@ Status examineSets(const DataDirectory& directory, std::vector<SetFiles>* sets) 
         if (s) s = fs.identityOf(set.dat, &set.datIdentity);
         if (s)
             s = plainFile(set.dat, set.datIdentity,
-                          ", and the present files are kept as the .OLD set");
+                          ", and the present set, which becomes the .OLD set, must be whole");
         if (!s) return s;
         sets->push_back(set);
     }
