@@ -38,8 +38,8 @@ int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err)
     }
     std::fprintf(err,
                  "tolmir: the .OLD set is the database again in %s: NAME2.DAT, INDIV2.DAT and "
-                 "MARR2.DAT are the files NAME2.OLD, INDIV2.OLD and MARR2.OLD were, and the "
-                 "files they replaced are now the .OLD set (a second --restore goes back).\n",
+                 "MARR2.DAT are what NAME2.OLD, INDIV2.OLD and MARR2.OLD were, and the files "
+                 "they replaced are the .OLD set now (a second --restore goes back).\n",
                  directory.c_str());
     // Committed, but the renames stopped half way: the message says what the next start
     // does about it.
