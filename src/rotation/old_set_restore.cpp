@@ -13,7 +13,7 @@ namespace {
 
 struct SetFiles {
     std::string dat, old, newer;
-    FileIdentity datIdentity, oldIdentity;
+    EntryIdentity datIdentity, oldIdentity;
 };
 
 Status refusal(const std::string& problem) {
@@ -21,7 +21,7 @@ Status refusal(const std::string& problem) {
 }
 
 // A file of either set must be a plain file of its own.
-Status plainFile(const std::string& path, const FileIdentity& identity, const char* missing) {
+Status plainFile(const std::string& path, const EntryIdentity& identity, const char* missing) {
     const std::string name = fileNameOf(path);
     if (identity.kind == FileKind::missing) return refusal(name + " is missing" + missing);
     if (identity.symbolicLink)
@@ -40,8 +40,8 @@ Status noUnfinishedRotation(const DataDirectory& directory) {
     for (const char* base : rotatedBases) names.push_back(std::string(base) + ".NEW");
     for (const std::string& name : names) {
         const std::string path = directory.pathOf(name);
-        FileIdentity identity;
-        Status s = fs.identityOf(path, &identity);
+        EntryIdentity identity;
+        Status s = fs.entryIdentityOf(path, &identity);
         if (!s) return s;
         if (identity.kind != FileKind::missing)
             return refusal(fileNameOf(path) +
@@ -59,10 +59,10 @@ Status examineSets(const DataDirectory& directory, std::vector<SetFiles>* sets) 
         set.dat = directory.pathOf(std::string(base) + ".DAT");
         set.old = directory.pathOf(std::string(base) + ".OLD");
         set.newer = directory.pathOf(std::string(base) + ".NEW");
-        Status s = fs.identityOf(set.old, &set.oldIdentity);
+        Status s = fs.entryIdentityOf(set.old, &set.oldIdentity);
         if (s)
             s = plainFile(set.old, set.oldIdentity, ", so there is no earlier set to go back to");
-        if (s) s = fs.identityOf(set.dat, &set.datIdentity);
+        if (s) s = fs.entryIdentityOf(set.dat, &set.datIdentity);
         if (s)
             s = plainFile(set.dat, set.datIdentity,
                           ", and the present set, which becomes the .OLD set, must be whole");
@@ -70,7 +70,7 @@ Status examineSets(const DataDirectory& directory, std::vector<SetFiles>* sets) 
         sets->push_back(set);
     }
     // Two names of one file would make a rename replace a file by itself.
-    std::vector<std::pair<std::string, FileIdentity>> files;
+    std::vector<std::pair<std::string, EntryIdentity>> files;
     for (const SetFiles& set : *sets) {
         files.push_back({set.dat, set.datIdentity});
         files.push_back({set.old, set.oldIdentity});

@@ -49,12 +49,12 @@ enum class FileKind { missing, regular, directory, other };
 
 // A directory entry itself, a symbolic link not followed: what it is, and which file it
 // is. Two names of one file (hard links) have one device and inode.
-struct FileIdentity {
+struct EntryIdentity {
     FileKind kind = FileKind::missing;
     bool symbolicLink = false;  // then kind is `other`
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool sameFileAs(const FileIdentity& other) const {
+    bool sameFileAs(const EntryIdentity& other) const {
         return kind != FileKind::missing && device == other.device && inode == other.inode;
     }
 };
@@ -86,7 +86,7 @@ public:
     virtual FileKind kindOf(const std::string& path, int* error = nullptr) = 0;
     // The entry at `path` without following a link; a missing one is kind `missing`, not
     // a failure.
-    virtual Status identityOf(const std::string& path, FileIdentity* identity) = 0;
+    virtual Status entryIdentityOf(const std::string& path, EntryIdentity* identity) = 0;
     // Makes the directory's own entries (creations, renames, removals) durable.
     virtual Status syncDirectory(const std::string& directory) = 0;
     // An advisory lock on the directory, refused while another process holds one.

@@ -186,8 +186,8 @@ public:
         return FileKind::other;
     }
 
-    Status identityOf(const std::string& path, FileIdentity* identity) override {
-        *identity = FileIdentity();
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
+        *identity = EntryIdentity();
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0) {
             if (errno == ENOENT || errno == ENOTDIR) return Status::ok();

@@ -25,8 +25,8 @@ class StoppableFileSystem : public FileSystem {
     FileKind kindOf(const std::string& path, int* error = nullptr) override {
         return base_->kindOf(path, error);
     }
-    Status identityOf(const std::string& path, FileIdentity* identity) override {
-        return base_->identityOf(path, identity);
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
+        return base_->entryIdentityOf(path, identity);
     }
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,

@@ -162,9 +162,9 @@ FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
-Status CrashFileSystem::identityOf(const std::string& path, FileIdentity* identity) {
+Status CrashFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
     beforeOperation();
-    return base_->identityOf(path, identity);
+    return base_->entryIdentityOf(path, identity);
 }
 
 Status CrashFileSystem::syncDirectory(const std::string& directory) {

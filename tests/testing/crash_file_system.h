@@ -43,7 +43,7 @@ class CrashFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
-    Status identityOf(const std::string& path, FileIdentity* identity) override;
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override;
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;

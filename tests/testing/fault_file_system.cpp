@@ -149,9 +149,9 @@ FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
-Status FaultFileSystem::identityOf(const std::string& path, FileIdentity* identity) {
-    if (int error = step("identityOf", path)) return fileFailure("examine", path, error);
-    return base_->identityOf(path, identity);
+Status FaultFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
+    if (int error = step("entryIdentityOf", path)) return fileFailure("examine", path, error);
+    return base_->entryIdentityOf(path, identity);
 }
 
 Status FaultFileSystem::syncDirectory(const std::string& directory) {

@@ -190,8 +190,8 @@ FileKind MemoryFileSystem::kindOf(const std::string& path, int* error) {
     return FileKind::missing;
 }
 
-Status MemoryFileSystem::identityOf(const std::string& path, FileIdentity* identity) {
-    *identity = FileIdentity();
+Status MemoryFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
+    *identity = EntryIdentity();
     identity->kind = kindOf(path);
     // A file is its bytes' holder, which a rename keeps.
     auto it = files_.find(normal(path));
