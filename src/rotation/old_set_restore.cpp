@@ -124,6 +124,14 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
     Status s = fs.lockDirectory(directory.path(), &lock);
     std::vector<SetFiles> sets;
     if (s) s = examineSets(directory, &sets);
+    // Before the first read: a file another program changes from here to the commit point
+    // ends the restore with nothing replaced.
+    std::vector<SourceFile> sources;
+    if (s) {
+        std::vector<std::string> paths;
+        for (const SetFiles& set : sets) paths.insert(paths.end(), {set.dat, set.old});
+        s = identifySources(fs, paths, &sources);
+    }
     if (s) s = checkOldSet(fs, sets);
     if (!s) return s;
     for (const SetFiles& set : sets) {
@@ -137,7 +145,7 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
                                                      : Status::ioError(message);
         }
     }
-    return rotateFiles(directory, committed);
+    return rotateFiles(directory, sources, committed);
 }
 
 }  // namespace tolmir

@@ -16,7 +16,11 @@ namespace tolmir {
 // an earlier run left unfinished must have been recovered first (rotation_recovery.h).
 //
 // Then each .OLD is copied to its .NEW and rotateFiles replaces the set, with its
-// guarantees and its *committed.
+// guarantees and its *committed; the six files are its sources, so that one that another
+// program changes meanwhile ends the restore with nothing replaced. A rename that fails
+// after the commit point is undone by the rotation, which leaves the present set as the
+// database but loses the .OLD files its renames had replaced: their only copies were the
+// .NEW files, which the undo removes.
 Status restoreOldSet(const DataDirectory& directory, bool* committed);
 
 }  // namespace tolmir

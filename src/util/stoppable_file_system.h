@@ -28,6 +28,12 @@ class StoppableFileSystem : public FileSystem {
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
         return base_->entryIdentityOf(path, identity);
     }
+    Status identify(const std::string& path, FileIdentity* identity) override {
+        return base_->identify(path, identity);
+    }
+    Status checkRename(const std::string& from, const std::string& to) override {
+        return base_->checkRename(from, to);
+    }
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;

@@ -2,7 +2,9 @@
 // failing, for every k and every kind of fault: afterwards, once a new start has
 // recovered, the database is the set before the command or the one after it, byte for
 // byte, with nothing of the command left behind, and a command that failed said what
-// failed.
+// failed. A rename that fails after the commit point is undone: the set before, save the
+// .OLD copies its renames replaced, and the command says so; when every rename from then
+// on fails, the undo fails too and the next start finishes the set after.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,7 @@ void failEveryOperation(const RotatingCommand& command) {
     };
     int allCases = 0;
     for (const FaultKind& kind : kinds) {
-        int cases = 0, beforeSets = 0, afterSets = 0;
+        int cases = 0, beforeSets = 0, afterSets = 0, undoneSets = 0;
         for (long k = 1; k <= static_cast<long>(log.size()); ++k) {
             const std::string& op = log[k - 1];
             if (kind.renamesOnly && op.rfind("rename ", 0) != 0) continue;
@@ -99,13 +101,27 @@ void failEveryOperation(const RotatingCommand& command) {
             const Outcome check = runTolmir(posixFileSystem(), {"--check", dir.path()});
             EXPECT_EQ(check.rc, 0) << run.err << "\n" << check.err;
             const std::string set = db.whichSet(dir.path());
-            ASSERT_TRUE(set == before || set == after) << set << "\n" << run.err << check.err;
+            ASSERT_TRUE(set == before || set == after || set == command.undone)
+                << set << "\n"
+                << run.err << check.err;
             EXPECT_EQ(leftovers(dir.path()), "") << run.err << check.err;
             if (set == after) {
                 ++afterSets;
                 continue;
             }
-            ++beforeSets;
+            if (set == command.undone) {
+                // Only a failed rename after the commit point undoes, and says so.
+                ++undoneSets;
+                EXPECT_EQ(run.rc, 1);
+                EXPECT_NE(run.err.find("the renames already made were undone"), std::string::npos)
+                    << run.err;
+                EXPECT_EQ(op.rfind("rename ", 0), 0u) << run.err;
+                // A restore whose rotation was undone has lost the .OLD copies that its
+                // renames replaced, so it cannot be done again.
+                if (std::string(command.name) == "restore") continue;
+            } else {
+                ++beforeSets;
+            }
             // With every later operation failing the change list cannot go.
             if (!kind.fromThenOn || kind.renamesOnly || kind.shortWrite) {
                 EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
@@ -114,8 +130,10 @@ void failEveryOperation(const RotatingCommand& command) {
             EXPECT_EQ(again.rc, 0) << again.err;
             EXPECT_EQ(db.whichSet(dir.path()), after);
         }
-        std::printf("fault loop (%s, %s): %d cases, %d left the set before, %d the set after\n",
-                    command.name, kind.name, cases, beforeSets, afterSets);
+        std::printf(
+            "fault loop (%s, %s): %d cases, %d left the set before, %d the set after, %d undid "
+            "the renames made\n",
+            command.name, kind.name, cases, beforeSets, afterSets, undoneSets);
         allCases += cases;
     }
     std::printf("fault loop (%s): %d cases in all over %zu operations of a clean run\n",

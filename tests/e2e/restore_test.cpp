@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::fputs("TOLMIR.JNL 1\nset NAME2", f);
                     std::fclose(f);
                 },
-                "TOLMIR.JNL is damaged, and NAME2.DAT is missing"}),
+                "TOLMIR.JNL is damaged (torn, or changed by hand)"}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.label); });
 
 TEST_F(Restore, IsRefusedForAMissingDirectory) {

@@ -167,6 +167,16 @@ Status CrashFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* 
     return base_->entryIdentityOf(path, identity);
 }
 
+Status CrashFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    beforeOperation();
+    return base_->identify(path, identity);
+}
+
+Status CrashFileSystem::checkRename(const std::string& from, const std::string& to) {
+    beforeOperation();
+    return base_->checkRename(from, to);
+}
+
 Status CrashFileSystem::syncDirectory(const std::string& directory) {
     beforeOperation();
     Status s = base_->syncDirectory(directory);

@@ -154,6 +154,17 @@ Status FaultFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* 
     return base_->entryIdentityOf(path, identity);
 }
 
+Status FaultFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    if (int error = step("identify", path)) return fileFailure("examine", path, error);
+    return base_->identify(path, identity);
+}
+
+Status FaultFileSystem::checkRename(const std::string& from, const std::string& to) {
+    if (int error = step("checkRename", from + " " + to))
+        return fileFailure("examine", from, error);
+    return base_->checkRename(from, to);
+}
+
 Status FaultFileSystem::syncDirectory(const std::string& directory) {
     if (int error = step("syncDirectory", directory))
         return fileFailure("sync the directory", directory, error);

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "cli/command_line.h"
+#include "db/data_directory.h"
+#include "rotation/rotation_journal.h"
 #include "util/file_system.h"
 
 namespace tolmir::testing {
@@ -102,6 +104,20 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
     if (set == oldSet) return "old";
     if (set == newSet) return "new";
     if (set == restoredSet) return "restored";
+    bool undone = true;
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        undone = undone && set.count(dat) && set.at(dat) == oldSet.at(dat) &&
+                 (!set.count(old) || set.at(old) == oldSet.at(old));
+    }
+    if (undone) return "undone";
+    bool newOldGone = true;
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        newOldGone = newOldGone && set.count(dat) && set.at(dat) == newSet.at(dat) &&
+                     (!set.count(old) || set.at(old) == newSet.at(old));
+    }
+    if (newOldGone) return "new, .OLD gone";
     return "neither set: " + describe(set);
 }
 
@@ -114,6 +130,30 @@ std::string leftovers(const std::string& dir) {
             found += entry.path().filename().string() + " ";
     }
     return found;
+}
+
+void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
+                        bool torn) {
+    db.copyInto(dir);
+    RotationJournal journal;
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string b = base;
+        writeFiles(dir, {{b + ".NEW", db.newSet.at(b + ".DAT")}});
+        JournalSet set = plainSet(b, true, {});
+        if (!fingerprintFile(posixFileSystem(), dir + b + ".NEW", false, &set.newFile))
+            throw std::runtime_error("cannot fingerprint " + b + ".NEW");
+        journal.sets.push_back(set);
+    }
+    if (!writeJournal(DataDirectory(posixFileSystem(), dir), journal))
+        throw std::runtime_error("cannot write the journal");
+    if (torn) sfs::resize_file(dir + journalName, sfs::file_size(dir + journalName) / 2);
+    for (int i = 0; i < renames; ++i) {
+        const std::string b = journal.sets[static_cast<std::size_t>(i / 2)].base;
+        const std::string from = dir + b + (i % 2 == 0 ? ".DAT" : ".NEW");
+        const std::string to = dir + b + (i % 2 == 0 ? ".OLD" : ".DAT");
+        if (std::rename(from.c_str(), to.c_str()) != 0)
+            throw std::runtime_error("cannot rename " + from);
+    }
 }
 
 const RotationDatabase& rotationDatabase() {
@@ -129,11 +169,12 @@ std::vector<std::string> RotatingCommand::argsFor(const std::string& dir) const 
 
 RotatingCommand inPlaceRun() {
     const RotationDatabase& db = rotationDatabase();
-    return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new"};
+    return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new", "undone"};
 }
 
 RotatingCommand restoreAfterRun() {
-    return {"restore", rotationDatabase().afterRun, {"--restore"}, "new", "restored"};
+    return {"restore",       rotationDatabase().afterRun, {"--restore"}, "new", "restored",
+            "new, .OLD gone"};
 }
 
 }  // namespace tolmir::testing

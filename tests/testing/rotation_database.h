@@ -29,7 +29,11 @@ struct RotationDatabase {
     void copyInto(const std::string& dir) const;
     // Writes the directory as the run left it into `dir`.
     void copyRunInto(const std::string& dir) const;
-    // "old", "new", "restored", or what the directory holds instead.
+    // "old", "new", "restored" (after a --restore of the new set), "undone" (the .DAT
+    // files are the old ones and each .OLD is the one of the earlier run or missing, as an
+    // undone rotation leaves them: the rename it undid had replaced it), "new, .OLD gone"
+    // (the same for an undone --restore of the new set), or what the directory holds
+    // instead.
     std::string whichSet(const std::string& dir) const;
 };
 
@@ -43,12 +47,19 @@ struct RotatingCommand {
     std::vector<std::string> args;  // without the directory
     const char* before;             // the set before the command, as whichSet names it
     const char* after;              // the set after it
+    const char* undone;             // what a rotation undone after a failed rename leaves
     // The arguments with `dir` as the data directory.
     std::vector<std::string> argsFor(const std::string& dir) const;
 };
 // `--apply EDITS --in-place` over the database, and `--restore` after that run.
 RotatingCommand inPlaceRun();
 RotatingCommand restoreAfterRun();
+// Writes into `dir` what a rotation of the database leaves when it stops after its first
+// `renames` renames (0 to 6, in their order: NAME2.DAT to NAME2.OLD, NAME2.NEW to
+// NAME2.DAT, then INDIV2's two, then MARR2's): the .NEW files of the new set not yet
+// renamed, and the journal, whole, or with `torn` cut off half way.
+void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
+                        bool torn = false);
 
 // The plain names of what a run must not leave behind once recovery ran: .NEW files and
 // the journal, in any letter case. Empty when there are none.
