@@ -6,6 +6,7 @@
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
 #   ./dev.sh format      fails when a C++ file of the tree is off .clang-format
 #                        (clang-format -i FILE puts it right)
+#   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -21,8 +22,14 @@ need_packages() {
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
     [ -e /usr/include/zlib.h ] || missing+=(zlib1g-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    # The manual page's lint test and the package's build (dpkg-shlibdeps) and check.
+    command -v groff >/dev/null || missing+=(groff-base)
+    command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
     if [ "${1:-}" = format ]; then
         command -v clang-format >/dev/null || missing+=(clang-format)
+    fi
+    if [ "${1:-}" = package ]; then
+        command -v lintian >/dev/null || missing+=(lintian)
     fi
     if [ "${1:-}" = fuzz ]; then
         command -v clang++ >/dev/null || missing+=(clang)
@@ -66,6 +73,14 @@ format)
     need_packages format
     git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
     ;;
+package)
+    need_packages package
+    build build
+    deb=$(cd build && cpack 2>&1 | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+    [ -n "$deb" ] || { echo "cpack made no package" >&2; exit 1; }
+    echo "$deb"
+    lintian --fail-on error "$deb"
+    ;;
 demo)
     need_packages
     build build
@@ -78,7 +93,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | format" >&2
+    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | package | format" >&2
     exit 2
     ;;
 esac

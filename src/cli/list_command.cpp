@@ -7,17 +7,22 @@
 
 namespace tolmir::cli {
 
-int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
+bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& cb, RunView& view,
+                       HeldNameTable* table, PrefixList* prefixesRead) {
     if (fs.kindOf(options.directory) != FileKind::directory) {
         view.reportFailure(Status::notFound(options.directory + " is not an existing directory"));
-        return 1;
+        return false;
     }
+    const LoadResult loaded = loadAlphabetisedNames(DataDirectory(fs, options.directory),
+                                                    options.rules, cb, view, table, prefixesRead);
+    if (loaded.end == LoadEnd::failed) view.reportFailure(loaded.status);
+    return loaded.end == LoadEnd::loaded;
+}
+
+int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
     ControlBlock cb;
     HeldNameTable held;
-    const LoadResult loaded =
-        loadAlphabetisedNames(DataDirectory(fs, options.directory), options.rules, cb, view, &held);
-    if (loaded.end == LoadEnd::failed) view.reportFailure(loaded.status);
-    if (loaded.end != LoadEnd::loaded) return 1;
+    if (!alphabetisedNames(fs, options, cb, view, &held, nullptr)) return 1;
     const NameTable& table = *held;
     // Written only once the whole list is known: a run that fails shows no list at all.
     std::string lines;

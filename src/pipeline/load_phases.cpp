@@ -20,9 +20,8 @@ LoadResult ended(LoadEnd end, Status status = Status::ok()) {
 }
 
 LoadResult loadNames(const DataDirectory& data, const SpellingRules& rules, ControlBlock& cb,
-                     RunView& view, HeldNameTable* table) {
+                     RunView& view, HeldNameTable* table, PrefixList& prefixes) {
     view.announcePhase("Gathering information");
-    PrefixList prefixes;
     Status s = PrefixList::read(data, &prefixes, rules.letters());
     if (!s) return ended(LoadEnd::failed, s);
     NameFileReader reader;
@@ -57,8 +56,10 @@ LoadResult loadNames(const DataDirectory& data, const SpellingRules& rules, Cont
 }  // namespace
 
 LoadResult loadAlphabetisedNames(const DataDirectory& data, const SpellingRules& rules,
-                                 ControlBlock& cb, RunView& view, HeldNameTable* table) {
-    LoadResult result = loadNames(data, rules, cb, view, table);
+                                 ControlBlock& cb, RunView& view, HeldNameTable* table,
+                                 PrefixList* prefixesRead) {
+    PrefixList prefixes;
+    LoadResult result = loadNames(data, rules, cb, view, table, prefixes);
     if (result.end != LoadEnd::loaded) return result;
     NameTable& names = **table;
     Status s = countNameUses(data, names, view);
@@ -76,6 +77,7 @@ LoadResult loadAlphabetisedNames(const DataDirectory& data, const SpellingRules&
     s = Dictionary::read(data, &dictionary, rules.letters());
     if (!s) return ended(LoadEnd::failed, s);
     applyDictionary(dictionary, names);
+    if (prefixesRead != nullptr) *prefixesRead = std::move(prefixes);
     return ended(LoadEnd::loaded);
 }
 

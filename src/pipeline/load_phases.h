@@ -5,6 +5,7 @@
 
 #include "db/data_directory.h"
 #include "pipeline/name_table.h"
+#include "pipeline/prefix_list.h"
 #include "pipeline/run_view.h"
 #include "pipeline/spelling_rules.h"
 #include "support/control_block.h"
@@ -28,8 +29,10 @@ struct LoadResult {
 // rules into *table (created here, in load order: entry i is name number i), counts the
 // uses of every name in INDIV2.DAT and MARR2.DAT, sorts the table by name and applies
 // TOLMIR.DCT. Nothing is written. It takes no lock: a run holds its directories locked
-// around it, and --list, which writes nothing, reads the files as it finds them.
+// around it, and --list, which writes nothing, reads the files as it finds them. The
+// prefix list read is kept in *prefixesRead when it is given.
 LoadResult loadAlphabetisedNames(const DataDirectory& data, const SpellingRules& rules,
-                                 ControlBlock& cb, RunView& view, HeldNameTable* table);
+                                 ControlBlock& cb, RunView& view, HeldNameTable* table,
+                                 PrefixList* prefixesRead = nullptr);
 
 }  // namespace tolmir
