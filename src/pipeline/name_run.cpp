@@ -6,16 +6,17 @@
 #include "db/change_list.h"
 #include "db/data_directory.h"
 #include "db/name_file_reader.h"
+#include "db/system_files.h"
 #include "pipeline/dictionary.h"
-#include "rotation/file_rotation.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
-#include "rotation/rotation_journal.h"
 #include "pipeline/sort_failure.h"
 #include "pipeline/usage_counting.h"
+#include "rotation/file_rotation.h"
+#include "rotation/rotation_journal.h"
 #include "support/array_store.h"
 
 namespace tolmir {
@@ -68,6 +69,7 @@ class NameRun {
                               : Status::ioError(result.status.message() + "; " + deleted.message());
         }
         result.changeCount = changeCount_;
+        result.zeroedFields = zeroedFields_;
         return result;
     }
 
@@ -78,6 +80,11 @@ class NameRun {
         if (!s) return failedWith(s);
         if (target_.path() != data_.path()) {
             s = fs.lockDirectory(target_.path(), &targetLock_);
+            if (!s) return failedWith(s);
+        }
+
+        for (const DataDirectory* dir : {&data_, &target_}) {
+            s = checkSystemFilesAreRegular(*dir);
             if (!s) return failedWith(s);
         }
 
@@ -123,7 +130,7 @@ class NameRun {
             return failedWith(Status::badData("the names of " + data_.pathOf("NAME2.DAT") +
                                               " cannot be numbered within their count"));
         }
-        s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_);
+        s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_, &zeroedFields_);
         if (!s) return failedWith(s);
         recordFilesWritten_ = true;
 
@@ -270,6 +277,7 @@ class NameRun {
     std::int32_t changeCount_ = 0;
     bool recordFilesWritten_ = false;
     UnsyncedRecordFiles newRecordFiles_;
+    ZeroedFields zeroedFields_;
 };
 
 }  // namespace

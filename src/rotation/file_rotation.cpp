@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "db/database_check.h"
-#include "util/letter_case.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
+#include "util/letter_case.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -47,16 +47,15 @@ Status failedUnchanged(FileSystem& fs, const std::vector<std::string>& newFiles,
 
 // Whether a file is at `path`, for a name the rotation renames to or from: something
 // other than a file there (a directory, say) would make a rename fail after the commit
-// point, so it is refused before it.
+// point, and a link would be renamed instead of its file, so both are refused before it.
 Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
     int error = 0;
-    const FileKind kind = fs.kindOf(path, &error);
+    const FileKind kind = fs.entryKindOf(path, &error);
     *exists = kind == FileKind::regular;
     if (error != 0) return fileFailure("examine", path, error);
     if (kind == FileKind::directory)
         return Status::refused(path + " is a directory where a database file belongs");
-    if (kind == FileKind::other)
-        return Status::refused(path + " is not a plain file, where a database file belongs");
+    if (kind != FileKind::regular && kind != FileKind::missing) return notRegularFile(path, kind);
     return Status::ok();
 }
 

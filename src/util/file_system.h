@@ -19,7 +19,7 @@ namespace tolmir {
 
 // An open file. Offsets are in bytes from the start of the file.
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Reads up to n bytes at offset; *got is less than n only at the end of the file.
     virtual Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) = 0;
@@ -45,25 +45,35 @@ struct DirectoryEntry {
     bool isDirectory = false;
 };
 
-enum class FileKind { missing, regular, directory, other };
+// `link`, `fifo` and `device` are what entryKindOf answers for such an entry; kindOf, which
+// follows links, answers `other` for a FIFO or a device.
+enum class FileKind { missing, regular, directory, link, fifo, device, other };
 
 // Held for the whole run; released when destroyed.
 class DirectoryLock {
-public:
+  public:
     virtual ~DirectoryLock() = default;
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
+    // The four opens take only a regular file: a path that is a symbolic link, a FIFO or
+    // a device is refused (notRegularFile), and opening never waits on a FIFO. Nothing is
+    // ever read or written through a link planted at one of the program's file names.
     virtual Status openRead(const std::string& path, std::unique_ptr<File>* file) = 0;
     // Opens for reading and writing; creates the file, empty, when it is missing.
     virtual Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) = 0;
-    // Creates the file, or empties an existing one, for writing.
+    // Creates the file afresh for reading and writing: whatever entry the path names (an
+    // old file, a link, a second name of another file) is removed first, and the new file
+    // is made exclusively, so that nothing outside the directory is written through it.
     virtual Status create(const std::string& path, std::unique_ptr<File>* file) = 0;
     // Opens for appending; creates the file when it is missing.
     virtual Status openAppend(const std::string& path, std::unique_ptr<File>* file) = 0;
+    // Reads what `path` gives to its end: a file, or a pipe, a terminal or /dev/stdin,
+    // whose size says nothing; links are followed. For input the user names (EDITS).
+    virtual Status readInput(const std::string& path, std::string* bytes);
     // Replaces `to` when it exists.
     virtual Status rename(const std::string& from, const std::string& to) = 0;
     virtual Status remove(const std::string& path) = 0;
@@ -72,6 +82,11 @@ public:
     // Never fails: anything that cannot be examined is `missing`, with *error (when
     // given) set to the system's error number, 0 for a plain absence.
     virtual FileKind kindOf(const std::string& path, int* error = nullptr) = 0;
+    // The same for the entry itself, not following a link: `link` for a symbolic link,
+    // `fifo`, `device`. Without links in the layer it is kindOf.
+    virtual FileKind entryKindOf(const std::string& path, int* error = nullptr) {
+        return kindOf(path, error);
+    }
     // Makes the directory's own entries (creations, renames, removals) durable.
     virtual Status syncDirectory(const std::string& directory) = 0;
     // An advisory lock on the directory, refused while another process holds one.
@@ -83,6 +98,10 @@ public:
 // "cannot <what> <path>: <the system's reason>", notFound for ENOENT, else ioError, with
 // the error number kept in the Status.
 Status fileFailure(const std::string& what, const std::string& path, int error);
+
+// The refusal of an entry that is not a regular file where one of the program's files
+// belongs: "<path> is a symbolic link, not a regular file; ...".
+Status notRegularFile(const std::string& path, FileKind kind);
 
 // The real file system of the machine.
 FileSystem& posixFileSystem();

@@ -58,6 +58,10 @@ class FaultFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    // Passed on, not counted: it only looks.
+    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
+        return base_->entryKindOf(path, error);
+    }
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;
