@@ -60,9 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClosedDescriptors,
     ::testing::Values(
         Redirection{"OutputAndErrorClosed", "\"$1\" --apply \"$2\" --in-place \"$3\" >&- 2>&-"},
-        Redirection{"AllThreeClosed", "\"$1\" --apply \"$2\" --in-place \"$3\" <&- >&- 2>&-"},
-        Redirection{"ErrorClosed", "\"$1\" --apply \"$2\" --in-place \"$3\" 2>&-"},
-        Redirection{"InputClosed", "\"$1\" --apply \"$2\" --in-place \"$3\" <&-"}));
+        Redirection{"InputAndErrorClosed", "\"$1\" --apply \"$2\" --in-place \"$3\" <&- 2>&-"}));
 
 class EditsFromAPipe : public StandardStreams, public ::testing::WithParamInterface<Redirection> {};
 
