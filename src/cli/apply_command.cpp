@@ -74,7 +74,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     StoppableFileSystem fs(baseFs);
     std::vector<EditAction> actions;
     Status s = recoverDirectories(baseFs, options, view);
-    if (s) s = readEditsFile(fs, options.editsPath, &actions);
+    if (s) s = readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (s) s = checkDirectories(fs, options);
     if (s) s = refuseNamelessFile(fs, DataDirectory(fs, options.directory).pathOf("NAME2.DAT"));
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
@@ -96,7 +96,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     NameRunHooks hooks;
     hooks.editor = [&](ListContext& list, int* answer) {
         *answer = 1;
-        return applyEditActions(list, actions, options.editsPath, view);
+        return applyEditActions(list, actions, options.editsPath, options.encoding, view);
     };
     ControlBlock cb;
     NameRunResult result;

@@ -109,7 +109,7 @@ class NameRun {
             return sortFailed(sorted);
         }
         Dictionary dictionary;
-        s = Dictionary::read(data_, &dictionary);
+        s = Dictionary::read(data_, &dictionary, settings_.rules.letters());
         if (!s) return failedWith(s);
         applyDictionary(dictionary, *table_);
 
@@ -152,7 +152,7 @@ class NameRun {
     std::optional<NameRunResult> loadNames() {
         view_.announcePhase("Gathering information");
         PrefixList prefixes;
-        Status s = PrefixList::read(data_, &prefixes);
+        Status s = PrefixList::read(data_, &prefixes, settings_.rules.letters());
         if (!s) return failedWith(s);
         NameFileReader reader;
         s = reader.open(*settings_.fs, data_.pathOf("NAME2.DAT"));
@@ -191,7 +191,7 @@ class NameRun {
         Status s = openChangeList(target_, &changes_);
         if (!s) return failedWith(s);
         changeCount_ = 0;
-        ListContext list{*table_, cb_, changes_, changeCount_, target_};
+        ListContext list{*table_, cb_, changes_, changeCount_, target_, settings_.rules.letters()};
 
         setListBox(cb_);
         int answer = -1;
@@ -202,7 +202,7 @@ class NameRun {
 
         if (changeCount_ != 0 && hooks_.review) {
             std::int32_t count = changeCount_;
-            ListContext review{*table_, cb_, changes_, count, target_};
+            ListContext review{*table_, cb_, changes_, count, target_, settings_.rules.letters()};
             setListBox(cb_);
             answer = -1;
             s = hooks_.review(review, &answer);
