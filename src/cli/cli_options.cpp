@@ -230,7 +230,11 @@ const char* helpText() {
            "\n"
            "TOLMIR.DCT and TOLMIR.PFX, in DIRECTORY, are code page 437 text whatever E is.\n"
            "\n"
-           "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage.\n";
+           "The database files and tolmir's own files beside them must be regular files,\n"
+           "not links. EDITS may be a pipe (/dev/stdin, <(...)): it is read to its end.\n"
+           "\n"
+           "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage,\n"
+           "141 standard output a pipe that was closed.\n";
 }
 
 }  // namespace tolmir::cli
