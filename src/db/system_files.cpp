@@ -7,19 +7,14 @@
 namespace tolmir {
 namespace {
 
-constexpr std::string_view systemFileNames[] = {
-    "NAME2.DAT", "NAME2.NEW", "NAME2.OLD",   "INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "MARR2.DAT",
-    "MARR2.NEW", "MARR2.OLD", "CHANGES.LST", "TOLMIR.DCT", "TOLMIR.PFX", "TOLMIR.JNL",
-};
-
-}  // namespace
-
 bool isSystemFileName(std::string_view plainName) {
     const std::string capital = capitals(plainName);
-    for (std::string_view name : systemFileNames)
+    for (const char* name : systemFileNames)
         if (capital == name) return true;
     return false;
 }
+
+}  // namespace
 
 Status checkSystemFilesAreRegular(const DataDirectory& directory) {
     FileSystem& fs = directory.fs();

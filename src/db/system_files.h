@@ -1,18 +1,12 @@
 #pragma once
-// The files of the system in a data directory (or an output directory): the database
-// set with its .NEW and .OLD forms, the change list, the dictionary, the prefix list and
-// the rotation's journal. Each must be a regular file or absent: a link would let a
-// rename or a write land on another file, and a FIFO would hold every open up.
-
-#include <string_view>
+// The files of the system in a data directory (or an output directory), systemFileNames:
+// each must be a regular file or absent. A link would let a rename or a write land on
+// another file, and a FIFO would hold every open up.
 
 #include "db/data_directory.h"
 #include "util/status.h"
 
 namespace tolmir {
-
-// Every plain name of the system's files, in capitals.
-bool isSystemFileName(std::string_view plainName);
 
 // Refuses, naming it, an entry of the directory that is one of the system's files under
 // any spelling and is a symbolic link, a FIFO, a device or anything else that is neither

@@ -97,6 +97,13 @@ class NameRun {
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
 
+        // Before the first read: another program that writes to the database while this run
+        // works on it must not have its work silently dropped by the rotation.
+        s = identifySources(
+            fs, {data_.pathOf("NAME2.DAT"), data_.pathOf("INDIV2.DAT"), data_.pathOf("MARR2.DAT")},
+            &sources_);
+        if (!s) return failedWith(s);
+
         std::optional<NameRunResult> early = loadNames();
         if (early) return *early;
         s = countNameUses(data_, *table_, view_);
@@ -130,6 +137,13 @@ class NameRun {
             return failedWith(Status::badData("the names of " + data_.pathOf("NAME2.DAT") +
                                               " cannot be numbered within their count"));
         }
+        // A record file another program wrote to meanwhile is reported as that, before its
+        // new length reads as a damaged header.
+        s = checkSourcesUnchanged(fs, sources_);
+        if (!s)
+            return failedWith(Status::refused(s.message() +
+                                              "; nothing was renamed: the database files are as "
+                                              "they were, and no new file was written"));
         s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_, &zeroedFields_);
         if (!s) return failedWith(s);
         recordFilesWritten_ = true;
@@ -138,12 +152,12 @@ class NameRun {
         if (result.end != RunEnd::finished) return result;
 
         bool committed = false;
-        s = rotateFiles(target_, &committed);
+        s = rotateFiles(target_, sources_, &committed);
         // The rotation removes or keeps the new files itself, as the state it reports says.
         recordFilesWritten_ = false;
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
-        // half way: the next start finishes them.
+        // half way and could not be undone: the next start finishes them.
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
@@ -272,6 +286,7 @@ class NameRun {
     DataDirectory target_;
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
+    std::vector<SourceFile> sources_;
     std::optional<NameTable> table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;

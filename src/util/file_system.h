@@ -49,6 +49,19 @@ struct DirectoryEntry {
 // follows links, answers `other` for a FIFO or a device.
 enum class FileKind { missing, regular, directory, link, fifo, device, other };
 
+// What tells one state of a file from another without reading it: which file it is (the
+// device and the inode), its length, and the times of its last modification and of the
+// last change of its data or attributes, in nanoseconds. A program that writes to the
+// file, or puts another file in its place, changes at least one of them.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // Held for the whole run; released when destroyed.
 class DirectoryLock {
   public:
@@ -87,6 +100,15 @@ class FileSystem {
     virtual FileKind entryKindOf(const std::string& path, int* error = nullptr) {
         return kindOf(path, error);
     }
+    // The identity of the file at `path`.
+    virtual Status identify(const std::string& path, FileIdentity* identity) = 0;
+    // Whether the system would let this process rename `from` to `to` (one directory,
+    // replacing `to` when it is there), as far as it tells without trying: the directory's
+    // write permission, its sticky bit and the files' owners, and files or a directory
+    // marked immutable or append-only. Ok when nothing speaks against it, else `refused`
+    // with what does; a rename may still fail for a reason no check sees (a network disk
+    // that refuses, EIO).
+    virtual Status checkRename(const std::string& from, const std::string& to) = 0;
     // Makes the directory's own entries (creations, renames, removals) durable.
     virtual Status syncDirectory(const std::string& directory) = 0;
     // An advisory lock on the directory, refused while another process holds one.

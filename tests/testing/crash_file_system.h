@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "util/file_system.h"
 #include "testing/rotation_database.h"
+#include "util/file_system.h"
 
 namespace tolmir::testing {
 
@@ -43,6 +43,12 @@ class CrashFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    // Passed on as FaultFileSystem passes it: a look that changes nothing on the disk.
+    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
+        return base_->entryKindOf(path, error);
+    }
+    Status identify(const std::string& path, FileIdentity* identity) override;
+    Status checkRename(const std::string& from, const std::string& to) override;
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;
