@@ -5,7 +5,9 @@
 #include "cli/apply_command.h"
 #include "cli/check_command.h"
 #include "cli/cli_options.h"
+#include "cli/edits_run.h"
 #include "cli/list_command.h"
+#include "cli/similar_command.h"
 #include "cli/standard_output.h"
 #include "cli/stderr_run_view.h"
 #include "db/data_directory.h"
@@ -47,6 +49,11 @@ int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::F
             return runList(fs, options, view, out, outputError);
         case Command::apply:
             return runApply(fs, options, view);
+        case Command::similar:
+            if (!recoveredAtStart(fs, options.directory, err)) return 1;
+            return runSimilar(fs, options, view, out, outputError);
+        case Command::edits:
+            return runEditsRun(fs, options, err);
     }
     return 2;
 }

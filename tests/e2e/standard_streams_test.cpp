@@ -117,6 +117,7 @@ TEST_P(OutputToAFullDisk, FailsWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, OutputToAFullDisk,
                          ::testing::Values(FullOutput{"Check", {"--check", "DIR"}},
                                            FullOutput{"List", {"--list", "DIR"}},
+                                           FullOutput{"Similar", {"--similar", "DIR"}},
                                            FullOutput{"Help", {"--help"}},
                                            FullOutput{"Version", {"--version"}}));
 
