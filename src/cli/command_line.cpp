@@ -7,6 +7,7 @@
 #include "cli/cli_options.h"
 #include "cli/edits_run.h"
 #include "cli/list_command.h"
+#include "cli/restore_command.h"
 #include "cli/similar_command.h"
 #include "cli/standard_output.h"
 #include "cli/stderr_run_view.h"
@@ -23,7 +24,14 @@ namespace {
 // rotation an earlier run left half done is finished or discarded. False when the
 // directory is not one whole set of regular files.
 bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* err) {
-    if (fs.kindOf(directory) != FileKind::directory) return true;  // the command says so
+    int error = 0;
+    if (fs.kindOf(directory, &error) != FileKind::directory && error == 0)
+        return true;  // the command says so
+    if (error != 0) {
+        std::fprintf(err, "tolmir: %s\n",
+                     fileFailure("examine", directory, error).message().c_str());
+        return false;
+    }
     std::vector<std::string> done;
     Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
     if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
@@ -44,6 +52,8 @@ int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::F
         case Command::check:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             return runCheck(fs, options.directory, out, err);
+        case Command::restore:
+            return runRestore(fs, options.directory, err);
         case Command::list:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             return runList(fs, options, view, out, outputError);

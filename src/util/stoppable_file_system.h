@@ -29,6 +29,9 @@ class StoppableFileSystem : public FileSystem {
     FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
         return base_->entryKindOf(path, error);
     }
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
+        return base_->entryIdentityOf(path, identity);
+    }
     Status identify(const std::string& path, FileIdentity* identity) override {
         return base_->identify(path, identity);
     }

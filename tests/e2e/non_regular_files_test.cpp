@@ -96,6 +96,7 @@ TEST_P(NonRegularFile, IsRefusedByEveryCommandNamingIt) {
         commands.push_back({"--list", data});
         commands.push_back({"--check", data});
         commands.push_back({"--apply", edits, "--in-place", data});
+        commands.push_back({"--restore", data});
     }
     for (const std::vector<std::string>& command : commands) {
         SCOPED_TRACE(command.front() + (command.size() > 2 ? " " + command[2] : ""));
