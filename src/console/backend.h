@@ -34,9 +34,9 @@ class ConsoleBackend {
   public:
     virtual ~ConsoleBackend() = default;
 
-    // Brings the terminal up to date with the screen. While the program works (not
-    // waiting for input) a backend may skip frames so that drawing never slows a pass;
-    // a call made when the program waits for input is always shown.
+    // Brings the terminal up to date with the screen; `waitingForInput` when the program
+    // now waits for the user. Which frames come here is the console's choice
+    // (console/frames.h): every one that does is shown.
     virtual void present(const ScreenBuffer& screen, bool waitingForInput) = 0;
 
     // The oldest pending event, left in place. When none is pending, waits up to

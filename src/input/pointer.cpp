@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/frames.h"
 #include "console/platform.h"
 
 namespace tolmir {
@@ -37,14 +38,15 @@ int reportPointer(ControlBlock& cb) {
         cb.eventChar = 1;
         return 0;
     }
-    int buttons = state.buttons;
+    int buttons = state.buttons & ~state.ignored;
     if (state.swapped) buttons = (buttons & ~3) | ((buttons & 1) << 1) | ((buttons >> 1) & 1);
     cb.eventLeft = static_cast<std::int16_t>(buttons & 1);
     cb.eventRight = static_cast<std::int16_t>(buttons & 2);
-    cb.rawButtons = static_cast<std::int16_t>(state.buttons);
+    const int raw = state.buttons & ~state.ignored;
+    cb.rawButtons = static_cast<std::int16_t>(raw);
     cb.eventCode = static_cast<std::int16_t>(state.column);
     cb.eventChar = static_cast<std::int16_t>(state.row);
-    return state.buttons;
+    return raw;
 }
 
 int readPointer(ControlBlock& cb) {
@@ -71,18 +73,23 @@ int pointerShown() {
 void waitButtonsReleased() {
     Platform& p = platform();
     if (!p.pointer.present) return;
-    while (p.pointer.buttons != 0) {
+    while ((p.pointer.buttons & ~p.pointer.ignored) != 0) {
         bool keyWaiting = false;
         if (takePointerEvent(0, &keyWaiting)) continue;
         if (!keyWaiting) {
-            p.backend->present(p.screen, true);
+            presentScreen(Frame::waitingForInput);
             if (takePointerEvent(kIdleWaitMs, &keyWaiting)) continue;
         }
         if (keyWaiting) {
-            p.pointer.buttons = 0;
+            ignoreEarlierPresses();
             return;
         }
     }
+}
+
+void ignoreEarlierPresses() {
+    PointerState& state = platform().pointer;
+    state.ignored = state.buttons;
 }
 
 void confinePointer(const ControlBlock& cb) {

@@ -77,6 +77,7 @@ int showWarning(int foreground, int background, ControlBlock& cb) {
     drawButton(60, "    Quit   ");
     setColours(foreground, background);
     showPointer();
+    ignoreEarlierPresses();
 
     int result = -1;
     std::string key;
