@@ -1,30 +1,21 @@
 #include "interactive/interactive_program.h"
 
-#include <langinfo.h>
-
 #include <cstdio>
-#include <cstring>
 
-#include "console/cp437.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_session.h"
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "screens/screen_text.h"
-#include "util/clock.h"
 #include "support/control_block.h"
+#include "util/clock.h"
 
 namespace tolmir {
 namespace {
 
-// The lines as the screen showed them: code page 437 glyphs in a UTF-8 terminal.
 void printKeptLines(std::FILE* stream) {
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    for (const std::string& line : keptLines()) {
-        const std::string shown = utf8 ? cp437ToUtf8(line) : line;
-        std::fprintf(stream, "%s\n", shown.c_str());
-    }
+    for (const std::string& line : printedKeptLines()) std::fprintf(stream, "%s\n", line.c_str());
     std::fflush(stream);
 }
 
