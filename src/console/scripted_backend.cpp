@@ -67,6 +67,7 @@ void ScriptedBackend::add(const Script& steps) {
 
 void ScriptedBackend::present(const ScreenBuffer& screen, bool waitingForInput) {
     ++presents_;
+    lastPresented_ = screen;
     if (waitingForInput) {
         ++waitingPresents_;
         lastShown_ = screen;

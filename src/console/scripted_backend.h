@@ -74,6 +74,8 @@ class ScriptedBackend : public ConsoleBackend {
     int waitingPresents() const { return waitingPresents_; }
     // The screen as it was last shown while the program waited for input.
     const ScreenBuffer& lastShown() const { return lastShown_; }
+    // The screen as it was last presented, waiting or not.
+    const ScreenBuffer& lastPresented() const { return lastPresented_; }
 
   private:
     // Drops pauses that are over; true when an event is at the front.
@@ -89,6 +91,7 @@ class ScriptedBackend : public ConsoleBackend {
     int presents_ = 0;
     int waitingPresents_ = 0;
     ScreenBuffer lastShown_;
+    ScreenBuffer lastPresented_;
 };
 
 }  // namespace tolmir

@@ -228,11 +228,14 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
         state_ = State::linuxFunction;
         return;
     }
-    if (isParameter(b) || isIntermediate(b)) {
+    // rxvt ends its Shift forms with "$" (Esc [ 2 $), which is an intermediate byte
+    // elsewhere: after parameters it ends the sequence, so that it swallows no key.
+    const bool rxvtFinal = csi && b == '$' && !body_.empty();
+    if ((isParameter(b) || isIntermediate(b)) && !rxvtFinal) {
         if (body_.size() <= kLongestSequence) body_ += static_cast<char>(b);
         return;
     }
-    if (isFinal(b)) {
+    if (isFinal(b) || rxvtFinal) {
         if (csi && body_.empty() && b == 'M') {
             // A mouse report in the encoding curses did not ask for: three bytes follow.
             state_ = State::mouseReport;
