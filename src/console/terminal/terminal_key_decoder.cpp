@@ -248,9 +248,10 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
         return;
     }
     // A control character or a character beyond ASCII breaks the sequence off; it is input
-    // of its own.
+    // of its own. Esc O so broken off was Alt with a capital O.
+    const bool altO = !csi && body_.empty();
     state_ = State::ground;
-    emit(unknownKey(), out);
+    emit(altO ? *altKey('O') : unknownKey(), out);
     ground(b, out);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/key_codes.h"
+#include "console/terminal/xterm_key_forms.h"
 #include "testing/scoped_locale.h"
 
 namespace tolmir {
@@ -44,83 +45,23 @@ std::string one(int scan, int ch, int shift) {
 
 const std::string kUnknown = one(scan::unknown, 0, 0);
 
-// xterm's modifier parameters and the shift states they give: Shift 2, Alt 8, Ctrl 4.
-struct Modifier {
-    int parameter;
-    int shift;
-};
-constexpr Modifier kModifiers[] = {{2, 2}, {3, 8}, {4, 10}, {5, 4}, {6, 6}, {7, 12}, {8, 14}};
-
-// The PC codes of a cursor key: plain (also with Shift), with Ctrl, with Alt.
-struct CursorCase {
-    std::string form;  // the sequence with %d for the modifier parameter
-    int plain, ctrl, alt;
-};
-
-std::string withModifier(std::string form, int parameter) {
-    form.replace(form.find("%d"), 2, std::to_string(parameter));
-    return form;
-}
-
-int expectedScan(const CursorCase& c, int shift) {
-    if (shift & 8) return c.alt;
-    if (shift & 4) return c.ctrl;
-    return c.plain;
-}
-
-TEST(TerminalKeyDecoderTest, ModifiedCursorKeysGiveTheirPcCodes) {
-    const CursorCase cases[] = {
-        {"\033[1;%dA", 72, 141, 152}, {"\033[1;%dB", 80, 145, 160}, {"\033[1;%dD", 75, 115, 155},
-        {"\033[1;%dC", 77, 116, 157}, {"\033[1;%dH", 71, 119, 151}, {"\033[1;%dF", 79, 117, 159},
-        {"\033[5;%d~", 73, 132, 153}, {"\033[6;%d~", 81, 118, 161}, {"\033[2;%d~", 82, 146, 162},
-        {"\033[3;%d~", 83, 147, 163}, {"\033[1;%d~", 71, 119, 151}, {"\033[4;%d~", 79, 117, 159},
-        {"\033O%dA", 72, 141, 152},
-    };
-    for (const CursorCase& c : cases) {
-        for (const Modifier& m : kModifiers) {
-            const std::string bytes = withModifier(c.form, m.parameter);
-            EXPECT_EQ(describe(decode(bytes)), one(expectedScan(c, m.shift), 0, m.shift))
-                << c.form << " " << m.parameter;
-        }
+TEST(TerminalKeyDecoderTest, ModifiedKeysAndAltWithALetterOrDigitGiveTheirPcCodes) {
+    std::vector<testing::KeyForm> forms = testing::modifiedKeyForms();
+    for (const testing::KeyForm& alt : testing::altKeyForms()) forms.push_back(alt);
+    for (const testing::KeyForm& form : forms) {
+        EXPECT_EQ(describe(decode(form.bytes)), one(form.scan, form.ch, form.shift))
+            << form.bytes.substr(1);
     }
 }
 
-TEST(TerminalKeyDecoderTest, FunctionKeysInEveryFormGiveTheirPcCodes) {
-    // F1-F12 with Shift, Ctrl and Alt.
-    const char* forms[] = {"\033[1;%dP",  "\033[1;%dQ",  "\033[1;%dR",  "\033[1;%dS",
-                           "\033[15;%d~", "\033[17;%d~", "\033[18;%d~", "\033[19;%d~",
-                           "\033[20;%d~", "\033[21;%d~", "\033[23;%d~", "\033[24;%d~"};
-    for (int n = 1; n <= 12; ++n) {
-        const int shifted = n <= 10 ? 83 + n : 124 + n;
-        const int ctrl = n <= 10 ? 93 + n : 126 + n;
-        const int alt = n <= 10 ? 103 + n : 128 + n;
-        for (const Modifier& m : kModifiers) {
-            const int scan = (m.shift & 8) ? alt : (m.shift & 4) ? ctrl : shifted;
-            EXPECT_EQ(describe(decode(withModifier(forms[n - 1], m.parameter))),
-                      one(scan, 0, m.shift))
-                << "F" << n << " " << m.parameter;
-        }
-    }
+TEST(TerminalKeyDecoderTest, OtherFormsOfTheSameKeys) {
+    EXPECT_EQ(describe(decode("\033O5A")), one(141, 0, 4));  // an old xterm's Ctrl+Up
     EXPECT_EQ(describe(decode("\033OP")), one(59, 0, 0));
     EXPECT_EQ(describe(decode("\033[11~")), one(59, 0, 0));
+    EXPECT_EQ(describe(decode("\033[7~")), one(71, 0, 0));      // rxvt's Home
     EXPECT_EQ(describe(decode("\033[15;3~")), one(108, 0, 8));  // Alt+F5
     EXPECT_EQ(describe(decode("\033[[E")), one(63, 0, 0));      // the Linux console's F5
-}
-
-TEST(TerminalKeyDecoderTest, AltWithALetterOrADigitIsThePcAltCode) {
-    const std::string letters = "qwertyuiopasdfghjklzxcvbnm";
-    const int scans[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,
-                         33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char small = letters[i];
-        const char capital = static_cast<char>(small - 'a' + 'A');
-        EXPECT_EQ(describe(decode(std::string("\033") + small)), one(scans[i], 0, 8)) << small;
-        EXPECT_EQ(describe(decode(std::string("\033") + capital)), one(scans[i], 0, 10)) << capital;
-    }
-    for (char digit = '1'; digit <= '9'; ++digit) {
-        EXPECT_EQ(describe(decode(std::string("\033") + digit)), one(120 + digit - '1', 0, 8));
-    }
-    EXPECT_EQ(describe(decode("\0330")), one(129, 0, 8));
+    EXPECT_EQ(describe(decode("\033[Z")), one(15, 0, 2));       // Shift+Tab
 }
 
 TEST(TerminalKeyDecoderTest, OnlyALoneEscIsEsc) {
