@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/key_codes.h"
-#include "console/terminal/xterm_key_forms.h"
+#include "testing/key_forms.h"
 #include "testing/scoped_locale.h"
 
 namespace tolmir {

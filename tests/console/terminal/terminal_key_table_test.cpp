@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/terminal/terminal_tmux.h"
-#include "console/terminal/xterm_key_forms.h"
+#include "testing/key_forms.h"
 
 namespace tolmir::testing {
 namespace {
@@ -23,74 +22,20 @@ struct Sent {
     std::string expected;
 };
 
-std::string unescapeTerminfo(const std::string& value) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '^' && i + 1 < value.size()) {
-            const char next = value[++i];
-            out += next == '?' ? '\177' : static_cast<char>(next & 0x1F);
-        } else if (c == '\\' && i + 1 < value.size()) {
-            const char next = value[++i];
-            switch (next) {
-                case 'E':
-                case 'e':
-                    out += '\033';
-                    break;
-                case 's':
-                    out += ' ';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                default:
-                    out += next;  // \\ \, \^ \:
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The description's key capabilities that send an escape sequence, but for what is no
-// modified key of the cursor block or a function key: the mouse, keypad Enter and the
-// keypad's other keys (which type their characters), focus reports.
-std::vector<Sent> terminfoForms(const std::string& term) {
-    static const std::set<std::string> kSkipped = {"kmous", "kent", "ka1",   "ka2", "ka3",
-                                                   "kb1",   "kb2",  "kb3",   "kc1", "kc2",
-                                                   "kc3",   "kxIN", "kxOUT", "kbs"};
-    std::istringstream lines(runCommand({"infocmp", "-1", "-x", term}));
+std::vector<Sent> describedForms(const std::string& term) {
     std::vector<Sent> forms;
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (line.size() < 3 || line[0] != '\t' || line[1] != 'k' || equals == std::string::npos) {
-            continue;
-        }
-        const std::string name = line.substr(1, equals - 1);
-        if (kSkipped.count(name) != 0 || name.rfind("kp", 0) == 0) continue;
-        std::string value = line.substr(equals + 1);
-        if (!value.empty() && value.back() == ',') value.pop_back();
-        const std::string bytes = unescapeTerminfo(value);
-        if (bytes.size() < 2 || bytes[0] != '\033') continue;
-        forms.push_back({name, bytes, ""});
-    }
+    for (const KeyForm& form : describedKeyForms(term))
+        forms.push_back({form.name, form.bytes, ""});
     return forms;
 }
 
 std::vector<Sent> xtermForms() {
     std::vector<Sent> forms;
     for (const KeyForm& form : modifiedKeyForms()) {
-        forms.push_back({form.bytes.substr(1), form.bytes, form.logLine()});
+        forms.push_back({form.name, form.bytes, form.logLine()});
     }
     for (const KeyForm& form : altKeyForms()) {
-        forms.push_back({"Alt " + form.bytes.substr(1), form.bytes, form.logLine()});
+        forms.push_back({form.name, form.bytes, form.logLine()});
     }
     return forms;
 }
@@ -139,7 +84,7 @@ TEST_P(KeyTableTest, EveryModifiedKeyIsOnePcKey) {
     TermcheckPane pane({std::string("TERM=") + GetParam()});
     ASSERT_TRUE(pane.waitForLine("ready"));
     ASSERT_NO_FATAL_FAILURE(sendAndCompare(pane, xtermForms()));
-    const std::vector<Sent> described = terminfoForms(GetParam());
+    const std::vector<Sent> described = describedForms(GetParam());
     EXPECT_GT(described.size(), 10u);
     ASSERT_NO_FATAL_FAILURE(sendAndCompare(pane, described));
 }
