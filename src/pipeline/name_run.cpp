@@ -7,15 +7,15 @@
 #include "db/data_directory.h"
 #include "db/name_file_reader.h"
 #include "pipeline/dictionary.h"
-#include "rotation/file_rotation.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
-#include "rotation/rotation_journal.h"
 #include "pipeline/sort_failure.h"
 #include "pipeline/usage_counting.h"
+#include "rotation/file_rotation.h"
+#include "rotation/rotation_journal.h"
 #include "support/array_store.h"
 
 namespace tolmir {
@@ -90,6 +90,13 @@ class NameRun {
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
 
+        // Before the first read: another program that writes to the database while this run
+        // works on it must not have its work silently dropped by the rotation.
+        s = identifySources(
+            fs, {data_.pathOf("NAME2.DAT"), data_.pathOf("INDIV2.DAT"), data_.pathOf("MARR2.DAT")},
+            &sources_);
+        if (!s) return failedWith(s);
+
         std::optional<NameRunResult> early = loadNames();
         if (early) return *early;
         s = countNameUses(data_, *table_, view_);
@@ -102,7 +109,7 @@ class NameRun {
             return sortFailed(sorted);
         }
         Dictionary dictionary;
-        s = Dictionary::read(data_, &dictionary);
+        s = Dictionary::read(data_, &dictionary, settings_.rules.letters());
         if (!s) return failedWith(s);
         applyDictionary(dictionary, *table_);
 
@@ -131,12 +138,12 @@ class NameRun {
         if (result.end != RunEnd::finished) return result;
 
         bool committed = false;
-        s = rotateFiles(target_, &committed);
+        s = rotateFiles(target_, sources_, &committed);
         // The rotation removes or keeps the new files itself, as the state it reports says.
         recordFilesWritten_ = false;
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
-        // half way: the next start finishes them.
+        // half way and could not be undone: the next start finishes them.
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
@@ -145,7 +152,7 @@ class NameRun {
     std::optional<NameRunResult> loadNames() {
         view_.announcePhase("Gathering information");
         PrefixList prefixes;
-        Status s = PrefixList::read(data_, &prefixes);
+        Status s = PrefixList::read(data_, &prefixes, settings_.rules.letters());
         if (!s) return failedWith(s);
         NameFileReader reader;
         s = reader.open(*settings_.fs, data_.pathOf("NAME2.DAT"));
@@ -184,7 +191,7 @@ class NameRun {
         Status s = openChangeList(target_, &changes_);
         if (!s) return failedWith(s);
         changeCount_ = 0;
-        ListContext list{*table_, cb_, changes_, changeCount_, target_};
+        ListContext list{*table_, cb_, changes_, changeCount_, target_, settings_.rules.letters()};
 
         setListBox(cb_);
         int answer = -1;
@@ -195,7 +202,7 @@ class NameRun {
 
         if (changeCount_ != 0 && hooks_.review) {
             std::int32_t count = changeCount_;
-            ListContext review{*table_, cb_, changes_, count, target_};
+            ListContext review{*table_, cb_, changes_, count, target_, settings_.rules.letters()};
             setListBox(cb_);
             answer = -1;
             s = hooks_.review(review, &answer);
@@ -265,6 +272,7 @@ class NameRun {
     DataDirectory target_;
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
+    std::vector<SourceFile> sources_;
     std::optional<NameTable> table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;

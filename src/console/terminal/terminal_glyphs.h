@@ -8,7 +8,8 @@
 
 namespace tolmir {
 
-// The glyph of a code and the way back: cp437ToUnicode and unicodeToCp437 (console/cp437.h).
+// The glyph of a code, and the way back from a typed character: cp437ToUnicode and
+// unicodeToCp437 (console/cp437.h).
 
 // What a terminal without a UTF-8 locale shows instead: a line-drawing character of the
 // terminal's alternate set (`acs` is its VT100 letter, such as 'q' for a horizontal line)
