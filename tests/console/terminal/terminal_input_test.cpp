@@ -99,7 +99,7 @@ TEST(TerminalKeysXtermTest, XtermSequencesDecodeToPcCodes) {
                        bytes("\t", "key 15 9 0"),         bytes("\003", "key 70 0 4"),
                        bytes("m", "key 50 109 0"),        bytes("\xc3\x91", "key 86 165 0"),
                    });
-    // A character code page 437 lacks gives no key at all.
+    // A character code page 437 lacks is the unknown key, and what follows it still comes.
     pane.sendBytes("\xe2\x82\xac");
     pane.sendBytes("q");
     ASSERT_TRUE(pane.waitForLine("key 16 113 0"));
