@@ -4,6 +4,7 @@
 
 #include "console/frames.h"
 #include "console/platform.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 
@@ -74,6 +75,9 @@ void waitButtonsReleased() {
     Platform& p = platform();
     if (!p.pointer.present) return;
     while ((p.pointer.buttons & ~p.pointer.ignored) != 0) {
+        // A release may not come (nor a key, while a too small window holds the input
+        // back): a stop signal ends the wait, so that the run can end.
+        if (stopSignal() != 0) return;
         bool keyWaiting = false;
         if (takePointerEvent(0, &keyWaiting)) continue;
         if (!keyWaiting) {

@@ -25,7 +25,7 @@ int pointerShown();
 
 // Returns when no button is down. A key that arrives meanwhile ends the wait too: a
 // terminal can lose a release, and the key would otherwise be stuck behind the wait; the
-// buttons still held are then ignored until they are released.
+// buttons still held are then ignored until they are released. A stop signal ends it too.
 void waitButtonsReleased();
 
 // For a screen that has just been drawn: the buttons held now were pressed for what was

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "input/start_input.h"
 #include "testing/scripted_console.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -54,6 +56,15 @@ TEST_F(EarlierPressesTest, AKeyThatEndsTheWaitForAReleaseLeavesTheButtonIgnored)
     poll();  // the button still held, moved onto Quit: no press
     EXPECT_EQ(cb.eventLeft, 0);
     EXPECT_EQ(cb.eventCode, 0);
+}
+
+TEST_F(EarlierPressesTest, AStopSignalEndsTheWaitForARelease) {
+    console.backend.add({press(25, 5)});
+    poll();
+    noteStopSignal(SIGTERM);
+    waitButtonsReleased();  // with nothing more in the script: it would wait for ever
+    forgetStopSignal();
+    EXPECT_EQ(platform().pointer.buttons, 1);
 }
 
 }  // namespace
