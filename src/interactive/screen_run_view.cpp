@@ -98,7 +98,7 @@ void ScreenRunView::reportFailure(const Status& status) {
     std::vector<std::string> lines = {"TOLMIR had to stop because of an error:", ""};
     for (std::string& line : wrapText(status.message(), 79)) lines.push_back(std::move(line));
     lines.push_back("");
-    writeKeptLines(lines);
+    writeKeptLocaleLines(lines);
     writeAtCursor("Hit any key to continue.", true);
     waitForAnyKey();
 }

@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "db/data_directory.h"
-#include "rotation/rotation_recovery.h"
 #include "interactive/screen_run_view.h"
+#include "rotation/rotation_recovery.h"
 #include "screens/screen_text.h"
 
 namespace tolmir {
@@ -23,7 +23,7 @@ Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
         for (std::string& line : wrapText(paragraph, 79)) lines.push_back(std::move(line));
         lines.push_back("");
     }
-    writeKeptLines(lines);
+    writeKeptLocaleLines(lines);
     writeAtCursor("Hit any key to continue.", true);
     waitForAnyKey();
     return s;

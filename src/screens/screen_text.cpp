@@ -33,6 +33,18 @@ void writeKeptLines(const std::vector<std::string>& lines) {
     }
 }
 
+void writeKeptLocaleLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const std::string cells = localeToCp437(line);
+        writeAtCursor(cells, true);
+        keepLine(cells, line);
+    }
+}
+
+void keepLocaleLine(const std::string& line) {
+    keepLine(localeToCp437(line), line);
+}
+
 void keepLine(std::string line, std::string printed) {
     kept().push_back(std::move(line));
     printedForms().push_back(std::move(printed));

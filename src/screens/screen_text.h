@@ -12,6 +12,11 @@ namespace tolmir {
 
 // Writes each line at the cursor, ending its line, and keeps it.
 void writeKeptLines(const std::vector<std::string>& lines);
+// The same for lines in the locale's encoding (messages that name files): drawn in code page
+// 437, printed to the normal terminal as they are.
+void writeKeptLocaleLines(const std::vector<std::string>& lines);
+// Keeps a line in the locale's encoding that is not drawn (a report after the last screen).
+void keepLocaleLine(const std::string& line);
 // Keeps a line that was drawn by other means. `printed`, when not empty, is what the normal
 // terminal shows for it afterwards, in the locale's encoding (a line that names a directory
 // with letters code page 437 lacks).
