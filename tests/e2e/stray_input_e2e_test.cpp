@@ -16,7 +16,7 @@
 namespace tolmir::testing {
 namespace {
 
-// tmux-256color's name for a key of the terminal description that has Shift, Ctrl or Alt:
+// A terminal description's name for a key with Shift, Ctrl or Alt:
 // the capitals of the extended names (kUP5, kLFT), the function keys from F13 on, and the
 // standard names of Shift with Up, Down and Tab.
 bool isModifiedKey(const std::string& name) {
