@@ -31,6 +31,7 @@ struct ScriptStep {
     Type type = Type::event;
     InputEvent event;
     std::uint32_t ticks = 0;  // a pause's length
+    bool delivered = false;   // the terminal has delivered it already (see deliver())
 };
 using Script = std::vector<ScriptStep>;
 
@@ -59,12 +60,16 @@ class ScriptedBackend : public ConsoleBackend {
     // Appends the steps to the script.
     void add(std::initializer_list<Script> steps);
     void add(const Script& steps);
+    // Appends events that the terminal has delivered already, before the program looks:
+    // takeDeliveredPointerEvents hands out their pointer events.
+    void deliver(const Script& steps);
     // Steps not yet taken.
     std::size_t pending() const { return steps_.size(); }
 
     void present(const ScreenBuffer& screen, bool waitingForInput) override;
     bool peekEvent(InputEvent* event, int timeoutMs) override;
     void popEvent() override;
+    void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) override;
     bool hasPointer() const override { return pointer_; }
     void bell() override { ++bells_; }
 

@@ -1,6 +1,7 @@
 #include "input/pointer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "console/frames.h"
 #include "console/platform.h"
@@ -85,15 +86,20 @@ void waitButtonsReleased() {
             if (takePointerEvent(kIdleWaitMs, &keyWaiting)) continue;
         }
         if (keyWaiting) {
-            ignoreEarlierPresses();
+            p.pointer.ignored = p.pointer.buttons;
             return;
         }
     }
 }
 
 void ignoreEarlierPresses() {
-    PointerState& state = platform().pointer;
-    state.ignored = state.buttons;
+    Platform& p = platform();
+    // Clicks made while something else was shown (a long phase, the request to enlarge the
+    // window) are waiting unread: taken now, they only bring the buttons' state up to date.
+    std::vector<PointerEvent> delivered;
+    p.backend->takeDeliveredPointerEvents(&delivered);
+    for (const PointerEvent& event : delivered) trackPointerEvent(p.pointer, event);
+    p.pointer.ignored = p.pointer.buttons;
 }
 
 void confinePointer(const ControlBlock& cb) {

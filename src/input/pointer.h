@@ -28,8 +28,9 @@ int pointerShown();
 // buttons still held are then ignored until they are released. A stop signal ends it too.
 void waitButtonsReleased();
 
-// For a screen that has just been drawn: the buttons held now were pressed for what was
-// shown before, so they read as up until they are released, and their moves and release
+// For a screen that has just been drawn: the clicks the terminal has delivered meanwhile and
+// the buttons held now were made for what was shown before. The clicks are taken without
+// acting; the held buttons read as up until they are released, and their moves and release
 // mean nothing here.
 void ignoreEarlierPresses();
 

@@ -34,5 +34,13 @@ TEST_F(EarlierPressTest, TheEditorsProceedClickStopsAtTheReview) {
     EXPECT_EQ(runScreen(runChangeReview), -1);
 }
 
+TEST_F(EarlierPressTest, AClickMadeBeforeTheReviewWasDrawnIsNotTaken) {
+    // A click on Proceed while a long phase was shown, waiting unread; then Alt+F5.
+    console.backend.deliver(press(25, 5));
+    console.backend.deliver(release(25, 5));
+    console.backend.add({waitTicks(1), key(scan::altF5, 0, 8)});
+    EXPECT_EQ(runScreen(runChangeReview), -1);
+}
+
 }  // namespace
 }  // namespace tolmir

@@ -54,6 +54,20 @@ void TerminalBackend::popEvent() {
     if (!queue.empty()) queue.pop_front();
 }
 
+void TerminalBackend::takeDeliveredPointerEvents(std::vector<PointerEvent>* events) {
+    if (!started_) return;
+    pump(0);
+    auto& queue = input_.queue();
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->type == InputEvent::Type::pointer) {
+            events->push_back(it->pointer);
+            it = queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool TerminalBackend::hasPointer() const {
     return started_ && input_.hasPointer();
 }

@@ -28,6 +28,7 @@ class TerminalBackend final : public ConsoleBackend {
     // wait until the screen they are meant for is shown again.
     bool peekEvent(InputEvent* event, int timeoutMs) override;
     void popEvent() override;
+    void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) override;
     bool hasPointer() const override;
     void bell() override;
 
