@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "util/whole_file.h"
-
 namespace tolmir::cli {
 namespace {
 
@@ -83,8 +81,9 @@ Status parseEdits(std::string_view text, const std::string& shownName, TextEncod
 
 Status readEditsFile(FileSystem& fs, const std::string& path, TextEncoding encoding,
                      std::vector<EditAction>* actions) {
+    // A pipe (/dev/stdin, <(...)) has no size to go by: what counts is all it gives.
     std::string text;
-    Status s = readWholeFile(fs, path, &text);
+    Status s = fs.readInput(path, &text);
     if (!s) return s;
     return parseEdits(text, path, encoding, actions);
 }

@@ -1,8 +1,10 @@
 #include "cli/list_command.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "cli/nameless_file.h"
 #include "pipeline/load_phases.h"
 
 namespace tolmir::cli {
@@ -13,13 +15,20 @@ bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& 
         view.reportFailure(Status::notFound(options.directory + " is not an existing directory"));
         return false;
     }
-    const LoadResult loaded = loadAlphabetisedNames(DataDirectory(fs, options.directory),
-                                                    options.rules, cb, view, table, prefixesRead);
+    const DataDirectory data(fs, options.directory);
+    // A name file that counts no name is refused before the run, as --apply refuses it.
+    if (Status s = refuseNamelessFile(fs, data.pathOf(nameFileName)); !s) {
+        view.reportFailure(s);
+        return false;
+    }
+    const LoadResult loaded =
+        loadAlphabetisedNames(data, options.rules, cb, view, table, prefixesRead);
     if (loaded.end == LoadEnd::failed) view.reportFailure(loaded.status);
     return loaded.end == LoadEnd::loaded;
 }
 
-int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
+int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out,
+            int* outputError) {
     ControlBlock cb;
     HeldNameTable held;
     if (!alphabetisedNames(fs, options, cb, view, &held, nullptr)) return 1;
@@ -32,8 +41,10 @@ int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE*
         lines += std::to_string(position) + '\t' + std::to_string(entry.usageCount) + '\t' +
                  outwardText(trimmedName(entry), options.encoding) + '\n';
     }
-    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
-        view.reportFailure(Status::ioError("cannot write the list to standard output"));
+    // One write: the first failure, a closed pipe say, ends it.
+    errno = 0;
+    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) {
+        *outputError = errno != 0 ? errno : EIO;
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/frames.h"
 #include "console/key_codes.h"
 #include "console/platform.h"
 #include "util/stop_signals.h"
@@ -107,6 +108,8 @@ bool readLine(std::string* line) {
     for (;;) {
         if (stopSignal() != 0) return false;
         const std::string key = readKey();
+        // A character without a code page 437 form is not silently lost.
+        if (keyCode(key) == keyCodeOf(scan::unknown)) tone(999, 1);
         if (key.size() != 1) continue;  // nothing yet, or an extended key
         const auto ch = static_cast<std::uint8_t>(key[0]);
         if (ch == 13) return true;
@@ -133,7 +136,7 @@ std::string readKey() {
     Platform& p = platform();
     KeyEvent key;
     if (!peekKey(&key, 0)) {
-        p.backend->present(p.screen, true);
+        presentScreen(Frame::waitingForInput);
         if (!peekKey(&key, kIdleWaitMs)) return {};
     }
     p.backend->popEvent();
@@ -156,7 +159,8 @@ int keyCode(std::string_view key) {
 void tone(int frequency, int ticks) {
     (void)frequency;  // a terminal has only its bell
     Platform& p = platform();
-    p.backend->present(p.screen, false);
+    // The beep and its pause belong to what the screen shows now.
+    presentScreen(Frame::mustShow);
     p.backend->bell();
     if (ticks > 0) p.clock->waitTicks(static_cast<std::uint32_t>(ticks));
 }

@@ -7,7 +7,7 @@
 namespace tolmir {
 Status openChangeList(const DataDirectory& directory, ChangeList* list) {
     list->close();
-    return directory.fs().openReadWrite(directory.pathOf(changeListName), &list->file_);
+    return directory.fs().create(directory.pathOf(changeListName), &list->file_);
 }
 
 Status ChangeList::readChange(std::int32_t r, ChangeRecord* change) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
 #include "input/wait.h"
 #include "interactive/screen_run_view.h"
@@ -49,8 +51,9 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
             writeAtCursor("Location of NAME2.DAT: ", false);
             std::string typed;
             if (!readLine(&typed)) return false;
-            std::replace(typed.begin(), typed.end(), '\\', '/');
-            *directory = typed;
+            // Typed in code page 437, used as a path in the locale's encoding.
+            *directory = cp437ToLocale(typed);
+            std::replace(directory->begin(), directory->end(), '\\', '/');
             setColours(7, 0);
             moveCursor(21, 25);
             writeAtCursor(std::string(80, ' '), false);

@@ -5,6 +5,7 @@
 
 #include "db/change_list.h"
 #include "db/data_directory.h"
+#include "db/system_files.h"
 #include "pipeline/load_phases.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
@@ -61,6 +62,7 @@ class NameRun {
                               : Status::ioError(result.status.message() + "; " + deleted.message());
         }
         result.changeCount = changeCount_;
+        result.zeroedFields = zeroedFields_;
         return result;
     }
 
@@ -71,6 +73,11 @@ class NameRun {
         if (!s) return failedWith(s);
         if (target_.path() != data_.path()) {
             s = fs.lockDirectory(target_.path(), &targetLock_);
+            if (!s) return failedWith(s);
+        }
+
+        for (const DataDirectory* dir : {&data_, &target_}) {
+            s = checkSystemFilesAreRegular(*dir);
             if (!s) return failedWith(s);
         }
 
@@ -121,7 +128,14 @@ class NameRun {
             return failedWith(Status::badData("the names of " + data_.pathOf(nameFileName) +
                                               " cannot be numbered within their count"));
         }
-        s = rewriteRecordFiles(data_, newFiles_, *table_, view_);
+        // A record file another program wrote to meanwhile is reported as that, before its
+        // new length reads as a damaged header.
+        s = checkSourcesUnchanged(fs, sources_);
+        if (!s)
+            return failedWith(Status::refused(s.message() +
+                                              "; nothing was renamed: the database files are as "
+                                              "they were, and no new file was written"));
+        s = rewriteRecordFiles(data_, newFiles_, *table_, view_, &zeroedFields_);
         if (!s) return failedWith(s);
 
         NameRunResult result = rebuildNameFile();
@@ -216,6 +230,7 @@ class NameRun {
     HeldNameTable table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
+    ZeroedFields zeroedFields_;
     // A run that does not finish leaves no new file behind: none is of use without the
     // others. After the locks, so that the files go while the directories are held.
     NewDatabaseSet newFiles_{target_};

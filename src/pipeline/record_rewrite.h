@@ -28,14 +28,24 @@ class NewNumberMap {
     std::uint16_t operator()(std::uint16_t oldNumber) const {
         return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
     }
+    // Whether the old number lies above N, naming no name.
+    bool isAboveCount(std::uint16_t oldNumber) const { return oldNumber >= newNumbers_.size(); }
 
   private:
     std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
 };
 
 // One record in place: unchanged when marked "D"; otherwise every name field renumbered
-// and every value group cleared by clearValueGroup. No other byte changes.
-void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
+// and every value group cleared by clearValueGroup. No other byte changes. Answers how
+// many name fields named a number above N and so became 0.
+int renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
+
+// The name fields of ordinary records that named a number above the name count and were
+// written as 0, per file: what a run repairs without being asked.
+struct ZeroedFields {
+    std::int64_t individual = 0;
+    std::int64_t marriage = 0;
+};
 
 // Writes INDIV2.NEW, then MARR2.NEW, of `files` from INDIV2.DAT and MARR2.DAT of
 // `source` (the same directory for a run in place), each announced with its title and
@@ -44,9 +54,9 @@ void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* reco
 // left complete but unsynced, so that the disk takes them in while the name file is
 // rebuilt: files.finish() syncs them.
 //
-// On any failure the set is abandoned, the .DAT files are untouched, and the Status
-// names what failed.
+// *zeroed (when given) counts the name fields set to 0. On any failure the set is
+// abandoned, the .DAT files are untouched, and the Status names what failed.
 Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
-                          const NameTable& table, RunView& view);
+                          const NameTable& table, RunView& view, ZeroedFields* zeroed = nullptr);
 
 }  // namespace tolmir

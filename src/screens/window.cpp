@@ -100,6 +100,7 @@ int runMenu(const WindowSpec& setup, std::span<const std::string> lines, int wid
     cb.boxRight = static_cast<std::int16_t>(setup.left + width);
     confinePointer(cb);
     showPointer();
+    ignoreEarlierPresses();
 
     auto moveTo = [&](int item) {
         if (item == current) return;
