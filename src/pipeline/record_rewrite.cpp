@@ -1,10 +1,8 @@
 #include "pipeline/record_rewrite.h"
 
-#include <iterator>
 #include <utility>
 #include <vector>
 
-#include "db/layout.h"
 #include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
 
@@ -22,45 +20,6 @@ constexpr RewritePass passes[] = {
     {RecordKind::individual, "INDIV2.DAT", "INDIV2.NEW", "Establishing the new INDIV2.DAT"},
     {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
-
-// One record in place, with the layout's offsets known to the compiler so that the
-// loops over them unroll: this runs for each of possibly millions of records.
-template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3,
-          std::size_t... f>
-void renumberFields(std::uint8_t* record, const NewNumberMap& map, std::index_sequence<f...>) {
-    const auto renumber = [&](std::size_t offset) {
-        std::uint8_t* field = record + offset;
-        const std::uint16_t v = map(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
-        field[0] = static_cast<std::uint8_t>(v & 0xFF);
-        field[1] = static_cast<std::uint8_t>(v >> 8);
-    };
-    (renumber(nameFields[f]), ...);
-    for (std::size_t offset : valueGroups4) {
-        std::uint8_t* g = record + offset;
-        if (g[0] == 0 && g[1] == 0 && g[2] == 0 && g[3] == 2) g[3] = 0;
-    }
-    for (std::size_t offset : valueGroups3) {
-        std::uint8_t* g = record + offset;
-        if (g[0] == 0 && g[1] == 0 && g[2] == 2) g[2] = 0;
-    }
-}
-
-template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3>
-void renumberInPlace(std::uint8_t* record, std::size_t markOffset, const NewNumberMap& map) {
-    if (record[markOffset] == layout::deletedMark) return;
-    renumberFields<nameFields, valueGroups4, valueGroups3>(
-        record, map, std::make_index_sequence<std::size(nameFields)>{});
-}
-
-void renumberInPlace(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    if (kind == RecordKind::individual) {
-        renumberInPlace<layout::individualNameFields, layout::individualValueGroups4,
-                        layout::individualValueGroups3>(record, layout::individualMarkOffset, map);
-    } else {
-        renumberInPlace<layout::marriageNameFields, layout::marriageValueGroups4,
-                        layout::marriageValueGroups3>(record, layout::marriageMarkOffset, map);
-    }
-}
 
 Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
                    const NewNumberMap& map, RunView& view, RecordFileWriter& writer) {
@@ -80,10 +39,12 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
         s = reader.readRecords(r, &old, &n);
         if (!s) return s;
         block.assign(old, old + static_cast<std::size_t>(n) * size);
-        for (std::int32_t k = 0; k < n; ++k) {
-            view.showProgress(r + k, total);
-            renumberInPlace(pass.kind, map, block.data() + static_cast<std::size_t>(k) * size);
-        }
+        withRecordKind(pass.kind, [&](auto kind) {
+            for (std::int32_t k = 0; k < n; ++k) {
+                view.showProgress(r + k, total);
+                renumberRecord<kind()>(block.data() + static_cast<std::size_t>(k) * size, map);
+            }
+        });
         s = writer.writeRecords(r, n, block.data());
         if (!s) return s;
         r += n;
@@ -126,7 +87,7 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
 }
 
 void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    renumberInPlace(kind, map, record);
+    withRecordKind(kind, [&](auto k) { renumberRecord<k()>(record, map); });
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,

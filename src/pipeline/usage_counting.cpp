@@ -1,10 +1,8 @@
 #include "pipeline/usage_counting.h"
 
-#include <iterator>
-#include <utility>
 #include <vector>
 
-#include "db/layout.h"
+#include "db/record_fields.h"
 #include "db/record_file_reader.h"
 
 namespace tolmir {
@@ -28,28 +26,20 @@ constexpr CountingPass passes[] = {
 constexpr std::size_t bankCount = 4;
 constexpr std::size_t bankSize = 65536;
 
-// The fields' offsets are known to the compiler, so that the loop over them unrolls.
-template <const auto& fields, std::size_t... f>
-void countFields(const std::uint8_t* record, std::int32_t* bank, std::index_sequence<f...>) {
-    const auto count = [&](std::size_t k, std::size_t offset) {
-        const std::size_t v = record[offset] | std::size_t{record[offset + 1]} << 8;
-        // Most fields are empty; counting them all in one place would make every record
-        // wait for the last one's count.
-        if (v != 0) ++bank[(k % bankCount) * bankSize + v];
-    };
-    (count(f, fields[f]), ...);
-}
-
-template <const auto& fields>
-void countRecords(const std::uint8_t* records, std::int32_t n, std::size_t size,
-                  std::size_t markOffset, std::int32_t r, std::int32_t total, RunView& view,
-                  std::vector<std::int32_t>& banks) {
-    constexpr std::size_t fieldCount = std::size(fields);
+template <RecordKind kind>
+void countRecords(const std::uint8_t* records, std::int32_t n, std::int32_t r, std::int32_t total,
+                  RunView& view, std::vector<std::int32_t>& banks) {
+    std::int32_t* bank = banks.data();
     for (std::int32_t k = 0; k < n; ++k) {
         view.showProgress(r + k, total);
-        const std::uint8_t* record = records + static_cast<std::size_t>(k) * size;
-        if (record[markOffset] == layout::deletedMark) continue;
-        countFields<fields>(record, banks.data(), std::make_index_sequence<fieldCount>{});
+        const std::uint8_t* record =
+            records + static_cast<std::size_t>(k) * RecordShape<kind>::size;
+        if (isMarked<kind>(record)) continue;
+        forEachNameField<kind>(record, [&](std::size_t f, std::uint16_t v) {
+            // Most fields are empty; counting them all in one place would make every
+            // record wait for the last one's count.
+            if (v != 0) ++bank[(f % bankCount) * bankSize + v];
+        });
     }
 }
 
@@ -63,15 +53,8 @@ Status countFile(RecordFileReader& reader, const CountingPass& pass, RunView& vi
         std::int32_t n = 0;
         Status s = reader.readRecords(r, &records, &n);
         if (!s) return s;
-        if (pass.kind == RecordKind::individual) {
-            countRecords<layout::individualNameFields>(records, n, layout::individualRecordSize,
-                                                       layout::individualMarkOffset, r, total, view,
-                                                       banks);
-        } else {
-            countRecords<layout::marriageNameFields>(records, n, layout::marriageRecordSize,
-                                                     layout::marriageMarkOffset, r, total, view,
-                                                     banks);
-        }
+        withRecordKind(pass.kind,
+                       [&](auto kind) { countRecords<kind()>(records, n, r, total, view, banks); });
         r += n;
     }
     return reader.close();
