@@ -17,7 +17,7 @@ need_packages() {
     command -v pkg-config >/dev/null || missing+=(pkg-config)
     command -v tmux >/dev/null || missing+=(tmux)
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
-    [ -e /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+    [ -e /usr/include/isa-l/crc.h ] || missing+=(libisal-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
     [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
