@@ -43,19 +43,9 @@ struct RecordTally {
     long marked = 0;
 };
 
-// Checks one record file's header count against its length and, when the name count is
-// known, every name field of the records that are not marked "D".
-template <RecordKind kind>
-Status checkRecordFile(FileSystem& fs, const std::string& path, const std::string& label,
-                       long nameCount, Findings& findings, RecordTally* tally) {
-    using Shape = RecordShape<kind>;
-    std::unique_ptr<File> file;
-    std::uint64_t size = 0;
-    long count = -1;
-    Status s = check::openCounted(fs, path, label, findings, &file, &size, &count);
-    if (!s || count < 0) return s;
-    tally->count = count;
-    const std::uint64_t recordSize = Shape::size;
+// The findings that a record file's header count and length give.
+void checkLength(const std::string& label, std::uint64_t size, long count, std::uint64_t recordSize,
+                 Findings& findings) {
     std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * recordSize;
     if (size % recordSize != 0)
         findings.warning(label + ": the file's " + std::to_string(size) +
@@ -71,6 +61,32 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const std::strin
                          std::to_string((size - needed) / recordSize) +
                          " whole records beyond its header count " + std::to_string(count) +
                          "; a rewrite keeps only the counted records");
+}
+
+// Checks one record file's header count against its length and, when the name count is
+// known, every name field of the records that are not marked "D".
+template <RecordKind kind>
+Status checkRecordFile(FileSystem& fs, const std::string& path, const std::string& label,
+                       long nameCount, const WrittenRecordFile* written, Findings& findings,
+                       RecordTally* tally) {
+    using Shape = RecordShape<kind>;
+    const std::uint64_t recordSize = Shape::size;
+    // A file just written answers from what its writer saw, unless a field might lie
+    // above the name count: then it is read, so that each such field is named.
+    if (written != nullptr && written->count >= 0 &&
+        (nameCount < 0 || written->highestField <= static_cast<unsigned long>(nameCount))) {
+        tally->count = written->count;
+        tally->marked = written->marked;
+        checkLength(label, written->size, written->count, recordSize, findings);
+        return Status::ok();
+    }
+    std::unique_ptr<File> file;
+    std::uint64_t size = 0;
+    long count = -1;
+    Status s = check::openCounted(fs, path, label, findings, &file, &size, &count);
+    if (!s || count < 0) return s;
+    tally->count = count;
+    checkLength(label, size, count, recordSize, findings);
 
     // The records that are present are checked even when the file is short.
     std::uint64_t present = size / recordSize == 0 ? 0 : size / recordSize - 1;
@@ -115,7 +131,8 @@ std::string plural(long n, const char* one, const char* many) {
 // Checks the three files at `paths` (empty: missing, with `missing` as the finding) and
 // fills in the report's counts and summary.
 Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string (&labels)[3],
-                const std::string (&missing)[3], Findings& findings, CheckReport* report) {
+                const std::string (&missing)[3], const WrittenRecordFile* written,
+                Findings& findings, CheckReport* report) {
     if (paths[0].empty()) {
         findings.problem(missing[0]);
     } else {
@@ -133,8 +150,8 @@ Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string
             continue;
         }
         Status s = withRecordKind(kinds[i], [&](auto kind) {
-            return checkRecordFile<kind()>(fs, paths[i + 1], labels[i + 1], fieldLimit, findings,
-                                           &tallies[i]);
+            return checkRecordFile<kind()>(fs, paths[i + 1], labels[i + 1], fieldLimit,
+                                           written ? &written[i] : nullptr, findings, &tallies[i]);
         });
         if (!s) return s;
     }
@@ -177,10 +194,11 @@ Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* 
         if (!file.empty()) paths[i] = dir + file;
         missing[i] = labels[i] + ": missing from " + dir;
     }
-    return checkSet(fs, paths, labels, missing, findings, report);
+    return checkSet(fs, paths, labels, missing, nullptr, findings, report);
 }
 
-Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report) {
+Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report,
+                          const WrittenRecordFile* written) {
     *report = CheckReport();
     Findings findings(report);
     const std::string given[3] = {files.nameFile, files.individualFile, files.marriageFile};
@@ -194,7 +212,7 @@ Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckRepor
         if (error != 0) return fileFailure("examine", given[i], error);
         missing[i] = labels[i] + ": missing";
     }
-    return checkSet(fs, paths, labels, missing, findings, report);
+    return checkSet(fs, paths, labels, missing, written, findings, report);
 }
 
 std::string formatCheckReport(const CheckReport& report) {

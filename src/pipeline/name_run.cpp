@@ -7,15 +7,15 @@
 #include "db/data_directory.h"
 #include "db/name_file_reader.h"
 #include "pipeline/dictionary.h"
-#include "rotation/file_rotation.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
-#include "rotation/rotation_journal.h"
 #include "pipeline/sort_failure.h"
 #include "pipeline/usage_counting.h"
+#include "rotation/file_rotation.h"
+#include "rotation/rotation_journal.h"
 #include "support/array_store.h"
 
 namespace tolmir {
@@ -130,8 +130,17 @@ class NameRun {
         NameRunResult result = rebuildNameFile();
         if (result.end != RunEnd::finished) return result;
 
+        // The record files were summed and tallied as they were written: the rotation
+        // need not read them back.
+        WrittenSet written;
+        for (int k = 0; k < 2; ++k) {
+            FileFingerprint sum;
+            if (newRecordFiles_.contentSum(k, &sum.size, &sum.crc))
+                written.fingerprints[k + 1] = sum;
+            written.recordFiles[k] = newRecordFiles_.written(k);
+        }
         bool committed = false;
-        s = rotateFiles(target_, &committed);
+        s = rotateFiles(target_, written, &committed);
         // The rotation removes or keeps the new files itself, as the state it reports says.
         recordFilesWritten_ = false;
         if (!s && !committed) return failedWith(s);

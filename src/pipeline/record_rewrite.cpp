@@ -1,5 +1,6 @@
 #include "pipeline/record_rewrite.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,8 @@ constexpr RewritePass passes[] = {
 };
 
 Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
-                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer) {
+                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer,
+                   WrittenRecordFile* written) {
     view.announcePhase(pass.title);
     Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
@@ -32,6 +34,7 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     const std::size_t size = recordSize(pass.kind);
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
+    long marked = 0;
     // A block of records at a time: read, renumbered in a copy, written.
     for (std::int32_t r = 1; r <= total;) {
         const std::uint8_t* old = nullptr;
@@ -42,7 +45,9 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
         withRecordKind(pass.kind, [&](auto kind) {
             for (std::int32_t k = 0; k < n; ++k) {
                 view.showProgress(r + k, total);
-                renumberRecord<kind()>(block.data() + static_cast<std::size_t>(k) * size, map);
+                std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
+                marked += isMarked<kind()>(record);
+                renumberRecord<kind()>(record, map);
             }
         });
         s = writer.writeRecords(r, n, block.data());
@@ -51,6 +56,10 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     }
     s = reader.close();
     if (!s) return s;
+    // Every name field of a record not marked "D" now holds a value of the map.
+    written->count = total;
+    written->marked = marked;
+    written->highestField = map.highest();
     return writer.complete();
 }
 
@@ -58,6 +67,12 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
 
 NewNumberMap::NewNumberMap(std::vector<std::uint16_t> newNumbers)
     : newNumbers_(std::move(newNumbers)) {}
+
+std::uint16_t NewNumberMap::highest() const {
+    std::uint16_t h = 0;
+    for (std::uint16_t v : newNumbers_) h = std::max(h, v);
+    return h;
+}
 
 Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
     const std::int32_t nameCount = table.nameCount();
@@ -115,12 +130,21 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
     // failed run leaves no half of a new database behind.
     files->fs_ = &target.fs();
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k]);
+        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k],
+                        &files->written_[k]);
         if (s) continue;
         for (RecordFileWriter& writer : files->writers_) writer.abandon();
         return s;
     }
     return Status::ok();
+}
+
+WrittenRecordFile UnsyncedRecordFiles::written(int k) const {
+    WrittenRecordFile w = written_[k];
+    std::uint32_t crc = 0;
+    // The size is the one the file was given, for the check of its length.
+    if (!writers_[k].contentSum(&w.size, &crc)) w.count = -1;
+    return w;
 }
 
 Status UnsyncedRecordFiles::finish() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/database_check.h"
 #include "db/record_fields.h"
 #include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
@@ -27,6 +28,8 @@ class NewNumberMap {
     std::uint16_t operator()(std::uint16_t oldNumber) const {
         return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
     }
+    // The largest number the map gives: no renumbered field holds more.
+    std::uint16_t highest() const;
 
   private:
     std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
@@ -52,12 +55,19 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
 class UnsyncedRecordFiles {
   public:
     Status finish();
+    // Once finished: what the writer of INDIV2.NEW (k = 0) or MARR2.NEW (1) knows of it,
+    // the count -1 when the file is to be read back to be checked.
+    WrittenRecordFile written(int k) const;
+    bool contentSum(int k, std::uint64_t* size, std::uint32_t* crc) const {
+        return writers_[k].contentSum(size, crc);
+    }
 
   private:
     friend Status rewriteRecordFiles(const DataDirectory&, const DataDirectory&, const NameTable&,
                                      RunView&, UnsyncedRecordFiles*);
     FileSystem* fs_ = nullptr;
     RecordFileWriter writers_[2];
+    WrittenRecordFile written_[2];
 };
 
 // The same, leaving the files to be finished by *files.

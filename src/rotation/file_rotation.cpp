@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "db/database_check.h"
-#include "util/letter_case.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
+#include "util/letter_case.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -69,9 +69,10 @@ Status failedBeforeLooking(const DataDirectory& directory, const Status& failure
                       "files have been removed");
 }
 
-Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
+Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles,
+                   const WrittenRecordFile* written) {
     CheckReport report;
-    Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
+    Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report, written);
     if (!s || report.sound) return s;
     std::string text = "the new files fail their check before replacing the old ones: ";
     for (std::size_t i = 0; i < report.findings.size() && i < 3; ++i)
@@ -83,6 +84,10 @@ Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
 }  // namespace
 
 Status rotateFiles(const DataDirectory& directory, bool* committed) {
+    return rotateFiles(directory, WrittenSet(), committed);
+}
+
+Status rotateFiles(const DataDirectory& directory, const WrittenSet& written, bool* committed) {
     *committed = false;
     FileSystem& fs = directory.fs();
     RotationJournal journal;
@@ -124,9 +129,13 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
                        : Status::refused(std::string(journalName) +
                                          " of an interrupted earlier run is still there"));
 
-    Status s = checkNewSet(fs, newFiles);
-    for (std::size_t i = 0; s && i < newFiles.size(); ++i)
-        s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
+    Status s = checkNewSet(fs, newFiles, written.recordFiles);
+    for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
+        if (written.fingerprints[i])
+            journal.sets[i].newFile = *written.fingerprints[i];
+        else
+            s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
+    }
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) return failedUnchanged(fs, newFiles, s);
 

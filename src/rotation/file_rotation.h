@@ -5,7 +5,11 @@
 // the rotation is committed by a journal before the first rename (pipeline/
 // rotation_journal.h) and finished by whoever finds the journal next.
 
+#include <optional>
+
 #include "db/data_directory.h"
+#include "db/database_check.h"
+#include "rotation/rotation_journal.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -21,5 +25,14 @@ namespace tolmir {
 // point keeps the journal: the next start finishes the renames. A .DAT file that is
 // missing (a first run into an empty output directory) just gets no .OLD.
 Status rotateFiles(const DataDirectory& directory, bool* committed);
+
+// What the run knows of the .NEW files it has just written and synced, in the order of
+// rotatedBases: a fingerprint summed as a file was written is taken as it is (the file is
+// not read back), and the record files are checked from what their writers saw.
+struct WrittenSet {
+    std::optional<FileFingerprint> fingerprints[3];
+    WrittenRecordFile recordFiles[2];  // INDIV2.NEW, MARR2.NEW
+};
+Status rotateFiles(const DataDirectory& directory, const WrittenSet& written, bool* committed);
 
 }  // namespace tolmir

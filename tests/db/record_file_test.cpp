@@ -12,6 +12,7 @@
 #include "db/record_file_writer.h"
 #include "testing/fault_file_system.h"
 #include "testing/temp_dir.h"
+#include "util/crc32.h"
 
 namespace tolmir {
 namespace {
@@ -211,16 +212,27 @@ TEST(RecordFileReader, BlocksOfRecordsHandOutEveryRecordOnceInOrder) {
 
 // Small writes are gathered, large ones go straight to the file, and every byte lands
 // where its offset says, whatever the order.
+// The size and CRC-32 summed while writing stand for the file only when it was written
+// front to back; any other file must be read back for them.
 TEST(BlockFileWriter, WritesOfEverySizeLandWhereTheirOffsetsSay) {
     const struct {
         const char* what;
         std::vector<std::pair<std::uint64_t, std::size_t>> writes;  // offset, bytes
+        bool summed;
+        bool completedFirst;
     } cases[] = {
-        {"small and contiguous", {{0, 10}, {10, 1000}, {1010, 5}}},
-        {"one large", {{0, 3 * BlockFileWriter::blockBytes + 7}}},
-        {"large after small", {{0, 100}, {100, BlockFileWriter::blockBytes}, {262244, 3}}},
-        {"out of order", {{500000, 20}, {0, 20}, {20, BlockFileWriter::blockBytes / 2}}},
-        {"overwriting", {{0, 300000}, {1000, 10}, {299990, 20}}},
+        {"small and contiguous", {{0, 10}, {10, 1000}, {1010, 5}}, true, false},
+        {"one large", {{0, 3 * BlockFileWriter::blockBytes + 7}}, true, true},
+        {"large after small",
+         {{0, 100}, {100, BlockFileWriter::blockBytes}, {262244, 3}},
+         true,
+         false},
+        {"out of order",
+         {{500000, 20}, {0, 20}, {20, BlockFileWriter::blockBytes / 2}},
+         false,
+         false},
+        {"overwriting", {{0, 300000}, {1000, 10}, {299990, 20}}, false, true},
+        {"header last", {{21, 5000}, {0, 21}}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,8 +248,19 @@ TEST(BlockFileWriter, WritesOfEverySizeLandWhereTheirOffsetsSay) {
             expected.replace(offset, n, data);
             ASSERT_TRUE(writer.write(offset, data.data(), n));
         }
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
+        if (c.completedFirst) {
+            ASSERT_TRUE(writer.complete());
+            EXPECT_FALSE(writer.contentSum(&size, &crc)) << "not yet synced";
+        }
         ASSERT_TRUE(writer.finish());
         EXPECT_TRUE(dir.read("X.NEW") == expected);
+        ASSERT_EQ(writer.contentSum(&size, &crc), c.summed);
+        if (c.summed) {
+            EXPECT_EQ(size, expected.size());
+            EXPECT_EQ(crc, crc32(0, expected.data(), expected.size()));
+        }
     }
 }
 
