@@ -54,6 +54,7 @@ class NameRun {
 
     NameRunResult run() {
         NameRunResult result = phases();
+        counting_.stop();  // a run that ended early reads no more
         // The closing step: whatever the end, the change list goes.
         changes_.close();
         Status deleted = deleteChangeList(target_);
@@ -90,13 +91,17 @@ class NameRun {
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
 
+        // The record files are counted on a second thread while the names are loaded and
+        // sorted; the sort, which shows nothing, runs while the count is shown.
+        counting_.start(data_);
         std::optional<NameRunResult> early = loadNames();
         if (early) return *early;
-        s = countNameUses(data_, *table_, view_);
+        std::int16_t sorted = 0;
+        s = counting_.finish(*table_, view_,
+                             [&] { sorted = table_->sortByName(cb_, 1, table_->nameCount()); });
         if (!s) return failedWith(s);
 
         view_.announcePhase("Alphabetizing the names");
-        const std::int16_t sorted = table_->sortByName(cb_, 1, table_->nameCount());
         if (sorted < 0) {
             view_.clearScreen();
             return sortFailed(sorted);
@@ -279,6 +284,7 @@ class NameRun {
     std::int32_t changeCount_ = 0;
     bool recordFilesWritten_ = false;
     UnsyncedRecordFiles newRecordFiles_;
+    BackgroundCount counting_;  // last, so that it stops before what it reads goes
 };
 
 }  // namespace

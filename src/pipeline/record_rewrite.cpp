@@ -1,11 +1,15 @@
 #include "pipeline/record_rewrite.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
+#include "util/held_signals.h"
 
 namespace tolmir {
 namespace {
@@ -22,6 +26,81 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
 
+// Stores renumbered blocks on a second thread while the next block is read and renumbered,
+// so that the system's copy of one block into the new file overlaps the work on the next.
+// The blocks reach the file in order, from that one thread; one block waits at most.
+class StoringThread {
+  public:
+    explicit StoringThread(RecordFileWriter& writer) : writer_(writer) {
+        HeldSignals held;  // the stop signals stay with the thread that shows the run
+        thread_ = std::thread([this] { run(); });
+    }
+    ~StoringThread() { finish(); }
+    StoringThread(const StoringThread&) = delete;
+    StoringThread& operator=(const StoringThread&) = delete;
+
+    // Takes records r to r + n - 1 from *block, leaving a buffer to be filled anew in its
+    // place; answers the failure of a block stored before, if one failed.
+    Status store(std::int32_t r, std::int32_t n, std::vector<std::uint8_t>* block) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !full_ || !failure_; });
+        if (!failure_) return failure_;
+        pending_.swap(*block);
+        first_ = r;
+        count_ = n;
+        full_ = true;
+        changed_.notify_all();
+        return Status::ok();
+    }
+
+    // Waits until every block handed over is stored: the first failure, if any.
+    Status finish() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return failure_;
+    }
+
+  private:
+    void run() {
+        std::vector<std::uint8_t> block;
+        for (;;) {
+            std::int32_t r = 0, n = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return full_ || ending_; });
+                if (!full_) return;
+                block.swap(pending_);
+                r = first_;
+                n = count_;
+                full_ = false;
+            }
+            changed_.notify_all();
+            Status s = writer_.writeRecords(r, n, block.data());
+            if (!s) {
+                std::lock_guard lock(mutex_);
+                failure_ = s;
+                changed_.notify_all();
+                return;
+            }
+        }
+    }
+
+    RecordFileWriter& writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::uint8_t> pending_;
+    std::int32_t first_ = 0;
+    std::int32_t count_ = 0;
+    bool full_ = false;
+    bool ending_ = false;
+    Status failure_;
+    std::thread thread_;
+};
+
 Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
                    const NewNumberMap& map, RunView& view, RecordFileWriter& writer,
                    WrittenRecordFile* written) {
@@ -35,12 +114,18 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
     long marked = 0;
-    // A block of records at a time: read, renumbered in a copy, written.
+    // A block of records at a time: read, renumbered in a copy, stored by the second
+    // thread while the next is read.
+    StoringThread storing(writer);
     for (std::int32_t r = 1; r <= total;) {
         const std::uint8_t* old = nullptr;
         std::int32_t n = 0;
         s = reader.readRecords(r, &old, &n);
-        if (!s) return s;
+        if (!s) {
+            // A block before this one was to be stored first: its failure comes first.
+            Status stored = storing.finish();
+            return stored ? s : stored;
+        }
         block.assign(old, old + static_cast<std::size_t>(n) * size);
         withRecordKind(pass.kind, [&](auto kind) {
             for (std::int32_t k = 0; k < n; ++k) {
@@ -50,10 +135,12 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
                 renumberRecord<kind()>(record, map);
             }
         });
-        s = writer.writeRecords(r, n, block.data());
+        s = storing.store(r, n, &block);
         if (!s) return s;
         r += n;
     }
+    s = storing.finish();
+    if (!s) return s;
     s = reader.close();
     if (!s) return s;
     // Every name field of a record not marked "D" now holds a value of the map.

@@ -4,6 +4,7 @@
 
 #include "db/record_fields.h"
 #include "db/record_file_reader.h"
+#include "util/held_signals.h"
 
 namespace tolmir {
 namespace {
@@ -26,9 +27,19 @@ constexpr CountingPass passes[] = {
 constexpr std::size_t bankCount = 4;
 constexpr std::size_t bankSize = 65536;
 
-template <RecordKind kind>
+// The counting thread shows nothing itself; the thread that shows the run follows it.
+class QuietView final : public RunView {
+  public:
+    void announcePhase(const std::string&) override {}
+    void startProgress() override {}
+    void showProgress(std::int32_t, std::int32_t) override {}
+    void showMessage(const std::vector<std::string>&) override {}
+    void reportFailure(const Status&) override {}
+};
+
+template <RecordKind kind, class View>
 void countRecords(const std::uint8_t* records, std::int32_t n, std::int32_t r, std::int32_t total,
-                  RunView& view, std::vector<std::int32_t>& banks) {
+                  View& view, std::vector<std::int32_t>& banks) {
     std::int32_t* bank = banks.data();
     for (std::int32_t k = 0; k < n; ++k) {
         view.showProgress(r + k, total);
@@ -60,6 +71,21 @@ Status countFile(RecordFileReader& reader, const CountingPass& pass, RunView& vi
     return reader.close();
 }
 
+// The banks' sums added to each entry's count, by the old number the entry holds.
+void addCounts(NameTable& table, const std::vector<std::int32_t>& banks) {
+    NameEntry entry;
+    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
+        table.get(i, &entry);
+        const auto number = static_cast<std::size_t>(entry.oldNumber);
+        if (number < 1 || number >= bankSize) continue;
+        std::int32_t added = 0;
+        for (std::size_t b = 0; b < bankCount; ++b) added += banks[b * bankSize + number];
+        if (added == 0) continue;
+        entry.usageCount += added;
+        table.put(i, entry);
+    }
+}
+
 }  // namespace
 
 Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view) {
@@ -78,17 +104,122 @@ Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view)
         Status s = countFile(readers[k], passes[k], view, banks);
         if (!s) return s;
     }
+    addCounts(table, banks);
+    return Status::ok();
+}
 
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
-        std::int32_t added = 0;
-        for (std::size_t b = 0; b < bankCount; ++b)
-            added += banks[b * bankSize + static_cast<std::size_t>(i)];
-        if (added == 0) continue;
-        table.get(i, &entry);
-        entry.usageCount += added;
-        table.put(i, entry);
+BackgroundCount::~BackgroundCount() {
+    stop();
+}
+
+void BackgroundCount::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
+    if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundCount::start(const DataDirectory& data) {
+    stop();
+    opened_ = ended_ = stopping_ = false;
+    for (int k = 0; k < 2; ++k) {
+        totals_[k] = counted_[k] = 0;
+        passDone_[k] = false;
+    }
+    status_ = Status::ok();
+    HeldSignals held;  // the stop signals stay with the thread that shows the run
+    thread_ = std::thread([this, &data] { run(data); });
+}
+
+void BackgroundCount::run(const DataDirectory& data) {
+    RecordFileReader readers[2];
+    Status s;
+    for (int k = 0; k < 2 && s; ++k)
+        s = readers[k].open(data.fs(), data.pathOf(passes[k].fileName), passes[k].kind);
+    {
+        std::lock_guard lock(mutex_);
+        opened_ = true;
+        status_ = s;
+        ended_ = !s;
+        for (int k = 0; k < 2; ++k) totals_[k] = s ? readers[k].count() : 0;
+    }
+    changed_.notify_all();
+    if (!s) return;
+
+    std::vector<std::int32_t> banks(bankCount * bankSize, 0);
+    QuietView quiet;
+    for (int k = 0; k < 2 && s; ++k) {
+        const std::int32_t total = readers[k].count();
+        for (std::int32_t r = 1; r <= total && s;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+            }
+            const std::uint8_t* records = nullptr;
+            std::int32_t n = 0;
+            s = readers[k].readRecords(r, &records, &n);
+            if (!s) break;
+            withRecordKind(passes[k].kind, [&](auto kind) {
+                countRecords<kind()>(records, n, r, total, quiet, banks);
+            });
+            r += n;
+            {
+                std::lock_guard lock(mutex_);
+                counted_[k] = r - 1;
+            }
+            changed_.notify_all();
+        }
+        if (s) s = readers[k].close();
+        {
+            std::lock_guard lock(mutex_);
+            passDone_[k] = static_cast<bool>(s);
+        }
+        changed_.notify_all();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        status_ = s;
+        ended_ = true;
+        if (s) banks_ = std::move(banks);
+    }
+    changed_.notify_all();
+}
+
+Status BackgroundCount::finish(NameTable& table, RunView& view,
+                               const std::function<void()>& alongside) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return opened_; });
+    bool alongsideDone = false;
+    for (int k = 0; k < 2 && status_; ++k) {
+        const std::int32_t total = totals_[k];
+        lock.unlock();
+        view.announcePhase(passes[k].title);
+        view.startProgress();
+        if (!alongsideDone) {
+            alongsideDone = true;
+            if (alongside) alongside();
+        }
+        lock.lock();
+        // Every record's progress, as counting it in this thread would show it.
+        for (std::int32_t shown = 0;;) {
+            changed_.wait(lock, [&] { return counted_[k] > shown || passDone_[k] || ended_; });
+            const std::int32_t upTo = counted_[k];
+            const bool done = passDone_[k] || ended_;
+            lock.unlock();
+            for (; shown < upTo; ++shown) view.showProgress(shown + 1, total);
+            lock.lock();
+            if (done && counted_[k] == shown) break;
+        }
+        if (!passDone_[k]) break;
+    }
+    changed_.wait(lock, [&] { return ended_; });
+    const Status s = status_;
+    std::vector<std::int32_t> banks = std::move(banks_);
+    lock.unlock();
+    if (thread_.joinable()) thread_.join();
+    if (!s) return s;
+    addCounts(table, banks);
     return Status::ok();
 }
 
