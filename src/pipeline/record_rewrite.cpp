@@ -114,19 +114,17 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
     long marked = 0;
-    // A block of records at a time: read, renumbered in a copy, stored by the second
-    // thread while the next is read.
+    // A block of records at a time: read, renumbered in the buffer read into, stored by
+    // the second thread while the next is read.
     StoringThread storing(writer);
     for (std::int32_t r = 1; r <= total;) {
-        const std::uint8_t* old = nullptr;
         std::int32_t n = 0;
-        s = reader.readRecords(r, &old, &n);
+        s = reader.takeRecords(r, &block, &n);
         if (!s) {
             // A block before this one was to be stored first: its failure comes first.
             Status stored = storing.finish();
             return stored ? s : stored;
         }
-        block.assign(old, old + static_cast<std::size_t>(n) * size);
         withRecordKind(pass.kind, [&](auto kind) {
             for (std::int32_t k = 0; k < n; ++k) {
                 view.showProgress(r + k, total);
@@ -153,7 +151,9 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
 }  // namespace
 
 NewNumberMap::NewNumberMap(std::vector<std::uint16_t> newNumbers)
-    : newNumbers_(std::move(newNumbers)) {}
+    : newNumbers_(std::move(newNumbers)) {
+    newNumbers_.resize(std::size_t{65536}, 0);
+}
 
 std::uint16_t NewNumberMap::highest() const {
     std::uint16_t h = 0;

@@ -25,14 +25,14 @@ class NewNumberMap {
     static Status build(const NameTable& table, NewNumberMap* map);
     explicit NewNumberMap(std::vector<std::uint16_t> newNumbers);
 
-    std::uint16_t operator()(std::uint16_t oldNumber) const {
-        return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
-    }
+    std::uint16_t operator()(std::uint16_t oldNumber) const { return newNumbers_[oldNumber]; }
     // The largest number the map gives: no renumbered field holds more.
     std::uint16_t highest() const;
 
   private:
-    std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
+    // Index = old number, entry 0 = 0; every two-byte number has its place, so that no
+    // field's lookup needs a test of its range.
+    std::vector<std::uint16_t> newNumbers_;
 };
 
 // One record in place: unchanged when marked "D"; otherwise every name field renumbered

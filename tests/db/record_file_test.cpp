@@ -208,6 +208,31 @@ TEST(RecordFileReader, BlocksOfRecordsHandOutEveryRecordOnceInOrder) {
     ASSERT_TRUE(reader.readRecords(9000, &records, &n));
     EXPECT_EQ(nameFieldValue(records, 1), 9000);
     EXPECT_EQ(n, count - 9000 + 1);
+
+    // Handed over instead of lent, the same records come in the same blocks, and changing
+    // them changes nothing that is read next; from the middle of a block, as a copy.
+    std::vector<std::uint8_t> block;
+    calls = 0;
+    for (std::int32_t r = 1; r <= count;) {
+        ASSERT_TRUE(reader.takeRecords(r, &block, &n));
+        ASSERT_GE(n, 1);
+        ASSERT_EQ(block.size(), static_cast<std::size_t>(n) * 92);
+        for (std::int32_t k = 0; k < n; ++k) {
+            std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * 92;
+            ASSERT_EQ(nameFieldValue(record, 1), r + k);
+            ASSERT_EQ(record[91], (r + k) % 251);
+            record[91] = 0xEE;
+        }
+        r += n;
+        ++calls;
+    }
+    EXPECT_EQ(calls, 4);
+    ASSERT_TRUE(reader.takeRecords(2, &block, &n));
+    EXPECT_EQ(nameFieldValue(block.data(), 1), 2);
+    EXPECT_EQ(block[91], 2);
+    ASSERT_TRUE(reader.takeRecords(3, &block, &n));
+    EXPECT_EQ(nameFieldValue(block.data(), 1), 3);
+    EXPECT_EQ(block.size(), static_cast<std::size_t>(n) * 92);
 }
 
 // Small writes are gathered, large ones go straight to the file, and every byte lands
