@@ -7,6 +7,7 @@
 // compiler: the loops over the layout's offsets unroll. The forms taking a RecordKind at
 // run time are for the few places that handle one record at a time.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,10 +56,19 @@ decltype(auto) withRecordKind(RecordKind kind, F&& f) {
 
 // The two-byte number of a name field, low byte first.
 inline std::uint16_t twoByteNumber(const std::uint8_t* field) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t v;
+        std::memcpy(&v, field, 2);
+        return v;
+    }
     return static_cast<std::uint16_t>(field[0] | (field[1] << 8));
 }
 
 inline void storeTwoByteNumber(std::uint8_t* field, std::uint16_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(field, &value, 2);
+        return;
+    }
     field[0] = static_cast<std::uint8_t>(value & 0xFF);
     field[1] = static_cast<std::uint8_t>(value >> 8);
 }
@@ -80,12 +90,12 @@ inline void eachNameField(const std::uint8_t* record, F& f, std::index_sequence<
     (f(k, values[k]), ...);
 }
 
-// All fields are read and mapped before any is stored, for the same reason.
-template <RecordKind kind, class Map, std::size_t... k>
-inline void renumberEach(std::uint8_t* record, const Map& map, std::index_sequence<k...>) {
-    const std::uint16_t values[] = {
-        map(twoByteNumber(record + RecordShape<kind>::nameFields[k]))...};
-    (storeTwoByteNumber(record + RecordShape<kind>::nameFields[k], values[k]), ...);
+template <RecordKind kind, std::size_t... k>
+inline void renumberEach(std::uint8_t* record, const std::uint16_t* newNumberOf,
+                         std::index_sequence<k...>) {
+    ((storeTwoByteNumber(record + RecordShape<kind>::nameFields[k],
+                         newNumberOf[twoByteNumber(record + RecordShape<kind>::nameFields[k])])),
+     ...);
 }
 
 template <RecordKind kind>
@@ -119,13 +129,14 @@ inline void clearValueGroup(std::uint8_t* group, std::size_t length) {
     if (length == 3 && group[0] == 0 && group[1] == 0 && group[2] == 2) group[2] = 0;
 }
 
-// An ordinary record is renumbered in place: every name field v becomes map(v) and every
-// value group is cleared by clearValueGroup. A record marked "D" stays as it is.
-template <RecordKind kind, class Map>
-inline void renumberRecord(std::uint8_t* record, const Map& map) {
+// An ordinary record is renumbered in place: every name field v becomes newNumberOf[v]
+// (the table has a place for every two-byte number) and every value group is cleared by
+// clearValueGroup. A record marked "D" stays as it is.
+template <RecordKind kind>
+inline void renumberRecord(std::uint8_t* record, const std::uint16_t* newNumberOf) {
     using Shape = RecordShape<kind>;
     if (isMarked<kind>(record)) return;
-    record_fields_detail::renumberEach<kind>(record, map,
+    record_fields_detail::renumberEach<kind>(record, newNumberOf,
                                              record_fields_detail::nameFieldIndices<kind>);
     for (std::size_t offset : Shape::valueGroups4) clearValueGroup(record + offset, 4);
     for (std::size_t offset : Shape::valueGroups3) clearValueGroup(record + offset, 3);

@@ -114,6 +114,7 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
     long marked = 0;
+    const std::uint16_t* newNumberOf = map.table();
     // A block of records at a time: read, renumbered in the buffer read into, stored by
     // the second thread while the next is read.
     StoringThread storing(writer);
@@ -130,7 +131,7 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
                 view.showProgress(r + k, total);
                 std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
                 marked += isMarked<kind()>(record);
-                renumberRecord<kind()>(record, map);
+                renumberRecord<kind()>(record, newNumberOf);
             }
         });
         s = storing.store(r, n, &block);
@@ -189,7 +190,7 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
 }
 
 void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    withRecordKind(kind, [&](auto k) { renumberRecord<k()>(record, map); });
+    withRecordKind(kind, [&](auto k) { renumberRecord<k()>(record, map.table()); });
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,

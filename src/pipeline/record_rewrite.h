@@ -26,6 +26,8 @@ class NewNumberMap {
     explicit NewNumberMap(std::vector<std::uint16_t> newNumbers);
 
     std::uint16_t operator()(std::uint16_t oldNumber) const { return newNumbers_[oldNumber]; }
+    // The new number of every two-byte number, as renumberRecord takes it.
+    const std::uint16_t* table() const { return newNumbers_.data(); }
     // The largest number the map gives: no renumbered field holds more.
     std::uint16_t highest() const;
 
