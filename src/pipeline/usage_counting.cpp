@@ -27,22 +27,10 @@ constexpr CountingPass passes[] = {
 constexpr std::size_t bankCount = 4;
 constexpr std::size_t bankSize = 65536;
 
-// The counting thread shows nothing itself; the thread that shows the run follows it.
-class QuietView final : public RunView {
-  public:
-    void announcePhase(const std::string&) override {}
-    void startProgress() override {}
-    void showProgress(std::int32_t, std::int32_t) override {}
-    void showMessage(const std::vector<std::string>&) override {}
-    void reportFailure(const Status&) override {}
-};
-
-template <RecordKind kind, class View>
-void countRecords(const std::uint8_t* records, std::int32_t n, std::int32_t r, std::int32_t total,
-                  View& view, std::vector<std::int32_t>& banks) {
+template <RecordKind kind>
+void countRecords(const std::uint8_t* records, std::int32_t n, std::vector<std::int32_t>& banks) {
     std::int32_t* bank = banks.data();
     for (std::int32_t k = 0; k < n; ++k) {
-        view.showProgress(r + k, total);
         const std::uint8_t* record =
             records + static_cast<std::size_t>(k) * RecordShape<kind>::size;
         if (isMarked<kind>(record)) continue;
@@ -52,23 +40,6 @@ void countRecords(const std::uint8_t* records, std::int32_t n, std::int32_t r, s
             if (v != 0) ++bank[(f % bankCount) * bankSize + v];
         });
     }
-}
-
-Status countFile(RecordFileReader& reader, const CountingPass& pass, RunView& view,
-                 std::vector<std::int32_t>& banks) {
-    view.announcePhase(pass.title);
-    view.startProgress();
-    const std::int32_t total = reader.count();
-    for (std::int32_t r = 1; r <= total;) {
-        const std::uint8_t* records = nullptr;
-        std::int32_t n = 0;
-        Status s = reader.readRecords(r, &records, &n);
-        if (!s) return s;
-        withRecordKind(pass.kind,
-                       [&](auto kind) { countRecords<kind()>(records, n, r, total, view, banks); });
-        r += n;
-    }
-    return reader.close();
 }
 
 // The banks' sums added to each entry's count, by the old number the entry holds.
@@ -89,23 +60,9 @@ void addCounts(NameTable& table, const std::vector<std::int32_t>& banks) {
 }  // namespace
 
 Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view) {
-    // Open (and so check) both files before counting either, so that a bad marriage
-    // file is refused before the long pass over the individuals.
-    RecordFileReader readers[2];
-    for (int k = 0; k < 2; ++k) {
-        Status s = readers[k].open(data.fs(), data.pathOf(passes[k].fileName), passes[k].kind);
-        if (!s) return s;
-    }
-
-    // Counted apart and added at the end: a pass that fails half way leaves the table
-    // as it was, and each record costs no store access.
-    std::vector<std::int32_t> banks(bankCount * bankSize, 0);
-    for (int k = 0; k < 2; ++k) {
-        Status s = countFile(readers[k], passes[k], view, banks);
-        if (!s) return s;
-    }
-    addCounts(table, banks);
-    return Status::ok();
+    BackgroundCount counting;
+    counting.start(data);
+    return counting.finish(table, view, nullptr);
 }
 
 BackgroundCount::~BackgroundCount() {
@@ -148,7 +105,6 @@ void BackgroundCount::run(const DataDirectory& data) {
     if (!s) return;
 
     std::vector<std::int32_t> banks(bankCount * bankSize, 0);
-    QuietView quiet;
     for (int k = 0; k < 2 && s; ++k) {
         const std::int32_t total = readers[k].count();
         for (std::int32_t r = 1; r <= total && s;) {
@@ -160,9 +116,8 @@ void BackgroundCount::run(const DataDirectory& data) {
             std::int32_t n = 0;
             s = readers[k].readRecords(r, &records, &n);
             if (!s) break;
-            withRecordKind(passes[k].kind, [&](auto kind) {
-                countRecords<kind()>(records, n, r, total, quiet, banks);
-            });
+            withRecordKind(passes[k].kind,
+                           [&](auto kind) { countRecords<kind()>(records, n, banks); });
             r += n;
             {
                 std::lock_guard lock(mutex_);

@@ -23,7 +23,8 @@ namespace tolmir {
 //
 // Both files are checked before either is counted: a missing file, or one shorter than
 // its header says, is refused with a message naming it and the table is left as it was.
-// A read failure leaves the table as it was too.
+// A read failure leaves the table as it was too. (BackgroundCount below, started and
+// finished at once.)
 Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view);
 
 // The same count on a second thread, started before the names are loaded: the record
