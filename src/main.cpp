@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,5 +9,12 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (tolmir::cli::selectsCommandLine(args)) return tolmir::cli::runCommandLine(args);
-    return tolmir::runInteractiveProgram(args);
+    tolmir::SpellingRules rules;
+    std::vector<std::string> directoryWords;
+    if (tolmir::Status s = tolmir::cli::parseInteractiveOptions(args, &rules, &directoryWords);
+        !s) {
+        std::fprintf(stderr, "tolmir: %s\n%s", s.message().c_str(), tolmir::cli::usageLine());
+        return 2;
+    }
+    return tolmir::runInteractiveProgram(directoryWords, rules);
 }

@@ -12,8 +12,8 @@
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "screens/screen_text.h"
-#include "util/clock.h"
 #include "support/control_block.h"
+#include "util/clock.h"
 
 namespace tolmir {
 namespace {
@@ -30,7 +30,8 @@ void printKeptLines(std::FILE* stream) {
 
 }  // namespace
 
-int runInteractiveProgram(const std::vector<std::string>& args) {
+int runInteractiveProgram(const std::vector<std::string>& directoryWords,
+                          const SpellingRules& rules) {
     if (!stdioIsTerminal()) {
         std::fputs(
             "tolmir: the interactive run needs a terminal on standard input and output;\n"
@@ -49,7 +50,8 @@ int runInteractiveProgram(const std::vector<std::string>& args) {
         ControlBlock cb;
         InteractiveSettings settings;
         settings.fs = &posixFileSystem();
-        settings.commandLineDirectory = commandLineDirectory(args);
+        settings.commandLineDirectory = commandLineDirectory(directoryWords);
+        settings.rules = rules;
         settings.editor = nameListEditorStep();
         settings.review = changeReviewStep();
         status = runInteractive(settings, cb);

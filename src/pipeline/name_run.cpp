@@ -91,6 +91,13 @@ class NameRun {
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
 
+        // Before the first read: another program that writes to the database while this run
+        // works on it must not have its work silently dropped by the rotation.
+        s = identifySources(
+            fs, {data_.pathOf("NAME2.DAT"), data_.pathOf("INDIV2.DAT"), data_.pathOf("MARR2.DAT")},
+            &sources_);
+        if (!s) return failedWith(s);
+
         // The record files are counted on a second thread while the names are loaded and
         // sorted; the sort, which shows nothing, runs while the count is shown.
         counting_.start(data_);
@@ -107,7 +114,7 @@ class NameRun {
             return sortFailed(sorted);
         }
         Dictionary dictionary;
-        s = Dictionary::read(data_, &dictionary);
+        s = Dictionary::read(data_, &dictionary, settings_.rules.letters());
         if (!s) return failedWith(s);
         applyDictionary(dictionary, *table_);
 
@@ -145,12 +152,12 @@ class NameRun {
             written.recordFiles[k] = newRecordFiles_.written(k);
         }
         bool committed = false;
-        s = rotateFiles(target_, written, &committed);
+        s = rotateFiles(target_, sources_, written, &committed);
         // The rotation removes or keeps the new files itself, as the state it reports says.
         recordFilesWritten_ = false;
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
-        // half way: the next start finishes them.
+        // half way and could not be undone: the next start finishes them.
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
@@ -159,7 +166,7 @@ class NameRun {
     std::optional<NameRunResult> loadNames() {
         view_.announcePhase("Gathering information");
         PrefixList prefixes;
-        Status s = PrefixList::read(data_, &prefixes);
+        Status s = PrefixList::read(data_, &prefixes, settings_.rules.letters());
         if (!s) return failedWith(s);
         NameFileReader reader;
         s = reader.open(*settings_.fs, data_.pathOf("NAME2.DAT"));
@@ -198,7 +205,7 @@ class NameRun {
         Status s = openChangeList(target_, &changes_);
         if (!s) return failedWith(s);
         changeCount_ = 0;
-        ListContext list{*table_, cb_, changes_, changeCount_, target_};
+        ListContext list{*table_, cb_, changes_, changeCount_, target_, settings_.rules.letters()};
 
         setListBox(cb_);
         int answer = -1;
@@ -209,7 +216,7 @@ class NameRun {
 
         if (changeCount_ != 0 && hooks_.review) {
             std::int32_t count = changeCount_;
-            ListContext review{*table_, cb_, changes_, count, target_};
+            ListContext review{*table_, cb_, changes_, count, target_, settings_.rules.letters()};
             setListBox(cb_);
             answer = -1;
             s = hooks_.review(review, &answer);
@@ -279,6 +286,7 @@ class NameRun {
     DataDirectory target_;
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
+    std::vector<SourceFile> sources_;
     std::optional<NameTable> table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;

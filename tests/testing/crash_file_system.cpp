@@ -172,6 +172,18 @@ FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
+Status CrashFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    std::lock_guard lock(serial_);
+    beforeOperation();
+    return base_->identify(path, identity);
+}
+
+Status CrashFileSystem::checkRename(const std::string& from, const std::string& to) {
+    std::lock_guard lock(serial_);
+    beforeOperation();
+    return base_->checkRename(from, to);
+}
+
 Status CrashFileSystem::syncDirectory(const std::string& directory) {
     std::lock_guard lock(serial_);
     beforeOperation();
