@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,7 +34,11 @@ class StoringThread {
   public:
     explicit StoringThread(RecordFileWriter& writer) : writer_(writer) {
         HeldSignals held;  // the stop signals stay with the thread that shows the run
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            inLine_ = true;  // no thread to be had: every block is stored as it comes
+        }
     }
     ~StoringThread() { finish(); }
     StoringThread(const StoringThread&) = delete;
@@ -42,6 +47,7 @@ class StoringThread {
     // Takes records r to r + n - 1 from *block, leaving a buffer to be filled anew in its
     // place; answers the failure of a block stored before, if one failed.
     Status store(std::int32_t r, std::int32_t n, std::vector<std::uint8_t>* block) {
+        if (inLine_) return writer_.writeRecords(r, n, block->data());
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !full_ || !failure_; });
         if (!failure_) return failure_;
@@ -97,6 +103,7 @@ class StoringThread {
     std::int32_t count_ = 0;
     bool full_ = false;
     bool ending_ = false;
+    bool inLine_ = false;
     Status failure_;
     std::thread thread_;
 };

@@ -1,5 +1,6 @@
 #include "pipeline/usage_counting.h"
 
+#include <system_error>
 #include <vector>
 
 #include "db/record_fields.h"
@@ -85,8 +86,17 @@ void BackgroundCount::start(const DataDirectory& data) {
         passDone_[k] = false;
     }
     status_ = Status::ok();
-    HeldSignals held;  // the stop signals stay with the thread that shows the run
-    thread_ = std::thread([this, &data] { run(data); });
+    bool started = false;
+    {
+        HeldSignals held;  // the stop signals stay with the thread that shows the run
+        try {
+            thread_ = std::thread([this, &data] { run(data); });
+            started = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    // No thread to be had: counted here, and shown by finish() all the same.
+    if (!started) run(data);
 }
 
 void BackgroundCount::run(const DataDirectory& data) {
