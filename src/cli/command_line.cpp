@@ -5,7 +5,9 @@
 #include "cli/apply_command.h"
 #include "cli/check_command.h"
 #include "cli/cli_options.h"
+#include "cli/edits_run.h"
 #include "cli/list_command.h"
+#include "cli/similar_command.h"
 #include "cli/stderr_run_view.h"
 #include "db/data_directory.h"
 #include "rotation/rotation_recovery.h"
@@ -59,6 +61,13 @@ int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FI
             StderrRunView view(err, isTerminal(err));
             return runApply(fs, options, view);
         }
+        case Command::similar: {
+            if (!recoveredAtStart(fs, options.directory, err)) return 1;
+            StderrRunView view(err, isTerminal(err));
+            return runSimilar(fs, options, view, out);
+        }
+        case Command::edits:
+            return runEditsRun(fs, options, err);
     }
     return 2;
 }
