@@ -5,6 +5,7 @@
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
 #   ./dev.sh tsan        the tests of the layers that run threads under ThreadSanitizer
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
+#   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -22,6 +23,12 @@ need_packages() {
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
     [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+    # The manual page's lint test and the package's build (dpkg-shlibdeps) and check.
+    command -v groff >/dev/null || missing+=(groff-base)
+    command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+    if [ "${1:-}" = package ]; then
+        command -v lintian >/dev/null || missing+=(lintian)
+    fi
     if [ "${1:-}" = fuzz ]; then
         command -v clang++ >/dev/null || missing+=(clang)
         ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
@@ -69,6 +76,14 @@ fuzz)
     need_packages fuzz
     CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
     ;;
+package)
+    need_packages package
+    build build
+    deb=$(cd build && cpack 2>&1 | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+    [ -n "$deb" ] || { echo "cpack made no package" >&2; exit 1; }
+    echo "$deb"
+    lintian --fail-on error "$deb"
+    ;;
 demo)
     need_packages
     build build
@@ -81,7 +96,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS]" >&2
+    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package" >&2
     exit 2
     ;;
 esac

@@ -26,6 +26,8 @@ const char* commandName(Command command) {
             return "--similar";
         case Command::edits:
             return "--edits";
+        case Command::restore:
+            return "--restore";
     }
     return "";
 }
@@ -156,6 +158,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             s = setCommand(Command::list);
         } else if (arg == "--check") {
             s = setCommand(Command::check);
+        } else if (arg == "--restore") {
+            s = setCommand(Command::restore);
         } else if (arg == "--apply") {
             s = setCommand(Command::apply);
             std::optional<std::string> edits;
@@ -195,7 +199,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     }
 
     if (!command)
-        return Status::invalid("no command given (--list, --apply, --check, --similar, --edits)");
+        return Status::invalid(
+            "no command given (--list, --apply, --check, --similar, --edits, --restore)");
     options->command = *command;
     if (Status given = similarOptions(*command, code, suggest, force, options); !given)
         return given;
@@ -244,8 +249,8 @@ const char* usageLine() {
     return "usage: tolmir [--rules R] [DIRECTORY] | --list [--rules R] [--encoding E] DIRECTORY | "
            "--apply EDITS (--output OUTDIR | --in-place) [--rules R] [--encoding E] DIRECTORY | "
            "--check DIRECTORY | --similar [--code C] [--rules R] [--encoding E] [--suggest EDITS "
-           "[--force]] DIRECTORY | --edits EDITS [--rules R] [--encoding E] [DIRECTORY] | --help | "
-           "--version\n";
+           "[--force]] DIRECTORY | --edits EDITS [--rules R] [--encoding E] [DIRECTORY] | "
+           "--restore DIRECTORY | --help | --version\n";
 }
 
 const char* helpText() {
@@ -257,6 +262,7 @@ const char* helpText() {
            "       tolmir --similar [--code soundex|dm] [--rules R] [--encoding E]\n"
            "              [--suggest EDITS [--force]] DIRECTORY\n"
            "       tolmir --edits EDITS [--rules R] [--encoding E] [DIRECTORY]\n"
+           "       tolmir --restore DIRECTORY\n"
            "       tolmir --help | --version\n"
            "\n"
            "Cleans the surname index of the database in DIRECTORY (NAME2.DAT, INDIV2.DAT,\n"
@@ -296,6 +302,9 @@ const char* helpText() {
            "                    existing file\n"
            "  --edits EDITS     the interactive run with the EDITS actions applied in the name\n"
            "                    list editor before it shows the list\n"
+           "  --restore         go back to the .OLD set that the last run kept: it becomes\n"
+           "                    the database again and the present files the .OLD set, so\n"
+           "                    that a second --restore undoes the first\n"
            "  -h, --help        show this text\n"
            "  --version         show the version\n"
            "\n"

@@ -12,7 +12,7 @@
 
 namespace tolmir::cli {
 
-enum class Command { help, version, list, apply, check, similar, edits };
+enum class Command { help, version, list, apply, check, similar, edits, restore };
 
 struct CliOptions {
     Command command = Command::help;
