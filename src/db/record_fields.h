@@ -90,12 +90,18 @@ inline void eachNameField(const std::uint8_t* record, F& f, std::index_sequence<
     (f(k, values[k]), ...);
 }
 
+// Answers how many fields held a number above nameCount.
 template <RecordKind kind, std::size_t... k>
-inline void renumberEach(std::uint8_t* record, const std::uint16_t* newNumberOf,
-                         std::index_sequence<k...>) {
-    ((storeTwoByteNumber(record + RecordShape<kind>::nameFields[k],
-                         newNumberOf[twoByteNumber(record + RecordShape<kind>::nameFields[k])])),
-     ...);
+inline int renumberEach(std::uint8_t* record, const std::uint16_t* newNumberOf,
+                        std::uint16_t nameCount, std::index_sequence<k...>) {
+    int above = 0;
+    const auto renumber = [&](std::uint8_t* field) {
+        const std::uint16_t old = twoByteNumber(field);
+        above += old > nameCount;
+        storeTwoByteNumber(field, newNumberOf[old]);
+    };
+    (renumber(record + RecordShape<kind>::nameFields[k]), ...);
+    return above;
 }
 
 template <RecordKind kind>
@@ -130,16 +136,19 @@ inline void clearValueGroup(std::uint8_t* group, std::size_t length) {
 }
 
 // An ordinary record is renumbered in place: every name field v becomes newNumberOf[v]
-// (the table has a place for every two-byte number) and every value group is cleared by
-// clearValueGroup. A record marked "D" stays as it is.
+// (the table has a place for every two-byte number, 0 for those above nameCount) and
+// every value group is cleared by clearValueGroup. A record marked "D" stays as it is.
+// Answers how many fields named a number above nameCount, and so became 0.
 template <RecordKind kind>
-inline void renumberRecord(std::uint8_t* record, const std::uint16_t* newNumberOf) {
+inline int renumberRecord(std::uint8_t* record, const std::uint16_t* newNumberOf,
+                          std::uint16_t nameCount) {
     using Shape = RecordShape<kind>;
-    if (isMarked<kind>(record)) return;
-    record_fields_detail::renumberEach<kind>(record, newNumberOf,
-                                             record_fields_detail::nameFieldIndices<kind>);
+    if (isMarked<kind>(record)) return 0;
+    const int above = record_fields_detail::renumberEach<kind>(
+        record, newNumberOf, nameCount, record_fields_detail::nameFieldIndices<kind>);
     for (std::size_t offset : Shape::valueGroups4) clearValueGroup(record + offset, 4);
     for (std::size_t offset : Shape::valueGroups3) clearValueGroup(record + offset, 3);
+    return above;
 }
 
 // The same rules for a kind known only at run time.

@@ -4,15 +4,17 @@
 
 #include "console/console.h"
 #include "db/data_directory.h"
-#include "rotation/rotation_recovery.h"
+#include "db/system_files.h"
 #include "interactive/screen_run_view.h"
+#include "rotation/rotation_recovery.h"
 #include "screens/screen_text.h"
 
 namespace tolmir {
 
 Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
     std::vector<std::string> done;
-    Status s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
+    Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
+    if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
     if (!s) done.push_back(s.message());
     if (done.empty()) return s;
     setColours(7, 0);

@@ -110,7 +110,7 @@ class StoringThread {
 
 Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
                    const NewNumberMap& map, RunView& view, RecordFileWriter& writer,
-                   WrittenRecordFile* written) {
+                   WrittenRecordFile* written, std::int64_t* zeroed) {
     view.announcePhase(pass.title);
     Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
@@ -121,7 +121,9 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
     long marked = 0;
+    std::int64_t aboveCount = 0;
     const std::uint16_t* newNumberOf = map.table();
+    const std::uint16_t nameCount = map.nameCount();
     // A block of records at a time: read, renumbered in the buffer read into, stored by
     // the second thread while the next is read.
     StoringThread storing(writer);
@@ -138,7 +140,7 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
                 view.showProgress(r + k, total);
                 std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
                 marked += isMarked<kind()>(record);
-                renumberRecord<kind()>(record, newNumberOf);
+                aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount);
             }
         });
         s = storing.store(r, n, &block);
@@ -149,6 +151,7 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     if (!s) return s;
     s = reader.close();
     if (!s) return s;
+    *zeroed += aboveCount;
     // Every name field of a record not marked "D" now holds a value of the map.
     written->count = total;
     written->marked = marked;
@@ -159,7 +162,8 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
 }  // namespace
 
 NewNumberMap::NewNumberMap(std::vector<std::uint16_t> newNumbers)
-    : newNumbers_(std::move(newNumbers)) {
+    : newNumbers_(std::move(newNumbers)),
+      nameCount_(static_cast<std::uint16_t>(newNumbers_.empty() ? 0 : newNumbers_.size() - 1)) {
     newNumbers_.resize(std::size_t{65536}, 0);
 }
 
@@ -196,20 +200,22 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
     return Status::ok();
 }
 
-void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    withRecordKind(kind, [&](auto k) { renumberRecord<k()>(record, map.table()); });
+int renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
+    return withRecordKind(
+        kind, [&](auto k) { return renumberRecord<k()>(record, map.table(), map.nameCount()); });
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
                           const NameTable& table, RunView& view) {
     UnsyncedRecordFiles files;
-    Status s = rewriteRecordFiles(source, target, table, view, &files);
+    Status s = rewriteRecordFiles(source, target, table, view, &files, nullptr);
     if (s) s = files.finish();
     return s;
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files) {
+                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files,
+                          ZeroedFields* zeroed) {
     NewNumberMap map({});
     Status s = NewNumberMap::build(table, &map);
     if (!s) return s;
@@ -224,13 +230,16 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
     // A writer that is not finished removes its partial file when it goes, so that a
     // failed run leaves no half of a new database behind.
     files->fs_ = &target.fs();
+    ZeroedFields counted;
+    std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     for (int k = 0; k < 2; ++k) {
         s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k],
-                        &files->written_[k]);
+                        &files->written_[k], tallies[k]);
         if (s) continue;
         for (RecordFileWriter& writer : files->writers_) writer.abandon();
         return s;
     }
+    if (zeroed) *zeroed = counted;
     return Status::ok();
 }
 

@@ -30,16 +30,29 @@ class NewNumberMap {
     const std::uint16_t* table() const { return newNumbers_.data(); }
     // The largest number the map gives: no renumbered field holds more.
     std::uint16_t highest() const;
+    // N, the highest old number that names a name.
+    std::uint16_t nameCount() const { return nameCount_; }
+    // Whether the old number lies above N, naming no name.
+    bool isAboveCount(std::uint16_t oldNumber) const { return oldNumber > nameCount_; }
 
   private:
     // Index = old number, entry 0 = 0; every two-byte number has its place, so that no
     // field's lookup needs a test of its range.
     std::vector<std::uint16_t> newNumbers_;
+    std::uint16_t nameCount_ = 0;
 };
 
 // One record in place: unchanged when marked "D"; otherwise every name field renumbered
-// and every value group cleared by clearValueGroup. No other byte changes.
-void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
+// and every value group cleared by clearValueGroup. No other byte changes. Answers how
+// many name fields named a number above N and so became 0.
+int renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
+
+// The name fields of ordinary records that named a number above the name count and were
+// written as 0, per file: what a run repairs without being asked.
+struct ZeroedFields {
+    std::int64_t individual = 0;
+    std::int64_t marriage = 0;
+};
 
 // Writes INDIV2.NEW, then MARR2.NEW, into `target` from INDIV2.DAT and MARR2.DAT of
 // `source` (the same directory for a run in place), each announced with its title and
@@ -66,14 +79,16 @@ class UnsyncedRecordFiles {
 
   private:
     friend Status rewriteRecordFiles(const DataDirectory&, const DataDirectory&, const NameTable&,
-                                     RunView&, UnsyncedRecordFiles*);
+                                     RunView&, UnsyncedRecordFiles*, ZeroedFields*);
     FileSystem* fs_ = nullptr;
     RecordFileWriter writers_[2];
     WrittenRecordFile written_[2];
 };
 
-// The same, leaving the files to be finished by *files.
+// The same, leaving the files to be finished by *files, and counting into *zeroed (when
+// given) the name fields set to 0.
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files);
+                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files,
+                          ZeroedFields* zeroed);
 
 }  // namespace tolmir
