@@ -25,7 +25,7 @@ Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
         for (std::string& line : wrapText(paragraph, 79)) lines.push_back(std::move(line));
         lines.push_back("");
     }
-    writeKeptLines(lines);
+    writeKeptLocaleLines(lines);
     writeAtCursor("Hit any key to continue.", true);
     waitForAnyKey();
     return s;
