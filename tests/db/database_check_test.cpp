@@ -286,7 +286,8 @@ TEST_F(DatabaseCheckTest, RecordsBeyondTheCountAreAProblem) {
     CheckReport report = check(db);
     EXPECT_FALSE(report.sound) << allFindings(report);
     ASSERT_EQ(report.problemCount, 1) << allFindings(report);
-    EXPECT_NE(report.findings[0].text.find("INDIV2.DAT holds 2 whole records beyond the 0 its header counts"),
+    EXPECT_NE(report.findings[0].text.find(
+                  "INDIV2.DAT holds 2 whole records beyond the 0 its header counts"),
               std::string::npos)
         << report.findings[0].text;
 }
