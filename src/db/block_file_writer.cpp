@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/crc32.h"
+
 namespace tolmir {
 
 Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
@@ -12,8 +14,10 @@ Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
     buffer_.clear();
     buffer_.reserve(blockBytes);
     unsyncedFrom_ = unsyncedTo_ = 0;
-    completed_ = false;
-    finished_ = false;
+    completed_ = finished_ = false;
+    inOrder_ = true;
+    summedTo_ = 0;
+    sum_ = 0;
     return fs.create(path, &file_);
 }
 
@@ -45,6 +49,14 @@ Status BlockFileWriter::store(std::uint64_t offset, const void* data, std::size_
     if (!s) {
         firstFailure_ = s;
         return s;
+    }
+    // Summed from the bytes in hand, while they are still in the processor's cache, so that
+    // the file need not be read back for its fingerprint.
+    if (inOrder_ && offset == summedTo_) {
+        sum_ = crc32(sum_, data, n);
+        summedTo_ += n;
+    } else {
+        inOrder_ = false;
     }
     if (unsyncedTo_ == unsyncedFrom_) {
         unsyncedFrom_ = offset;
@@ -88,6 +100,13 @@ Status BlockFileWriter::finish() {
     finished_ = true;
     releaseBuffer();
     return Status::ok();
+}
+
+bool BlockFileWriter::contentSum(std::uint64_t* size, std::uint32_t* crc) const {
+    if (!finished_ || !inOrder_) return false;
+    *size = summedTo_;
+    *crc = sum_;
+    return true;
 }
 
 Status BlockFileWriter::complete() {

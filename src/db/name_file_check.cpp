@@ -1,6 +1,8 @@
 #include "db/name_file_check.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,12 +37,17 @@ struct NameRecords {
     }
 };
 
-NameKey keyOf(const NameRecords& names, std::size_t k) {
-    return nameKey(names.record(k) + layout::nameFieldOffset, names.length(k));
+// Each name's key in the name sort order is made once, so that the walk compares two
+// keys as two pairs of numbers.
+std::vector<NameKey> sortKeys(const NameRecords& names) {
+    std::vector<NameKey> keys(names.count + 1);
+    for (std::size_t k = 1; k <= names.count; ++k)
+        keys[k] = nameKey(names.record(k) + layout::nameFieldOffset, names.length(k));
+    return keys;
 }
 
-bool sortsBefore(const NameRecords& names, std::size_t a, std::size_t b) {
-    return keyOf(names, a) < keyOf(names, b);
+bool sortsBefore(const std::vector<NameKey>& keys, std::size_t a, std::size_t b) {
+    return keys[a] < keys[b];
 }
 
 bool isRootName(const NameRecords& names, std::size_t k) {
@@ -49,7 +56,8 @@ bool isRootName(const NameRecords& names, std::size_t k) {
 
 // Walks the tree in order from name number 1 without recursion. A link to a name already
 // reached is reported and not followed, so that any links, cycles included, end the walk.
-void walkTree(const NameRecords& names, const std::string& label, Findings& findings) {
+void walkTree(const NameRecords& names, const std::vector<NameKey>& keys, const std::string& label,
+              Findings& findings) {
     std::size_t n = names.count;
     std::vector<std::size_t> left(n + 1), right(n + 1);
     for (std::size_t k = 1; k <= n; ++k) {
@@ -90,7 +98,7 @@ void walkTree(const NameRecords& names, const std::string& label, Findings& find
         if (stack.empty()) break;
         std::size_t k = stack.back();
         stack.pop_back();
-        if (previous != 0 && sortsBefore(names, k, previous)) {
+        if (previous != 0 && sortsBefore(keys, k, previous)) {
             findings.problem(label + ": the in-order walk reaches name " + std::to_string(k) + " " +
                              names.shown(k) + " after name " + std::to_string(previous) + " " +
                              names.shown(previous) + ", which sorts after it");
@@ -141,9 +149,10 @@ Status checkNameFile(FileSystem& fs, const std::string& path, const std::string&
     if (!s) return s;
     s = file->close();
     if (!s) return s;
+    const std::vector<NameKey> keys = sortKeys(names);
     if (!isRootName(names, 1))
         findings.warning(label + ": name 1 is " + names.shown(1) + ", not the root name NAME");
-    walkTree(names, label, findings);
+    walkTree(names, keys, label, findings);
     return Status::ok();
 }
 

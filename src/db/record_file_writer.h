@@ -27,6 +27,11 @@ class RecordFileWriter {
     void abandon() { file_.abandon(); }
     bool isFinished() const { return file_.isFinished(); }
 
+    // The size and CRC-32 of the finished file, summed as it was written.
+    bool contentSum(std::uint64_t* size, std::uint32_t* crc) const {
+        return file_.contentSum(size, crc);
+    }
+
     const std::string& path() const { return file_.path(); }
 
   private:

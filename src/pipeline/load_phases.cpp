@@ -58,15 +58,21 @@ LoadResult loadNames(const DataDirectory& data, const SpellingRules& rules, Cont
 LoadResult loadAlphabetisedNames(const DataDirectory& data, const SpellingRules& rules,
                                  ControlBlock& cb, RunView& view, HeldNameTable* table,
                                  PrefixList* prefixesRead) {
+    // The record files are counted on a second thread while the names are loaded and
+    // sorted; the sort, which shows nothing, runs while the count is shown. A load that
+    // ends early stops the count when `counting` goes.
+    BackgroundCount counting;
+    counting.start(data);
     PrefixList prefixes;
     LoadResult result = loadNames(data, rules, cb, view, table, prefixes);
     if (result.end != LoadEnd::loaded) return result;
     NameTable& names = **table;
-    Status s = countNameUses(data, names, view);
+    std::int16_t sorted = 0;
+    Status s =
+        counting.finish(names, view, [&] { sorted = names.sortByName(cb, 1, names.nameCount()); });
     if (!s) return ended(LoadEnd::failed, s);
 
     view.announcePhase("Alphabetizing the names");
-    const std::int16_t sorted = names.sortByName(cb, 1, names.nameCount());
     if (sorted < 0) {
         view.clearScreen();
         view.showMessage(sortFailureLines(sorted));

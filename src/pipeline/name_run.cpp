@@ -135,14 +135,31 @@ class NameRun {
             return failedWith(Status::refused(s.message() +
                                               "; nothing was renamed: the database files are as "
                                               "they were, and no new file was written"));
-        s = rewriteRecordFiles(data_, newFiles_, *table_, view_, &zeroedFields_);
+        WrittenRecordFile seen[2];
+        s = rewriteRecordFiles(data_, newFiles_, *table_, view_, &zeroedFields_, seen);
         if (!s) return failedWith(s);
 
         NameRunResult result = rebuildNameFile();
         if (result.end != RunEnd::finished) return result;
 
+        // The record files were summed and tallied as they were written: the rotation
+        // need not read them back.
+        WrittenSet written;
+        for (int k = 0; k < 2; ++k) {
+            const RecordFileWriter& writer =
+                newFiles_.recordWriter(k == 0 ? RecordKind::individual : RecordKind::marriage);
+            FileFingerprint sum;
+            written.recordFiles[k] = seen[k];
+            // The size is the one the file was given, for the check of its length.
+            if (writer.contentSum(&sum.size, &sum.crc)) {
+                written.fingerprints[k + 1] = sum;
+                written.recordFiles[k].size = sum.size;
+            } else {
+                written.recordFiles[k].count = -1;
+            }
+        }
         bool committed = false;
-        s = rotateFiles(newFiles_, sources_, &committed);
+        s = rotateFiles(newFiles_, sources_, written, &committed);
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
         // half way and could not be undone: the next start finishes them.

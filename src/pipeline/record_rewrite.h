@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/database_check.h"
 #include "db/record_fields.h"
 #include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
@@ -25,14 +26,21 @@ class NewNumberMap {
     static Status build(const NameTable& table, NewNumberMap* map);
     explicit NewNumberMap(std::vector<std::uint16_t> newNumbers);
 
-    std::uint16_t operator()(std::uint16_t oldNumber) const {
-        return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
-    }
+    std::uint16_t operator()(std::uint16_t oldNumber) const { return newNumbers_[oldNumber]; }
+    // The new number of every two-byte number, as renumberRecord takes it.
+    const std::uint16_t* table() const { return newNumbers_.data(); }
+    // The largest number the map gives: no renumbered field holds more.
+    std::uint16_t highest() const;
+    // N, the highest old number that names a name.
+    std::uint16_t nameCount() const { return nameCount_; }
     // Whether the old number lies above N, naming no name.
-    bool isAboveCount(std::uint16_t oldNumber) const { return oldNumber >= newNumbers_.size(); }
+    bool isAboveCount(std::uint16_t oldNumber) const { return oldNumber > nameCount_; }
 
   private:
-    std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
+    // Index = old number, entry 0 = 0; every two-byte number has its place, so that no
+    // field's lookup needs a test of its range.
+    std::vector<std::uint16_t> newNumbers_;
+    std::uint16_t nameCount_ = 0;
 };
 
 // One record in place: unchanged when marked "D"; otherwise every name field renumbered
@@ -54,9 +62,12 @@ struct ZeroedFields {
 // left complete but unsynced, so that the disk takes them in while the name file is
 // rebuilt: files.finish() syncs them.
 //
-// *zeroed (when given) counts the name fields set to 0. On any failure the set is
+// *zeroed (when given) counts the name fields set to 0; written[0] and written[1] (when
+// given) get what the writers saw of INDIV2.NEW and MARR2.NEW, for the check before the
+// rotation (their size comes from the writers once finished). On any failure the set is
 // abandoned, the .DAT files are untouched, and the Status names what failed.
 Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
-                          const NameTable& table, RunView& view, ZeroedFields* zeroed = nullptr);
+                          const NameTable& table, RunView& view, ZeroedFields* zeroed = nullptr,
+                          WrittenRecordFile* written = nullptr);
 
 }  // namespace tolmir

@@ -12,11 +12,14 @@
 //   bool committed = false;
 //   Status s = rotateFiles(newSet, sources, &committed);
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/database_check.h"
 #include "rotation/new_set.h"
+#include "rotation/rotation_journal.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -56,5 +59,15 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // .DAT file that is missing (a first run into an empty output directory) just gets no
 // .OLD.
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed);
+
+// What the run knows of the .NEW files it has just written and synced, in the order of
+// rotatedBases: a fingerprint summed as a file was written is taken as it is (the file is
+// not read back), and the record files are checked from what their writers saw.
+struct WrittenSet {
+    std::optional<FileFingerprint> fingerprints[3];
+    WrittenRecordFile recordFiles[2];  // INDIV2.NEW, MARR2.NEW
+};
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
+                   const WrittenSet& written, bool* committed);
 
 }  // namespace tolmir
