@@ -29,7 +29,7 @@ bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* e
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args) {
-    return runCommandLine(args, posixFileSystem(), stdout, stderr);
+    return runCommandLine(args, systemFileSystem(), stdout, stderr);
 }
 
 int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out,

@@ -1,26 +1,53 @@
 #include "interactive/interactive_program.h"
 
-#include <langinfo.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "console/cp437.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_session.h"
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "console/windows/windows_console_backend.h"
+#else
+#include <langinfo.h>
+
+#include "console/terminal/terminal_backend.h"
+#endif
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "screens/screen_text.h"
-#include "util/clock.h"
 #include "support/control_block.h"
+#include "util/clock.h"
 
 namespace tolmir {
 namespace {
 
+#if defined(_WIN32)
+using NativeBackend = WindowsConsoleBackend;
+#else
+using NativeBackend = TerminalBackend;
+#endif
+
 // The lines as the screen showed them: code page 437 glyphs in a UTF-8 terminal.
 void printKeptLines(std::FILE* stream) {
+#if defined(_WIN32)
+    // The console shows UTF-8 only while its output code page says so; the user's comes back.
+    const UINT savedCodePage = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
+    struct Restore {
+        UINT codePage;
+        std::FILE* stream;
+        ~Restore() {
+            std::fflush(stream);
+            if (codePage != 0) SetConsoleOutputCP(codePage);
+        }
+    } restore{savedCodePage, stream};
+    const bool utf8 = true;
+#else
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+#endif
     for (const std::string& line : keptLines()) {
         const std::string shown = utf8 ? cp437ToUtf8(line) : line;
         std::fprintf(stream, "%s\n", shown.c_str());
@@ -38,7 +65,7 @@ int runInteractiveProgram(const std::vector<std::string>& args) {
             stderr);
         return 2;
     }
-    TerminalBackend backend;
+    NativeBackend backend;
     if (Status started = backend.start(); !started) {
         std::fprintf(stderr, "tolmir: %s\n", started.message().c_str());
         return 1;
@@ -48,7 +75,7 @@ int runInteractiveProgram(const std::vector<std::string>& args) {
         ScopedPlatform scoped(backend, monotonicClock());
         ControlBlock cb;
         InteractiveSettings settings;
-        settings.fs = &posixFileSystem();
+        settings.fs = &systemFileSystem();
         settings.commandLineDirectory = commandLineDirectory(args);
         settings.editor = nameListEditorStep();
         settings.review = changeReviewStep();

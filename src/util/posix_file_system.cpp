@@ -245,4 +245,8 @@ FileSystem& posixFileSystem() {
     return fs;
 }
 
+FileSystem& systemFileSystem() {
+    return posixFileSystem();
+}
+
 }  // namespace tolmir

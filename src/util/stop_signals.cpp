@@ -2,23 +2,10 @@
 
 #include <signal.h>
 
-#include <cerrno>
-
 namespace tolmir {
 namespace {
 
 volatile sig_atomic_t notedSignal = 0;
-void (*volatile wakeAfterNote)() = nullptr;
-
-constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previous[3];
-
-extern "C" void noteSignal(int signal) {
-    const int savedErrno = errno;
-    noteStopSignal(signal);
-    if (void (*wake)() = wakeAfterNote) wake();
-    errno = savedErrno;
-}
 
 }  // namespace
 
@@ -34,42 +21,13 @@ void forgetStopSignal() {
     notedSignal = 0;
 }
 
-int stopSignalNotedOrHeld() {
-    if (notedSignal != 0) return notedSignal;
-    sigset_t pending;
-    if (sigpending(&pending) != 0) return 0;
-    for (int signal : stopSignals)
-        if (sigismember(&pending, signal) == 1) return signal;
-    return 0;
-}
-
-StopSignals::StopSignals(void (*wake)()) {
-    forgetStopSignal();
-    wakeAfterNote = wake;
-    struct sigaction action {};
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) {
-        sigaction(stopSignals[i], nullptr, &previous[i]);
-        const bool ignored =
-            (previous[i].sa_flags & SA_SIGINFO) == 0 && previous[i].sa_handler == SIG_IGN;
-        if (!ignored) sigaction(stopSignals[i], &action, nullptr);
-    }
-}
-
-StopSignals::~StopSignals() {
-    for (int i = 0; i < 3; ++i) sigaction(stopSignals[i], &previous[i], nullptr);
-    wakeAfterNote = nullptr;
-}
-
 std::string signalName(int signal) {
     switch (signal) {
-        case SIGINT:
+        case kInterruptSignal:
             return "SIGINT";
-        case SIGTERM:
+        case kTerminateSignal:
             return "SIGTERM";
-        case SIGHUP:
+        case kHangUpSignal:
             return "SIGHUP";
         default:
             return "signal " + std::to_string(signal);
