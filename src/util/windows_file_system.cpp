@@ -252,12 +252,12 @@ class WindowsFileSystem final : public FileSystem {
   private:
     static Status open(const std::string& path, DWORD access, DWORD disposition, const char* what,
                        bool appending, std::unique_ptr<File>* file) {
-        // Readers let others read and write, as the host program expects of a database it
-        // keeps open; a file being written is shared for reading only. Deleting and renaming
-        // stay possible, so that a file left open never blocks the rotation.
+        // Shared in every way, as a POSIX file is: the host program keeps its database open
+        // while it reads and writes, the change list has two handles of its own, and
+        // deleting and renaming stay possible, so that a file left open never blocks the
+        // rotation.
         const bool writable = access != GENERIC_READ;
-        const DWORD share = !writable ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                                      : FILE_SHARE_READ | FILE_SHARE_DELETE;
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
         if (writable && appending) access = FILE_APPEND_DATA | SYNCHRONIZE;
         HANDLE handle = CreateFileW(utf8ToWide(path).c_str(), access, share, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -72,7 +72,7 @@ struct List {
 
     ControlBlock& cb_;
     testing::TempDir dir;
-    DataDirectory data{posixFileSystem(), dir.path()};
+    DataDirectory data{systemFileSystem(), dir.path()};
     NameTable table;
     ChangeList changes;
     std::int32_t changeCount = 0;

@@ -22,7 +22,7 @@ std::string recoveredSet(const RotationDatabase& db, const FileMap& image) {
     TempDir dir;
     writeFiles(dir.path(), image);
     std::vector<std::string> done;
-    Status s = recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done);
+    Status s = recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done);
     if (!s) return "recovery failed: " + s.message();
     if (!leftovers(dir.path()).empty()) return "left behind: " + leftovers(dir.path());
     return db.whichSet(dir.path());
@@ -36,7 +36,7 @@ TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
     const RotationDatabase& db = rotationDatabase();
     TempDir dir;
     db.copyInto(dir.path());
-    CrashFileSystem crash(posixFileSystem(), dir.path());
+    CrashFileSystem crash(systemFileSystem(), dir.path());
     std::FILE* err = std::tmpfile();
     ASSERT_EQ(cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, crash, err, err),
               0);
@@ -82,7 +82,7 @@ TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
     for (const FileMap* image : journalImages) {
         TempDir again;
         writeFiles(again.path(), *image);
-        CrashFileSystem second(posixFileSystem(), again.path());
+        CrashFileSystem second(systemFileSystem(), again.path());
         std::vector<std::string> done;
         ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(second, again.path()), &done));
         std::vector<FileMap> secondImages = second.images();

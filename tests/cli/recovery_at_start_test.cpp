@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "testing/command_line_run.h"
 #include "db/data_directory.h"
 #include "rotation/rotation_journal.h"
 #include "testing/rotation_database.h"
@@ -27,22 +29,17 @@ void writeHalfRotated(const RotationDatabase& db, const std::string& dir) {
         const std::string newer = dir + base + ".NEW";
         writeFiles(dir, {{std::string(base) + ".NEW", db.newSet.at(std::string(base) + ".DAT")}});
         JournalSet set{base, true, {}};
-        ASSERT_TRUE(fingerprintFile(posixFileSystem(), newer, false, &set.newFile));
+        ASSERT_TRUE(fingerprintFile(systemFileSystem(), newer, false, &set.newFile));
         journal.sets.push_back(set);
     }
-    ASSERT_TRUE(writeJournal(DataDirectory(posixFileSystem(), dir), journal));
-    ASSERT_EQ(std::rename((dir + "NAME2.DAT").c_str(), (dir + "NAME2.OLD").c_str()), 0);
+    ASSERT_TRUE(writeJournal(DataDirectory(systemFileSystem(), dir), journal));
+    std::filesystem::rename(dir + "NAME2.DAT", dir + "NAME2.OLD");
 }
 
 std::string run(const std::vector<std::string>& args, int* rc) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    *rc = cli::runCommandLine(args, posixFileSystem(), out, out);
-    std::fclose(out);
-    std::string said(text, size);
-    std::free(text);
-    return said;
+    CommandLineOutcome outcome = runCommandLineIn(systemFileSystem(), args);
+    *rc = outcome.rc;
+    return outcome.said;
 }
 
 TEST(RecoveryAtStart, EveryCommandFinishesTheReplacementFirst) {

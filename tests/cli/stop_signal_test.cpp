@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "testing/command_line_run.h"
 #include "testing/rotation_database.h"
 #include "testing/signalling_file_system.h"
 #include "testing/temp_dir.h"
@@ -19,7 +20,7 @@ namespace {
 
 TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
     const RotationDatabase& db = rotationDatabase();
-    SignallingFileSystem fs(posixFileSystem());
+    SignallingFileSystem fs(systemFileSystem());
     fs.skipSyncs(true);
     long operations = 0;
     {
@@ -41,14 +42,10 @@ TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
         TempDir dir;
         db.copyInto(dir.path());
         fs.signalAt(k, signal);
-        char* text = nullptr;
-        std::size_t size = 0;
-        std::FILE* err = open_memstream(&text, &size);
-        const int rc =
-            cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, fs, err, err);
-        std::fclose(err);
-        const std::string message(text, size);
-        std::free(text);
+        const CommandLineOutcome outcome =
+            runCommandLineIn(fs, {"--apply", db.edits, "--in-place", dir.path()});
+        const int rc = outcome.rc;
+        const std::string& message = outcome.said;
         if (rc == 1) {
             ++stopped;
             EXPECT_EQ(db.whichSet(dir.path()), "old") << message;

@@ -11,7 +11,7 @@ using testing::TempDir;
 
 TEST(ChangeList, RecordsAreBuiltLowByteFirst) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
     ASSERT_TRUE(list.writeChange(1, 7, 0));
@@ -41,7 +41,7 @@ TEST(ChangeList, RecordsAreBuiltLowByteFirst) {
 TEST(ChangeList, ALeftoverListIsReusedWithoutBeingEmptied) {
     TempDir dir;
     dir.write("changes.lst", std::string(40, '\x09'));
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
     for (std::int32_t r = 1; r <= 3; ++r) ASSERT_TRUE(list.writeChange(r, r, 0));
@@ -50,13 +50,15 @@ TEST(ChangeList, ALeftoverListIsReusedWithoutBeingEmptied) {
     ASSERT_EQ(file.size(), 40u);
     EXPECT_EQ(file.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
     EXPECT_EQ(file.substr(12), std::string(28, '\x09'));
-    EXPECT_FALSE(dir.exists("CHANGES.LST"));
+    if (testing::kNamesAreCaseSensitive) {
+        EXPECT_FALSE(dir.exists("CHANGES.LST"));
+    }
 }
 
 // Records go straight to the file: a second handle reads what the first one wrote.
 TEST(ChangeList, TwoHandlesSeeEachOthersRecords) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     ChangeList editor, run;
     ASSERT_TRUE(openChangeList(data, &editor));
     ASSERT_TRUE(openChangeList(data, &run));
@@ -70,7 +72,7 @@ TEST(ChangeList, TwoHandlesSeeEachOthersRecords) {
 
 TEST(ChangeList, DeleteRemovesTheFileWhenThereIsOne) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     EXPECT_TRUE(deleteChangeList(data));  // nothing to delete
     dir.write("Changes.Lst", "1234");
     EXPECT_TRUE(deleteChangeList(data));
@@ -79,7 +81,7 @@ TEST(ChangeList, DeleteRemovesTheFileWhenThereIsOne) {
 
 TEST(ChangeList, OpeningInAMissingDirectoryNamesTheFile) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.file("NONE/"));
+    DataDirectory data(systemFileSystem(), dir.file("NONE/"));
     ChangeList list;
     Status s = openChangeList(data, &list);
     EXPECT_FALSE(s);

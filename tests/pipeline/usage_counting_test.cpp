@@ -37,7 +37,7 @@ class UsageCountingTest : public testing::PipelineTest {
     }
 
     Status count(NameTable& table) {
-        DataDirectory data(posixFileSystem(), dir.path());
+        DataDirectory data(systemFileSystem(), dir.path());
         return countNameUses(data, table, view);
     }
 

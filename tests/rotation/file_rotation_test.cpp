@@ -13,6 +13,7 @@
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
+#include "testing/system_error.h"
 
 namespace tolmir {
 namespace {
@@ -72,7 +73,7 @@ class FileRotationTest : public ::testing::Test {
 TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
     writeDatabase();
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed));
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed));
     EXPECT_TRUE(committed);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
                                                      "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
@@ -82,7 +83,7 @@ TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
 TEST_F(FileRotationTest, ALowerCaseDatabaseKeepsItsCase) {
     writeDatabase(true);
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed));
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat",
                                                      "marr2.old", "name2.dat", "name2.old"}));
     EXPECT_EQ(dir.read("name2.old"), rotationDatabase().oldSet.at("NAME2.DAT"));
@@ -92,7 +93,7 @@ TEST_F(FileRotationTest, AMissingNewFileRenamesNothing) {
     writeDatabase();
     std::remove(dir.file("MARR2.NEW").c_str());
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed);
+    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed);
     EXPECT_EQ(s.code(), Status::Code::notFound);
     EXPECT_FALSE(committed);
     expectUnchanged();
@@ -106,7 +107,7 @@ TEST_F(FileRotationTest, NewFilesThatFailTheirCheckReplaceNothing) {
     indiv.resize(indiv.size() - 92);
     dir.write("INDIV2.NEW", indiv);
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(posixFileSystem(), dir.path()), &committed);
+    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(committed);
     EXPECT_NE(s.message().find("fail their check"), std::string::npos) << s.message();
@@ -119,7 +120,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
     long operations = 0;
     {
         writeDatabase();
-        FaultFileSystem fs(posixFileSystem());
+        FaultFileSystem fs(systemFileSystem());
         bool committed = false;
         ASSERT_TRUE(rotateFiles(DataDirectory(fs, dir.path()), &committed));
         operations = fs.operationCount();
@@ -129,7 +130,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
         SCOPED_TRACE(k);
         clear();
         writeDatabase();
-        FaultFileSystem fs(posixFileSystem());
+        FaultFileSystem fs(systemFileSystem());
         fs.failAt(k);
         bool committed = false;
         Status s = rotateFiles(DataDirectory(fs, dir.path()), &committed);
@@ -156,7 +157,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
         EXPECT_NE(s.message().find("TOLMIR.JNL"), std::string::npos) << s.message();
         std::vector<std::string> done;
         ASSERT_TRUE(
-            recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+            recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
         expectRotated();
         EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
     }
@@ -167,7 +168,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
 
 TEST_F(FileRotationTest, AFailedRenameAfterTheCommitKeepsTheJournalAndSaysWhereEveryFileIs) {
     writeDatabase();
-    FaultFileSystem probe(posixFileSystem());
+    FaultFileSystem probe(systemFileSystem());
     bool committed = false;
     ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), &committed));
     // The third rename is INDIV2.DAT to INDIV2.OLD: fail it and everything after it.
@@ -180,12 +181,12 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitKeepsTheJournalAndSaysWhereE
 
     clear();
     writeDatabase();
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     fs.failAt(third, EACCES, true);
     Status s = rotateFiles(DataDirectory(fs, dir.path()), &committed);
     ASSERT_FALSE(s);
     EXPECT_TRUE(committed);
-    EXPECT_NE(s.message().find("Permission denied"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(testing::systemReason(EACCES)), std::string::npos) << s.message();
     EXPECT_NE(s.message().find("TOLMIR.JNL is kept"), std::string::npos) << s.message();
     EXPECT_NE(s.message().find("NAME2.DAT is the new file and NAME2.OLD the original"),
               std::string::npos)

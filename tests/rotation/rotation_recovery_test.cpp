@@ -23,11 +23,11 @@ TEST(RotationRecovery, FilesThatDoNotMatchTheJournalAreLeftAsTheyAre) {
     TempDir dir;
     writeSet(dir, "DAT", "original");
     writeSet(dir, "NEW", "new");
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     RotationJournal journal;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         JournalSet set{base, true, {}};
-        ASSERT_TRUE(fingerprintFile(posixFileSystem(), dir.file(std::string(base) + ".NEW"), false,
+        ASSERT_TRUE(fingerprintFile(systemFileSystem(), dir.file(std::string(base) + ".NEW"), false,
                                     &set.newFile));
         journal.sets.push_back(set);
     }
@@ -53,7 +53,7 @@ TEST(RotationRecovery, ATornJournalMeansNothingWasCommitted) {
     writeSet(dir, "NEW", "new");
     dir.write("TOLMIR.JNL", "TOLMIR.JNL 1\nset NAME2 old 1 si");
     std::vector<std::string> done;
-    ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+    ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));
     EXPECT_EQ(dir.read("MARR2.DAT"), "original");
     ASSERT_EQ(done.size(), 1u);

@@ -56,7 +56,7 @@ RotationDatabase make() {
     db.copyInto(work);
     std::FILE* err = std::tmpfile();
     const int rc =
-        cli::runCommandLine({"--apply", edits, "--in-place", work}, posixFileSystem(), err, err);
+        cli::runCommandLine({"--apply", edits, "--in-place", work}, systemFileSystem(), err, err);
     std::fclose(err);
     if (rc != 0) throw std::runtime_error("the clean run failed");
     db.newSet = setOf(readFiles(work));

@@ -129,7 +129,11 @@ std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
     // A surrogate half or a character with no code page 437 form: nothing to type, but
     // never lost without a sign (the line editor beeps at the unknown key).
     if (std::optional<std::uint8_t> byte = cp437ByteOf(ch)) {
-        return keyEvent(scan::forCharacter(*byte), *byte, shiftState);
+        // The key's own scan code, as the PC gives it for every layout.
+        const std::uint8_t keyScan = key.wVirtualScanCode > 0 && key.wVirtualScanCode < 128
+                                         ? static_cast<std::uint8_t>(key.wVirtualScanCode)
+                                         : scan::forCharacter(*byte);
+        return keyEvent(keyScan, *byte, shiftState);
     }
     if (ch >= 0xDC00 && ch <= 0xDFFF) return std::nullopt;  // the second half of a pair
     return keyEvent(kUnknownKeyScan, 0, shiftState);
