@@ -4,6 +4,7 @@
 #   ./dev.sh demo        install what is missing, build, open the program on a demo database
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
+#   ./dev.sh windows     cross-build tolmir.exe, run its tests under Wine, make the ZIP
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -37,6 +38,26 @@ need_packages() {
     fi
 }
 
+need_windows_packages() {
+    local missing=()
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
+    command -v x86_64-w64-mingw32-windres >/dev/null || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
+    [ -e /usr/x86_64-w64-mingw32/include/zlib.h ] || missing+=(libz-mingw-w64-dev)
+    command -v wine >/dev/null || missing+=(wine)
+    command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+    [ -d /usr/src/googletest ] || missing+=(googletest)
+    command -v groff >/dev/null || missing+=(groff-base)
+    if [ ${#missing[@]} -gt 0 ]; then
+        if [ "$(id -u)" = 0 ]; then
+            echo "installing: ${missing[*]}" >&2
+            apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+        else
+            echo "please install: sudo apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+}
+
 build() {  # build DIR [cmake options...]
     local dir=$1; shift
     cmake -S "$root" -B "$dir" -G Ninja -DTOLMIR_WERROR=ON "$@" >/dev/null
@@ -59,6 +80,30 @@ fuzz)
     need_packages fuzz
     CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
     ;;
+windows)
+    need_packages
+    need_windows_packages
+    build build
+    manual=""
+    for page in docs/tolmir.1 man/tolmir.1 tolmir.1; do
+        if [ -e "$page" ]; then
+            mkdir -p build-windows
+            manual=$root/build-windows/tolmir.txt
+            groff -man -Tutf8 -P-cbou "$page" >"$manual" 2>/dev/null || manual=""
+            break
+        fi
+    done
+    build build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DTOLMIR_MANUAL_TEXT="$manual"
+    # A Wine prefix of its own, away from the user's, and no display needed.
+    WINEPREFIX=$(mktemp -d)
+    export WINEPREFIX WINEDEBUG=-all
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+    wineboot -i >/dev/null 2>&1 || true
+    ctest --test-dir build-windows -j "$jobs" --output-on-failure
+    tests/windows/e2e.sh build build-windows
+    (cd build-windows && cpack -G ZIP >/dev/null && ls -1 "$root"/build-windows/tolmir-*-windows-x86_64.zip)
+    ;;
 demo)
     need_packages
     build build
@@ -71,7 +116,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS]" >&2
+    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | windows" >&2
     exit 2
     ;;
 esac
