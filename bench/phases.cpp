@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     std::vector<tolmir::cli::EditAction> actions;
     std::string editsPath = argc > 3 ? argv[3] : "";
     if (!editsPath.empty()) {
-        tolmir::Status s = tolmir::cli::readEditsFile(fs, editsPath, &actions);
+        tolmir::Status s =
+            tolmir::cli::readEditsFile(fs, editsPath, tolmir::cli::TextEncoding::utf8, &actions);
         if (!s) {
             std::fprintf(stderr, "%s\n", s.message().c_str());
             return 1;
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     hooks.editor = [&](tolmir::ListContext& list, int* answer) {
         view.announcePhase("(the editor: EDITS actions)");
         *answer = 1;
-        return tolmir::cli::applyEditActions(list, actions, editsPath, view);
+        return tolmir::cli::applyEditActions(list, actions, editsPath,
+                                             tolmir::cli::TextEncoding::utf8, view);
     };
     tolmir::ControlBlock cb;
     tolmir::NameRunResult result = tolmir::runNames(settings, cb, view, hooks);

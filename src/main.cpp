@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,12 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args = programArguments(argc, argv);
     if (tolmir::cli::selectsCommandLine(args)) return tolmir::cli::runCommandLine(args);
-    return tolmir::runInteractiveProgram(args);
+    tolmir::SpellingRules rules;
+    std::vector<std::string> directoryWords;
+    if (tolmir::Status s = tolmir::cli::parseInteractiveOptions(args, &rules, &directoryWords);
+        !s) {
+        std::fprintf(stderr, "tolmir: %s\n%s", s.message().c_str(), tolmir::cli::usageLine());
+        return 2;
+    }
+    return tolmir::runInteractiveProgram(directoryWords, rules);
 }

@@ -70,7 +70,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     StoppableFileSystem fs(baseFs);
     std::vector<EditAction> actions;
     Status s = recoverDirectories(baseFs, options, view);
-    if (s) s = readEditsFile(fs, options.editsPath, &actions);
+    if (s) s = readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (s) s = checkDirectories(fs, options);
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
@@ -91,7 +91,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     NameRunHooks hooks;
     hooks.editor = [&](ListContext& list, int* answer) {
         *answer = 1;
-        return applyEditActions(list, actions, options.editsPath, view);
+        return applyEditActions(list, actions, options.editsPath, options.encoding, view);
     };
     ControlBlock cb;
     NameRunResult result;

@@ -29,9 +29,33 @@ const char* commandName(Command command) {
 }  // namespace
 
 bool selectsCommandLine(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
-        if (beginsWithDashes(arg) || arg == "-h") return true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--rules" && i + 1 < args.size() && !beginsWithDashes(args[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (beginsWithDashes(args[i]) || args[i] == "-h") return true;
+    }
     return false;
+}
+
+Status parseInteractiveOptions(const std::vector<std::string>& args, SpellingRules* rules,
+                               std::vector<std::string>* directoryWords) {
+    *rules = SpellingRules();
+    directoryWords->clear();
+    bool rulesGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--rules") {
+            directoryWords->push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) return Status::invalid("--rules needs a value");
+        if (rulesGiven) return Status::invalid("--rules given twice");
+        rulesGiven = true;
+        Status s = parseRules(args[++i], rules);
+        if (!s) return s;
+    }
+    return Status::ok();
 }
 
 std::string directoryPath(std::string text) {
@@ -55,9 +79,12 @@ Status parseRules(const std::string& text, SpellingRules* rules) {
             rules->capitalizeAfterMc = true;
         } else if (rule == "mac") {
             rules->capitalizeAfterMac = true;
+        } else if (rule == "accents") {
+            rules->accents = true;
         } else {
-            return Status::invalid("--rules takes first, mc and mac separated by commas, not \"" +
-                                   rule + "\"");
+            return Status::invalid(
+                "--rules takes first, mc, mac and accents separated by commas, not \"" + rule +
+                "\"");
         }
         if (comma == std::string::npos) return Status::ok();
         start = comma + 1;
@@ -67,7 +94,7 @@ Status parseRules(const std::string& text, SpellingRules* rules) {
 Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options) {
     *options = CliOptions();
     std::optional<Command> command;
-    std::optional<std::string> rules, output, directory;
+    std::optional<std::string> rules, encoding, output, directory;
     bool inPlace = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -111,6 +138,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             inPlace = true;
         } else if (arg == "--rules") {
             s = valueOf(&rules);
+        } else if (arg == "--encoding") {
+            s = valueOf(&encoding);
         } else if (arg.size() > 1 && arg[0] == '-') {
             s = Status::invalid("unknown option " + arg);
         } else if (directory) {
@@ -129,6 +158,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     if (takesDirectory && directory->empty()) return Status::invalid("DIRECTORY is empty");
     if (rules && *command != Command::list && *command != Command::apply)
         return Status::invalid("--rules goes with --list or --apply");
+    if (encoding && *command != Command::list && *command != Command::apply)
+        return Status::invalid("--encoding goes with --list or --apply");
     if ((output || inPlace) && *command != Command::apply)
         return Status::invalid(std::string(output ? "--output" : "--in-place") +
                                " goes with --apply");
@@ -143,6 +174,10 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         Status s = parseRules(*rules, &options->rules);
         if (!s) return s;
     }
+    if (encoding) {
+        Status s = parseEncoding(*encoding, &options->encoding);
+        if (!s) return s;
+    }
     if (directory) options->directory = directoryPath(*directory);
     if (output) options->outputDir = directoryPath(*output);
     options->inPlace = inPlace;
@@ -150,14 +185,16 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
 }
 
 const char* usageLine() {
-    return "usage: tolmir --list [--rules R] DIRECTORY | --apply EDITS (--output OUTDIR | "
-           "--in-place) [--rules R] DIRECTORY | --check DIRECTORY | --help | --version\n";
+    return "usage: tolmir [--rules R] [DIRECTORY] | --list [--rules R] [--encoding E] DIRECTORY | "
+           "--apply EDITS (--output OUTDIR | --in-place) [--rules R] [--encoding E] DIRECTORY | "
+           "--check DIRECTORY | --help | --version\n";
 }
 
 const char* helpText() {
-    return "usage: tolmir [DIRECTORY]                 the interactive run\n"
-           "       tolmir --list [--rules R] DIRECTORY\n"
-           "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R] DIRECTORY\n"
+    return "usage: tolmir [--rules R] [DIRECTORY]     the interactive run\n"
+           "       tolmir --list [--rules R] [--encoding E] DIRECTORY\n"
+           "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R]\n"
+           "              [--encoding E] DIRECTORY\n"
            "       tolmir --check DIRECTORY\n"
            "       tolmir --help | --version\n"
            "\n"
@@ -176,11 +213,22 @@ const char* helpText() {
            "                    existing directory OUTDIR; DIRECTORY is only read\n"
            "  --in-place        rewrite DIRECTORY, keeping the old files as .OLD\n"
            "  --rules R         capitalisation rules, a comma-separated subset of first (the\n"
-           "                    first letter), mc (after Mc) and mac (after Mac); all off\n"
-           "                    without it\n"
+           "                    first letter), mc (after Mc), mac (after Mac) and accents\n"
+           "                    (the accented letters with both cases in code page 437,\n"
+           "                    \xC3\xBC \xC3\xA9 \xC3\xA4 \xC3\xA5 \xC3\xA6 \xC3\xA7 "
+           "\xC3\xB1 \xC3\xB6, change case as a to z do, in the rules, the\n"
+           "                    dictionary, the prefix list and the edits); all off without\n"
+           "                    it; the interactive run starts its rules menu with them\n"
+           "  --encoding E      utf-8 (the default) or cp437: the text of the list, of the\n"
+           "                    messages and of EDITS. The database keeps code page 437;\n"
+           "                    utf-8 converts at the edge (a byte-order mark at the start\n"
+           "                    of EDITS is skipped, and a character code page 437 lacks\n"
+           "                    stops the run), cp437 passes the bytes as they are\n"
            "  --check           verify the database; exit status 0 when it is sound\n"
            "  -h, --help        show this text\n"
            "  --version         show the version\n"
+           "\n"
+           "TOLMIR.DCT and TOLMIR.PFX, in DIRECTORY, are code page 437 text whatever E is.\n"
            "\n"
            "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage.\n";
 }

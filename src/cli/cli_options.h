@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/text_encoding.h"
 #include "pipeline/spelling_rules.h"
 #include "util/status.h"
 
@@ -14,21 +15,30 @@ enum class Command { help, version, list, apply, check };
 
 struct CliOptions {
     Command command = Command::help;
-    SpellingRules rules;    // --rules; all off without it
-    std::string editsPath;  // --apply EDITS, as given
+    SpellingRules rules;                         // --rules; all off without it
+    TextEncoding encoding = TextEncoding::utf8;  // --encoding
+    std::string editsPath;                       // --apply EDITS, as given
     std::string outputDir;  // --output OUTDIR, ending in "/"; empty with --in-place
     bool inPlace = false;   // --in-place
     std::string directory;  // DIRECTORY, ending in "/"
 };
 
 // True when the arguments (after the program name) select this front end rather than
-// the interactive run: any of them begins with "--" or is "-h".
+// the interactive run: any of them begins with "--" or is "-h", other than a --rules
+// followed by its value, which the interactive run takes too.
 bool selectsCommandLine(const std::vector<std::string>& args);
 
 // Fills *options; an `invalid` Status says what is wrong with the arguments.
 Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options);
 
-// "first,mc,mac" or any comma-separated subset of them; an empty text turns all off.
+// The interactive run's arguments, `[--rules R] [DIRECTORY]`, when selectsCommandLine
+// left them to it: the rules the rules dialogue starts with, and every other argument,
+// the words of the directory.
+Status parseInteractiveOptions(const std::vector<std::string>& args, SpellingRules* rules,
+                               std::vector<std::string>* directoryWords);
+
+// "first,mc,mac,accents" or any comma-separated subset of them; an empty text turns all
+// off.
 Status parseRules(const std::string& text, SpellingRules* rules);
 
 // A directory as given on the command line: every "\" made "/", a final "/" added.

@@ -5,21 +5,26 @@
 namespace tolmir::cli {
 namespace {
 
-std::string describe(const EditAction& action) {
-    if (action.kind == EditAction::Kind::remove) return "delete " + action.name;
-    return "edit " + action.name + " to " + action.newText;
+std::string describe(const EditAction& action, TextEncoding encoding) {
+    if (action.kind == EditAction::Kind::remove)
+        return "delete " + outwardText(action.name, encoding);
+    return "edit " + outwardText(action.name, encoding) + " to " +
+           outwardText(action.newText, encoding);
 }
 
 Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
-                const std::string& shownName, RunView& view) {
-    std::string place = editsPlace(shownName, action.line) + describe(action) + ": ";
+                const std::string& shownName, TextEncoding encoding, RunView& view) {
+    std::string place = editsPlace(shownName, action.line) + describe(action, encoding) + ": ";
     std::int32_t position = index.find(action.name);
     if (position < 1)
-        return Status::refused(place + "no name in the list equals \"" + action.name + "\"");
+        return Status::refused(place + "no name in the list equals \"" +
+                               outwardText(action.name, encoding) + "\"");
 
     NameAction outcome;
     std::int32_t match = 0;
-    const NameFinder findMatch = [&index](const std::array<std::uint8_t, 16>& name) { return index.find(name); };
+    const NameFinder findMatch = [&index](const std::array<std::uint8_t, 16>& name) {
+        return index.find(name);
+    };
     Status s = action.kind == EditAction::Kind::remove
                    ? deleteName(list, position, &outcome)
                    : editName(list, position, action.newText, findMatch, &outcome, &match);
@@ -30,7 +35,7 @@ Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
         // The editor's words cover two causes; say which one holds.
         NameEntry replacement;
         list.table.get(match, &replacement);
-        refusal += " (" + trimmedName(replacement) +
+        refusal += " (" + outwardText(trimmedName(replacement), encoding) +
                    (replacement.usageCount == 0 ? " is used by no record)" : " is slated)");
     }
     if (!refusal.empty()) return Status::refused(place + refusal);
@@ -61,10 +66,10 @@ std::string refusalText(NameAction outcome) {
 }
 
 Status applyEditActions(ListContext& list, const std::vector<EditAction>& actions,
-                        const std::string& shownName, RunView& view) {
-    NameIndex index(list.table);
+                        const std::string& shownName, TextEncoding encoding, RunView& view) {
+    NameIndex index(list.table, list.letters);
     for (const EditAction& action : actions) {
-        Status s = applyOne(list, index, action, shownName, view);
+        Status s = applyOne(list, index, action, shownName, encoding, view);
         if (!s) return s;
     }
     return Status::ok();

@@ -15,9 +15,9 @@ namespace tolmir::cli {
 // to 16) without regard to case, in the table as the earlier actions left it. A NAME
 // that matches nothing, and every refusal the editor would show or signal, ends with a
 // `refused` Status naming the file and line; the zero-count reminder is shown through
-// `view` and the actions go on.
+// `view` and the actions go on. Messages show names in `encoding`.
 Status applyEditActions(ListContext& list, const std::vector<EditAction>& actions,
-                        const std::string& shownName, RunView& view);
+                        const std::string& shownName, TextEncoding encoding, RunView& view);
 
 // The editor's words for an outcome that refuses the action; empty for the others.
 std::string refusalText(NameAction outcome);

@@ -21,8 +21,11 @@ std::vector<std::string> splitAtTabs(std::string_view line) {
     }
 }
 
-Status parseLine(std::string_view line, long number, const std::string& shownName,
-                 std::vector<EditAction>* actions) {
+Status parseLine(std::string_view written, long number, const std::string& shownName,
+                 TextEncoding encoding, std::vector<EditAction>* actions) {
+    std::string line;
+    Status converted = inwardText(written, encoding, &line);
+    if (!converted) return Status::invalid(editsPlace(shownName, number) + converted.message());
     std::vector<std::string> fields = splitAtTabs(line);
     EditAction action;
     action.line = number;
@@ -41,7 +44,8 @@ Status parseLine(std::string_view line, long number, const std::string& shownNam
         action.name = fields[1];
         action.newText = fields[2];
     } else {
-        return Status::invalid(editsPlace(shownName, number) + "unknown action \"" + fields[0] +
+        return Status::invalid(editsPlace(shownName, number) + "unknown action \"" +
+                               outwardText(fields[0], encoding) +
                                "\" (delete or edit, followed by a tab)");
     }
     actions->push_back(std::move(action));
@@ -54,9 +58,11 @@ std::string editsPlace(const std::string& shownName, long line) {
     return shownName + " line " + std::to_string(line) + ": ";
 }
 
-Status parseEdits(std::string_view text, const std::string& shownName,
+Status parseEdits(std::string_view text, const std::string& shownName, TextEncoding encoding,
                   std::vector<EditAction>* actions) {
     actions->clear();
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (encoding == TextEncoding::utf8 && text.substr(0, 3) == byteOrderMark) text.remove_prefix(3);
     long number = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -67,13 +73,14 @@ Status parseEdits(std::string_view text, const std::string& shownName,
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
-        Status s = parseLine(line, number, shownName, actions);
+        Status s = parseLine(line, number, shownName, encoding, actions);
         if (!s) return s;
     }
     return Status::ok();
 }
 
-Status readEditsFile(FileSystem& fs, const std::string& path, std::vector<EditAction>* actions) {
+Status readEditsFile(FileSystem& fs, const std::string& path, TextEncoding encoding,
+                     std::vector<EditAction>* actions) {
     std::unique_ptr<File> file;
     Status s = fs.openRead(path, &file);
     std::uint64_t size = 0;
@@ -90,7 +97,7 @@ Status readEditsFile(FileSystem& fs, const std::string& path, std::vector<EditAc
         if (s) s = closed;
     }
     if (!s) return s;
-    return parseEdits(text, path, actions);
+    return parseEdits(text, path, encoding, actions);
 }
 
 }  // namespace tolmir::cli

@@ -3,12 +3,15 @@
 // by one tab:
 //     delete<TAB>NAME
 //     edit<TAB>NAME<TAB>NEW TEXT
-// Empty lines and lines beginning with "#" are skipped; lines end in CR LF or LF.
+// Empty lines and lines beginning with "#" are skipped; lines end in CR LF or LF. The
+// file is UTF-8 (a byte-order mark at its start is skipped) or, with --encoding cp437,
+// code page 437 bytes as the database holds them.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/text_encoding.h"
 #include "util/file_system.h"
 
 namespace tolmir::cli {
@@ -17,17 +20,19 @@ struct EditAction {
     enum class Kind { remove, edit };
     Kind kind = Kind::remove;
     long line = 0;        // 1-based line of the file, for messages
-    std::string name;     // the NAME field as written
-    std::string newText;  // edit only: what the user would type
+    std::string name;     // the NAME field as written, in code page 437
+    std::string newText;  // edit only: what the user would type, in code page 437
 };
 
 // Parses the file's whole text. `shownName` is how messages name the file:
-// "<shownName> line 12: edit needs NAME and NEW TEXT after it".
-Status parseEdits(std::string_view text, const std::string& shownName,
+// "<shownName> line 12: edit needs NAME and NEW TEXT after it". A line of an action
+// whose text cannot be converted ends the parse with a message naming the character.
+Status parseEdits(std::string_view text, const std::string& shownName, TextEncoding encoding,
                   std::vector<EditAction>* actions);
 
 // Reads and parses the file at `path`; messages name it as given.
-Status readEditsFile(FileSystem& fs, const std::string& path, std::vector<EditAction>* actions);
+Status readEditsFile(FileSystem& fs, const std::string& path, TextEncoding encoding,
+                     std::vector<EditAction>* actions);
 
 // The start of every message about line `line` of the file.
 std::string editsPlace(const std::string& shownName, long line);

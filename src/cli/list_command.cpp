@@ -26,7 +26,7 @@ bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& 
         return false;
     }
     PrefixList prefixes;
-    Status s = PrefixList::read(data, &prefixes);
+    Status s = PrefixList::read(data, &prefixes, options.rules.letters());
     view.announcePhase("Gathering information");
     NameFileReader reader;
     if (s) s = reader.open(fs, data.pathOf("NAME2.DAT"));
@@ -62,7 +62,7 @@ bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& 
         return false;
     }
     Dictionary dictionary;
-    s = Dictionary::read(data, &dictionary);
+    s = Dictionary::read(data, &dictionary, options.rules.letters());
     if (!s) {
         view.reportFailure(s);
         return false;
@@ -83,7 +83,7 @@ int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE*
         NameEntry entry;
         table.get(position, &entry);
         lines += std::to_string(position) + '\t' + std::to_string(entry.usageCount) + '\t' +
-                 trimmedName(entry) + '\n';
+                 outwardText(trimmedName(entry), options.encoding) + '\n';
     }
     if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
         view.reportFailure(Status::ioError("cannot write the list to standard output"));

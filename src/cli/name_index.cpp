@@ -4,10 +4,10 @@
 
 namespace tolmir::cli {
 
-NameIndex::Key NameIndex::keyOf(const Key& name) {
+NameIndex::Key NameIndex::keyOf(const Key& name) const {
     Key key = name;
     for (std::uint8_t& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+        c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_));
     return key;
 }
 
@@ -19,7 +19,7 @@ NameIndex::Filed NameIndex::filed(const Key& key, std::int32_t position) {
     return f;
 }
 
-NameIndex::NameIndex(const NameTable& table) {
+NameIndex::NameIndex(const NameTable& table, CaseLetters letters) : letters_(letters) {
     auto count = static_cast<std::size_t>(table.nameCount());
     keys_.resize(count + 1);
     moved_.assign(count + 1, false);

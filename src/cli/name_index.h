@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "pipeline/name_table.h"
+#include "util/letter_case.h"
 
 namespace tolmir::cli {
 
 class NameIndex {
   public:
-    // Indexes entries 1 to N of the table as it stands.
-    explicit NameIndex(const NameTable& table);
+    // Indexes entries 1 to N of the table as it stands; `letters` are those compared
+    // without regard to case (the spelling rules' own).
+    explicit NameIndex(const NameTable& table, CaseLetters letters = CaseLetters::plain);
 
     // The first position whose name equals `name` (padded or cut to 16) without regard
     // to case, or 0.
@@ -30,7 +32,7 @@ class NameIndex {
 
   private:
     using Key = std::array<std::uint8_t, 16>;  // the name made capital
-    static Key keyOf(const Key& name);
+    Key keyOf(const Key& name) const;
 
     // A key as two numbers that order as its bytes do, with a position: cheap to sort.
     struct Filed {
@@ -43,6 +45,7 @@ class NameIndex {
 
     // Positions as the table stood, sorted by key and position; a respelled position is
     // left in place but no longer counts there, and is filed in `respelled_` instead.
+    CaseLetters letters_;
     std::vector<Filed> filedAtStart_;
     std::vector<Key> keys_;  // by position: the current key
     std::vector<bool> moved_;

@@ -44,6 +44,52 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The character that code `code` stands for in text.
+char32_t textCharacter(std::uint8_t code) {
+    if (code == 0) return 0;
+    if (code == 255) return 0x00A0;
+    return kGlyphs[code];
+}
+
+// The code of a character in text beyond ASCII, or -1.
+int textCode(char32_t ch) {
+    if (ch == 0x00A0) return 255;
+    for (int code = 1; code < 255; ++code) {
+        if (code == 32) code = 127;  // 32-126 are ASCII, taken as themselves
+        if (kGlyphs[code] == ch) return code;
+    }
+    return -1;
+}
+
+// One character of UTF-8 at the start of `text`: its value and length, or length 0 with
+// the number of bytes that cannot start or finish one. Overlong forms, surrogates and
+// values beyond U+10FFFF are no UTF-8.
+std::size_t decodeUtf8(std::string_view text, char32_t* ch, std::size_t* badLength) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    std::size_t length = lead < 0x80                   ? 1
+                         : lead >= 0xC2 && lead < 0xE0 ? 2
+                         : lead >= 0xE0 && lead < 0xF0 ? 3
+                         : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                       : 0;
+    *badLength = 1;
+    if (length == 0) return 0;
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= text.size() || (static_cast<std::uint8_t>(text[i]) & 0xC0) != 0x80) {
+            *badLength = i;
+            return 0;
+        }
+        value = value << 6 | (static_cast<std::uint8_t>(text[i]) & 0x3F);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        *badLength = length;
+        return 0;
+    }
+    *ch = value;
+    return length;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t code) {
@@ -55,6 +101,42 @@ std::string cp437ToUtf8(std::string_view text) {
     out.reserve(text.size());
     for (char ch : text) appendUtf8(out, kGlyphs[static_cast<std::uint8_t>(ch)]);
     return out;
+}
+
+int unicodeToCp437(char32_t ch) {
+    if (ch >= 32 && ch < 127) return static_cast<int>(ch);
+    const int code = textCode(ch);
+    return code >= 128 ? code : -1;
+}
+
+std::string cp437TextToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) appendUtf8(out, textCharacter(static_cast<std::uint8_t>(ch)));
+    return out;
+}
+
+bool utf8ToCp437(std::string_view text, std::string* out, Utf8Fault* fault) {
+    out->clear();
+    out->reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t ch = 0;
+        std::size_t badLength = 0;
+        const std::size_t length = decodeUtf8(text.substr(at), &ch, &badLength);
+        if (length == 0) {
+            *fault = {Utf8Fault::Kind::notUtf8, at, badLength, 0};
+            return false;
+        }
+        const int code = ch < 0x80 ? static_cast<int>(ch) : textCode(ch);
+        if (code < 0) {
+            *fault = {Utf8Fault::Kind::noCode, at, length, ch};
+            return false;
+        }
+        *out += static_cast<char>(code);
+        at += length;
+    }
+    return true;
 }
 
 }  // namespace tolmir

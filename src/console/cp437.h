@@ -1,6 +1,7 @@
 #pragma once
 // The glyphs of code page 437, the character set of every cell of the screen.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,5 +13,29 @@ char32_t cp437ToUnicode(std::uint8_t code);
 
 // `text` (cell codes) as UTF-8.
 std::string cp437ToUtf8(std::string_view text);
+
+// The code whose glyph is `ch`, for typed characters: printable ASCII and the glyphs of
+// 128-255 (U+00A0 gives 255). -1 when code page 437 has no such character.
+int unicodeToCp437(char32_t ch);
+
+// Code page 437 text as UTF-8 for a file or a pipe: the screen's glyphs, except that 0
+// and 255, which the screen shows as blanks, are U+0000 and U+00A0, so that every code
+// comes back as itself through utf8ToCp437.
+std::string cp437TextToUtf8(std::string_view text);
+
+// Why UTF-8 text could not become code page 437: at byte `offset`, either bytes that are
+// not UTF-8 (`length` of them) or the character `character` (`length` bytes), which has
+// no code page 437 form.
+struct Utf8Fault {
+    enum class Kind { notUtf8, noCode };
+    Kind kind = Kind::notUtf8;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    char32_t character = 0;
+};
+
+// UTF-8 text as code page 437: ASCII as itself, every other character by the code whose
+// glyph it is (U+00A0 gives 255). False at the first fault, which *fault describes.
+bool utf8ToCp437(std::string_view text, std::string* out, Utf8Fault* fault);
 
 }  // namespace tolmir

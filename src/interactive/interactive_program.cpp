@@ -57,7 +57,8 @@ void printKeptLines(std::FILE* stream) {
 
 }  // namespace
 
-int runInteractiveProgram(const std::vector<std::string>& args) {
+int runInteractiveProgram(const std::vector<std::string>& directoryWords,
+                          const SpellingRules& rules) {
     if (!stdioIsTerminal()) {
         std::fputs(
             "tolmir: the interactive run needs a terminal on standard input and output;\n"
@@ -76,7 +77,8 @@ int runInteractiveProgram(const std::vector<std::string>& args) {
         ControlBlock cb;
         InteractiveSettings settings;
         settings.fs = &systemFileSystem();
-        settings.commandLineDirectory = commandLineDirectory(args);
+        settings.commandLineDirectory = commandLineDirectory(directoryWords);
+        settings.rules = rules;
         settings.editor = nameListEditorStep();
         settings.review = changeReviewStep();
         status = runInteractive(settings, cb);

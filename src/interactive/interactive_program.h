@@ -1,14 +1,18 @@
 #pragma once
-// `tolmir [DIRECTORY]`: the interactive run in the real terminal, and its final texts
+// `tolmir [--rules R] [DIRECTORY]`: the interactive run in the real terminal, and its final texts
 // printed to the normal screen once the terminal is given back.
 
 #include <string>
 #include <vector>
 
+#include "pipeline/spelling_rules.h"
+
 namespace tolmir {
 
-// Refuses without a terminal on standard input and output, pointing to --help. Answers
-// the exit status.
-int runInteractiveProgram(const std::vector<std::string>& args);
+// `directoryWords` are the arguments that give the directory (see commandLineDirectory),
+// `rules` those the rules dialogue starts with. Refuses without a terminal on standard
+// input and output, pointing to --help. Answers the exit status.
+int runInteractiveProgram(const std::vector<std::string>& directoryWords,
+                          const SpellingRules& rules);
 
 }  // namespace tolmir

@@ -6,11 +6,11 @@
 #include "console/terminal/terminal_session.h"
 #include "input/start_input.h"
 #include "interactive/close_run.h"
-#include "screens/fixed_screens.h"
 #include "interactive/run_dialogues.h"
 #include "interactive/screen_run_view.h"
-#include "screens/screen_text.h"
 #include "interactive/start_recovery.h"
+#include "screens/fixed_screens.h"
+#include "screens/screen_text.h"
 #include "support/file_tests.h"
 #include "util/stoppable_file_system.h"
 
@@ -66,7 +66,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     WindowSetup messageWindow = messageWindowSetup();
     WindowSetup menuWindow = menuWindowSetup();
     const std::string footer = menuFooter();
-    SpellingRules rules;
+    SpellingRules rules = settings.rules;
 
     // Before anything else, a rotation an earlier run left half done in the directory
     // given on the command line is finished; when it cannot be, nothing is touched and the

@@ -24,6 +24,8 @@ struct InteractiveSettings {
     FileSystem* fs = nullptr;
     // The directory given on the command line, as the user wrote it; empty for none.
     std::string commandLineDirectory;
+    // The rules the rules dialogue starts with (--rules); all off without it.
+    SpellingRules rules;
     ListStep editor;
     ListStep review;
 };

@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_session.h"
-#include "screens/fixed_screens.h"
 #include "interactive/screen_run_view.h"
 #include "interactive/start_recovery.h"
+#include "screens/fixed_screens.h"
 #include "support/file_tests.h"
 
 namespace tolmir {
@@ -159,6 +159,8 @@ RulesAnswer chooseRules(DialogueWindows windows, SpellingRules* rules) {
                        "The letter following Mc is NOT capitalized");
         writeRuleState(23, rules->capitalizeAfterMac, "The letter following Mac is capitalized",
                        "The letter following Mac is NOT capitalized");
+        // No menu line toggles it: only the command line turns it on.
+        if (rules->accents) writeRuleState(24, true, "Accented letters follow the same rules", "");
         windows.menu.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
         windows.menu.selection = 1;
         showWindow(windows.menu, lines, title, windows.footer, windows.cb);

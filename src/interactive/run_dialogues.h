@@ -30,7 +30,8 @@ bool chooseDirectory(FileSystem& fs, const std::string& commandLine, DialogueWin
 enum class RulesAnswer { proceed, changeDirectory };
 
 // Shows the rules and their menu until the user proceeds (Esc proceeds too) or asks to
-// change the directory; each choice of 1 to 3 toggles its rule.
+// change the directory; each choice of 1 to 3 toggles its rule. The accents rule is shown
+// (row 24) when it is on and kept as it is.
 RulesAnswer chooseRules(DialogueWindows windows, SpellingRules* rules);
 
 }  // namespace tolmir

@@ -3,19 +3,10 @@
 #include <memory>
 #include <unordered_set>
 
-#include "util/letter_case.h"
 #include "pipeline/text_file_lines.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
-namespace {
-
-NameText capitalKey(const NameText& name) {
-    NameText key = name;
-    for (std::uint8_t& c : key) c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c)));
-    return key;
-}
-
-}  // namespace
 
 std::size_t Dictionary::NameHash::operator()(const NameText& name) const {
     // FNV-1a over the 16 bytes.
@@ -24,25 +15,33 @@ std::size_t Dictionary::NameHash::operator()(const NameText& name) const {
     return static_cast<std::size_t>(h);
 }
 
-Dictionary::Dictionary(const std::vector<std::string>& lines) {
+NameText Dictionary::keyOf(const NameText& name) const {
+    NameText key = name;
+    for (std::uint8_t& c : key)
+        c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_));
+    return key;
+}
+
+Dictionary::Dictionary(const std::vector<std::string>& lines, CaseLetters letters)
+    : letters_(letters) {
     for (const std::string& line : lines) {
         if (line.empty()) continue;
         NameText spelling = paddedName(line);
-        spellings_.insert_or_assign(capitalKey(spelling), spelling);
+        spellings_.insert_or_assign(keyOf(spelling), spelling);
     }
 }
 
-Status Dictionary::read(const DataDirectory& data, Dictionary* dictionary) {
+Status Dictionary::read(const DataDirectory& data, Dictionary* dictionary, CaseLetters letters) {
     std::vector<std::string> lines;
     bool found = false;
     Status s = readTextFileLines(data.fs(), data.pathOf("TOLMIR.DCT"), &lines, &found);
     if (!s) return s;
-    *dictionary = Dictionary(lines);
+    *dictionary = Dictionary(lines, letters);
     return Status::ok();
 }
 
 const NameText* Dictionary::spellingFor(const NameText& name) const {
-    auto it = spellings_.find(capitalKey(name));
+    auto it = spellings_.find(keyOf(name));
     return it == spellings_.end() ? nullptr : &it->second;
 }
 
@@ -57,7 +56,7 @@ void applyDictionary(const Dictionary& dictionary, NameTable& table) {
         table.get(i, &entry);
         const NameText* spelling = dictionary.spellingFor(entry.name);
         if (spelling == nullptr) continue;
-        if (!respelled.insert(capitalKey(entry.name)).second) continue;
+        if (!respelled.insert(dictionary.keyOf(entry.name)).second) continue;
         if (entry.name == *spelling) continue;
         entry.name = *spelling;
         table.put(i, entry);

@@ -13,6 +13,7 @@
 
 #include "db/data_directory.h"
 #include "pipeline/name_table.h"
+#include "util/letter_case.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -24,12 +25,16 @@ class Dictionary {
     Dictionary() = default;
     // The file's lines in file order: empty lines are skipped, each other line is padded
     // with blanks or cut to 16 characters, and a later line wins over an earlier one that
-    // equals it without regard to case.
-    explicit Dictionary(const std::vector<std::string>& lines);
+    // equals it without regard to case; `letters` are those compared so (the spelling
+    // rules' own).
+    explicit Dictionary(const std::vector<std::string>& lines,
+                        CaseLetters letters = CaseLetters::plain);
 
-    // Reads TOLMIR.DCT of the data directory (CR LF or LF lines). A missing file gives an
-    // empty dictionary; one that cannot be read is a failure naming the file.
-    static Status read(const DataDirectory& data, Dictionary* dictionary);
+    // Reads TOLMIR.DCT of the data directory (CR LF or LF lines, code page 437 as the
+    // database). A missing file gives an empty dictionary; one that cannot be read is a
+    // failure naming the file.
+    static Status read(const DataDirectory& data, Dictionary* dictionary,
+                       CaseLetters letters = CaseLetters::plain);
 
     // The spelling for a name that equals it without regard to case, or nullptr.
     const NameText* spellingFor(const NameText& name) const;
@@ -40,7 +45,11 @@ class Dictionary {
         std::size_t operator()(const NameText& name) const;
     };
 
+    // A name made capital: what the dictionary compares.
+    NameText keyOf(const NameText& name) const;
+
   private:
+    CaseLetters letters_ = CaseLetters::plain;
     std::unordered_map<NameText, NameText, NameHash> spellings_;  // keyed by the name made capital
 };
 

@@ -13,9 +13,11 @@ bool isSlated(const NameEntry& entry) {
     return entry.usageCount < 0 || entry.editMark == -1;
 }
 
-bool sameIgnoringCase(const NameText& a, const NameText& b) {
+bool sameIgnoringCase(const NameText& a, const NameText& b, CaseLetters letters) {
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (capitalOf(static_cast<char>(a[i])) != capitalOf(static_cast<char>(b[i]))) return false;
+        if (capitalOf(static_cast<char>(a[i]), letters) !=
+            capitalOf(static_cast<char>(b[i]), letters))
+            return false;
     }
     return true;
 }
@@ -83,10 +85,19 @@ NameAction checkEditable(const NameTable& table, std::int32_t position) {
 
 Status editName(ListContext& context, std::int32_t position, std::string_view text,
                 NameAction* outcome, std::int32_t* matchPosition) {
-    const NameFinder linearSearch = [&context](const NameText& name) {
-        NameEntry key;
-        key.name = name;
-        return context.table.findName(context.cb, key, 0, context.table.nameCount());
+    const NameFinder linearSearch = [&context](const NameText& name) -> std::int32_t {
+        if (context.letters == CaseLetters::plain) {
+            NameEntry key;
+            key.name = name;
+            return context.table.findName(context.cb, key, 0, context.table.nameCount());
+        }
+        // The store's search folds a to z alone.
+        NameEntry entry;
+        for (std::int32_t i = 0; i <= context.table.nameCount(); ++i) {
+            context.table.get(i, &entry);
+            if (sameIgnoringCase(entry.name, name, context.letters)) return i;
+        }
+        return 0;
     };
     return editName(context, position, text, linearSearch, outcome, matchPosition);
 }
@@ -109,7 +120,7 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
     NameEntry entry;
     context.table.get(position, &entry);
     const NameText newName = paddedName(text);
-    if (sameIgnoringCase(newName, entry.name)) {
+    if (sameIgnoringCase(newName, entry.name, context.letters)) {
         entry.name = newName;
         context.table.put(position, entry);
         *outcome = NameAction::caseChanged;

@@ -13,19 +13,22 @@
 #include "db/data_directory.h"
 #include "pipeline/name_table.h"
 #include "support/control_block.h"
+#include "util/letter_case.h"
 #include "util/status.h"
 
 namespace tolmir {
 
 // What the editor and the review work on. `changeCount` is the number of records of
 // this run in `changes`; the editor raises it, the review only reads it. The dictionary
-// directory is where case-only respellings are appended to TOLMIR.DCT.
+// directory is where case-only respellings are appended to TOLMIR.DCT. `letters` are
+// those Edit compares without regard to case (the spelling rules' own).
 struct ListContext {
     NameTable& table;
     ControlBlock& cb;
     ChangeList& changes;
     std::int32_t& changeCount;
     const DataDirectory& dictionary;
+    CaseLetters letters = CaseLetters::plain;
 };
 
 enum class NameAction {
@@ -57,7 +60,8 @@ NameAction checkEditable(const NameTable& table, std::int32_t position);
 // characters are used; trailing blanks do not count). Makes the checks of checkEditable
 // first. When another entry matches the text without regard to case, the first match in
 // the table is the replacement; the `matchPosition` (when given) is set to it. The
-// table's own linear search finds the match.
+// table's own linear search finds the match (with accented letters, a search that folds
+// them as well).
 Status editName(ListContext& context, std::int32_t position, std::string_view text,
                 NameAction* outcome, std::int32_t* matchPosition = nullptr);
 

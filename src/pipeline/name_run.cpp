@@ -7,15 +7,15 @@
 #include "db/data_directory.h"
 #include "db/name_file_reader.h"
 #include "pipeline/dictionary.h"
-#include "rotation/file_rotation.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
-#include "rotation/rotation_journal.h"
 #include "pipeline/sort_failure.h"
 #include "pipeline/usage_counting.h"
+#include "rotation/file_rotation.h"
+#include "rotation/rotation_journal.h"
 #include "support/array_store.h"
 
 namespace tolmir {
@@ -102,7 +102,7 @@ class NameRun {
             return sortFailed(sorted);
         }
         Dictionary dictionary;
-        s = Dictionary::read(data_, &dictionary);
+        s = Dictionary::read(data_, &dictionary, settings_.rules.letters());
         if (!s) return failedWith(s);
         applyDictionary(dictionary, *table_);
 
@@ -145,7 +145,7 @@ class NameRun {
     std::optional<NameRunResult> loadNames() {
         view_.announcePhase("Gathering information");
         PrefixList prefixes;
-        Status s = PrefixList::read(data_, &prefixes);
+        Status s = PrefixList::read(data_, &prefixes, settings_.rules.letters());
         if (!s) return failedWith(s);
         NameFileReader reader;
         s = reader.open(*settings_.fs, data_.pathOf("NAME2.DAT"));
@@ -184,7 +184,7 @@ class NameRun {
         Status s = openChangeList(target_, &changes_);
         if (!s) return failedWith(s);
         changeCount_ = 0;
-        ListContext list{*table_, cb_, changes_, changeCount_, target_};
+        ListContext list{*table_, cb_, changes_, changeCount_, target_, settings_.rules.letters()};
 
         setListBox(cb_);
         int answer = -1;
@@ -195,7 +195,7 @@ class NameRun {
 
         if (changeCount_ != 0 && hooks_.review) {
             std::int32_t count = changeCount_;
-            ListContext review{*table_, cb_, changes_, count, target_};
+            ListContext review{*table_, cb_, changes_, count, target_, settings_.rules.letters()};
             setListBox(cb_);
             answer = -1;
             s = hooks_.review(review, &answer);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/data_directory.h"
+#include "util/letter_case.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -15,12 +16,15 @@ namespace tolmir {
 class PrefixList {
   public:
     PrefixList() = default;
-    // The file's lines in file order.
-    explicit PrefixList(std::vector<std::string> lines);
+    // The file's lines in file order; `letters` are those compared without regard to case
+    // (the spelling rules' own).
+    explicit PrefixList(std::vector<std::string> lines, CaseLetters letters = CaseLetters::plain);
 
-    // Reads TOLMIR.PFX of the data directory (CR LF or LF lines). A missing file gives an
-    // empty list; one that cannot be read is a failure naming the file.
-    static Status read(const DataDirectory& data, PrefixList* list);
+    // Reads TOLMIR.PFX of the data directory (CR LF or LF lines, code page 437 as the
+    // database). A missing file gives an empty list; one that cannot be read is a failure
+    // naming the file.
+    static Status read(const DataDirectory& data, PrefixList* list,
+                       CaseLetters letters = CaseLetters::plain);
 
     // The first line that equals `start` without regard to case, blanks included, or
     // nullptr when none does.
@@ -29,6 +33,7 @@ class PrefixList {
 
   private:
     std::vector<std::string> lines_;
+    CaseLetters letters_ = CaseLetters::plain;
     std::unordered_map<std::string, std::size_t> firstByCapitals_;
 };
 

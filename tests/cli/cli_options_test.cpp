@@ -17,6 +17,31 @@ TEST(SelectsCommandLine, DoubleDashOrDashHSelectsIt) {
     EXPECT_FALSE(selectsCommandLine({}));
     EXPECT_FALSE(selectsCommandLine({"/data/paf"}));
     EXPECT_FALSE(selectsCommandLine({"C:\\PAF", "-x"}));
+    // --rules with its value belongs to the interactive run as well.
+    EXPECT_FALSE(selectsCommandLine({"--rules", "first", "d"}));
+    EXPECT_FALSE(selectsCommandLine({"d", "--rules", "mc,accents"}));
+    EXPECT_TRUE(selectsCommandLine({"--rules", "mc", "--list", "d"}));
+    EXPECT_TRUE(selectsCommandLine({"--rules", "--list", "d"}));
+    EXPECT_TRUE(selectsCommandLine({"d", "--rules"}));
+}
+
+TEST(ParseInteractiveOptions, RulesAndTheWordsOfTheDirectory) {
+    SpellingRules rules;
+    std::vector<std::string> words;
+    ASSERT_TRUE(parseInteractiveOptions({"my", "--rules", "mc,accents", "data"}, &rules, &words));
+    EXPECT_TRUE(rules.capitalizeAfterMc && rules.accents);
+    EXPECT_FALSE(rules.capitalizeFirst || rules.capitalizeAfterMac);
+    EXPECT_EQ(words, (Args{"my", "data"}));
+    ASSERT_TRUE(parseInteractiveOptions({}, &rules, &words));
+    EXPECT_FALSE(rules.capitalizeAfterMc || rules.accents);
+    EXPECT_TRUE(words.empty());
+
+    Status s = parseInteractiveOptions({"--rules", "mc,umlauts", "d"}, &rules, &words);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find("\"umlauts\""), std::string::npos) << s.message();
+    s = parseInteractiveOptions({"--rules", "mc", "--rules", "mac"}, &rules, &words);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find("twice"), std::string::npos) << s.message();
 }
 
 TEST(ParseCliOptions, ListWithRules) {
@@ -52,11 +77,22 @@ TEST(ParseCliOptions, HelpWinsAndVersionStandsAlone) {
     EXPECT_EQ(o.command, Command::version);
 }
 
-TEST(ParseCliOptions, WithoutRulesAllAreOff) {
+TEST(ParseCliOptions, WithoutRulesAllAreOffAndTextIsUtf8) {
     CliOptions o;
     ASSERT_TRUE(parseCliOptions({"--list", "d"}, &o));
     EXPECT_FALSE(o.rules.capitalizeFirst || o.rules.capitalizeAfterMc ||
-                 o.rules.capitalizeAfterMac);
+                 o.rules.capitalizeAfterMac || o.rules.accents);
+    EXPECT_EQ(o.encoding, TextEncoding::utf8);
+}
+
+TEST(ParseCliOptions, AccentsRuleAndEncoding) {
+    CliOptions o;
+    ASSERT_TRUE(parseCliOptions({"--list", "--rules", "accents", "--encoding", "cp437", "d"}, &o));
+    EXPECT_TRUE(o.rules.accents);
+    EXPECT_FALSE(o.rules.capitalizeFirst);
+    EXPECT_EQ(o.encoding, TextEncoding::cp437);
+    ASSERT_TRUE(parseCliOptions({"--apply", "e", "--in-place", "--encoding", "utf-8", "d"}, &o));
+    EXPECT_EQ(o.encoding, TextEncoding::utf8);
 }
 
 struct BadUsage {
@@ -76,26 +112,29 @@ TEST_P(ParseCliOptionsRefuses, WithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCliOptionsRefuses,
-    ::testing::Values(BadUsage{{"--rules", "first", "d"}, "no command"},
-                      BadUsage{{"--list"}, "no DIRECTORY"},
-                      BadUsage{{"--list", "a", "b"}, "more than one DIRECTORY"},
-                      BadUsage{{"--list", "--check", "d"}, "cannot be combined"},
-                      BadUsage{{"--list", "--frobnicate", "d"}, "unknown option --frobnicate"},
-                      BadUsage{{"--list", "-x", "d"}, "unknown option -x"},
-                      BadUsage{{"--list", "d", "--rules"}, "--rules needs a value"},
-                      BadUsage{{"--list", "--rules", "first,mic", "d"}, "\"mic\""},
-                      BadUsage{{"--list", "--rules", "first,", "d"}, "\"\""},
-                      BadUsage{{"--list", "--rules", "mc", "--rules", "mac", "d"}, "twice"},
-                      BadUsage{{"--check", "--rules", "mc", "d"}, "--rules goes with"},
-                      BadUsage{{"--list", "--in-place", "d"}, "--in-place goes with --apply"},
-                      BadUsage{{"--list", "--output", "o", "d"}, "--output goes with --apply"},
-                      BadUsage{{"--apply", "e", "d"}, "needs --output OUTDIR or --in-place"},
-                      BadUsage{{"--apply", "e", "--output", "o", "--in-place", "d"},
-                               "cannot be combined"},
-                      BadUsage{{"--apply", "--output", "o", "d"}, "--apply needs a value"},
-                      BadUsage{{"--apply", "", "--in-place", "d"}, "EDITS is empty"},
-                      BadUsage{{"--list", ""}, "DIRECTORY is empty"},
-                      BadUsage{{"--version", "d"}, "takes no DIRECTORY"}));
+    ::testing::Values(
+        BadUsage{{"--rules", "first", "d"}, "no command"}, BadUsage{{"--list"}, "no DIRECTORY"},
+        BadUsage{{"--list", "a", "b"}, "more than one DIRECTORY"},
+        BadUsage{{"--list", "--check", "d"}, "cannot be combined"},
+        BadUsage{{"--list", "--frobnicate", "d"}, "unknown option --frobnicate"},
+        BadUsage{{"--list", "-x", "d"}, "unknown option -x"},
+        BadUsage{{"--list", "d", "--rules"}, "--rules needs a value"},
+        BadUsage{{"--list", "--rules", "first,mic", "d"}, "\"mic\""},
+        BadUsage{{"--list", "--rules", "first,", "d"}, "\"\""},
+        BadUsage{{"--list", "--rules", "mc", "--rules", "mac", "d"}, "twice"},
+        BadUsage{{"--check", "--rules", "mc", "d"}, "--rules goes with"},
+        BadUsage{{"--list", "--in-place", "d"}, "--in-place goes with --apply"},
+        BadUsage{{"--list", "--output", "o", "d"}, "--output goes with --apply"},
+        BadUsage{{"--apply", "e", "d"}, "needs --output OUTDIR or --in-place"},
+        BadUsage{{"--apply", "e", "--output", "o", "--in-place", "d"}, "cannot be combined"},
+        BadUsage{{"--apply", "--output", "o", "d"}, "--apply needs a value"},
+        BadUsage{{"--apply", "", "--in-place", "d"}, "EDITS is empty"},
+        BadUsage{{"--list", ""}, "DIRECTORY is empty"},
+        BadUsage{{"--version", "d"}, "takes no DIRECTORY"},
+        BadUsage{{"--list", "--encoding", "latin1", "d"}, "utf-8 or cp437"},
+        BadUsage{{"--list", "d", "--encoding"}, "--encoding needs a value"},
+        BadUsage{{"--check", "--encoding", "cp437", "d"}, "--encoding goes with"},
+        BadUsage{{"--list", "--encoding", "cp437", "--encoding", "cp437", "d"}, "twice"}));
 
 TEST(DirectoryPath, BackslashesBecomeSlashesAndASlashEndsIt) {
     EXPECT_EQ(directoryPath("C:\\PAF\\DATA"), "C:/PAF/DATA/");

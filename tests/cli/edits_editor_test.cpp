@@ -47,10 +47,10 @@ class EditsEditorTest : public ::testing::Test {
 
     Status apply(const std::string& text) {
         std::vector<EditAction> actions;
-        Status s = parseEdits(text, "E", &actions);
+        Status s = parseEdits(text, "E", TextEncoding::cp437, &actions);
         if (!s) return s;
         ListContext list{table, cb, changes, changeCount, data};
-        return applyEditActions(list, actions, "E", view);
+        return applyEditActions(list, actions, "E", TextEncoding::cp437, view);
     }
     std::string nameAt(std::int32_t position) {
         NameEntry e;

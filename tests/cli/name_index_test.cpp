@@ -24,13 +24,17 @@ constexpr std::int32_t listSize = 12;
 // One list with its own change list: the editor's actions on it find their matches
 // either by the table's linear search or through a NameIndex kept up to date.
 struct List {
-    explicit List(ControlBlock& cb) : cb_(cb) {
+    explicit List(ControlBlock& cb,
+                  std::vector<std::string> names = {std::begin(listNames), std::end(listNames)},
+                  std::vector<std::int32_t> counts = {std::begin(listCounts), std::end(listCounts)},
+                  CaseLetters caseLetters = CaseLetters::plain)
+        : cb_(cb), size(static_cast<std::int32_t>(names.size())), letters(caseLetters) {
         std::vector<std::string> failure;
-        EXPECT_TRUE(NameTable::create(cb, listSize, &table, &failure));
-        for (std::int32_t i = 1; i <= listSize; ++i) {
+        EXPECT_TRUE(NameTable::create(cb, size, &table, &failure));
+        for (std::int32_t i = 1; i <= size; ++i) {
             NameEntry e;
-            e.name = paddedName(listNames[i - 1]);
-            e.usageCount = listCounts[i - 1];
+            e.name = paddedName(names[i - 1]);
+            e.usageCount = counts[i - 1];
             e.oldNumber = i;
             table.put(i, e);
         }
@@ -45,7 +49,7 @@ struct List {
     };
 
     Outcome edit(std::int32_t position, const std::string& text, NameIndex* index) {
-        ListContext list{table, cb_, changes, changeCount, data};
+        ListContext list{table, cb_, changes, changeCount, data, letters};
         Outcome out;
         if (index == nullptr) {
             EXPECT_TRUE(editName(list, position, text, &out.action, &out.match));
@@ -61,7 +65,7 @@ struct List {
 
     std::string contents() const {
         std::string out;
-        for (std::int32_t i = 1; i <= listSize; ++i) {
+        for (std::int32_t i = 1; i <= size; ++i) {
             NameEntry e;
             table.get(i, &e);
             out += trimmedName(e) + ":" + std::to_string(e.usageCount) + ":" +
@@ -71,6 +75,8 @@ struct List {
     }
 
     ControlBlock& cb_;
+    std::int32_t size;
+    CaseLetters letters;
     testing::TempDir dir;
     DataDirectory data{systemFileSystem(), dir.path()};
     NameTable table;
@@ -133,6 +139,53 @@ TEST_F(NameIndexTest, EditFindsTheSameMatchAsTheLinearSearch) {
         EXPECT_EQ(expected.match, c.lastMatch);
         releaseArray(linear.table.handle());
         releaseArray(indexed.table.handle());
+    }
+}
+
+// With accents, ü and Ü (and the other pairs) are one letter to the index as to the
+// editor's own search; í, whose capital the code page lacks, stays apart from I.
+TEST_F(NameIndexTest, AccentedCapitalsAreFoundAsTheAccentsRuleSays) {
+    const std::vector<std::string> names = {
+        "Garci\xa1"
+        "a",
+        "GARC\xa1"
+        "A",
+        "M\x9aLLER",
+        "Mueller",
+        "m\x81ller",
+        "Name",
+        "\x8fSTR\x99M",
+        "\x86str\x94m"};
+    const std::vector<std::int32_t> counts = {1, 2, 3, 4, 5, 0, 6, 7};
+    const struct {
+        const char* what;
+        std::int32_t position;
+        const char* text;
+        std::int32_t plainMatch, accentsMatch;
+    } cases[] = {
+        {"Müller finds MÜLLER with accents", 4, "M\x81ller", 5, 3},
+        {"Åström finds ÅSTRÖM with accents", 4, "\x8fstr\x94m", 0, 7},
+        {"í is no I", 4, "GARCIA", 0, 0},
+        {"í is itself", 4,
+         "garc\xa1"
+         "a",
+         2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CaseLetters letters : {CaseLetters::plain, CaseLetters::withAccents}) {
+            List linear(cb, names, counts, letters);
+            List indexed(cb, names, counts, letters);
+            NameIndex index(indexed.table, letters);
+            const List::Outcome expected = linear.edit(c.position, c.text, nullptr);
+            const List::Outcome got = indexed.edit(c.position, c.text, &index);
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(indexed.contents(), linear.contents());
+            EXPECT_EQ(expected.match,
+                      letters == CaseLetters::plain ? c.plainMatch : c.accentsMatch);
+            releaseArray(linear.table.handle());
+            releaseArray(indexed.table.handle());
+        }
     }
 }
 

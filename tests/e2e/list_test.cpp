@@ -27,7 +27,8 @@ TEST_F(ListTest, EveryNameInSortOrderWithItsCountAndNothingWritten) {
     generate({"--seed", "3", "--names", "400", "--individuals", "900", "--marriages", "300",
               "--zero-count", "--dictionary", "--prefix-list"});
     DirectorySnapshot before = snapshot(data);
-    ProgramResult r = runTolmir({"--list", data});
+    // The names as the database holds them, to compare with its bytes.
+    ProgramResult r = runTolmir({"--list", "--encoding", "cp437", data});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(snapshot(data), before);
     EXPECT_EQ(r.out.back(), '\n');
@@ -60,7 +61,8 @@ TEST_F(ListTest, EveryNameInSortOrderWithItsCountAndNothingWritten) {
 TEST_F(ListTest, DictionarySpellingsWin) {
     generate({"--seed", "5", "--names", "300", "--individuals", "600", "--marriages", "100",
               "--dictionary", "40"});
-    ProgramResult r = runTolmir({"--list", data});
+    // TOLMIR.DCT is code page 437, as the list is with --encoding cp437.
+    ProgramResult r = runTolmir({"--list", "--encoding", "cp437", data});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<ListLine> list = parseList(r.out);
     std::stringstream dictionary(dir.read("data/TOLMIR.DCT"));

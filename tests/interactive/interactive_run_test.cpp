@@ -115,6 +115,27 @@ TEST_F(DialogueTest, RulesTogglesFollowedByTheirStatusLines) {
     EXPECT_EQ(chooseRules(windows, &rules), RulesAnswer::changeDirectory);
 }
 
+// The accents rule has no menu line; when the command line turns it on, row 24 says so
+// in the colours of the other three, which stay as they are.
+TEST_F(DialogueTest, AccentsRuleShownBelowTheOtherThreeWhenOn) {
+    SpellingRules rules;
+    runUntilItWaits([&] { chooseRules(windows, &rules); });
+    EXPECT_EQ(console.row(24), "");
+    rules.accents = true;
+    runUntilItWaits([&] { chooseRules(windows, &rules); });
+    EXPECT_EQ(console.row(21), std::string(17, ' ') + "First letter case remains as is");
+    EXPECT_EQ(console.row(23),
+              std::string(17, ' ') + "The letter following Mac is NOT capitalized");
+    EXPECT_EQ(console.row(24), std::string(17, ' ') + "Accented letters follow the same rules");
+    EXPECT_EQ(console.screen().at(24, 18).attr, console.screen().at(21, 18).attr);
+    EXPECT_EQ(console.screen().at(24, 55).attr, console.screen().at(21, 48).attr);
+    console.backend.add({text("2"), text("0")});
+    EXPECT_EQ(chooseRules(windows, &rules), RulesAnswer::proceed);
+    EXPECT_TRUE(rules.accents);
+    EXPECT_TRUE(rules.capitalizeAfterMc);
+    EXPECT_EQ(console.row(24), std::string(17, ' ') + "Accented letters follow the same rules");
+}
+
 TEST(ProgressTest, HalfWayThrough200ItemsShows50And25Cells) {
     EXPECT_EQ(progressLine(100, 200), "   50 " + std::string(25, '\xDF'));
     EXPECT_EQ(progressLine(1, 3), "   33 " + std::string(16, '\xDF'));

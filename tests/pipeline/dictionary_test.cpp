@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "record_files_fixture.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {
@@ -129,6 +129,46 @@ TEST_F(PipelineTest, DictionaryFileReadWithCrLfAndLfLines) {
     NameTable table = makeTable({"Macdonald", "Van Berg", "O'brien", "Smith"});
     applyDictionary(dictionary, table);
     EXPECT_EQ(namesOf(table), padded({"MacDonald", "van Berg", "O'Brien", "Smith"}));
+}
+
+// MÜLLER and BÄCKER as typed in capitals, the dictionary's Müller and bäcker: with
+// accents the accented capitals match their small letters, without them only A to Z.
+TEST_F(PipelineTest, DictionaryMatchesAccentedCapitalsWithAccentsOnly) {
+    const std::vector<std::string> lines = {"M\x81ller",
+                                            "b\x84"
+                                            "cker",
+                                            "Garc\xa1"
+                                            "a"};
+    const std::vector<std::string> names = {"M\x9aLLER",
+                                            "B\x8e"
+                                            "CKER",
+                                            "GARC\xa1"
+                                            "A",
+                                            "Garc\xa0"
+                                            "a"};
+    NameTable plain = makeTable(names);
+    applyDictionary(Dictionary(lines), plain);
+    EXPECT_EQ(namesOf(plain), padded({"M\x9aLLER",
+                                      "B\x8e"
+                                      "CKER",
+                                      "Garc\xa1"
+                                      "a",
+                                      "Garc\xa0"
+                                      "a"}));
+
+    NameTable accented = makeTable(names);
+    const Dictionary dictionary(lines, CaseLetters::withAccents);
+    ASSERT_NE(dictionary.spellingFor(paddedName("M\x9aLLER")), nullptr);
+    EXPECT_EQ(*dictionary.spellingFor(paddedName("M\x9aLLER")), paddedName("M\x81ller"));
+    applyDictionary(dictionary, accented);
+    // í has no capital in the code page: GARCíA is García's only by A to Z; á is no í.
+    EXPECT_EQ(namesOf(accented), padded({"M\x81ller",
+                                         "b\x84"
+                                         "cker",
+                                         "Garc\xa1"
+                                         "a",
+                                         "Garc\xa0"
+                                         "a"}));
 }
 
 TEST_F(PipelineTest, MissingDictionaryChangesNothing) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,41 @@ TEST_F(NameListActionsTest, CapitalsOnlyGoToTheDictionary) {
     EXPECT_EQ(edit(4, "SMITH"), NameAction::caseChanged);
     EXPECT_EQ(edit(6, "ZORN "), NameAction::caseChanged);
     EXPECT_EQ(dir.read("TOLMIR.DCT"), "SMITH\r\nZORN\r\n");
+}
+
+// MÜller (as MÜLLER becomes without accents) at 4, Mueller at 5: whether an edit to Müller
+// changes only capitals, and which name replaces, depends on the accents rule.
+TEST_F(NameListActionsTest, AccentedCapitalsCompareWithoutRegardToCaseWithAccentsOnly) {
+    struct Case {
+        CaseLetters letters;
+        std::int32_t position;
+        const char* text;
+        NameAction outcome;
+        std::vector<Change> records;
+        const char* dictionary;
+    };
+    const std::vector<Case> cases = {
+        {CaseLetters::plain, 4, "M\x81LLER", NameAction::respelled, {}, ""},
+        {CaseLetters::withAccents, 4, "M\x81LLER", NameAction::caseChanged, {}, "M\x81LLER\r\n"},
+        {CaseLetters::plain, 5, "m\x81ller", NameAction::respelled, {}, ""},
+        {CaseLetters::withAccents, 5, "m\x81ller", NameAction::replacementRecorded, {{5, 4}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.letters == CaseLetters::plain ? "" : " accents"));
+        SetUp();
+        changeCount = 0;
+        for (auto [position, name] : {std::pair{4, "M\x9aller"}, std::pair{5, "Mueller"}}) {
+            NameEntry e = entry(table, position);
+            e.name = paddedName(name);
+            table.put(position, e);
+        }
+        list.letters = c.letters;
+        EXPECT_EQ(edit(c.position, c.text), c.outcome);
+        EXPECT_EQ(records(), c.records);
+        EXPECT_EQ(dir.read("TOLMIR.DCT"), c.dictionary);
+        TearDown();
+        std::remove(dir.file("TOLMIR.DCT").c_str());
+    }
 }
 
 TEST_F(NameListActionsTest, ReplacementSlatesTheSubjectAndNamesTheMatch) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "db/data_directory.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {
@@ -18,6 +18,8 @@ constexpr SpellingRules first{true, false, false};
 constexpr SpellingRules mc{false, true, false};
 constexpr SpellingRules mac{false, false, true};
 constexpr SpellingRules all{true, true, true};
+constexpr SpellingRules accents{false, false, false, true};
+constexpr SpellingRules firstAccents{true, false, false, true};
 
 struct SpellingCase {
     const char* name;
@@ -30,7 +32,8 @@ class SpellingRulesTest : public ::testing::TestWithParam<SpellingCase> {};
 
 TEST_P(SpellingRulesTest, Respells) {
     const SpellingCase& c = GetParam();
-    EXPECT_EQ(applySpellingRules(c.name, c.rules, PrefixList(c.prefixes)), c.expected)
+    EXPECT_EQ(applySpellingRules(c.name, c.rules, PrefixList(c.prefixes, c.rules.letters())),
+              c.expected)
         << "name \"" << c.name << "\"";
 }
 
@@ -74,6 +77,100 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes that are no letters a to z pass through as they are.
         SpellingCase{"M\x9aLLER", none, {}, "M\x9aller"},
         SpellingCase{"\xc9MILE", first, {}, "\xc9mile"}));
+
+// Names typed in capitals, in code page 437: without accents only A to Z are made small;
+// with them the accented capitals too, but not an accented small letter whose capital
+// the code page lacks (the i of GARCiA).
+INSTANTIATE_TEST_SUITE_P(
+    Accents, SpellingRulesTest,
+    ::testing::Values(
+        SpellingCase{"M\x9aLLER", accents, {}, "M\x81ller"},  // MÜLLER: Müller
+        SpellingCase{"B\x8e"
+                     "CKER",
+                     none,
+                     {},
+                     "B\x8e"
+                     "cker"},  // BÄCKER: BÄcker
+        SpellingCase{"B\x8e"
+                     "CKER",
+                     accents,
+                     {},
+                     "B\x84"
+                     "cker"},                                       // Bäcker
+        SpellingCase{"\x8fSTR\x99M", none, {}, "\x8fstr\x99m"},     // ÅSTRÖM: ÅstrÖm
+        SpellingCase{"\x8fSTR\x99M", accents, {}, "\x8fstr\x94m"},  // Åström
+        SpellingCase{"ACU\xa5"
+                     "A",
+                     none,
+                     {},
+                     "Acu\xa5"
+                     "a"},  // ACUÑA: AcuÑa
+        SpellingCase{"ACU\xa5"
+                     "A",
+                     accents,
+                     {},
+                     "Acu\xa4"
+                     "a"},  // Acuña
+        SpellingCase{"\x80"
+                     "ELIK",
+                     none,
+                     {},
+                     "\x80"
+                     "elik"},  // ÇELIK: Çelik
+        SpellingCase{"\x80"
+                     "ELIK",
+                     accents,
+                     {},
+                     "\x80"
+                     "elik"},
+        SpellingCase{"\x99ZT\x9aRK", none, {}, "\x99zt\x9ark"},     // ÖZTÜRK: ÖztÜrk
+        SpellingCase{"\x99ZT\x9aRK", accents, {}, "\x99zt\x81rk"},  // Öztürk
+        SpellingCase{"GARC\xa1"
+                     "A",
+                     none,
+                     {},
+                     "Garc\xa1"
+                     "a"},  // GARCíA: García
+        SpellingCase{"GARC\xa1"
+                     "A",
+                     accents,
+                     {},
+                     "Garc\xa1"
+                     "a"},
+        SpellingCase{"\x94"
+                     "berg",
+                     first,
+                     {},
+                     "\x94"
+                     "berg"},  // öberg stays small
+        SpellingCase{"\x94"
+                     "berg",
+                     firstAccents,
+                     {},
+                     "\x99"
+                     "berg"},  // Öberg
+        SpellingCase{"M\x81LLER-\x81"
+                     "BEL",
+                     accents,
+                     {},
+                     "M\x81ller-\x9a"
+                     "bel"},
+        SpellingCase{"MC\x81LLER", SpellingRules{false, true, false, true}, {}, "Mc\x9aller"},
+        // The prefix list compares the accented letters without regard to case as well.
+        SpellingCase{"\x8f"
+                     "F STR\x99M",
+                     accents,
+                     {"\x86"
+                      "f"},
+                     "\x86"
+                     "f Str\x94m"},
+        SpellingCase{"\x8f"
+                     "F STR\x99M",
+                     none,
+                     {"\x86"
+                      "f"},
+                     "\x8f"
+                     "f Str\x99m"}));
 
 TEST(PrefixListTest, ReadsCrLfAndLfLinesAndKeepsTheFirstMatch) {
     testing::TempDir dir;

@@ -15,15 +15,15 @@
 #include "db/record_count.h"
 #include "db/record_file_reader.h"
 #include "pipeline/dictionary.h"
-#include "util/letter_case.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
+#include "pipeline/spelling_rules.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_recovery.h"
-#include "pipeline/spelling_rules.h"
 #include "support/array_store.h"
 #include "support/control_block.h"
 #include "testing/memory_file_system.h"
+#include "util/letter_case.h"
 
 namespace tolmir::testing {
 namespace {
@@ -290,25 +290,27 @@ std::string fuzzDictionary(const std::uint8_t* data, std::size_t size) {
 
 std::string fuzzEdits(const std::uint8_t* data, std::size_t size) {
     std::string_view text = asText(data, size);
-    std::vector<cli::EditAction> parsed;
-    Status s = cli::parseEdits(text, "EDITS", &parsed);
-    if (!s && s.message().rfind("EDITS line ", 0) != 0)
-        return "a refusal does not give the file and line: " + s.message();
-    long lines = static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
-    long last = 0;
-    for (const cli::EditAction& action : parsed) {
-        if (action.line <= last || action.line > lines) return "an action has a wrong line";
-        last = action.line;
-        if (action.kind == cli::EditAction::Kind::remove && !action.newText.empty())
-            return "a delete carries a new text";
-    }
+    for (cli::TextEncoding encoding : {cli::TextEncoding::utf8, cli::TextEncoding::cp437}) {
+        std::vector<cli::EditAction> parsed;
+        Status s = cli::parseEdits(text, "EDITS", encoding, &parsed);
+        if (!s && s.message().rfind("EDITS line ", 0) != 0)
+            return "a refusal does not give the file and line: " + s.message();
+        long lines = static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
+        long last = 0;
+        for (const cli::EditAction& action : parsed) {
+            if (action.line <= last || action.line > lines) return "an action has a wrong line";
+            last = action.line;
+            if (action.kind == cli::EditAction::Kind::remove && !action.newText.empty())
+                return "a delete carries a new text";
+        }
 
-    MemoryFileSystem fs;
-    fs.writeFile("/EDITS", text);
-    std::vector<cli::EditAction> read;
-    Status r = cli::readEditsFile(fs, "/EDITS", &read);
-    if (r.isOk() != s.isOk() || read.size() != parsed.size())
-        return "reading the file and parsing its text disagree";
+        MemoryFileSystem fs;
+        fs.writeFile("/EDITS", text);
+        std::vector<cli::EditAction> read;
+        Status r = cli::readEditsFile(fs, "/EDITS", encoding, &read);
+        if (r.isOk() != s.isOk() || read.size() != parsed.size())
+            return "reading the file and parsing its text disagree";
+    }
     return "";
 }
 

@@ -8,11 +8,8 @@
 
 namespace tolmir {
 
-// The glyph of a code: cp437ToUnicode (console/cp437.h).
-
-// The code whose glyph is `ch`, for typed characters: printable ASCII and the glyphs of
-// 128-255 (U+00A0 gives 255). -1 when code page 437 has no such character.
-int unicodeToCp437(char32_t ch);
+// The glyph of a code, and the way back from a typed character: cp437ToUnicode and
+// unicodeToCp437 (console/cp437.h).
 
 // What a terminal without a UTF-8 locale shows instead: a line-drawing character of the
 // terminal's alternate set (`acs` is its VT100 letter, such as 'q' for a horizontal line)

@@ -1,6 +1,7 @@
 #include "console/windows/windows_input.h"
 
 #include <array>
+#include <optional>
 
 #include "console/cp437.h"
 #include "console/key_codes.h"
@@ -52,21 +53,6 @@ bool isModifierOnly(WORD virtualKey) {
         default:
             return false;
     }
-}
-
-// The code page 437 byte that shows `ch`, when there is one.
-std::optional<std::uint8_t> cp437ByteOf(wchar_t ch) {
-    static const std::array<char32_t, 256> glyphs = [] {
-        std::array<char32_t, 256> all{};
-        for (int code = 0; code < 256; ++code)
-            all[code] = cp437ToUnicode(static_cast<std::uint8_t>(code));
-        return all;
-    }();
-    if (ch >= 32 && ch < 127) return static_cast<std::uint8_t>(ch);
-    for (int code = 128; code < 256; ++code)
-        if (glyphs[code] == static_cast<char32_t>(ch)) return static_cast<std::uint8_t>(code);
-    if (ch == 0xA0) return 255;
-    return std::nullopt;
 }
 
 InputEvent keyEvent(std::uint8_t scan, std::uint8_t ch, std::uint8_t shift) {
@@ -128,12 +114,13 @@ std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
     }
     // A surrogate half or a character with no code page 437 form: nothing to type, but
     // never lost without a sign (the line editor beeps at the unknown key).
-    if (std::optional<std::uint8_t> byte = cp437ByteOf(ch)) {
+    if (const int code = unicodeToCp437(static_cast<char32_t>(ch)); code >= 0) {
+        const auto byte = static_cast<std::uint8_t>(code);
         // The key's own scan code, as the PC gives it for every layout.
         const std::uint8_t keyScan = key.wVirtualScanCode > 0 && key.wVirtualScanCode < 128
                                          ? static_cast<std::uint8_t>(key.wVirtualScanCode)
-                                         : scan::forCharacter(*byte);
-        return keyEvent(keyScan, *byte, shiftState);
+                                         : scan::forCharacter(byte);
+        return keyEvent(keyScan, byte, shiftState);
     }
     if (ch >= 0xDC00 && ch <= 0xDFFF) return std::nullopt;  // the second half of a pair
     return keyEvent(kUnknownKeyScan, 0, shiftState);
