@@ -65,10 +65,17 @@ TEST_F(FileTests, DirectoryExistsAnswers) {
 TEST_F(FileTests, RootsAndEmptyPaths) {
     EXPECT_EQ(directoryExists(fs_, "/"), -1);
     EXPECT_EQ(libraryErrorCode(), 0);
+#if defined(_WIN32)
+    // Drives are real there, and C: holds the system.
+    EXPECT_EQ(directoryExists(fs_, "C:/"), -1);
+    EXPECT_EQ(libraryErrorCode(), 0);
+    EXPECT_EQ(directoryExists(fs_, "C:x"), 0);
+#else
     for (const char* drive : {"A:/", "b:/", "C:/", "C:x"}) {
         EXPECT_EQ(directoryExists(fs_, drive), 0) << drive;  // there are no drives here
         EXPECT_EQ(libraryErrorCode(), 0);
     }
+#endif
     EXPECT_EQ(fileExists(fs_, "/"), 0);
     EXPECT_EQ(fileExists(fs_, ""), 0);
     EXPECT_EQ(libraryErrorCode(), -1);
