@@ -1,6 +1,7 @@
 #include "console/windows/windows_console_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "console/cp437.h"
@@ -77,6 +78,9 @@ Status WindowsConsoleBackend::start() {
     SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS);
     gWakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     gStopSignals.emplace(wakeInput);
+    // exit() from anywhere (a fatal error's report) gives the console back too.
+    static const bool atExitInstalled = std::atexit(stopConsoleSession) == 0;
+    (void)atExitInstalled;
     started_ = true;
     gActive = this;
     redraw_ = true;
