@@ -61,10 +61,11 @@ def read(db, base):
 old = {b: read("db1", b) for b in bases}
 new = {b: read("db2", b) for b in bases}
 def journal(had=True):
-    text = b"TOLMIR.JNL 1\n"
+    text = b"TOLMIR.JNL 2\n"
     for b in bases:
-        text += b"set %s old %d size %d crc %08x\n" % (b.encode(), 1 if had else 0, len(new[b]),
-                                                      zlib.crc32(new[b]))
+        e = b.encode()
+        text += b"set %s old %d size %d crc %08x files %s.DAT %s.NEW %s.OLD\n" % (
+            e, 1 if had else 0, len(new[b]), zlib.crc32(new[b]), e, e, e)
     return text + b"sum %08x\n" % zlib.crc32(text)
 def write(name, jnl, files):
     parts = [jnl]

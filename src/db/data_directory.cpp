@@ -59,6 +59,29 @@ std::string DataDirectory::pathOf(std::string_view plainName) const {
     return path_ + name;
 }
 
+Status refuseSecondSpellings(const DataDirectory& directory) {
+    std::vector<DirectoryEntry> entries;
+    Status s = directory.fs().listDirectory(directory.path(), &entries);
+    if (!s) return s;
+    for (const char* plain : systemFileNames) {
+        std::vector<std::string> spellings;
+        for (const DirectoryEntry& entry : entries)
+            if (!entry.isDirectory && equalIgnoringCase(entry.name, plain))
+                spellings.push_back(entry.name);
+        if (spellings.size() < 2) continue;
+        std::sort(spellings.begin(), spellings.end());
+        std::string names;
+        for (std::size_t i = 0; i < spellings.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == spellings.size() ? " and " : ", ") + spellings[i];
+        return Status::refused(names + (spellings.size() == 2 ? " are both in " : " are all in ") +
+                               directory.path() + ": two spellings of " + plain +
+                               ", and tolmir cannot tell which one is meant, so nothing was "
+                               "read or written. Rename or remove the one that does not "
+                               "belong, then start tolmir again");
+    }
+    return Status::ok();
+}
+
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -3,6 +3,7 @@
 // without regard to case, since databases copied from old disks often arrive in lower
 // case; a file the system creates takes the case of the NAME2.DAT it found.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,17 @@ class DataDirectory {
     FileSystem* fs_;
     std::string path_;
 };
+
+// The plain names of every file of the system in a data directory.
+inline constexpr std::array<const char*, 13> systemFileNames = {
+    "NAME2.DAT", "NAME2.NEW", "NAME2.OLD",   "INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "MARR2.DAT",
+    "MARR2.NEW", "MARR2.OLD", "CHANGES.LST", "TOLMIR.DCT", "TOLMIR.PFX", "TOLMIR.JNL"};
+
+// Refused when the directory holds two spellings of one of the system's files (NAME2.DAT
+// and name2.dat, say), naming both: a disk that tells case apart keeps them as two files,
+// and which one the system, or the host program, would take is anybody's guess. A failure
+// to list the directory is answered as it is.
+Status refuseSecondSpellings(const DataDirectory& directory);
 
 // The last part of a path: "NAME2.DAT" of "/data/NAME2.DAT".
 std::string fileNameOf(const std::string& path);

@@ -90,6 +90,13 @@ class NameRun {
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
 
+        // Before the first read: another program that writes to the database while this run
+        // works on it must not have its work silently dropped by the rotation.
+        s = identifySources(
+            fs, {data_.pathOf("NAME2.DAT"), data_.pathOf("INDIV2.DAT"), data_.pathOf("MARR2.DAT")},
+            &sources_);
+        if (!s) return failedWith(s);
+
         std::optional<NameRunResult> early = loadNames();
         if (early) return *early;
         s = countNameUses(data_, *table_, view_);
@@ -131,12 +138,12 @@ class NameRun {
         if (result.end != RunEnd::finished) return result;
 
         bool committed = false;
-        s = rotateFiles(target_, &committed);
+        s = rotateFiles(target_, sources_, &committed);
         // The rotation removes or keeps the new files itself, as the state it reports says.
         recordFilesWritten_ = false;
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
-        // half way: the next start finishes them.
+        // half way and could not be undone: the next start finishes them.
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
@@ -265,6 +272,7 @@ class NameRun {
     DataDirectory target_;
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
+    std::vector<SourceFile> sources_;
     std::optional<NameTable> table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;

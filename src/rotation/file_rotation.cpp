@@ -6,20 +6,14 @@
 #include <vector>
 
 #include "db/database_check.h"
-#include "util/letter_case.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
+#include "util/letter_case.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
-
-bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
-    return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
-        return !entry.isDirectory && capitals(entry.name) == plain;
-    });
-}
 
 Status failedWith(const Status& failure, const std::string& state) {
     std::string message = failure.message() + "; " + state;
@@ -69,6 +63,62 @@ Status failedBeforeLooking(const DataDirectory& directory, const Status& failure
                       "files have been removed");
 }
 
+bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
+    return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
+        return !entry.isDirectory && capitals(entry.name) == plain;
+    });
+}
+
+bool isSmall(const std::string& name) {
+    bool small = false;
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z') return false;
+        if (c >= 'a' && c <= 'z') small = true;
+    }
+    return small;
+}
+
+// `base.ext` in the letter case of `sibling`, a name of the same set: a file the rotation
+// makes keeps the case of the set it belongs to.
+std::string besides(const std::string& sibling, const std::string& base, const std::string& ext) {
+    std::string name = base + "." + ext;
+    if (isSmall(sibling))
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+// The set's files by their exact names: the .NEW file as it is; the .DAT and the .OLD
+// as they are, or, when missing, in the case of the .NEW and the .DAT. A .DAT that cannot
+// be examined must not be taken for missing, or the journal would record no .OLD to
+// keep and the rename of the .NEW file would replace the original.
+Status findSet(const DataDirectory& directory, const std::vector<DirectoryEntry>& entries,
+               const std::string& base, JournalSet* set) {
+    FileSystem& fs = directory.fs();
+    bool hasNew = false, hasOld = false;
+    const std::string newer = directory.pathOf(base + ".NEW");
+    const std::string dat = directory.pathOf(base + ".DAT");
+    const std::string old = directory.pathOf(base + ".OLD");
+    Status s = fileOrNothingAt(fs, dat, &set->hadDat);
+    if (s) s = fileOrNothingAt(fs, newer, &hasNew);
+    if (s) s = fileOrNothingAt(fs, old, &hasOld);
+    // Each lookup lists the directory again; one whose listing failed gives the name in
+    // the case of creation, which a file listed before may not have.
+    if (s && !set->hadDat && isListed(entries, base + ".DAT"))
+        s = Status::ioError("cannot examine " + dat);
+    if (s && !hasOld && isListed(entries, base + ".OLD"))
+        s = Status::ioError("cannot examine " + old);
+    if (!s) return s;
+    if (!hasNew)
+        return Status::notFound("cannot replace " + fileNameOf(dat) + ": " + fileNameOf(newer) +
+                                " is missing");
+    set->base = base;
+    set->newer = fileNameOf(newer);
+    set->dat = set->hadDat ? fileNameOf(dat) : besides(set->newer, base, "DAT");
+    set->old = hasOld ? fileNameOf(old) : besides(set->dat, base, "OLD");
+    return Status::ok();
+}
+
 Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
     CheckReport report;
     Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
@@ -80,39 +130,84 @@ Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
     return Status::badData(text + report.summary);
 }
 
+// Every rename of the rotation, as the system would judge it now: one it refuses after
+// the commit point costs an undo.
+Status checkRenames(const DataDirectory& directory, const RotationJournal& journal) {
+    FileSystem& fs = directory.fs();
+    for (const JournalSet& set : journal.sets) {
+        const std::string dat = directory.path() + set.dat;
+        Status s = set.hadDat ? fs.checkRename(dat, directory.path() + set.old) : Status::ok();
+        if (s) s = fs.checkRename(directory.path() + set.newer, dat);
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
+std::string howItChanged(const FileIdentity& before, const FileIdentity& now) {
+    if (before.device != now.device || before.inode != now.inode)
+        return "another file has taken its place";
+    if (before.size != now.size)
+        return "its size went from " + std::to_string(before.size) + " to " +
+               std::to_string(now.size) + " bytes";
+    return "it has been written to";
+}
+
+// The files the new set was made from must be as the run first found them: a program
+// that wrote to one meanwhile (the host program ignores the lock) wrote something the
+// new files do not hold.
+Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
+    for (const SourceFile& source : sources) {
+        FileIdentity now;
+        Status s = fs.identify(source.path, &now);
+        const bool exists = s || s.code() != Status::Code::notFound;
+        if (exists && !s) return s;
+        std::string change;
+        if (exists != source.exists)
+            change = exists ? "it has appeared" : "it has gone";
+        else if (exists && now != source.identity)
+            change = howItChanged(source.identity, now);
+        if (!change.empty())
+            return Status::refused(source.path + " changed while tolmir was working on it (" +
+                                   change +
+                                   "): another program wrote to the database, and the new files "
+                                   "do not hold what it wrote. Close that program and run tolmir "
+                                   "again");
+    }
+    return Status::ok();
+}
+
 }  // namespace
 
-Status rotateFiles(const DataDirectory& directory, bool* committed) {
+Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
+                       std::vector<SourceFile>* sources) {
+    sources->clear();
+    for (const std::string& path : paths) {
+        SourceFile source;
+        source.path = path;
+        Status s = fs.identify(path, &source.identity);
+        if (!s && s.code() != Status::Code::notFound) return s;
+        source.exists = s.isOk();
+        sources->push_back(source);
+    }
+    return Status::ok();
+}
+
+Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
+                   bool* committed) {
     *committed = false;
     FileSystem& fs = directory.fs();
     RotationJournal journal;
     std::vector<std::string> newFiles;
-    // One listing tells which files are there. A .DAT that is listed but not found under
-    // the name its lookup gave (a listing that failed there) must not be taken for
-    // missing, or the journal would record no .OLD to keep and the rename of the .NEW
-    // file would replace the original.
     std::vector<DirectoryEntry> entries;
-    if (Status listed = fs.listDirectory(directory.path(), &entries); !listed)
-        return failedBeforeLooking(directory, listed);
-    for (const char* base : rotatedBases) {
+    Status s = fs.listDirectory(directory.path(), &entries);
+    if (s) s = refuseSecondSpellings(directory);
+    for (std::size_t i = 0; s && i < rotatedBases.size(); ++i) {
         JournalSet set;
-        set.base = base;
-        const std::string dat = directory.pathOf(std::string(base) + ".DAT");
-        const std::string newer = directory.pathOf(std::string(base) + ".NEW");
-        bool hasNew = false, hasOld = false;
-        Status s = fileOrNothingAt(fs, dat, &set.hadDat);
-        if (s) s = fileOrNothingAt(fs, newer, &hasNew);
-        if (s) s = fileOrNothingAt(fs, directory.pathOf(std::string(base) + ".OLD"), &hasOld);
-        if (s && !set.hadDat && isListed(entries, std::string(base) + ".DAT"))
-            s = Status::ioError("cannot examine " + dat);
-        if (!s) return failedBeforeLooking(directory, s);
-        if (!hasNew)
-            return failedBeforeLooking(directory,
-                                       Status::notFound("cannot replace " + fileNameOf(dat) + ": " +
-                                                        fileNameOf(newer) + " is missing"));
+        s = findSet(directory, entries, rotatedBases[i], &set);
         journal.sets.push_back(set);
-        newFiles.push_back(newer);
+        newFiles.push_back(directory.path() + set.newer);
     }
+    if (!s) return failedBeforeLooking(directory, s);
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
     const std::string journalPath = directory.pathOf(journalName);
@@ -124,10 +219,11 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
                        : Status::refused(std::string(journalName) +
                                          " of an interrupted earlier run is still there"));
 
-    Status s = checkNewSet(fs, newFiles);
+    s = checkNewSet(fs, newFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i)
         s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
     if (s) s = fs.syncDirectory(directory.path());
+    if (s) s = checkRenames(directory, journal);
     if (!s) return failedUnchanged(fs, newFiles, s);
 
     HeldSignals held;
@@ -137,6 +233,8 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
         return failedUnchanged(fs, newFiles,
                                Status::refused("the run was stopped by " + signalName(signal) +
                                                " before replacing the database files"));
+    s = checkSourcesUnchanged(fs, sources);
+    if (!s) return failedUnchanged(fs, newFiles, s);
     s = writeJournal(directory, journal);
     if (!s) {
         // The journal may be there in part or even whole; without it the .NEW files mean
@@ -153,8 +251,10 @@ Status rotateFiles(const DataDirectory& directory, bool* committed) {
         fs.syncDirectory(directory.path());
         return failedUnchanged(fs, newFiles, s);
     }
-    *committed = true;
-    return rollForward(directory, journal, false);
+    RollForwardEnd end = RollForwardEnd::kept;
+    s = rollForward(directory, journal, false, &end);
+    *committed = end != RollForwardEnd::undone;
+    return s;
 }
 
 }  // namespace tolmir

@@ -2,24 +2,53 @@
 // The rotation that ends a complete run: for NAME2, INDIV2 and MARR2, the .DAT file
 // becomes .OLD (replacing the .OLD of an earlier run) and the .NEW file becomes .DAT.
 // NAME2.DAT, INDIV2.DAT and MARR2.DAT must always be one set, even across a crash, so
-// the rotation is committed by a journal before the first rename (pipeline/
+// the rotation is committed by a journal before the first rename (rotation/
 // rotation_journal.h) and finished by whoever finds the journal next.
+//
+// How a run uses it:
+//   std::vector<SourceFile> sources;
+//   identifySources(fs, {data.pathOf("NAME2.DAT"), ...}, &sources);  // before reading them
+//   ... write NAME2.NEW, INDIV2.NEW and MARR2.NEW into the target directory ...
+//   bool committed = false;
+//   Status s = rotateFiles(target, sources, &committed);
+
+#include <string>
+#include <vector>
 
 #include "db/data_directory.h"
 #include "util/status.h"
 
 namespace tolmir {
 
-// Before the commit point: the .NEW files are checked as a database (header counts
-// against sizes, the name tree, every name field within the new name count), read back
-// whole to fingerprint them, synced, and the directory synced. A failure up to here
-// removes the .NEW files and leaves the database as it was (*committed false).
+// A file the new set was made from, as the run found it before reading it.
+struct SourceFile {
+    std::string path;
+    bool exists = false;
+    FileIdentity identity;
+};
+
+// Records the identity of each file (a missing one as missing), so that the rotation
+// can tell whether another program wrote to one while the run read and worked on it.
+Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
+                       std::vector<SourceFile>* sources);
+
+// Before the commit point: the directory must hold one spelling of each of the system's
+// files; the .NEW files are checked as a database (header counts against sizes, the name
+// tree, every name field within the new name count), read back whole to fingerprint them,
+// synced, and the directory synced; every rename to come must be one the system allows
+// (FileSystem::checkRename). A failure up to here removes the .NEW files and leaves the
+// database as it was (*committed false).
 //
 // Then SIGINT, SIGTERM and SIGHUP are held off; one that was noted or is waiting by now
-// ends the run unchanged, as above. Else the journal is written and synced
-// (*committed true) and the renames follow (rollForward). A failure after the commit
-// point keeps the journal: the next start finishes the renames. A .DAT file that is
-// missing (a first run into an empty output directory) just gets no .OLD.
-Status rotateFiles(const DataDirectory& directory, bool* committed);
+// ends the run unchanged, as above, and so does a source whose identity (device, inode,
+// size, times) is not what identifySources found. Else the journal is written and synced
+// (*committed true) and the renames follow (rollForward). When a rename fails they are
+// undone: the .DAT files are the original ones again, the journal and the .NEW files
+// removed, *committed false, and the status says so and why. Only when the undo fails
+// too is the journal kept (*committed true): the next start finishes the replacement. A
+// .DAT file that is missing (a first run into an empty output directory) just gets no
+// .OLD.
+Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
+                   bool* committed);
 
 }  // namespace tolmir

@@ -6,11 +6,12 @@
 #include <sstream>
 
 #include "util/crc32.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
 
-constexpr const char* firstLine = "TOLMIR.JNL 1\n";
+constexpr const char* firstLine = "TOLMIR.JNL 2\n";
 
 std::string hex8(std::uint32_t value) {
     char text[9];
@@ -32,17 +33,27 @@ bool parseHex8(const std::string& text, std::uint32_t* value) {
 
 std::string setLine(const JournalSet& set) {
     return "set " + set.base + " old " + (set.hadDat ? "1" : "0") + " size " +
-           std::to_string(set.newFile.size) + " crc " + hex8(set.newFile.crc) + "\n";
+           std::to_string(set.newFile.size) + " crc " + hex8(set.newFile.crc) + " files " +
+           set.dat + " " + set.newer + " " + set.old + "\n";
+}
+
+bool spells(const std::string& name, const std::string& base, const char* ext) {
+    return capitals(name) == base + "." + ext;
 }
 
 bool parseSetLine(const std::string& line, JournalSet* set) {
     std::istringstream in(line);
-    std::string set_, old, size, crc, hadDat, crcText, rest;
+    std::string set_, old, size, crc, hadDat, crcText, files, rest;
     std::uint64_t bytes = 0;
-    if (!(in >> set_ >> set->base >> old >> hadDat >> size >> bytes >> crc >> crcText))
+    if (!(in >> set_ >> set->base >> old >> hadDat >> size >> bytes >> crc >> crcText >> files >>
+          set->dat >> set->newer >> set->old))
         return false;
     if (in >> rest) return false;
-    if (set_ != "set" || old != "old" || size != "size" || crc != "crc") return false;
+    if (set_ != "set" || old != "old" || size != "size" || crc != "crc" || files != "files")
+        return false;
+    if (!spells(set->dat, set->base, "DAT") || !spells(set->newer, set->base, "NEW") ||
+        !spells(set->old, set->base, "OLD"))
+        return false;
     if (hadDat != "0" && hadDat != "1") return false;
     if (set->base != "NAME2" && set->base != "INDIV2" && set->base != "MARR2") return false;
     set->hadDat = hadDat == "1";
@@ -52,6 +63,10 @@ bool parseSetLine(const std::string& line, JournalSet* set) {
 }
 
 }  // namespace
+
+JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile) {
+    return {base, hadDat, newFile, base + ".DAT", base + ".NEW", base + ".OLD"};
+}
 
 std::string encodeJournal(const RotationJournal& journal) {
     std::string text = firstLine;

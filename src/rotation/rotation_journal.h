@@ -1,19 +1,22 @@
 #pragma once
 // TOLMIR.JNL, the journal of the file rotation. Once it is written and synced the
-// rotation is committed: whatever happens after, the next start finishes the renames.
-// It is a short text file, so that a user can read it:
+// rotation is committed: whatever happens after, the next start finishes the renames (or,
+// when one cannot be done, undoes them). It is a short text file, so that a user can read
+// it:
 //
-//   TOLMIR.JNL 1
-//   set NAME2 old 1 size 2100 crc 1c291ca3
-//   set INDIV2 old 1 size 9292 crc 0e4f0a17
-//   set MARR2 old 1 size 2828 crc 77a0c5d2
+//   TOLMIR.JNL 2
+//   set NAME2 old 1 size 2100 crc 1c291ca3 files NAME2.DAT NAME2.NEW NAME2.OLD
+//   set INDIV2 old 1 size 9292 crc 0e4f0a17 files INDIV2.DAT INDIV2.NEW INDIV2.OLD
+//   set MARR2 old 1 size 2828 crc 77a0c5d2 files marr2.dat marr2.new marr2.old
 //   sum 5e2b9a01
 //
 // One "set" line per file, in the order of the renames: "old 1" when the .DAT file
-// exists and becomes .OLD (0 when there is none, as in a fresh output directory), and
-// the size and CRC-32 of the .NEW file, which tell it apart from any other file. "sum"
-// is the CRC-32 of every byte before it; a journal without a matching sum is torn (the
-// run ended while writing it) and means that nothing was committed. Lines end in LF.
+// exists and becomes .OLD (0 when there is none, as in a fresh output directory), the
+// size and CRC-32 of the .NEW file, which tell it apart from any other file, and the
+// exact names of the set's .DAT, .NEW and .OLD files: recovery renames those and no
+// other spelling. "sum" is the CRC-32 of every byte before it; a journal without a
+// matching sum is torn (the run ended while writing it) and commits nothing. Lines end
+// in LF.
 
 #include <array>
 #include <cstdint>
@@ -40,7 +43,14 @@ struct JournalSet {
     std::string base;  // "NAME2", "INDIV2" or "MARR2"
     bool hadDat = false;
     FileFingerprint newFile;
+    // The plain names of the set's files, each the base and its extension in any case:
+    // "NAME2.DAT", "name2.new", ...
+    std::string dat, newer, old;
 };
+
+// A set whose files have the names the system creates: "NAME2.DAT", "NAME2.NEW",
+// "NAME2.OLD".
+JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile);
 
 struct RotationJournal {
     std::vector<JournalSet> sets;
@@ -48,7 +58,8 @@ struct RotationJournal {
 
 std::string encodeJournal(const RotationJournal& journal);
 // False when the bytes are not a whole journal: exactly what encodeJournal writes for the
-// three sets in the order of the renames, its sum matching.
+// three sets in the order of the renames, its sum matching, each name a spelling of its
+// set's file.
 bool decodeJournal(const std::string& bytes, RotationJournal* journal);
 
 // Whether a regular file is at `path`. A file that cannot be examined is a failure, never

@@ -32,29 +32,62 @@ Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* 
     return Status::ok();
 }
 
-// A torn journal was never synced, so no rename can have followed it. A set whose .DAT
-// is gone while its .OLD is there says otherwise; then nothing is touched.
+// A set that no rename of the rotation can have touched: its .NEW file is there, and so is
+// its .DAT, or there is neither a .DAT nor an .OLD (a set that had no .DAT: renaming could
+// only have made one).
+struct TornSet {
+    std::string dat, newer, old;
+    bool hasDat = false, hasNew = false, hasOld = false;
+    bool untouched() const { return hasNew && (hasDat || !hasOld); }
+    std::string describe() const {
+        const std::string original = hasOld ? ", and " + old + " is there" : ", and no " + old;
+        if (untouched())
+            return dat + (hasDat ? " and " : " (none) and ") + newer + " as they began";
+        if (hasNew) return newer + " is there but " + dat + " is not" + original;
+        if (hasDat) return newer + " is gone, so " + dat + " may be the new file" + original;
+        return "neither " + dat + " nor " + newer + " is there" + original;
+    }
+};
+
+// A torn journal was never synced, so no rename should have followed it; the files must
+// say so too. A lying write cache or a hand edit may tear a journal after renames: then
+// nothing is touched, for removing the .NEW files would make a mixed set final.
 Status discardTornJournal(const DataDirectory& directory, std::vector<std::string>* done) {
     FileSystem& fs = directory.fs();
+    std::vector<TornSet> sets;
+    bool untouched = true;
     for (const char* base : rotatedBases) {
-        const std::string dat = directory.pathOf(std::string(base) + ".DAT");
-        const std::string old = directory.pathOf(std::string(base) + ".OLD");
-        bool hasDat = false, hasOld = false;
-        Status s = regularFileAt(fs, dat, &hasDat);
-        if (s) s = regularFileAt(fs, old, &hasOld);
+        TornSet set;
+        set.dat = fileNameOf(directory.pathOf(std::string(base) + ".DAT"));
+        set.newer = fileNameOf(directory.pathOf(std::string(base) + ".NEW"));
+        set.old = fileNameOf(directory.pathOf(std::string(base) + ".OLD"));
+        Status s = regularFileAt(fs, directory.path() + set.dat, &set.hasDat);
+        if (s) s = regularFileAt(fs, directory.path() + set.newer, &set.hasNew);
+        if (s) s = regularFileAt(fs, directory.path() + set.old, &set.hasOld);
         if (!s) return s;
-        if (!hasDat && hasOld)
-            return Status::refused(
-                std::string(journalName) + " is damaged, and " + fileNameOf(dat) +
-                " is missing while " + fileNameOf(old) +
-                " is there, so files may have been renamed; nothing was touched. To go back to "
-                "the original files: rename each .OLD whose .DAT is missing to .DAT, then "
-                "delete the .NEW files and " +
-                journalName);
+        untouched = untouched && set.untouched();
+        sets.push_back(set);
     }
+    if (!untouched) {
+        std::string state;
+        for (std::size_t i = 0; i < sets.size(); ++i)
+            state += (i == 0 ? "" : "; ") + sets[i].describe();
+        return Status::refused(
+            std::string(journalName) +
+            " is damaged (torn, or changed by hand), and the files show that some may have "
+            "been renamed: " +
+            state +
+            ". Nothing was touched. To go back to the original files: for each set whose .NEW "
+            "or whose .DAT is missing, rename its .OLD to .DAT (replacing the .DAT that is "
+            "there); then delete the .NEW files and " +
+            journalName + ", and check the result with tolmir --check");
+    }
+    // The journal goes first: .NEW files without it are removed at any later start, while
+    // a torn journal without its .NEW files would be refused there.
+    Status s = fs.remove(directory.pathOf(journalName));
+    if (s) s = fs.syncDirectory(directory.path());
     std::vector<std::string> removed;
-    Status s = removeNewFiles(directory, &removed);
-    if (s) s = fs.remove(directory.pathOf(journalName));
+    if (s) s = removeNewFiles(directory, &removed);
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) return s;
     done->push_back(std::string(journalName) +
@@ -69,8 +102,12 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
 
 Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<std::string>* done) {
     FileSystem& fs = directory.fs();
+    // Before anything is read or written: with two spellings of one file, even the
+    // recovery could take the wrong one.
+    Status s = refuseSecondSpellings(directory);
+    if (!s) return s;
     std::unique_ptr<DirectoryLock> lock;
-    Status s = fs.lockDirectory(directory.path(), &lock);
+    s = fs.lockDirectory(directory.path(), &lock);
     if (!s && s.code() == Status::Code::refused) {
         if (fs.kindOf(directory.pathOf(journalName)) == FileKind::missing) return Status::ok();
         return Status::refused(s.message() + "; another run is replacing the database files");
@@ -96,12 +133,18 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
         return Status::ok();
     }
 
-    s = rollForward(directory, journal, true);
+    RollForwardEnd end = RollForwardEnd::kept;
+    s = rollForward(directory, journal, true, &end);
+    if (!s && end == RollForwardEnd::undone)
+        return Status::ioError(std::string(journalName) +
+                               " showed that an earlier run was interrupted while replacing "
+                               "the database files, and finishing the replacement failed: " +
+                               s.message());
     if (!s) return s;
     std::vector<std::string> dats, olds;
     for (const JournalSet& set : journal.sets) {
-        dats.push_back(set.base + ".DAT");
-        if (set.hadDat) olds.push_back(set.base + ".OLD");
+        dats.push_back(set.dat);
+        if (set.hadDat) olds.push_back(set.old);
     }
     done->push_back(std::string(journalName) +
                     " showed that an earlier run was interrupted while replacing the database "

@@ -3,54 +3,48 @@
 #include <vector>
 
 #include "util/held_signals.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
 
-bool isSmall(const std::string& name) {
-    bool small = false;
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z') return false;
-        if (c >= 'a' && c <= 'z') small = true;
-    }
-    return small;
-}
-
-// The path of `base.ext` beside `sibling`, in the letter case of the sibling's name: a
-// renamed file must keep the case of the set it belongs to.
-std::string besides(const std::string& sibling, const std::string& base, const std::string& ext) {
-    const std::string dir = sibling.substr(0, sibling.size() - fileNameOf(sibling).size());
-    std::string name = base + "." + ext;
-    if (isSmall(fileNameOf(sibling)))
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return dir + name;
-}
-
 struct SetState {
     JournalSet entry;
-    std::string dat, newer, old;
+    std::string dat, newer, old;  // full paths, by the journal's names
     bool hasDat = false, hasNew = false, hasOld = false;
     bool newIsRecorded = true;  // the .NEW file present is the one the journal records
     bool datIsRecorded = false;
+    bool undone = false;  // the undo renamed files of this set
     std::string problem;
 };
 
-Status examine(const DataDirectory& directory, const JournalSet& entry, bool verify,
-               SetState* state) {
-    FileSystem& fs = directory.fs();
-    state->entry = entry;
-    state->dat = directory.pathOf(entry.base + ".DAT");
-    state->newer = directory.pathOf(entry.base + ".NEW");
+Status findFiles(FileSystem& fs, SetState* state) {
     Status s = regularFileAt(fs, state->dat, &state->hasDat);
     if (s) s = regularFileAt(fs, state->newer, &state->hasNew);
+    if (s) s = regularFileAt(fs, state->old, &state->hasOld);
+    return s;
+}
+
+// Another spelling of one of the set's names beside it: on a disk that tells case apart
+// it is another file, which the host program, blind to case, may take for the set's.
+std::string secondSpelling(const std::vector<DirectoryEntry>& entries, const JournalSet& entry) {
+    for (const std::string* name : {&entry.dat, &entry.newer, &entry.old})
+        for (const DirectoryEntry& found : entries)
+            if (!found.isDirectory && found.name != *name &&
+                capitals(found.name) == capitals(*name))
+                return found.name + " is there beside the set's " + *name;
+    return "";
+}
+
+Status examine(const DataDirectory& directory, const std::vector<DirectoryEntry>& entries,
+               const JournalSet& entry, bool verify, SetState* state) {
+    FileSystem& fs = directory.fs();
+    state->entry = entry;
+    state->dat = directory.path() + entry.dat;
+    state->newer = directory.path() + entry.newer;
+    state->old = directory.path() + entry.old;
+    Status s = findFiles(fs, state);
     if (!s) return s;
-    // A missing .DAT takes the case of its .NEW file, a missing .OLD that of the .DAT.
-    if (!state->hasDat && state->hasNew) state->dat = besides(state->newer, entry.base, "DAT");
-    state->old = directory.pathOf(entry.base + ".OLD");
-    s = regularFileAt(fs, state->old, &state->hasOld);
-    if (!s) return s;
-    if (!state->hasOld) state->old = besides(state->dat, entry.base, "OLD");
 
     FileFingerprint found;
     if (state->hasNew && verify) {
@@ -64,8 +58,12 @@ Status examine(const DataDirectory& directory, const JournalSet& entry, bool ver
         state->datIsRecorded = found == entry.newFile;
     }
 
-    const std::string dat = fileNameOf(state->dat), newer = fileNameOf(state->newer);
-    if (state->hasNew && !state->newIsRecorded)
+    const std::string& dat = entry.dat;
+    const std::string& newer = entry.newer;
+    const std::string spelling = secondSpelling(entries, entry);
+    if (!spelling.empty())
+        state->problem = spelling;
+    else if (state->hasNew && !state->newIsRecorded)
         state->problem = newer + " is not the new file that " + journalName + " records";
     else if (state->hasNew && state->hasDat && !entry.hadDat)
         state->problem = dat + " has appeared although there was none when the run began";
@@ -80,7 +78,7 @@ Status examine(const DataDirectory& directory, const JournalSet& entry, bool ver
 }
 
 std::string describe(const SetState& s) {
-    const std::string dat = fileNameOf(s.dat), newer = fileNameOf(s.newer), old = fileNameOf(s.old);
+    const std::string &dat = s.entry.dat, &newer = s.entry.newer, &old = s.entry.old;
     const std::string original = s.hasOld ? old + " is the original" : "there is no " + old;
     if (s.hasNew && s.hasDat)
         return dat + " is the original and " + newer +
@@ -113,26 +111,118 @@ Status keptJournal(const Status& failure, const std::string& what,
     return Status::ioError(failure.message() + "; " + what + ": " + journalName +
                            " is kept, and the next start of tolmir finishes the replacement. "
                            "Now " +
-                           describeAll(states));
+                           describeAll(states) + restoreAdvice + ".");
+}
+
+// Takes every set back to where it began, the last first: a done set's .DAT (the new
+// file) becomes .NEW again, and then the original comes back from .OLD. What is there is
+// looked at again first, so that a rename that failed though it was made is taken into
+// account.
+Status undoRenames(FileSystem& fs, std::vector<SetState>& states) {
+    for (SetState& set : states) {
+        Status s = findFiles(fs, &set);
+        if (!s) return s;
+    }
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        SetState& set = *it;
+        if (set.hasDat && !set.hasNew) {
+            Status s = fs.rename(set.dat, set.newer);
+            if (!s) return s;
+            set.hasDat = false;
+            set.hasNew = true;
+            set.undone = true;
+        }
+        if (set.entry.hadDat && !set.hasDat && set.hasOld) {
+            Status s = fs.rename(set.old, set.dat);
+            if (!s) return s;
+            set.hasOld = false;
+            set.hasDat = true;
+            set.undone = true;
+        }
+    }
+    for (SetState& set : states) {
+        Status s = findFiles(fs, &set);
+        if (!s) return s;
+        if (!set.hasNew || set.hasDat != set.entry.hadDat)
+            return Status::ioError(set.entry.dat + " and " + set.entry.newer +
+                                   " are not back where they began");
+    }
+    return Status::ok();
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : (i + 1 == names.size() ? " and " : ", ")) + names[i];
+    return text;
+}
+
+// After a rename failed: the undo, and the journal and the .NEW files removed once the
+// original set is back and safe on the disk.
+Status undoAfter(const DataDirectory& directory, const Status& failure,
+                 std::vector<SetState>& states, RollForwardEnd* end) {
+    FileSystem& fs = directory.fs();
+    Status s = undoRenames(fs, states);
+    if (s) s = fs.syncDirectory(directory.path());
+    if (!s) {
+        *end = RollForwardEnd::kept;
+        return keptJournal(
+            failure, "undoing the renames already made failed too (" + s.message() + ")", states);
+    }
+    std::vector<std::string> dats, noOld;
+    bool touched = false;
+    for (const SetState& set : states) {
+        touched = touched || set.undone;
+        if (set.entry.hadDat) dats.push_back(set.entry.dat);
+        if (set.undone && set.entry.hadDat && !set.hasOld) noOld.push_back(set.entry.old);
+    }
+    const std::string undone =
+        failure.message() + "; " +
+        (!touched ? std::string("nothing was renamed: the database files are as they were")
+                  : "so the renames already made were undone: " +
+                        (dats.empty() ? std::string("there are no database files, as before")
+                                      : listed(dats) + " are the original files again"));
+    s = fs.remove(directory.pathOf(journalName));
+    if (s) s = fs.syncDirectory(directory.path());
+    if (!s) {
+        *end = RollForwardEnd::kept;
+        return Status::ioError(undone + ", but " + s.message() + ": should " + journalName +
+                               " still be there, the next start of tolmir finishes the "
+                               "replacement instead");
+    }
+    // Without the journal the .NEW files mean nothing; one that stays is removed at the
+    // next start.
+    for (const SetState& set : states) fs.remove(set.newer);
+    fs.syncDirectory(directory.path());
+    *end = RollForwardEnd::undone;
+    return Status::ioError(undone + ", and the new files and " + journalName +
+                           " have been removed" +
+                           (noOld.empty() ? std::string()
+                                          : "; there is now no " + listed(noOld) +
+                                                " (a copy an earlier run kept under that name, "
+                                                "if any, was replaced on the way)"));
 }
 
 }  // namespace
 
-Status rollForward(const DataDirectory& directory, const RotationJournal& journal, bool verify) {
+Status rollForward(const DataDirectory& directory, const RotationJournal& journal, bool verify,
+                   RollForwardEnd* end) {
+    *end = RollForwardEnd::kept;
     FileSystem& fs = directory.fs();
+    std::vector<DirectoryEntry> entries;
+    Status listedOk = fs.listDirectory(directory.path(), &entries);
     std::vector<SetState> states(journal.sets.size());
     std::string problems;
-    for (std::size_t i = 0; i < journal.sets.size(); ++i) {
-        Status s = examine(directory, journal.sets[i], verify, &states[i]);
-        if (!s)
-            return Status::ioError(s.message() +
-                                   "; the replacement of the database files could "
-                                   "not go on: " +
-                                   journalName +
-                                   " is kept, and the next start of tolmir finishes it");
-        if (!states[i].problem.empty())
+    for (std::size_t i = 0; listedOk && i < journal.sets.size(); ++i) {
+        listedOk = examine(directory, entries, journal.sets[i], verify, &states[i]);
+        if (listedOk && !states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
     }
+    if (!listedOk)
+        return Status::ioError(listedOk.message() +
+                               "; the replacement of the database files could "
+                               "not go on: " +
+                               journalName + " is kept, and the next start of tolmir finishes it");
     if (!problems.empty())
         return Status::refused(
             std::string(journalName) +
@@ -142,17 +232,16 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             restoreAdvice + ".");
 
     HeldSignals held;
-    const char* interrupted = "the replacement of the database files was interrupted";
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s) return keptJournal(s, interrupted, states);
+            if (!s) return undoAfter(directory, s, states, end);
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s) return keptJournal(s, interrupted, states);
+            if (!s) return undoAfter(directory, s, states, end);
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
@@ -162,6 +251,7 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
     if (!s)
         return keptJournal(s, "the new files are in place but perhaps not yet safe on the disk",
                            states);
+    *end = RollForwardEnd::replaced;
     s = fs.remove(directory.pathOf(journalName));
     if (!s)
         return Status::ioError(s.message() + "; the new files are in place, but " + journalName +

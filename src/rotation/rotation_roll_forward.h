@@ -1,8 +1,9 @@
 #pragma once
 // Finishing a committed rotation, from wherever it stopped: for each set of the journal
 // in turn the .DAT file becomes .OLD (replacing an .OLD of an earlier run) and the .NEW
-// file becomes .DAT. Every rename is atomic, so each set is always in one of three
-// stages (not begun, .DAT moved, done) and the files present tell which.
+// file becomes .DAT, by the exact names the journal records. Every rename is atomic, so
+// each set is always in one of three stages (not begun, .DAT moved, done) and the files
+// present tell which.
 
 #include <string>
 
@@ -12,15 +13,28 @@
 
 namespace tolmir {
 
+// Where a roll-forward left the database.
+enum class RollForwardEnd {
+    replaced,  // the new files are the database; a failure after (the journal's removal)
+               // is in the status
+    undone,    // a rename failed, and every rename made was undone: the .DAT files are the
+               // original ones, the journal and the .NEW files are removed
+    kept,      // nothing was touched (files that do not fit the journal, a file that cannot
+               // be examined), or the undo failed too: the journal is kept for the next
+               // start, and the status says what each file is
+};
+
 // Examines every set first; when the files are not what the journal says (a .NEW file
-// that is not the recorded one, a set with neither the new .DAT nor its .NEW) nothing is
-// touched and the answer is `refused`, with what each file is and how to restore the
-// directory by hand. With `verify` false the .NEW files are taken to be the recorded
-// ones (the rotation has just fingerprinted them).
+// that is not the recorded one, a set with neither the new .DAT nor its .NEW, another
+// spelling of one of the recorded names beside it) nothing is touched and the answer is
+// `refused`, with what each file is and how to restore the directory by hand. With
+// `verify` false the .NEW files are taken to be the recorded ones (the rotation has just
+// fingerprinted them).
 //
-// Then the renames, the directory synced and the journal removed and synced. A failure
-// on the way keeps the journal, so that the next start finishes the work; the message
-// says so and what state the directory is in.
-Status rollForward(const DataDirectory& directory, const RotationJournal& journal, bool verify);
+// Then the renames, the directory synced and the journal removed and synced. When a
+// rename fails, the sets are taken back to where they began, in reverse, so that the
+// three .DAT files are one set again: the old one.
+Status rollForward(const DataDirectory& directory, const RotationJournal& journal, bool verify,
+                   RollForwardEnd* end);
 
 }  // namespace tolmir

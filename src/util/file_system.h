@@ -19,7 +19,7 @@ namespace tolmir {
 
 // An open file. Offsets are in bytes from the start of the file.
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Reads up to n bytes at offset; *got is less than n only at the end of the file.
     virtual Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) = 0;
@@ -47,14 +47,27 @@ struct DirectoryEntry {
 
 enum class FileKind { missing, regular, directory, other };
 
+// What tells one state of a file from another without reading it: which file it is (the
+// device and the inode), its length, and the times of its last modification and of the
+// last change of its data or attributes, in nanoseconds. A program that writes to the
+// file, or puts another file in its place, changes at least one of them.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // Held for the whole run; released when destroyed.
 class DirectoryLock {
-public:
+  public:
     virtual ~DirectoryLock() = default;
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual Status openRead(const std::string& path, std::unique_ptr<File>* file) = 0;
@@ -72,6 +85,15 @@ public:
     // Never fails: anything that cannot be examined is `missing`, with *error (when
     // given) set to the system's error number, 0 for a plain absence.
     virtual FileKind kindOf(const std::string& path, int* error = nullptr) = 0;
+    // The identity of the file at `path`.
+    virtual Status identify(const std::string& path, FileIdentity* identity) = 0;
+    // Whether the system would let this process rename `from` to `to` (one directory,
+    // replacing `to` when it is there), as far as it tells without trying: the directory's
+    // write permission, its sticky bit and the files' owners, and files or a directory
+    // marked immutable or append-only. Ok when nothing speaks against it, else `refused`
+    // with what does; a rename may still fail for a reason no check sees (a network disk
+    // that refuses, EIO).
+    virtual Status checkRename(const std::string& from, const std::string& to) = 0;
     // Makes the directory's own entries (creations, renames, removals) durable.
     virtual Status syncDirectory(const std::string& directory) = 0;
     // An advisory lock on the directory, refused while another process holds one.

@@ -6,6 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <tuple>
+
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include "util/file_system.h"
 
@@ -16,8 +22,43 @@ Status failure(const std::string& what, const std::string& path, int error) {
     return fileFailure(what, path, error);
 }
 
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// The immutable or append-only mark of a file or directory, which forbids renaming it,
+// replacing it or (on a directory) changing its entries: "immutable", "append-only", or
+// empty when it has neither or the system cannot tell.
+std::string lockedMark(const std::string& path, const struct stat& st) {
+#ifdef __linux__
+    (void)st;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return "";
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (known && (flags & FS_IMMUTABLE_FL)) return "immutable";
+    if (known && (flags & FS_APPEND_FL)) return "append-only";
+    return "";
+#elif defined(UF_IMMUTABLE)
+    (void)path;
+    if (st.st_flags & (UF_IMMUTABLE | SF_IMMUTABLE)) return "immutable";
+    if (st.st_flags & (UF_APPEND | SF_APPEND)) return "append-only";
+    return "";
+#else
+    (void)path;
+    (void)st;
+    return "";
+#endif
+}
+
 class PosixFile final : public File {
-public:
+  public:
     PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixFile() override {
         if (fd_ >= 0) ::close(fd_);
@@ -106,24 +147,26 @@ public:
         return Status::ok();
     }
 
-    const std::string& path() const override { return path_; }
+    const std::string& path() const override {
+        return path_;
+    }
 
-private:
+  private:
     int fd_;
     std::string path_;
 };
 
 class PosixLock final : public DirectoryLock {
-public:
+  public:
     explicit PosixLock(int fd) : fd_(fd) {}
     ~PosixLock() override { ::close(fd_); }  // closing drops the lock
 
-private:
+  private:
     int fd_;
 };
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, O_RDONLY, "open", file);
     }
@@ -186,8 +229,62 @@ public:
         return FileKind::other;
     }
 
+    Status identify(const std::string& path, FileIdentity* identity) override {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return failure("examine", path, errno);
+        identity->device = static_cast<std::uint64_t>(st.st_dev);
+        identity->inode = static_cast<std::uint64_t>(st.st_ino);
+        identity->size = static_cast<std::uint64_t>(st.st_size);
+#ifdef __APPLE__
+        identity->modified = nanoseconds(st.st_mtimespec);
+        identity->changed = nanoseconds(st.st_ctimespec);
+#else
+        identity->modified = nanoseconds(st.st_mtim);
+        identity->changed = nanoseconds(st.st_ctim);
+#endif
+        return Status::ok();
+    }
+
+    Status checkRename(const std::string& from, const std::string& to) override {
+        const std::string what = "rename " + from + " to " + to;
+        const std::string directory = directoryOf(from);
+        struct stat dir = {};
+        struct stat source = {};
+        struct stat target = {};
+        if (::stat(directory.c_str(), &dir) != 0) return failure("examine", directory, errno);
+        if (::lstat(from.c_str(), &source) != 0) return failure("examine", from, errno);
+        const bool replaces = ::lstat(to.c_str(), &target) == 0;
+        if (!replaces && errno != ENOENT) return failure("examine", to, errno);
+
+        if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return Status::refused("cannot " + what + ": " + directory +
+                                   " may not be changed by this process (" + std::strerror(errno) +
+                                   ")");
+        // In a sticky directory only the owner of a file (or of the directory) may rename
+        // or replace it; root may do anything.
+        const uid_t user = ::geteuid();
+        if ((dir.st_mode & S_ISVTX) && user != 0 && user != dir.st_uid) {
+            for (const auto& [path, st, there] :
+                 {std::tuple{from, source, true}, std::tuple{to, target, replaces}})
+                if (there && st.st_uid != user)
+                    return Status::refused(
+                        "cannot " + what + ": " + directory + " has the sticky bit and " + path +
+                        " belongs to another user (uid " + std::to_string(st.st_uid) + ")");
+        }
+        for (const auto& [path, st, there] :
+             {std::tuple{directory, dir, true}, std::tuple{from, source, true},
+              std::tuple{to, target, replaces}}) {
+            if (!there) continue;
+            const std::string mark = lockedMark(path, st);
+            if (!mark.empty())
+                return Status::refused("cannot " + what + ": " + path + " is marked " + mark);
+        }
+        return Status::ok();
+    }
+
     Status syncDirectory(const std::string& directory) override {
-        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd =
+            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return failure("open the directory", directory, errno);
         int rc;
         do {
@@ -201,7 +298,8 @@ public:
 
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override {
-        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd =
+            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return failure("open the directory", directory, errno);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int error = errno;
@@ -214,7 +312,7 @@ public:
         return Status::ok();
     }
 
-private:
+  private:
     static std::string joined(const std::string& directory, const std::string& name) {
         if (directory.empty()) return name;
         return directory.back() == '/' ? directory + name : directory + "/" + name;

@@ -25,6 +25,12 @@ class StoppableFileSystem : public FileSystem {
     FileKind kindOf(const std::string& path, int* error = nullptr) override {
         return base_->kindOf(path, error);
     }
+    Status identify(const std::string& path, FileIdentity* identity) override {
+        return base_->identify(path, identity);
+    }
+    Status checkRename(const std::string& from, const std::string& to) override {
+        return base_->checkRename(from, to);
+    }
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;

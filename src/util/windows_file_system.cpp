@@ -213,6 +213,47 @@ class WindowsFileSystem final : public FileSystem {
         return FileKind::regular;
     }
 
+    Status identify(const std::string& path, FileIdentity* identity) override {
+        HANDLE file = CreateFileW(utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return lastFailure("examine", path);
+        BY_HANDLE_FILE_INFORMATION info;
+        FILE_BASIC_INFO times;
+        const bool known = GetFileInformationByHandle(file, &info) &&
+                           GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times);
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        if (!known) return fileFailure("examine", path, static_cast<int>(error));
+        // The volume and the file index are what device and inode are elsewhere; the
+        // times are in units of 100 ns.
+        identity->device = info.dwVolumeSerialNumber;
+        identity->inode =
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        identity->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        identity->modified = times.LastWriteTime.QuadPart * 100;
+        identity->changed = times.ChangeTime.QuadPart * 100;
+        return Status::ok();
+    }
+
+    Status checkRename(const std::string& from, const std::string& to) override {
+        // What Windows tells without trying: a read-only file cannot be replaced. Whether
+        // the directory's access list lets this process rename is known only by trying,
+        // which the rotation's undo then answers for.
+        if (GetFileAttributesW(utf8ToWide(from).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return lastFailure("examine", from);
+        const DWORD target = GetFileAttributesW(utf8ToWide(to).c_str());
+        if (target == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Status::ok();
+            return fileFailure("examine", to, static_cast<int>(error));
+        }
+        if (target & FILE_ATTRIBUTE_READONLY)
+            return Status::refused("cannot rename " + from + " to " + to + ": " + to +
+                                   " is marked read-only");
+        return Status::ok();
+    }
+
     Status syncDirectory(const std::string& directory) override {
         if (kindOf(directoryOrDot(directory)) != FileKind::directory)
             return fileFailure("open the directory", directory, ERROR_PATH_NOT_FOUND);

@@ -1,6 +1,7 @@
 // A power cut at every file operation of an in-place run, and again at every operation of
 // the recovery that follows: whatever reached the disk, the next start gives the old set
-// or the new one, byte for byte.
+// or the new one, byte for byte. The same for a run whose rename fails after the commit
+// point, at every operation of the undo.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "db/data_directory.h"
 #include "rotation/rotation_recovery.h"
 #include "testing/crash_file_system.h"
+#include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
@@ -94,6 +96,61 @@ TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
     }
     std::printf("power loss during recovery: %zu distinct committed images, %d crash points\n",
                 journalImages.size(), secondCrashes);
+}
+
+TEST(PowerLoss, ACrashWhileAFailedRenameIsUndoneRecoversToOneWholeSet) {
+    const RotationDatabase& db = rotationDatabase();
+    std::vector<long> renames;
+    {
+        TempDir dir;
+        db.copyInto(dir.path());
+        FaultFileSystem probe(systemFileSystem());
+        std::FILE* err = std::tmpfile();
+        ASSERT_EQ(
+            cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, probe, err, err),
+            0);
+        std::fclose(err);
+        for (std::size_t i = 0; i < probe.operations().size(); ++i)
+            if (probe.operations()[i].rfind("rename ", 0) == 0)
+                renames.push_back(static_cast<long>(i) + 1);
+    }
+    ASSERT_EQ(renames.size(), 6u);
+
+    int images = 0, oldSets = 0, newSets = 0;
+    for (std::size_t r = 0; r < renames.size(); ++r) {
+        SCOPED_TRACE("rename " + std::to_string(r + 1) + " fails");
+        TempDir dir;
+        db.copyInto(dir.path());
+        FaultFileSystem fault(systemFileSystem());
+        fault.failAt(renames[r], EACCES);
+        CrashFileSystem crash(fault, dir.path());
+        std::FILE* err = std::tmpfile();
+        ASSERT_EQ(
+            cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, crash, err, err),
+            1);
+        std::fclose(err);
+        ASSERT_EQ(db.whichSet(dir.path()), r == 0 ? "old" : "undone");
+
+        std::vector<FileMap> all = crash.images();
+        all.push_back(crash.crashImage());
+        const std::size_t plain = all.size();
+        all.insert(all.end(), crash.harsherImages().begin(), crash.harsherImages().end());
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            ++images;
+            const std::string set = recoveredSet(db, all[k]);
+            ASSERT_TRUE(set == "old" || set == "new" || set == "undone")
+                << "image " << k + 1 << ": " << set;
+            // A whole journal on the disk commits the new set, even half undone.
+            if (k < plain && committed(all[k])) {
+                EXPECT_EQ(set, "new") << "image " << k + 1;
+            }
+            (set == "new" ? newSets : oldSets)++;
+        }
+    }
+    std::printf(
+        "power loss while undoing a failed rename: %d crash images, %d gave the old set, %d the "
+        "new set\n",
+        images, oldSets, newSets);
 }
 
 }  // namespace

@@ -6,35 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "testing/command_line_run.h"
-#include "db/data_directory.h"
-#include "rotation/rotation_journal.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
 namespace {
-
-// The directory as a run leaves it that was killed after its first rename: NAME2.DAT is
-// already NAME2.OLD, and the journal and the three .NEW files wait.
-void writeHalfRotated(const RotationDatabase& db, const std::string& dir) {
-    db.copyInto(dir);
-    RotationJournal journal;
-    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
-        const std::string newer = dir + base + ".NEW";
-        writeFiles(dir, {{std::string(base) + ".NEW", db.newSet.at(std::string(base) + ".DAT")}});
-        JournalSet set{base, true, {}};
-        ASSERT_TRUE(fingerprintFile(systemFileSystem(), newer, false, &set.newFile));
-        journal.sets.push_back(set);
-    }
-    ASSERT_TRUE(writeJournal(DataDirectory(systemFileSystem(), dir), journal));
-    std::filesystem::rename(dir + "NAME2.DAT", dir + "NAME2.OLD");
-}
 
 std::string run(const std::vector<std::string>& args, int* rc) {
     CommandLineOutcome outcome = runCommandLineIn(systemFileSystem(), args);
@@ -57,7 +38,8 @@ TEST(RecoveryAtStart, EveryCommandFinishesTheReplacementFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        writeHalfRotated(db, dir.path());
+        // Killed after its first rename: NAME2.DAT is already NAME2.OLD.
+        writeRotationStage(db, dir.path(), 1);
         std::vector<std::string> args = c.args;
         args.push_back(dir.path());
         int rc = -1;

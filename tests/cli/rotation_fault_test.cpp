@@ -1,7 +1,10 @@
 // A whole `--apply --in-place` with the k-th file operation failing, for every k and
 // every kind of fault: afterwards, once a new start has recovered, the database is the
 // old set or the new one, byte for byte, with nothing of the run left behind, and a run
-// that failed said what failed.
+// that failed said what failed. A rename that fails after the commit point is undone:
+// the old set, save the .OLD copies its renames replaced, and the run says so; when
+// every rename from then on fails, the undo fails too and the next start finishes the
+// new set.
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,7 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
     };
     int allCases = 0;
     for (const FaultKind& kind : kinds) {
-        int cases = 0, oldSets = 0, newSets = 0;
+        int cases = 0, oldSets = 0, newSets = 0, undoneSets = 0;
         for (long k = 1; k <= static_cast<long>(log.size()); ++k) {
             const std::string& op = log[k - 1];
             if (kind.renamesOnly && op.rfind("rename ", 0) != 0) continue;
@@ -92,13 +95,23 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             const Outcome check = runTolmir(systemFileSystem(), {"--check", dir.path()});
             EXPECT_EQ(check.rc, 0) << run.err << "\n" << check.err;
             const std::string set = db.whichSet(dir.path());
-            ASSERT_TRUE(set == "old" || set == "new") << set << "\n" << run.err << check.err;
+            ASSERT_TRUE(set == "old" || set == "new" || set == "undone") << set << "\n"
+                                                                         << run.err << check.err;
             EXPECT_EQ(leftovers(dir.path()), "") << run.err << check.err;
             if (set == "new") {
                 ++newSets;
                 continue;
             }
-            ++oldSets;
+            if (set == "undone") {
+                // Only a failed rename after the commit point undoes, and says so.
+                ++undoneSets;
+                EXPECT_EQ(run.rc, 1);
+                EXPECT_NE(run.err.find("the renames already made were undone"), std::string::npos)
+                    << run.err;
+                EXPECT_EQ(op.rfind("rename ", 0), 0u) << run.err;
+            } else {
+                ++oldSets;
+            }
             // With every later operation failing the change list cannot go.
             if (!kind.fromThenOn || kind.renamesOnly || kind.shortWrite) {
                 EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
@@ -108,8 +121,10 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             EXPECT_EQ(again.rc, 0) << again.err;
             EXPECT_EQ(db.whichSet(dir.path()), "new");
         }
-        std::printf("fault loop (%s): %d cases, %d left the old set, %d the new set\n", kind.name,
-                    cases, oldSets, newSets);
+        std::printf(
+            "fault loop (%s): %d cases, %d left the old set, %d the new set, %d undid the "
+            "renames made\n",
+            kind.name, cases, oldSets, newSets, undoneSets);
         allCases += cases;
     }
     std::printf("fault loop: %d cases in all over %zu operations of a clean run\n", allCases,

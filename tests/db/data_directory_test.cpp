@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "testing/temp_dir.h"
 
 namespace tolmir {
@@ -57,6 +59,38 @@ TEST(DataDirectory, AMissingDirectoryGivesTheCreationCase) {
     TempDir dir;
     DataDirectory data(systemFileSystem(), dir.file("NONE/"));
     EXPECT_EQ(data.pathOf("CHANGES.LST"), dir.file("NONE/CHANGES.LST"));
+}
+
+TEST(DataDirectory, TwoSpellingsOfOneOfTheSystemsFilesAreRefusedNamingBoth) {
+    if (!testing::kNamesAreCaseSensitive) GTEST_SKIP() << "two spellings are one file here";
+    struct Case {
+        std::vector<const char*> files;
+        const char* named;  // nullptr: accepted
+    } cases[] = {
+        {{"name2.dat", "Indiv2.Dat", "MARR2.DAT", "NAME2.OLD"}, nullptr},
+        {{"NAME2.DAT", "name2.dat"}, "NAME2.DAT and name2.dat are both in "},
+        {{"MARR2.OLD", "Marr2.old", "marr2.old"}, "MARR2.OLD, Marr2.old and marr2.old are all in "},
+        {{"TOLMIR.JNL", "tolmir.jnl"}, "TOLMIR.JNL and tolmir.jnl"},
+        {{"CHANGES.LST", "changes.LST"}, "CHANGES.LST and changes.LST"},
+        {{"NAME2.DAT", "NAME2.DAT.bak", "name2.da"}, nullptr},  // other names entirely
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const char* name : c.files) dir.write(name, "x");
+        Status s = refuseSecondSpellings(DataDirectory(systemFileSystem(), dir.path()));
+        if (!c.named) {
+            EXPECT_TRUE(s) << s.message();
+            continue;
+        }
+        EXPECT_EQ(s.code(), Status::Code::refused) << c.named;
+        EXPECT_NE(s.message().find(c.named), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find("nothing was read or written"), std::string::npos);
+    }
+    // A directory of that name is no file of the system.
+    TempDir dir;
+    dir.write("NAME2.DAT", "x");
+    dir.makeDirectory("name2.dat");
+    EXPECT_TRUE(refuseSecondSpellings(DataDirectory(systemFileSystem(), dir.path())));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // mostly SIGKILL, some SIGTERM, SIGINT and SIGHUP. Delays come from a measured run, most
 // of them near its end so that many kills land in the rotation. After each kill a new
 // start (`tolmir --check`) recovers, finds the database sound, and it is the old set or
-// the new one, byte for byte.
+// the new one, byte for byte. Again with a rename failing after the commit point (a
+// preloaded fault seam), so that many kills land in the undo: then the old set may have
+// lost the .OLD copies that undone renames replaced, and is one whole set all the same.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "testing/failing_rename.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
@@ -26,7 +29,21 @@ extern char** environ;
 namespace tolmir::testing {
 namespace {
 
-pid_t start(const std::vector<std::string>& args) {
+// `extra` sets "NAME=value" entries of the environment, replacing any of those names.
+pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> variables = extra;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const bool replaced =
+            std::any_of(extra.begin(), extra.end(), [&](const std::string& variable) {
+                return entry.compare(0, variable.find('=') + 1, variable, 0,
+                                     variable.find('=') + 1) == 0;
+            });
+        if (!replaced) envp.push_back(*e);
+    }
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     std::vector<char*> argv;
     std::string binary = TOLMIR_BINARY;
     argv.push_back(binary.data());
@@ -38,7 +55,8 @@ pid_t start(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -49,8 +67,8 @@ int waitFor(pid_t pid) {
     return status;
 }
 
-int run(const std::vector<std::string>& args) {
-    const int status = waitFor(start(args));
+int run(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+    const int status = waitFor(start(args, extra));
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -104,6 +122,54 @@ TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
         "themselves, %d killed with the journal there, %d old sets, %d new sets\n",
         runs, bySignal[SIGKILL], bySignal[SIGTERM], bySignal[SIGINT], bySignal[SIGHUP], finished,
         journals, oldSets, newSets);
+}
+
+TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {
+    const RotationDatabase& db = rotationDatabase();
+    // The fourth rename (INDIV2.NEW to INDIV2.DAT) fails, and the three before are undone.
+    const std::vector<std::string> failing = failingRenameEnvironment(4);
+    std::chrono::nanoseconds length = std::chrono::seconds(10);
+    for (int i = 0; i < 5; ++i) {
+        TempDir dir;
+        db.copyInto(dir.path());
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}, failing), 1);
+        length =
+            std::min<std::chrono::nanoseconds>(length, std::chrono::steady_clock::now() - began);
+        ASSERT_EQ(db.whichSet(dir.path()), "undone");
+    }
+
+    std::mt19937 random(20241225);
+    const int runs = 80;
+    std::map<std::string, int> sets;
+    for (int i = 0; i < runs; ++i) {
+        // Most kills near the end, where the renames and their undo are.
+        std::uniform_real_distribution<double> where(i % 4 == 0 ? 0.5 : 0.85, 1.05);
+        const auto delay =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(length * where(random));
+        SCOPED_TRACE("run " + std::to_string(i) + " killed after " + std::to_string(delay.count()) +
+                     " ns");
+        TempDir dir;
+        db.copyInto(dir.path());
+        const pid_t pid = start({"--apply", db.edits, "--in-place", dir.path()}, failing);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(delay);
+        kill(pid, SIGKILL);
+        waitFor(pid);
+
+        EXPECT_EQ(run({"--check", dir.path()}), 0);
+        const std::string set = db.whichSet(dir.path());
+        ASSERT_TRUE(set == "old" || set == "new" || set == "undone") << set;
+        EXPECT_EQ(leftovers(dir.path()), "");
+        ++sets[set];
+        // No case holds up a later run: on the old set, the same edits give the new one.
+        if (set != "new") {
+            EXPECT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}), 0);
+            EXPECT_EQ(db.whichSet(dir.path()), "new");
+        }
+    }
+    std::printf("kill loop with a failing rename: %d runs, %d old sets, %d undone, %d new sets\n",
+                runs, sets["old"], sets["undone"], sets["new"]);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The interactive run with the k-th file operation failing (EIO, once or from then on),
 // for every k of a run that proceeds through every phase: once the next start has
-// recovered, the database is the old set or the new one, nothing of the run is left, and
-// a run that ended on an error left its report among the lines printed at the end.
+// recovered, the database is the old set or the new one (or the old one after an undone
+// rename, its replaced .OLD copies gone), nothing of the run is left, and a run that
+// ended on an error left its report among the lines printed at the end.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 
 #include "db/data_directory.h"
 #include "input/start_input.h"
-#include "rotation/rotation_recovery.h"
 #include "interactive/interactive_run.h"
+#include "rotation/rotation_recovery.h"
 #include "screens/screen_text.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
@@ -89,9 +90,13 @@ TEST(InteractiveFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             ASSERT_TRUE(
                 recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
             const FileMap set = setIn(dir.path());
-            ASSERT_TRUE(set == db.oldSet || set == newSet) << kept;
+            const bool undone = db.whichSet(dir.path()) == "undone";
+            ASSERT_TRUE(set == db.oldSet || set == newSet || undone) << kept;
+            if (undone) {
+                EXPECT_NE(kept.find("were undone"), std::string::npos) << kept;
+            }
             EXPECT_EQ(leftovers(dir.path()), "") << kept;
-            (set == db.oldSet ? oldSets : newSets)++;
+            (set == newSet ? newSets : oldSets)++;
         }
         std::printf(
             "interactive fault loop (EIO %s): %d cases, %d ended on an error, %d left the old "

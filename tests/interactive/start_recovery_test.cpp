@@ -14,8 +14,8 @@
 #include "cli/command_line.h"
 #include "db/data_directory.h"
 #include "input/start_input.h"
-#include "rotation/rotation_journal.h"
 #include "interactive/interactive_run.h"
+#include "rotation/rotation_journal.h"
 #include "screens/screen_text.h"
 #include "testing/fault_file_system.h"
 #include "testing/scripted_console.h"
@@ -54,7 +54,7 @@ class StartRecoveryTest : public ::testing::Test {
             oldSet.push_back(tmp.read("db/" + dat));
             newSet.push_back(tmp.read("out/" + dat));
             tmp.write("db/" + std::string(base) + ".NEW", newSet.back());
-            JournalSet set{base, true, {}};
+            JournalSet set = plainSet(base, true, {});
             EXPECT_TRUE(
                 fingerprintFile(systemFileSystem(), db + base + ".NEW", false, &set.newFile));
             journal.sets.push_back(set);
@@ -137,47 +137,98 @@ TEST_F(StartRecoveryTest, FilesThatDoNotFitTheJournalAreLeftAloneAndTheRunEnds) 
     EXPECT_NE(kept.find("To go back to the original files"), std::string::npos) << kept;
 }
 
-TEST(InteractiveReplacement, ARenameThatFailsAfterTheCommitIsReportedAndTheNextStartFinishes) {
-    TempDir tmp;
-    const std::string command = std::string(TOLMIR_GEN_BINARY) +
-                                " --names 30 --individuals 60 --marriages 20 " + tmp.path() +
-                                " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string names = tmp.read("NAME2.DAT");
-    ControlBlock cb;
-    InteractiveSettings settings;
-    settings.commandLineDirectory = tmp.path();
-    {
-        // Every rename fails: the first one comes right after the commit point.
-        ScriptedConsole console;
-        forgetKeptLines();
-        startInput(cb);
+TEST_F(StartRecoveryTest, ASecondSpellingIsRefusedBeforeAnythingIsTouched) {
+    // A stray name2.dat where the rotation's next rename puts NAME2.DAT: refused before
+    // the warning, naming both, with nothing touched.
+    tmp.write("db/name2.dat", "a stray");
+    const std::vector<std::string> before = tmp.names();
+    const std::string journal = tmp.read("db/TOLMIR.JNL");
+    console.backend.add({text("x")});
+    EXPECT_EQ(run(db), 1);
+    EXPECT_EQ(tmp.names(), before);
+    EXPECT_EQ(tmp.read("db/TOLMIR.JNL"), journal);
+    EXPECT_EQ(tmp.read("db/name2.dat"), "a stray");
+    std::string said;
+    for (const std::string& line : keptLines()) said += line + " ";
+    EXPECT_NE(said.find("name2.dat is there beside the set's NAME2.DAT"), std::string::npos)
+        << said;
+}
+
+TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextStartFinishes) {
+    struct Case {
+        const char* name;
+        int rename;       // the first rename of the rotation that fails
+        bool fromThenOn;  // and every one after it, those of the undo included
+        const char* said;
+        bool journalKept;
+    };
+    const Case cases[] = {
+        {"the first rename fails", 1, false, "nothing was renamed", false},
+        {"the fourth rename fails", 4, false, "the renames already made were undone", false},
+        {"every rename from the second fails", 2, true,
+         "TOLMIR.JNL is kept, and the next start of tolmir finishes", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const std::string command = std::string(TOLMIR_GEN_BINARY) +
+                                    " --names 30 --individuals 60 --marriages 20 " + tmp.path() +
+                                    " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string names = tmp.read("NAME2.DAT");
+        ControlBlock cb;
+        InteractiveSettings settings;
+        settings.commandLineDirectory = tmp.path();
         testing::FaultFileSystem fs(systemFileSystem());
-        fs.failAt(1, EACCES, true);
-        fs.failOnly({"rename"});
         settings.fs = &fs;
-        console.backend.add({key(scan::f1), text("0"), text("x")});
-        EXPECT_EQ(runInteractive(settings, cb), 1);
-        EXPECT_EQ(console.row(1), "TOLMIR had to stop because of an error:");
+        auto runOnce = [&] {
+            ScriptedConsole console;
+            forgetKeptLines();
+            startInput(cb);
+            console.backend.add({key(scan::f1), text("0"), text("x")});
+            return runInteractive(settings, cb);
+        };
+        // A run that succeeds, on a copy, to learn where the renames are.
+        std::vector<long> renames;
+        {
+            TempDir copy;
+            for (const char* base : bases) {
+                const std::string dat = std::string(base) + ".DAT";
+                copy.write(dat, tmp.read(dat));
+            }
+            settings.commandLineDirectory = copy.path();
+            fs.failAt(0);
+            ASSERT_EQ(runOnce(), 0);
+            for (std::size_t i = 0; i < fs.operations().size(); ++i)
+                if (fs.operations()[i].rfind("rename ", 0) == 0)
+                    renames.push_back(static_cast<long>(i) + 1);
+            ASSERT_EQ(renames.size(), 6u);
+            settings.commandLineDirectory = tmp.path();
+        }
+        fs.failAt(renames[static_cast<std::size_t>(c.rename - 1)], EACCES, c.fromThenOn);
+        fs.failOnly({"rename"});
+        EXPECT_EQ(runOnce(), 1);
         std::string kept;
         for (const std::string& line : keptLines()) kept += line + " ";
+        EXPECT_NE(kept.find("TOLMIR had to stop because of an error:"), std::string::npos) << kept;
         EXPECT_NE(kept.find("Permission denied"), std::string::npos) << kept;
-        EXPECT_NE(kept.find("TOLMIR.JNL is kept, and the next start of tolmir finishes"),
-                  std::string::npos)
-            << kept;
+        EXPECT_NE(kept.find(c.said), std::string::npos) << kept;
         EXPECT_EQ(kept.find("have been renamed"), std::string::npos) << kept;
-        EXPECT_TRUE(tmp.exists("TOLMIR.JNL"));
-        EXPECT_EQ(tmp.read("NAME2.DAT"), names);
-    }
-    {
-        // The next start finishes the replacement before the warning; Esc leaves there.
+        EXPECT_EQ(tmp.exists("TOLMIR.JNL"), c.journalKept);
+        if (!c.journalKept) {
+            EXPECT_EQ(tmp.read("NAME2.DAT"), names);
+            for (const char* base : bases) EXPECT_FALSE(tmp.exists(std::string(base) + ".NEW"));
+        }
+
+        // The next start finishes the replacement, when there is one, before the warning;
+        // Esc leaves there.
         ScriptedConsole console;
         forgetKeptLines();
         startInput(cb);
         settings.fs = &systemFileSystem();
         console.backend.add({text("x"), key(scan::esc, 27)});
         EXPECT_EQ(runInteractive(settings, cb), 0);
-        EXPECT_EQ(tmp.read("NAME2.OLD"), names);
+        EXPECT_EQ(tmp.read(c.journalKept ? "NAME2.OLD" : "NAME2.DAT"), names);
         EXPECT_FALSE(tmp.exists("TOLMIR.JNL"));
         for (const char* base : bases) EXPECT_FALSE(tmp.exists(std::string(base) + ".NEW"));
     }

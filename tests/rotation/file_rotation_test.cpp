@@ -1,19 +1,21 @@
 #include "rotation/file_rotation.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db/data_directory.h"
 #include "rotation/rotation_recovery.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
-#include "testing/system_error.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {
@@ -73,7 +75,7 @@ class FileRotationTest : public ::testing::Test {
 TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
     writeDatabase();
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed));
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_TRUE(committed);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
                                                      "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
@@ -83,7 +85,7 @@ TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
 TEST_F(FileRotationTest, ALowerCaseDatabaseKeepsItsCase) {
     writeDatabase(true);
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed));
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat",
                                                      "marr2.old", "name2.dat", "name2.old"}));
     EXPECT_EQ(dir.read("name2.old"), rotationDatabase().oldSet.at("NAME2.DAT"));
@@ -93,7 +95,7 @@ TEST_F(FileRotationTest, AMissingNewFileRenamesNothing) {
     writeDatabase();
     std::remove(dir.file("MARR2.NEW").c_str());
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed);
+    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
     EXPECT_EQ(s.code(), Status::Code::notFound);
     EXPECT_FALSE(committed);
     expectUnchanged();
@@ -107,7 +109,7 @@ TEST_F(FileRotationTest, NewFilesThatFailTheirCheckReplaceNothing) {
     indiv.resize(indiv.size() - 92);
     dir.write("INDIV2.NEW", indiv);
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), &committed);
+    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(committed);
     EXPECT_NE(s.message().find("fail their check"), std::string::npos) << s.message();
@@ -115,17 +117,33 @@ TEST_F(FileRotationTest, NewFilesThatFailTheirCheckReplaceNothing) {
     EXPECT_FALSE(dir.exists("INDIV2.NEW"));
 }
 
-TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) {
+// The .DAT files are the originals, and nothing of the rotation is left; an .OLD of an
+// earlier run is kept unless the set's undone rename had replaced it.
+void expectUndone(const TempDir& dir) {
+    for (const char* base : bases) {
+        const std::string dat = std::string(base) + ".DAT";
+        EXPECT_EQ(dir.read(dat), rotationDatabase().oldSet.at(dat)) << base;
+        EXPECT_FALSE(dir.exists(std::string(base) + ".NEW")) << base;
+    }
+    if (dir.exists("NAME2.OLD")) {
+        EXPECT_EQ(dir.read("NAME2.OLD"), "NAME2 older");
+    }
+    EXPECT_FALSE(dir.exists("INDIV2.OLD"));
+    EXPECT_FALSE(dir.exists("MARR2.OLD"));
+    EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
+}
+
+TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
     // Learn how many operations a clean rotation takes, then fail each one in turn.
     long operations = 0;
     {
         writeDatabase();
         FaultFileSystem fs(systemFileSystem());
         bool committed = false;
-        ASSERT_TRUE(rotateFiles(DataDirectory(fs, dir.path()), &committed));
+        ASSERT_TRUE(rotateFiles(DataDirectory(fs, dir.path()), {}, &committed));
         operations = fs.operationCount();
     }
-    int before = 0, after = 0, renamesFailed = 0;
+    int before = 0, undone = 0, kept = 0, renamesFailed = 0;
     for (long k = 1; k <= operations; ++k) {
         SCOPED_TRACE(k);
         clear();
@@ -133,13 +151,24 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
         FaultFileSystem fs(systemFileSystem());
         fs.failAt(k);
         bool committed = false;
-        Status s = rotateFiles(DataDirectory(fs, dir.path()), &committed);
+        Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
         if (s) {
             // Some lookups only narrow the names' case; the result must still be whole.
             expectRotated();
             continue;
         }
         const std::string& failed = fs.operations()[static_cast<std::size_t>(k - 1)];
+        if (failed.rfind("rename", 0) == 0) {
+            // A rename after the commit point: the renames made are undone.
+            ++renamesFailed;
+            EXPECT_FALSE(committed) << failed;
+            ++undone;
+            expectUndone(dir);
+            EXPECT_TRUE(s.message().find("were undone") != std::string::npos ||
+                        s.message().find("nothing was renamed") != std::string::npos)
+                << s.message();
+            continue;
+        }
         if (!committed) {
             ++before;
             expectUnchanged();
@@ -148,11 +177,10 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
             EXPECT_NE(s.message().find("nothing was renamed"), std::string::npos) << s.message();
             continue;
         }
-        // After the commit point the journal stays, the message says so, and the next
-        // start finishes the replacement.
-        ++after;
-        if (failed.rfind("rename", 0) == 0) ++renamesFailed;
-        // Only the last sync comes after the journal's removal.
+        // The renames were made but the directory's sync or the journal's removal failed:
+        // the journal stays (save after the very last sync), the message says so, and the
+        // next start finishes the replacement.
+        ++kept;
         EXPECT_EQ(dir.exists("TOLMIR.JNL"), k != operations) << failed;
         EXPECT_NE(s.message().find("TOLMIR.JNL"), std::string::npos) << s.message();
         std::vector<std::string> done;
@@ -161,21 +189,54 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalOrACommittedJournal) 
         expectRotated();
         EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
     }
-    std::printf("rotation faults: %ld operations, %d failed before the commit, %d after\n",
-                operations, before, after);
+    std::printf(
+        "rotation faults: %ld operations, %d failed before the commit, %d renames undone, %d "
+        "kept the journal\n",
+        operations, before, undone, kept);
     EXPECT_EQ(renamesFailed, 6);
 }
 
-TEST_F(FileRotationTest, AFailedRenameAfterTheCommitKeepsTheJournalAndSaysWhereEveryFileIs) {
+TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     writeDatabase();
     FaultFileSystem probe(systemFileSystem());
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), &committed));
-    // The third rename is INDIV2.DAT to INDIV2.OLD: fail it and everything after it.
+    ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), {}, &committed));
+    std::vector<long> renames;
+    for (std::size_t i = 0; i < probe.operations().size(); ++i)
+        if (probe.operations()[i].rfind("rename ", 0) == 0)
+            renames.push_back(static_cast<long>(i) + 1);
+    ASSERT_EQ(renames.size(), 6u);
+
+    // The third rename is INDIV2.DAT to INDIV2.OLD: NAME2 is done by then.
+    clear();
+    writeDatabase();
+    FaultFileSystem fs(systemFileSystem());
+    fs.failAt(renames[2], EACCES);
+    Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
+    ASSERT_FALSE(s);
+    EXPECT_FALSE(committed);
+    EXPECT_NE(s.message().find("Permission denied"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("the renames already made were undone: NAME2.DAT, INDIV2.DAT and "
+                               "MARR2.DAT are the original files again"),
+              std::string::npos)
+        << s.message();
+    EXPECT_NE(s.message().find("there is now no NAME2.OLD"), std::string::npos) << s.message();
+    expectUndone(dir);
+    // The next start finds nothing to do, and a new run succeeds.
+    std::vector<std::string> done;
+    EXPECT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
+    EXPECT_TRUE(done.empty());
+}
+
+TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFileIs) {
+    writeDatabase();
+    FaultFileSystem probe(systemFileSystem());
+    bool committed = false;
+    ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), {}, &committed));
     long third = 0;
     int renames = 0;
     for (std::size_t i = 0; i < probe.operations().size() && third == 0; ++i)
-        if (probe.operations()[i].rfind("rename", 0) == 0 && ++renames == 3)
+        if (probe.operations()[i].rfind("rename ", 0) == 0 && ++renames == 3)
             third = static_cast<long>(i) + 1;
     ASSERT_GT(third, 0);
 
@@ -183,10 +244,13 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitKeepsTheJournalAndSaysWhereE
     writeDatabase();
     FaultFileSystem fs(systemFileSystem());
     fs.failAt(third, EACCES, true);
-    Status s = rotateFiles(DataDirectory(fs, dir.path()), &committed);
+    fs.failOnly({"rename"});
+    Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
     ASSERT_FALSE(s);
     EXPECT_TRUE(committed);
-    EXPECT_NE(s.message().find(testing::systemReason(EACCES)), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("Permission denied"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("undoing the renames already made failed too"), std::string::npos)
+        << s.message();
     EXPECT_NE(s.message().find("TOLMIR.JNL is kept"), std::string::npos) << s.message();
     EXPECT_NE(s.message().find("NAME2.DAT is the new file and NAME2.OLD the original"),
               std::string::npos)
@@ -199,6 +263,85 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitKeepsTheJournalAndSaysWhereE
     EXPECT_TRUE(dir.exists("INDIV2.NEW"));
     EXPECT_TRUE(dir.exists("MARR2.NEW"));
     EXPECT_TRUE(dir.exists("TOLMIR.JNL"));
+    std::vector<std::string> done;
+    ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
+    expectRotated();
+}
+
+TEST_F(FileRotationTest, ASourceThatChangedSinceTheRunReadItReplacesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&, const std::string&)> change;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a record appended",
+         [](const TempDir& d, const std::string& file) {
+             std::FILE* f = std::fopen(d.file(file).c_str(), "ab");
+             std::fputs("another record", f);
+             std::fclose(f);
+         },
+         "its size went from"},
+        {"written over in place, its time set back",
+         [](const TempDir& d, const std::string& file) {
+             std::string bytes = d.read(file);
+             bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 1);
+             d.write(file, bytes);
+             const struct timespec times[2] = {{1000000, 0}, {1000000, 0}};
+             ::utimensat(AT_FDCWD, d.file(file).c_str(), times, 0);
+         },
+         "it has been written to"},
+        {"another file put in its place",
+         [](const TempDir& d, const std::string& file) {
+             d.write("replacement", d.read(file));
+             std::rename(d.file("replacement").c_str(), d.file(file).c_str());
+         },
+         "another file has taken its place"},
+        {"removed",
+         [](const TempDir& d, const std::string& file) { std::remove(d.file(file).c_str()); },
+         "it has gone"},
+    };
+    for (const Case& c : cases) {
+        for (const char* base : bases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + base);
+            clear();
+            writeDatabase();
+            const std::string file = std::string(base) + ".DAT";
+            std::vector<SourceFile> sources;
+            std::vector<std::string> paths;
+            for (const char* each : bases) paths.push_back(dir.file(std::string(each) + ".DAT"));
+            ASSERT_TRUE(identifySources(systemFileSystem(), paths, &sources));
+            c.change(dir, file);
+            const std::vector<std::string> before = dir.names();
+
+            bool committed = true;
+            Status s =
+                rotateFiles(DataDirectory(systemFileSystem(), dir.path()), sources, &committed);
+            EXPECT_EQ(s.code(), Status::Code::refused) << s.message();
+            EXPECT_FALSE(committed);
+            EXPECT_NE(s.message().find(dir.file(file) +
+                                       " changed while tolmir was working on it (" + c.said),
+                      std::string::npos)
+                << s.message();
+            EXPECT_NE(s.message().find("nothing was renamed"), std::string::npos) << s.message();
+            for (const char* each : bases) {
+                EXPECT_FALSE(dir.exists(std::string(each) + ".NEW"));
+                EXPECT_FALSE(dir.exists(std::string(each) + ".OLD") &&
+                             std::string(each) != "NAME2");
+            }
+            EXPECT_EQ(dir.read("NAME2.OLD"), "NAME2 older");
+            EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
+        }
+    }
+    // Unchanged sources let the rotation go ahead.
+    clear();
+    writeDatabase();
+    std::vector<SourceFile> sources;
+    ASSERT_TRUE(identifySources(systemFileSystem(), {dir.file("NAME2.DAT"), dir.file("MARR2.DAT")},
+                                &sources));
+    bool committed = false;
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), sources, &committed));
+    expectRotated();
 }
 
 }  // namespace

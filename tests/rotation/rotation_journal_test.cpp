@@ -14,9 +14,9 @@ namespace {
 
 RotationJournal sample() {
     RotationJournal journal;
-    journal.sets = {{"NAME2", true, {567, 0x1c291ca3}},
-                    {"INDIV2", true, {7452, 0x0e4f0a17}},
-                    {"MARR2", false, {728, 0x77a0c5d2}}};
+    journal.sets = {plainSet("NAME2", true, {567, 0x1c291ca3}),
+                    plainSet("INDIV2", true, {7452, 0x0e4f0a17}),
+                    {"MARR2", false, {728, 0x77a0c5d2}, "marr2.dat", "marr2.new", "Marr2.Old"}};
     return journal;
 }
 
@@ -27,6 +27,10 @@ TEST(RotationJournal, AWholeJournalReadsBackAsWritten) {
     EXPECT_EQ(read.sets[1].base, "INDIV2");
     EXPECT_FALSE(read.sets[2].hadDat);
     EXPECT_EQ(read.sets[2].newFile, (FileFingerprint{728, 0x77a0c5d2}));
+    // The exact names, for recovery to rename those and no other spelling.
+    EXPECT_EQ(read.sets[0].dat, "NAME2.DAT");
+    EXPECT_EQ(read.sets[2].newer, "marr2.new");
+    EXPECT_EQ(read.sets[2].old, "Marr2.Old");
 }
 
 TEST(RotationJournal, EveryCutAndEveryChangedByteIsTorn) {
@@ -46,29 +50,41 @@ TEST(RotationJournal, EveryCutAndEveryChangedByteIsTorn) {
 
 // A body with a matching sum, as a careless or hostile writer could make it.
 std::string summed(const std::string& body) {
-    const std::string text = "TOLMIR.JNL 1\n" + body;
+    const std::string text = "TOLMIR.JNL 2\n" + body;
     char sum[16];
     std::snprintf(sum, sizeof sum, "%08x", crc32(0, text.data(), text.size()));
     return text + "sum " + sum + "\n";
 }
 
 TEST(RotationJournal, OnlyTheSpellingThisProgramWritesIsAccepted) {
-    const std::string name = "set NAME2 old 1 size 567 crc 1c291ca3\n";
-    const std::string indiv = "set INDIV2 old 1 size 7452 crc 0e4f0a17\n";
-    const std::string marr = "set MARR2 old 0 size 728 crc 77a0c5d2\n";
+    const std::string files = " files NAME2.DAT NAME2.NEW NAME2.OLD\n";
+    const std::string name = "set NAME2 old 1 size 567 crc 1c291ca3" + files;
+    const std::string indiv =
+        "set INDIV2 old 1 size 7452 crc 0e4f0a17 files INDIV2.DAT INDIV2.NEW INDIV2.OLD\n";
+    const std::string marr =
+        "set MARR2 old 0 size 728 crc 77a0c5d2 files marr2.dat marr2.new MARR2.old\n";
     RotationJournal read;
     ASSERT_TRUE(decodeJournal(summed(name + indiv + marr), &read));
     const std::string refused[] = {
-        "set NAME2 old 1 size 0567 crc 1c291ca3\n" + indiv + marr,  // leading zero
-        "set NAME2 old 1 size +567 crc 1c291ca3\n" + indiv + marr,  // sign
-        "set  NAME2 old 1 size 567 crc 1c291ca3\n" + indiv + marr,  // two blanks
-        "set NAME2 old 1 size 567 crc 1C291CA3\n" + indiv + marr,   // capital hex
-        "set NAME2 old 1 size 567 crc 1c291ca3 \n" + indiv + marr,  // trailing blank
-        indiv + name + marr,                                        // out of order
-        name + indiv,                                               // a set missing
-        name + indiv + marr + marr,                                 // a set twice
-        name + "\n" + indiv + marr,                                 // an empty line
-        name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",   // old neither 0 nor 1
+        "set NAME2 old 1 size 0567 crc 1c291ca3" + files + indiv + marr,  // leading zero
+        "set NAME2 old 1 size +567 crc 1c291ca3" + files + indiv + marr,  // sign
+        "set  NAME2 old 1 size 567 crc 1c291ca3" + files + indiv + marr,  // two blanks
+        "set NAME2 old 1 size 567 crc 1C291CA3" + files + indiv + marr,   // capital hex
+        "set NAME2 old 1 size 567 crc 1c291ca3 files NAME2.DAT NAME2.NEW NAME2.OLD \n" + indiv +
+            marr,                                                  // trailing blank
+        "set NAME2 old 1 size 567 crc 1c291ca3\n" + indiv + marr,  // no names
+        "set NAME2 old 1 size 567 crc 1c291ca3 files NAME2.DAT NAME2.NEW\n" + indiv + marr,
+        "set NAME2 old 1 size 567 crc 1c291ca3 files INDIV2.DAT NAME2.NEW NAME2.OLD\n" + indiv +
+            marr,  // a name of another set
+        "set NAME2 old 1 size 567 crc 1c291ca3 files ../NAME2.DAT NAME2.NEW NAME2.OLD\n" + indiv +
+            marr,  // a path
+        "set NAME2 old 1 size 567 crc 1c291ca3 files NAME2.OLD NAME2.NEW NAME2.DAT\n" + indiv +
+            marr,                                                  // the names swapped
+        indiv + name + marr,                                       // out of order
+        name + indiv,                                              // a set missing
+        name + indiv + marr + marr,                                // a set twice
+        name + "\n" + indiv + marr,                                // an empty line
+        name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",  // old neither 0 nor 1
     };
     for (const std::string& body : refused)
         EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;

@@ -1,11 +1,16 @@
-// Recovery when the journal does not fit the files, and when it is torn.
+// Recovery when the journal does not fit the files, when it is torn, and when a rename
+// it makes fails.
 
 #include "rotation/rotation_recovery.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "db/data_directory.h"
 #include "rotation/rotation_journal.h"
+#include "testing/fault_file_system.h"
+#include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir {
@@ -26,7 +31,7 @@ TEST(RotationRecovery, FilesThatDoNotMatchTheJournalAreLeftAsTheyAre) {
     DataDirectory data(systemFileSystem(), dir.path());
     RotationJournal journal;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
-        JournalSet set{base, true, {}};
+        JournalSet set = plainSet(base, true, {});
         ASSERT_TRUE(fingerprintFile(systemFileSystem(), dir.file(std::string(base) + ".NEW"), false,
                                     &set.newFile));
         journal.sets.push_back(set);
@@ -58,6 +63,65 @@ TEST(RotationRecovery, ATornJournalMeansNothingWasCommitted) {
     EXPECT_EQ(dir.read("MARR2.DAT"), "original");
     ASSERT_EQ(done.size(), 1u);
     EXPECT_NE(done[0].find("are the original files"), std::string::npos) << done[0];
+}
+
+// The n-th rename fails with EACCES, and with `fromThenOn` every later one too.
+class FailingRenames : public testing::FaultFileSystem {
+  public:
+    FailingRenames(long n, bool fromThenOn)
+        : FaultFileSystem(systemFileSystem()), n_(n), fromThenOn_(fromThenOn) {}
+    int step(const std::string& operation, const std::string& path, bool* shortWrite) override {
+        const int base = FaultFileSystem::step(operation, path, shortWrite);
+        if (operation != "rename") return base;
+        ++renames_;
+        return renames_ == n_ || (fromThenOn_ && renames_ > n_) ? EACCES : base;
+    }
+
+  private:
+    long n_, renames_ = 0;
+    bool fromThenOn_;
+};
+
+TEST(RotationRecovery, ARenameThatFailsWhileFinishingIsUndoneBackToTheOriginals) {
+    const testing::RotationDatabase& db = testing::rotationDatabase();
+    // Stopped after 1 to 5 renames; the recovery's first rename fails, and the undo takes
+    // back the earlier run's renames as well as its own.
+    for (int stage = 1; stage <= 5; ++stage) {
+        SCOPED_TRACE(std::to_string(stage) + " renames made");
+        TempDir dir;
+        testing::writeRotationStage(db, dir.path(), stage);
+        FailingRenames fs(1, false);
+        std::vector<std::string> done;
+        Status s = recoverInterruptedRotation(DataDirectory(fs, dir.path()), &done);
+        EXPECT_FALSE(s);
+        EXPECT_NE(s.message().find("finishing the replacement failed"), std::string::npos)
+            << s.message();
+        EXPECT_NE(s.message().find("the renames already made were undone"), std::string::npos)
+            << s.message();
+        EXPECT_EQ(db.whichSet(dir.path()), "undone");
+        EXPECT_EQ(testing::leftovers(dir.path()), "");
+        // The next start finds one whole set and nothing to do.
+        done.clear();
+        EXPECT_TRUE(
+            recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
+        EXPECT_TRUE(done.empty());
+    }
+    // When every rename fails, the undo too, nothing can be changed: the journal stays and
+    // a later start finishes the replacement.
+    TempDir dir;
+    testing::writeRotationStage(db, dir.path(), 3);
+    const std::vector<std::string> before = dir.names();
+    FailingRenames fs(1, true);
+    std::vector<std::string> done;
+    Status s = recoverInterruptedRotation(DataDirectory(fs, dir.path()), &done);
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find("TOLMIR.JNL is kept"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("INDIV2.OLD is the original, INDIV2.NEW is the new file"),
+              std::string::npos)
+        << s.message();
+    EXPECT_EQ(dir.names(), before);
+    EXPECT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
+    EXPECT_EQ(db.whichSet(dir.path()), "new");
 }
 
 }  // namespace

@@ -162,6 +162,16 @@ FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
+Status CrashFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    beforeOperation();
+    return base_->identify(path, identity);
+}
+
+Status CrashFileSystem::checkRename(const std::string& from, const std::string& to) {
+    beforeOperation();
+    return base_->checkRename(from, to);
+}
+
 Status CrashFileSystem::syncDirectory(const std::string& directory) {
     beforeOperation();
     Status s = base_->syncDirectory(directory);

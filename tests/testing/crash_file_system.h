@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "util/file_system.h"
 #include "testing/rotation_database.h"
+#include "util/file_system.h"
 
 namespace tolmir::testing {
 
@@ -43,6 +43,8 @@ class CrashFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    Status identify(const std::string& path, FileIdentity* identity) override;
+    Status checkRename(const std::string& from, const std::string& to) override;
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;

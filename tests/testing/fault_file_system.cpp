@@ -150,6 +150,17 @@ FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
+Status FaultFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    if (int error = step("identify", path)) return fileFailure("examine", path, error);
+    return base_->identify(path, identity);
+}
+
+Status FaultFileSystem::checkRename(const std::string& from, const std::string& to) {
+    if (int error = step("checkRename", from + " " + to))
+        return fileFailure("examine", from, error);
+    return base_->checkRename(from, to);
+}
+
 Status FaultFileSystem::syncDirectory(const std::string& directory) {
     if (int error = step("syncDirectory", directory))
         return fileFailure("sync the directory", directory, error);

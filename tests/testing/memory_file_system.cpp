@@ -190,6 +190,20 @@ FileKind MemoryFileSystem::kindOf(const std::string& path, int* error) {
     return FileKind::missing;
 }
 
+Status MemoryFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    auto it = files_.find(normal(path));
+    if (it == files_.end()) return fileFailure("examine", path, ENOENT);
+    *identity = FileIdentity{};
+    identity->inode = reinterpret_cast<std::uintptr_t>(it->second.get());
+    identity->size = it->second->size();
+    return Status::ok();
+}
+
+Status MemoryFileSystem::checkRename(const std::string& from, const std::string& /*to*/) {
+    if (!files_.count(normal(from))) return fileFailure("examine", from, ENOENT);
+    return Status::ok();
+}
+
 Status MemoryFileSystem::syncDirectory(const std::string& directory) {
     if (!directories_.count(normal(directory)))
         return fileFailure("open the directory", directory, ENOENT);

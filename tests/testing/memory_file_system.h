@@ -42,6 +42,11 @@ class MemoryFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    // A file's identity is its bytes' place in memory and its size: there are no times,
+    // so a write that keeps the size goes unseen.
+    Status identify(const std::string& path, FileIdentity* identity) override;
+    // Every rename whose source is there is allowed: nothing is ever marked.
+    Status checkRename(const std::string& from, const std::string& to) override;
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "cli/command_line.h"
+#include "db/data_directory.h"
+#include "rotation/rotation_journal.h"
 #include "util/file_system.h"
 
 namespace tolmir::testing {
@@ -91,6 +93,13 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
     const FileMap set = setOf(readFiles(dir));
     if (set == oldSet) return "old";
     if (set == newSet) return "new";
+    bool undone = true;
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        undone = undone && set.count(dat) && set.at(dat) == oldSet.at(dat) &&
+                 (!set.count(old) || set.at(old) == oldSet.at(old));
+    }
+    if (undone) return "undone";
     return "neither set: " + describe(set);
 }
 
@@ -103,6 +112,32 @@ std::string leftovers(const std::string& dir) {
             found += entry.path().filename().string() + " ";
     }
     return found;
+}
+
+void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
+                        bool torn) {
+    db.copyInto(dir);
+    RotationJournal journal;
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string b = base;
+        writeFiles(dir, {{b + ".NEW", db.newSet.at(b + ".DAT")}});
+        JournalSet set = plainSet(b, true, {});
+        if (!fingerprintFile(systemFileSystem(), dir + b + ".NEW", false, &set.newFile))
+            throw std::runtime_error("cannot fingerprint " + b + ".NEW");
+        journal.sets.push_back(set);
+    }
+    if (!writeJournal(DataDirectory(systemFileSystem(), dir), journal))
+        throw std::runtime_error("cannot write the journal");
+    if (torn) sfs::resize_file(dir + journalName, sfs::file_size(dir + journalName) / 2);
+    for (int i = 0; i < renames; ++i) {
+        const std::string b = journal.sets[static_cast<std::size_t>(i / 2)].base;
+        const std::string from = dir + b + (i % 2 == 0 ? ".DAT" : ".NEW");
+        const std::string to = dir + b + (i % 2 == 0 ? ".OLD" : ".DAT");
+        // std::filesystem's rename replaces `to` on every platform; std::rename does not.
+        std::error_code error;
+        sfs::rename(from, to, error);
+        if (error) throw std::runtime_error("cannot rename " + from + ": " + error.message());
+    }
 }
 
 const RotationDatabase& rotationDatabase() {

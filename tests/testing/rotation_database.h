@@ -22,11 +22,20 @@ struct RotationDatabase {
 
     // Writes the database as it was before the run into `dir`.
     void copyInto(const std::string& dir) const;
-    // "old", "new", or what the directory holds instead.
+    // "old", "new", "undone" (the .DAT files are the old ones and each .OLD is the one
+    // of the earlier run or missing, as an undone rotation leaves them: the rename it
+    // undid had replaced it), or what the directory holds instead.
     std::string whichSet(const std::string& dir) const;
 };
 
 const RotationDatabase& rotationDatabase();
+
+// Writes into `dir` what a rotation of the database leaves when it stops after its first
+// `renames` renames (0 to 6, in their order: NAME2.DAT to NAME2.OLD, NAME2.NEW to
+// NAME2.DAT, then INDIV2's two, then MARR2's): the .NEW files of the new set not yet
+// renamed, and the journal, whole, or with `torn` cut off half way.
+void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
+                        bool torn = false);
 
 // The plain names of what a run must not leave behind once recovery ran: .NEW files and
 // the journal, in any letter case. Empty when there are none.
