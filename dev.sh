@@ -4,6 +4,7 @@
 #   ./dev.sh demo        install what is missing, build, open the program on a demo database
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
+#   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
 #   ./dev.sh windows     cross-build tolmir.exe, run its tests under Wine, make the ZIP
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,6 +23,12 @@ need_packages() {
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
     [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+    # The manual page's lint test and the package's build (dpkg-shlibdeps) and check.
+    command -v groff >/dev/null || missing+=(groff-base)
+    command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+    if [ "${1:-}" = package ]; then
+        command -v lintian >/dev/null || missing+=(lintian)
+    fi
     if [ "${1:-}" = fuzz ]; then
         command -v clang++ >/dev/null || missing+=(clang)
         ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
@@ -104,6 +111,14 @@ windows)
     tests/windows/e2e.sh build build-windows
     (cd build-windows && cpack -G ZIP >/dev/null && ls -1 "$root"/build-windows/tolmir-*-windows-x86_64.zip)
     ;;
+package)
+    need_packages package
+    build build
+    deb=$(cd build && cpack 2>&1 | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+    [ -n "$deb" ] || { echo "cpack made no package" >&2; exit 1; }
+    echo "$deb"
+    lintian --fail-on error "$deb"
+    ;;
 demo)
     need_packages
     build build
@@ -116,7 +131,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | windows" >&2
+    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | package | windows" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,9 @@
 // bench_editor_bench: the name list editor over the largest name file there can be (65,535
 // names), loaded, counted and alphabetised by the real run. End, Home and 1,000 PgDn go
-// through the scripted backend; each key is timed from the moment the editor takes it to
-// the moment it waits for the next one with the screen drawn. Prints the time per key of
-// each kind; the aim is well under a millisecond.
+// through the scripted backend, each PgDn followed by F4 (the next similar spelling) and F3
+// (the similar spellings in the message area, dismissed by a blank); each key is timed from the
+// moment the editor takes it to the moment it waits for the next one with the screen drawn. Prints
+// the time per key of each kind; the aim is well under a millisecond.
 //
 //   bench_editor_bench [WORKDIR]   (default: a fresh directory under /tmp)
 
@@ -34,12 +35,8 @@ using Steady = std::chrono::steady_clock;
 constexpr int kPageDowns = 1000;
 constexpr int kNames = 65535;
 
-class QuietView : public RunView {
+class QuietView : public QuietRunView {
   public:
-    void announcePhase(const std::string&) override {}
-    void startProgress() override {}
-    void showProgress(std::int32_t, std::int32_t) override {}
-    void showMessage(const std::vector<std::string>&) override {}
     void reportFailure(const Status& status) override {
         std::fprintf(stderr, "run failed: %s\n", status.message().c_str());
     }
@@ -90,6 +87,10 @@ class TimingBackend : public ConsoleBackend {
                 return "Home";
             case scan::pgDn:
                 return "PgDn";
+            case scan::f1 + 2:
+                return "F3";
+            case scan::f1 + 3:
+                return "F4";
             default:
                 return "";
         }
@@ -136,7 +137,12 @@ int main(int argc, char** argv) {
     ScopedPlatform scoped(backend, clock);
     scripted.add(key(scan::end));
     scripted.add(key(scan::home));
-    for (int i = 0; i < kPageDowns; ++i) scripted.add(key(scan::pgDn));
+    for (int i = 0; i < kPageDowns; ++i) {
+        scripted.add(key(scan::pgDn));
+        scripted.add(key(scan::f1 + 3));
+        scripted.add(key(scan::f1 + 2));
+        scripted.add(key(scan::space, ' '));
+    }
     scripted.add(key(scan::altF5, 0, 8));  // quit: the database stays as it is
 
     ControlBlock cb;
@@ -158,8 +164,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the run did not stop in the editor\n");
         return 1;
     }
-    std::printf("name list editor over %d names, %d keys, %.3f s in all (aim: < 1000 us a key)\n",
-                shown, kPageDowns + 3, seconds);
-    for (const char* name : {"End", "Home", "PgDn"}) report(name, backend.times().at(name));
+    std::printf(
+        "name list editor over %d names, %d keys, %.3f s in all, its similar spellings "
+        "grouped at its start included (aim: < 1000 us a key)\n",
+        shown, 4 * kPageDowns + 3, seconds);
+    for (const char* name : {"End", "Home", "PgDn", "F3", "F4"})
+        report(name, backend.times().at(name));
     return 0;
 }

@@ -22,6 +22,12 @@ const char* commandName(Command command) {
             return "--apply";
         case Command::check:
             return "--check";
+        case Command::similar:
+            return "--similar";
+        case Command::edits:
+            return "--edits";
+        case Command::restore:
+            return "--restore";
     }
     return "";
 }
@@ -91,11 +97,37 @@ Status parseRules(const std::string& text, SpellingRules* rules) {
     }
 }
 
+namespace {
+
+// The options that go with --similar alone.
+Status similarOptions(Command command, const std::optional<std::string>& code,
+                      const std::optional<std::string>& suggest, bool force, CliOptions* options) {
+    if (command != Command::similar) {
+        if (code) return Status::invalid("--code goes with --similar");
+        if (suggest) return Status::invalid("--suggest goes with --similar");
+        if (force) return Status::invalid("--force goes with --similar --suggest");
+        return Status::ok();
+    }
+    if (code && *code == "soundex") {
+        options->code = phonetic::CodeKind::soundex;
+    } else if (code && *code != "dm") {
+        return Status::invalid("--code takes soundex or dm, not \"" + *code + "\"");
+    }
+    if (suggest && suggest->empty()) return Status::invalid("EDITS of --suggest is empty");
+    if (force && !suggest) return Status::invalid("--force goes with --suggest");
+    if (suggest) options->suggestPath = *suggest;
+    options->force = force;
+    return Status::ok();
+}
+
+}  // namespace
+
 Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options) {
     *options = CliOptions();
     std::optional<Command> command;
-    std::optional<std::string> rules, encoding, output, directory;
+    std::optional<std::string> rules, encoding, output, directory, code, suggest;
     bool inPlace = false;
+    bool force = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -126,11 +158,27 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             s = setCommand(Command::list);
         } else if (arg == "--check") {
             s = setCommand(Command::check);
+        } else if (arg == "--restore") {
+            s = setCommand(Command::restore);
         } else if (arg == "--apply") {
             s = setCommand(Command::apply);
             std::optional<std::string> edits;
             if (s) s = valueOf(&edits);
             if (s) options->editsPath = *edits;
+        } else if (arg == "--similar") {
+            s = setCommand(Command::similar);
+        } else if (arg == "--edits") {
+            s = setCommand(Command::edits);
+            std::optional<std::string> edits;
+            if (s) s = valueOf(&edits);
+            if (s) options->editsPath = *edits;
+        } else if (arg == "--code") {
+            s = valueOf(&code);
+        } else if (arg == "--suggest") {
+            s = valueOf(&suggest);
+        } else if (arg == "--force") {
+            if (force) s = Status::invalid("--force given twice");
+            force = true;
         } else if (arg == "--output") {
             s = valueOf(&output);
         } else if (arg == "--in-place") {
@@ -150,16 +198,29 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         if (!s) return s;
     }
 
-    if (!command) return Status::invalid("no command given (--list, --apply, --check)");
+    if (!command)
+        return Status::invalid(
+            "no command given (--list, --apply, --check, --similar, --edits, --restore)");
     options->command = *command;
-    bool takesDirectory = *command != Command::version;
-    if (!takesDirectory && directory) return Status::invalid("--version takes no DIRECTORY");
+    if (Status given = similarOptions(*command, code, suggest, force, options); !given)
+        return given;
+    // The interactive run of --edits takes its directory as it takes it without --edits.
+    const bool interactive = *command == Command::edits;
+    if (interactive && options->editsPath.empty()) return Status::invalid("EDITS is empty");
+    if (interactive && (output || inPlace))
+        return Status::invalid(std::string(output ? "--output" : "--in-place") +
+                               " goes with --apply");
+    bool takesDirectory = *command != Command::version && !interactive;
+    if (*command == Command::version && directory)
+        return Status::invalid("--version takes no DIRECTORY");
     if (takesDirectory && !directory) return Status::invalid("no DIRECTORY given");
     if (takesDirectory && directory->empty()) return Status::invalid("DIRECTORY is empty");
-    if (rules && *command != Command::list && *command != Command::apply)
-        return Status::invalid("--rules goes with --list or --apply");
-    if (encoding && *command != Command::list && *command != Command::apply)
-        return Status::invalid("--encoding goes with --list or --apply");
+    const bool takesRules = *command == Command::list || *command == Command::apply ||
+                            *command == Command::similar || interactive;
+    if (rules && !takesRules)
+        return Status::invalid("--rules goes with --list, --apply, --similar or --edits");
+    if (encoding && !takesRules)
+        return Status::invalid("--encoding goes with --list, --apply, --similar or --edits");
     if ((output || inPlace) && *command != Command::apply)
         return Status::invalid(std::string(output ? "--output" : "--in-place") +
                                " goes with --apply");
@@ -178,7 +239,7 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         Status s = parseEncoding(*encoding, &options->encoding);
         if (!s) return s;
     }
-    if (directory) options->directory = directoryPath(*directory);
+    if (directory) options->directory = interactive ? *directory : directoryPath(*directory);
     if (output) options->outputDir = directoryPath(*output);
     options->inPlace = inPlace;
     return Status::ok();
@@ -187,7 +248,9 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
 const char* usageLine() {
     return "usage: tolmir [--rules R] [DIRECTORY] | --list [--rules R] [--encoding E] DIRECTORY | "
            "--apply EDITS (--output OUTDIR | --in-place) [--rules R] [--encoding E] DIRECTORY | "
-           "--check DIRECTORY | --help | --version\n";
+           "--check DIRECTORY | --similar [--code C] [--rules R] [--encoding E] [--suggest EDITS "
+           "[--force]] DIRECTORY | --edits EDITS [--rules R] [--encoding E] [DIRECTORY] | "
+           "--restore DIRECTORY | --help | --version\n";
 }
 
 const char* helpText() {
@@ -196,6 +259,10 @@ const char* helpText() {
            "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R]\n"
            "              [--encoding E] DIRECTORY\n"
            "       tolmir --check DIRECTORY\n"
+           "       tolmir --similar [--code soundex|dm] [--rules R] [--encoding E]\n"
+           "              [--suggest EDITS [--force]] DIRECTORY\n"
+           "       tolmir --edits EDITS [--rules R] [--encoding E] [DIRECTORY]\n"
+           "       tolmir --restore DIRECTORY\n"
            "       tolmir --help | --version\n"
            "\n"
            "Cleans the surname index of the database in DIRECTORY (NAME2.DAT, INDIV2.DAT,\n"
@@ -208,7 +275,8 @@ const char* helpText() {
            "                      delete<TAB>NAME\n"
            "                      edit<TAB>NAME<TAB>NEW TEXT\n"
            "                    (empty lines and lines beginning with # are skipped), then\n"
-           "                    renumber and rewrite the database\n"
+           "                    renumber and rewrite the database; NAME or NEW TEXT #POS (#\n"
+           "                    and digits) is the name at that position of --list\n"
            "  --output OUTDIR   write the new NAME2.DAT, INDIV2.DAT and MARR2.DAT into the\n"
            "                    existing directory OUTDIR; DIRECTORY is only read\n"
            "  --in-place        rewrite DIRECTORY, keeping the old files as .OLD\n"
@@ -225,10 +293,25 @@ const char* helpText() {
            "                    of EDITS is skipped, and a character code page 437 lacks\n"
            "                    stops the run), cp437 passes the bytes as they are\n"
            "  --check           verify the database; exit status 0 when it is sound\n"
+           "  --similar         write the listed names in groups of similar spellings:\n"
+           "                    group, code, count and name, separated by tabs\n"
+           "  --code C          the phonetic code of --similar: dm (Daitch-Mokotoff, the\n"
+           "                    default) or soundex\n"
+           "  --suggest EDITS   with --similar: also write EDITS merging each group into its\n"
+           "                    most used name, every line commented out; --force replaces an\n"
+           "                    existing file\n"
+           "  --edits EDITS     the interactive run with the EDITS actions applied in the name\n"
+           "                    list editor before it shows the list\n"
+           "  --restore         go back to the .OLD set that the last run kept: it becomes\n"
+           "                    the database again and the present files the .OLD set, so\n"
+           "                    that a second --restore undoes the first\n"
            "  -h, --help        show this text\n"
            "  --version         show the version\n"
            "\n"
            "TOLMIR.DCT and TOLMIR.PFX, in DIRECTORY, are code page 437 text whatever E is.\n"
+           "\n"
+           "In the name list editor F3 shows the similar spellings of the current name and F4\n"
+           "moves to the next of them.\n"
            "\n"
            "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage.\n";
 }

@@ -6,21 +6,27 @@
 #include <vector>
 
 #include "cli/text_encoding.h"
+#include "phonetic/phonetic_codes.h"
 #include "pipeline/spelling_rules.h"
 #include "util/status.h"
 
 namespace tolmir::cli {
 
-enum class Command { help, version, list, apply, check };
+enum class Command { help, version, list, apply, check, similar, edits, restore };
 
 struct CliOptions {
     Command command = Command::help;
     SpellingRules rules;                         // --rules; all off without it
     TextEncoding encoding = TextEncoding::utf8;  // --encoding
-    std::string editsPath;                       // --apply EDITS, as given
+    std::string editsPath;                       // --apply EDITS or --edits EDITS, as given
     std::string outputDir;  // --output OUTDIR, ending in "/"; empty with --in-place
     bool inPlace = false;   // --in-place
-    std::string directory;  // DIRECTORY, ending in "/"
+    std::string directory;  // DIRECTORY, ending in "/"; for --edits as given, maybe empty
+    // --similar: the code (--code soundex|dm, Daitch-Mokotoff without it), --suggest EDITS
+    // and --force
+    phonetic::CodeKind code = phonetic::CodeKind::daitchMokotoff;
+    std::string suggestPath;
+    bool force = false;
 };
 
 // True when the arguments (after the program name) select this front end rather than

@@ -5,7 +5,10 @@
 #include "cli/apply_command.h"
 #include "cli/check_command.h"
 #include "cli/cli_options.h"
+#include "cli/edits_run.h"
 #include "cli/list_command.h"
+#include "cli/similar_command.h"
+#include "cli/restore_command.h"
 #include "cli/stderr_run_view.h"
 #include "db/data_directory.h"
 #include "rotation/rotation_recovery.h"
@@ -15,10 +18,17 @@ namespace tolmir::cli {
 
 namespace {
 
-// Before --list and --check read the database: a rotation an earlier run left half done is
-// finished or discarded. False when the directory is not one whole set.
+// Before --list and --check read the database: a rotation an earlier run left half done
+// is finished or discarded. False when the directory is not one whole set.
 bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* err) {
-    if (fs.kindOf(directory) != FileKind::directory) return true;  // the command says so
+    int error = 0;
+    if (fs.kindOf(directory, &error) != FileKind::directory && error == 0)
+        return true;  // the command says so
+    if (error != 0) {
+        std::fprintf(err, "tolmir: %s\n",
+                     fileFailure("examine", directory, error).message().c_str());
+        return false;
+    }
     std::vector<std::string> done;
     Status s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
     for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
@@ -50,6 +60,8 @@ int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FI
         case Command::check:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             return runCheck(fs, options.directory, out, err);
+        case Command::restore:
+            return runRestore(fs, options.directory, err);
         case Command::list: {
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             StderrRunView view(err, isTerminal(err));
@@ -59,6 +71,13 @@ int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FI
             StderrRunView view(err, isTerminal(err));
             return runApply(fs, options, view);
         }
+        case Command::similar: {
+            if (!recoveredAtStart(fs, options.directory, err)) return 1;
+            StderrRunView view(err, isTerminal(err));
+            return runSimilar(fs, options, view, out);
+        }
+        case Command::edits:
+            return runEditsRun(fs, options, err);
     }
     return 2;
 }

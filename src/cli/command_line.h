@@ -1,5 +1,6 @@
 #pragma once
-// The non-interactive front end: `tolmir --list | --apply | --check | --help | --version`.
+// The non-interactive front end: `tolmir --list | --apply | --check | --restore | --help |
+// --version`.
 
 #include <cstdio>
 #include <string>

@@ -12,10 +12,29 @@ std::string describe(const EditAction& action, TextEncoding encoding) {
            outwardText(action.newText, encoding);
 }
 
+// The position a "#POS" field names (a "#" and digits only), 0 when it names none of
+// the list, or -1 when the field is a name.
+std::int32_t listPosition(const std::string& field, std::int32_t nameCount) {
+    if (field.size() < 2 || field[0] != '#') return -1;
+    if (field.find_first_not_of("0123456789", 1) != std::string::npos) return -1;
+    const std::string digits = field.substr(1);
+    if (digits.size() > 9) return 0;
+    const long value = std::stol(digits);
+    return value >= 1 && value <= nameCount ? static_cast<std::int32_t>(value) : 0;
+}
+
+std::string noPosition(const std::string& field, std::int32_t nameCount) {
+    return "the list has no position " + field.substr(1) + " (it holds 1 to " +
+           std::to_string(nameCount) + ")";
+}
+
 Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
                 const std::string& shownName, TextEncoding encoding, RunView& view) {
     std::string place = editsPlace(shownName, action.line) + describe(action, encoding) + ": ";
-    std::int32_t position = index.find(action.name);
+    const std::int32_t count = list.table.nameCount();
+    std::int32_t position = listPosition(action.name, count);
+    if (position == 0) return Status::refused(place + noPosition(action.name, count));
+    if (position < 0) position = index.find(action.name);
     if (position < 1)
         return Status::refused(place + "no name in the list equals \"" +
                                outwardText(action.name, encoding) + "\"");
@@ -25,18 +44,27 @@ Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
     const NameFinder findMatch = [&index](const std::array<std::uint8_t, 16>& name) {
         return index.find(name);
     };
-    Status s = action.kind == EditAction::Kind::remove
-                   ? deleteName(list, position, &outcome)
-                   : editName(list, position, action.newText, findMatch, &outcome, &match);
+    Status s;
+    if (action.kind == EditAction::Kind::remove) {
+        s = deleteName(list, position, &outcome);
+    } else if (const std::int32_t target = listPosition(action.newText, count); target >= 0) {
+        if (target == 0) return Status::refused(place + noPosition(action.newText, count));
+        match = target;
+        s = replaceName(list, position, target, &outcome);
+    } else {
+        s = editName(list, position, action.newText, findMatch, &outcome, &match);
+    }
     if (!s) return s;
     index.refresh(list.table, position);  // a respelling files the name anew
     std::string refusal = refusalText(outcome);
     if (outcome == NameAction::replacementRefused && match > 0) {
-        // The editor's words cover two causes; say which one holds.
+        // The editor's words cover three causes; say which one holds.
         NameEntry replacement;
         list.table.get(match, &replacement);
-        refusal += " (" + outwardText(trimmedName(replacement), encoding) +
-                   (replacement.usageCount == 0 ? " is used by no record)" : " is slated)");
+        refusal += match == position ? " (that is the name itself)"
+                                     : " (" + outwardText(trimmedName(replacement), encoding) +
+                                           (replacement.usageCount == 0 ? " is used by no record)"
+                                                                        : " is slated)");
     }
     if (!refusal.empty()) return Status::refused(place + refusal);
     if (outcome == NameAction::zeroCountReminder)

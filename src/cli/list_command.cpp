@@ -13,13 +13,9 @@
 #include "support/control_block.h"
 
 namespace tolmir::cli {
-namespace {
 
-// The phases of a run up to the name list editor: loading with the spelling rules,
-// counting, alphabetising and the dictionary. Answers false when the run ended; what
-// ended it has been shown.
 bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& cb, RunView& view,
-                       NameTable* table) {
+                       NameTable* table, PrefixList* prefixesRead) {
     DataDirectory data(fs, options.directory);
     if (fs.kindOf(options.directory) != FileKind::directory) {
         view.reportFailure(Status::notFound(options.directory + " is not an existing directory"));
@@ -68,15 +64,14 @@ bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& 
         return false;
     }
     applyDictionary(dictionary, *table);
+    if (prefixesRead) *prefixesRead = std::move(prefixes);
     return true;
 }
-
-}  // namespace
 
 int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
     ControlBlock cb;
     NameTable table;
-    if (!alphabetisedNames(fs, options, cb, view, &table)) return 1;
+    if (!alphabetisedNames(fs, options, cb, view, &table, nullptr)) return 1;
     // Written only once the whole list is known: a run that fails shows no list at all.
     std::string lines;
     for (std::int32_t position = 1; position <= table.nameCount(); ++position) {

@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "cli/cli_options.h"
+#include "pipeline/name_table.h"
+#include "pipeline/prefix_list.h"
 #include "pipeline/run_view.h"
+#include "support/control_block.h"
 #include "util/file_system.h"
 
 namespace tolmir::cli {
@@ -12,5 +15,12 @@ namespace tolmir::cli {
 // Writes "position<TAB>count<TAB>name" lines to `out` only when the whole run succeeds;
 // nothing is written to disk. Answers the exit status.
 int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out);
+
+// The phases of a run up to the name list editor: loading with the spelling rules,
+// counting, alphabetising and the dictionary; the list --list shows. Answers false when
+// the run ended; what ended it has been shown. The prefix list read is kept in
+// *prefixesRead when it is given.
+bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& cb, RunView& view,
+                       NameTable* table, PrefixList* prefixesRead);
 
 }  // namespace tolmir::cli

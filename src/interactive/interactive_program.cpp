@@ -58,7 +58,7 @@ void printKeptLines(std::FILE* stream) {
 }  // namespace
 
 int runInteractiveProgram(const std::vector<std::string>& directoryWords,
-                          const SpellingRules& rules) {
+                          const SpellingRules& rules, const ListPreparation& prepare) {
     if (!stdioIsTerminal()) {
         std::fputs(
             "tolmir: the interactive run needs a terminal on standard input and output;\n"
@@ -79,7 +79,7 @@ int runInteractiveProgram(const std::vector<std::string>& directoryWords,
         settings.fs = &systemFileSystem();
         settings.commandLineDirectory = commandLineDirectory(directoryWords);
         settings.rules = rules;
-        settings.editor = nameListEditorStep();
+        settings.editor = nameListEditorStep(prepare);
         settings.review = changeReviewStep();
         status = runInteractive(settings, cb);
     }

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "pipeline/spelling_rules.h"
+#include "screens/list_screens.h"
 
 namespace tolmir {
 
 // `directoryWords` are the arguments that give the directory (see commandLineDirectory),
 // `rules` those the rules dialogue starts with. Refuses without a terminal on standard
-// input and output, pointing to --help. Answers the exit status.
+// input and output, pointing to --help. Answers the exit status. `prepare` runs on the
+// list before the name list editor shows it.
 int runInteractiveProgram(const std::vector<std::string>& directoryWords,
-                          const SpellingRules& rules);
+                          const SpellingRules& rules, const ListPreparation& prepare = {});
 
 }  // namespace tolmir

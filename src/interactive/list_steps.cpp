@@ -4,10 +4,10 @@
 
 namespace tolmir {
 
-ListStep nameListEditorStep() {
-    return [](ListContext& list, int* answer) {
+ListStep nameListEditorStep(ListPreparation prepare) {
+    return [prepare](ListContext& list, int* answer) {
         drawTitleScreen();
-        return runNameListEditor(list, answer);
+        return runNameListEditor(list, answer, prepare);
     };
 }
 

@@ -83,6 +83,25 @@ NameAction checkEditable(const NameTable& table, std::int32_t position) {
     return NameAction::nothingChanged;
 }
 
+namespace {
+
+// The replacement of the item by the item at `match`, refused when that is the item
+// itself, unused or slated.
+Status recordReplacement(ListContext& context, std::int32_t position, std::int32_t match,
+                         NameAction* outcome) {
+    NameEntry replacement;
+    context.table.get(match, &replacement);
+    if (match == position || replacement.usageCount <= 0 || replacement.editMark == -1) {
+        *outcome = NameAction::replacementRefused;
+        return Status::ok();
+    }
+    Status s = recordChange(context, position, match);
+    if (s) *outcome = NameAction::replacementRecorded;
+    return s;
+}
+
+}  // namespace
+
 Status editName(ListContext& context, std::int32_t position, std::string_view text,
                 NameAction* outcome, std::int32_t* matchPosition) {
     const NameFinder linearSearch = [&context](const NameText& name) -> std::int32_t {
@@ -138,15 +157,20 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
     }
 
     if (matchPosition != nullptr) *matchPosition = match;
-    NameEntry replacement;
-    context.table.get(match, &replacement);
-    if (match == position || replacement.usageCount <= 0 || replacement.editMark == -1) {
-        *outcome = NameAction::replacementRefused;
+    return recordReplacement(context, position, match, outcome);
+}
+
+Status replaceName(ListContext& context, std::int32_t position, std::int32_t replacement,
+                   NameAction* outcome) {
+    if (!inList(context.table, position)) return outOfRange("edit", position, context.table);
+    if (!inList(context.table, replacement))
+        return outOfRange("replace by", replacement, context.table);
+    const NameAction check = checkEditable(context.table, position);
+    if (check != NameAction::nothingChanged) {
+        *outcome = check;
         return Status::ok();
     }
-    Status s = recordChange(context, position, match);
-    if (s) *outcome = NameAction::replacementRecorded;
-    return s;
+    return recordReplacement(context, position, replacement, outcome);
 }
 
 Status withdrawChange(ListContext& context, std::int32_t record, Withdrawal* outcome) {

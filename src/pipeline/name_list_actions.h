@@ -75,6 +75,13 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
                 const NameFinder& findMatch, NameAction* outcome,
                 std::int32_t* matchPosition = nullptr);
 
+// Edit that names its replacement by list position rather than by text: the checks of
+// checkEditable, then the replacement by the item at `replacement` with the refusals of
+// Edit (the item itself, a count of 0 or less, a slated name), whatever the two names'
+// spellings. Positions outside 1 to N are refused as bad data.
+Status replaceName(ListContext& context, std::int32_t position, std::int32_t replacement,
+                   NameAction* outcome);
+
 enum class Withdrawal {
     withdrawn,         // the subject counts as used again; the record is now (0, 0)
     alreadyWithdrawn,  // the record was (0, 0): nothing changes (the error signal)

@@ -30,6 +30,7 @@ class PrefixList {
     // nullptr when none does.
     const std::string* find(std::string_view start) const;
     bool empty() const { return lines_.empty(); }
+    const std::vector<std::string>& lines() const { return lines_; }
 
   private:
     std::vector<std::string> lines_;

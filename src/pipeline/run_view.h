@@ -34,4 +34,14 @@ class RunView {
     virtual void waitForKey() {}
 };
 
+// A view that shows nothing, for a run whose outcome its caller reports.
+class QuietRunView : public RunView {
+  public:
+    void announcePhase(const std::string&) override {}
+    void startProgress() override {}
+    void showProgress(std::int32_t, std::int32_t) override {}
+    void showMessage(const std::vector<std::string>&) override {}
+    void reportFailure(const Status&) override {}
+};
+
 }  // namespace tolmir

@@ -1,5 +1,6 @@
 #include "screens/name_list_commands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -33,7 +34,72 @@ std::string rightAligned(std::int32_t value, std::size_t width) {
     return text;
 }
 
+constexpr std::size_t similarWidth = 80 - messageColumn;
+constexpr std::size_t similarRows = 3;
+
 }  // namespace
+
+std::vector<std::string> similarText(const NameTable& table, const SimilarSpellings& similar,
+                                     std::int32_t position, std::size_t width) {
+    struct Other {
+        std::int32_t position;
+        std::int32_t count;
+        std::string name;
+    };
+    // The editor only ever negates counts (a slated name), so the names not slated come in
+    // the order of the counts the group was made with, and only as many are read as can be
+    // shown: a group may hold thousands.
+    const std::vector<std::int32_t>& byCount = similar.groupByCount(position);
+    std::vector<Other> others, slated;
+    std::size_t length = 0;
+    bool leftOut = false;
+    for (std::size_t i = 0; i < byCount.size(); ++i) {
+        if (byCount[i] == position) continue;
+        if (length > similarRows * width) {
+            leftOut = true;
+            break;
+        }
+        NameEntry entry;
+        table.get(byCount[i], &entry);
+        Other other{byCount[i], entry.usageCount, trimmedName(entry)};
+        length += other.name.size() + 8;
+        (other.count < 0 ? slated : others).push_back(std::move(other));
+    }
+    if (!leftOut) {
+        std::stable_sort(slated.begin(), slated.end(),
+                         [](const Other& a, const Other& b) { return a.count > b.count; });
+        others.insert(others.end(), slated.begin(), slated.end());
+    }
+    if (others.empty()) return {"No similar spellings."};
+    std::vector<std::string> lines{"Similar (" + similar.codeLabel(position) + "):"};
+    const std::string more = " ...";
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        const bool last = i + 1 == others.size() && !leftOut;
+        std::string item = others[i].name + " " + std::to_string(others[i].count);
+        if (!last) item += ",";
+        const bool lastRow = lines.size() == similarRows;
+        // On the last row room is kept for the mark of names left out.
+        const std::size_t room = width - (lastRow && !last ? more.size() : 0);
+        if (lines.back().size() + 1 + item.size() <= room) {
+            lines.back() += " " + item;
+        } else if (!lastRow && item.size() <= width) {
+            lines.push_back(item);
+        } else {
+            lines.back() += more;
+            return lines;
+        }
+    }
+    if (leftOut) lines.back() += more;
+    return lines;
+}
+
+void similarCommand(const NameTable& table, const SimilarSpellings& similar,
+                    std::int32_t position) {
+    const std::vector<std::string> lines = similarText(table, similar, position, similarWidth);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        writeMessage(21 + static_cast<int>(i), messageColumn, lines[i]);
+    keyPrompt();
+}
 
 Status deleteCommand(ListContext& context, std::int32_t position, PickReaction* reaction) {
     *reaction = PickReaction::none;

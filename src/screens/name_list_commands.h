@@ -5,8 +5,11 @@
 // reaction.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "pipeline/name_list_actions.h"
+#include "pipeline/similar_names.h"
 #include "screens/pick_list.h"
 #include "util/status.h"
 
@@ -18,5 +21,14 @@ Status deleteCommand(ListContext& context, std::int32_t position, PickReaction* 
 // Edit on the item at `position`: shows the old name and its count, reads the new name
 // with the line editor after "New Name: " and acts on it.
 Status editCommand(ListContext& context, std::int32_t position, PickReaction* reaction);
+
+// F3 on the item at `position`: its similar spellings in rows 21 to 23, then the key prompt.
+void similarCommand(const NameTable& table, const SimilarSpellings& similar, std::int32_t position);
+
+// The lines F3 shows, each at most `width` characters, at most three: "Similar (D-M
+// 463000): " and the other names of the group with their counts, the most used first,
+// as many as fit ("..." when some do not); "No similar spellings." when there are none.
+std::vector<std::string> similarText(const NameTable& table, const SimilarSpellings& similar,
+                                     std::int32_t position, std::size_t width);
 
 }  // namespace tolmir

@@ -1,3 +1,6 @@
+#include "console/key_codes.h"
+#include "pipeline/prefix_list.h"
+#include "pipeline/similar_names.h"
 #include "screens/list_cell_text.h"
 #include "screens/list_screens.h"
 #include "screens/name_list_commands.h"
@@ -5,8 +8,28 @@
 
 namespace tolmir {
 
+namespace {
+
+constexpr int f3 = scan::f1 + 2;
+constexpr int f4 = scan::f1 + 3;
+
+}  // namespace
+
 Status runNameListEditor(ListContext& list, int* answer) {
+    return runNameListEditor(list, answer, {});
+}
+
+Status runNameListEditor(ListContext& list, int* answer, const ListPreparation& prepare) {
     list.changeCount = 0;
+    if (prepare) {
+        *answer = -1;
+        if (Status s = prepare(list); !s) return s;
+    }
+    // Particles are left out of the codes as --similar leaves them out; a prefix list that
+    // cannot be read was reported when the names were loaded, and F3 goes without it.
+    PrefixList prefixes;
+    (void)PrefixList::read(list.dictionary, &prefixes);
+    const SimilarSpellings similar(list.table, phonetic::CodeKind::daitchMokotoff, prefixes);
     PickListSetup setup;
     setup.itemCount = list.table.nameCount();
     setup.layout = PickLayout::nameColumns;
@@ -28,6 +51,17 @@ Status runNameListEditor(ListContext& list, int* answer) {
     };
     setup.onEnter = [&list](std::int32_t item, PickReaction* reaction) {
         return editCommand(list, item, reaction);
+    };
+    setup.onKey = [&list, &similar](int code, std::int32_t item, PickKeyResult* result) {
+        if (code == f3) {
+            similarCommand(list.table, similar, item);
+            result->handled = true;
+        } else if (code == f4) {
+            result->handled = true;
+            result->moveTo = similar.nextInGroup(item);
+            if (result->moveTo == 0) result->reaction = PickReaction::errorSignal;
+        }
+        return Status::ok();
     };
     // A list that cannot start (its screen could not be saved) leaves the answer alone;
     // the user has then seen nothing, so the run must not go on to rewrite the database.

@@ -297,7 +297,18 @@ class PickListRun {
             }
             return Status::ok();
         }
+        if (spec_.onKey && current_ >= 1 && cb_.eventChar == 0) {
+            PickKeyResult result;
+            if (Status s = spec_.onKey(code, current_, &result); !s) return s;
+            if (result.handled) return afterKey(result);
+        }
         if (count() < 1 || !moveFor(code)) errorSignal();
+        return Status::ok();
+    }
+
+    Status afterKey(const PickKeyResult& result) {
+        if (result.reaction == PickReaction::errorSignal) errorSignal();
+        if (result.moveTo >= 1 && result.moveTo <= count()) target_ = result.moveTo;
         return Status::ok();
     }
 

@@ -74,6 +74,18 @@ using PickCellSource = std::function<Status(std::int32_t item, PickCell* cell)>;
 // (rows 21 to 24) and read keys; a failing Status ends the list with it.
 using PickAction = std::function<Status(std::int32_t item, PickReaction* reaction)>;
 
+// What a screen's own key did: whether the key means anything to it, what the list must
+// draw, and an item to make current (0: stay).
+struct PickKeyResult {
+    bool handled = false;
+    PickReaction reaction = PickReaction::none;
+    std::int32_t moveTo = 0;
+};
+
+// Runs on an extended key that the list itself gives no meaning (F3, F4 ...), with the
+// current item; a key it leaves unhandled gives the error signal as before.
+using PickKeyAction = std::function<Status(int scanCode, std::int32_t item, PickKeyResult* result)>;
+
 struct PickListSetup {
     std::int32_t itemCount = 0;
     PickLayout layout = PickLayout::nameColumns;
@@ -83,6 +95,7 @@ struct PickListSetup {
     PickCellSource cell;
     PickAction onDelete;  // Del and the remove button; empty = the error signal
     PickAction onEnter;   // Enter and the enter button; empty = the error signal
+    PickKeyAction onKey;  // other extended keys; empty = the error signal
 };
 
 // Runs the list on a private copy of `cb` until the user leaves it, starting on startItem.

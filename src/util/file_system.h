@@ -47,6 +47,18 @@ struct DirectoryEntry {
 
 enum class FileKind { missing, regular, directory, other };
 
+// A directory entry itself, a symbolic link not followed: what it is, and which file it
+// is. Two names of one file (hard links) have one device and inode.
+struct EntryIdentity {
+    FileKind kind = FileKind::missing;
+    bool symbolicLink = false;  // then kind is `other`
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool sameFileAs(const EntryIdentity& other) const {
+        return kind != FileKind::missing && device == other.device && inode == other.inode;
+    }
+};
+
 // What tells one state of a file from another without reading it: which file it is (the
 // device and the inode), its length, and the times of its last modification and of the
 // last change of its data or attributes, in nanoseconds. A program that writes to the
@@ -85,6 +97,9 @@ class FileSystem {
     // Never fails: anything that cannot be examined is `missing`, with *error (when
     // given) set to the system's error number, 0 for a plain absence.
     virtual FileKind kindOf(const std::string& path, int* error = nullptr) = 0;
+    // The entry at `path` without following a link; a missing one is kind `missing`, not
+    // a failure.
+    virtual Status entryIdentityOf(const std::string& path, EntryIdentity* identity) = 0;
     // The identity of the file at `path`.
     virtual Status identify(const std::string& path, FileIdentity* identity) = 0;
     // Whether the system would let this process rename `from` to `to` (one directory,

@@ -229,6 +229,22 @@ class PosixFileSystem final : public FileSystem {
         return FileKind::other;
     }
 
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
+        *identity = EntryIdentity();
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return Status::ok();
+            return failure("examine", path, errno);
+        }
+        identity->kind = S_ISREG(st.st_mode)   ? FileKind::regular
+                         : S_ISDIR(st.st_mode) ? FileKind::directory
+                                               : FileKind::other;
+        identity->symbolicLink = S_ISLNK(st.st_mode);
+        identity->device = static_cast<std::uint64_t>(st.st_dev);
+        identity->inode = static_cast<std::uint64_t>(st.st_ino);
+        return Status::ok();
+    }
+
     Status identify(const std::string& path, FileIdentity* identity) override {
         struct stat st;
         if (::stat(path.c_str(), &st) != 0) return failure("examine", path, errno);

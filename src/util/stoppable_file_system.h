@@ -25,6 +25,9 @@ class StoppableFileSystem : public FileSystem {
     FileKind kindOf(const std::string& path, int* error = nullptr) override {
         return base_->kindOf(path, error);
     }
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
+        return base_->entryIdentityOf(path, identity);
+    }
     Status identify(const std::string& path, FileIdentity* identity) override {
         return base_->identify(path, identity);
     }

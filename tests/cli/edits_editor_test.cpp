@@ -112,5 +112,48 @@ TEST_F(EditsEditorTest, ReplacementByAnUnusedNameSaysWhy) {
     EXPECT_EQ(changeCount, 0);
 }
 
+TEST_F(EditsEditorTest, PositionsNameItemsSpelledAlikeThatNamesCannotTellApart) {
+    // Given: SMITH (4) and Smith (5), spelled alike; typing "Smith" on 5 would only
+    // respell it. By position, 5 is replaced by 4 and Adams deleted by its position.
+    ASSERT_TRUE(apply("edit\t#5\t#4\ndelete\t#1\n"));
+    EXPECT_EQ(changeCount, 2);
+    std::int32_t subject = 0, replacement = 0;
+    ASSERT_TRUE(changes.readChange(1, &subject, &replacement));
+    EXPECT_EQ(subject, 5);
+    EXPECT_EQ(replacement, 4);
+    EXPECT_EQ(nameAt(5), "Smith");  // not respelled
+    // A "#" with other characters than digits is a name like any other.
+    Status s = apply("delete\t#5a\n");
+    EXPECT_NE(s.message().find("no name in the list equals \"#5a\""), std::string::npos)
+        << s.message();
+}
+
+TEST_F(EditsEditorTest, PositionsGetEveryRefusalOfTheEditorsReplacement) {
+    struct Case {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"edit\t#5\t#5", "(that is the name itself)"},
+        {"edit\t#5\t#2", "(Baker is used by no record)"},
+        {"edit\t#7\t#4", "the list has no position 7 (it holds 1 to 6)"},
+        {"edit\tZorn\t#0", "the list has no position 0 (it holds 1 to 6)"},
+        {"delete\t#99999999999", "the list has no position 99999999999"},
+        {"edit\t#3\t#4", "NAME is a special case"},
+    };
+    for (const Case& c : cases) {
+        Status s = apply(std::string(c.line) + "\n");
+        ASSERT_FALSE(s) << c.line;
+        EXPECT_NE(s.message().find(c.says), std::string::npos) << s.message();
+        EXPECT_EQ(s.message().rfind("E line 1: ", 0), 0u) << s.message();
+    }
+    // A slated target: 6 replaced by 1 first, then 5 by 6.
+    Status s = apply("edit\t#6\t#1\nedit\t#5\t#6\n");
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find("E line 2: edit #5 to #6: The replacement name is marked"),
+              std::string::npos)
+        << s.message();
+    EXPECT_NE(s.message().find("(Zorn is slated)"), std::string::npos) << s.message();
+}
+
 }  // namespace
 }  // namespace tolmir::cli

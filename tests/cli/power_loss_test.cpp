@@ -1,7 +1,8 @@
-// A power cut at every file operation of an in-place run, and again at every operation of
-// the recovery that follows: whatever reached the disk, the next start gives the old set
-// or the new one, byte for byte. The same for a run whose rename fails after the commit
-// point, at every operation of the undo.
+// A power cut at every file operation of an in-place run and of a --restore after it, and
+// again at every operation of the recovery that follows: whatever reached the disk, the
+// next start gives the set before the command or the one after it, byte for byte. The
+// same for a run whose rename fails after the commit point, at every operation of the
+// undo.
 
 #include <gtest/gtest.h>
 
@@ -34,50 +35,51 @@ bool committed(const FileMap& image) {
     return image.count("TOLMIR.JNL") != 0;
 }
 
-TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
+void crashAtEveryOperation(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
     TempDir dir;
-    db.copyInto(dir.path());
+    writeFiles(dir.path(), command.start);
     CrashFileSystem crash(systemFileSystem(), dir.path());
     std::FILE* err = std::tmpfile();
-    ASSERT_EQ(cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, crash, err, err),
-              0);
+    ASSERT_EQ(cli::runCommandLine(command.argsFor(dir.path()), crash, err, err), 0);
     std::fclose(err);
+    ASSERT_EQ(db.whichSet(dir.path()), command.after);
     std::vector<FileMap> images = crash.images();
     images.push_back(crash.crashImage());
+    const std::string before = command.before, after = command.after;
 
-    int oldSets = 0, newSets = 0, withJournal = 0;
+    int beforeSets = 0, afterSets = 0, withJournal = 0;
     std::vector<const FileMap*> journalImages;
     for (std::size_t k = 0; k < images.size(); ++k) {
         const std::string set = recoveredSet(db, images[k]);
-        ASSERT_TRUE(set == "old" || set == "new")
+        ASSERT_TRUE(set == before || set == after)
             << "crash before operation " << k + 1 << ": " << set;
         // Once the journal is on the disk, the new set is the database.
         if (committed(images[k])) {
             ++withJournal;
-            EXPECT_EQ(set, "new") << "crash before operation " << k + 1;
+            EXPECT_EQ(set, after) << "crash before operation " << k + 1;
             if (journalImages.empty() || *journalImages.back() != images[k])
                 journalImages.push_back(&images[k]);
         }
-        (set == "old" ? oldSets : newSets)++;
+        (set == before ? beforeSets : afterSets)++;
     }
     std::printf(
-        "power loss: %zu crash points, %d gave the old set, %d the new set, %d with the "
-        "journal on the disk\n",
-        images.size(), oldSets, newSets, withJournal);
+        "power loss (%s): %zu crash points, %d gave the set before, %d the set after, %d with "
+        "the journal on the disk\n",
+        command.name, images.size(), beforeSets, afterSets, withJournal);
     EXPECT_GT(withJournal, 0);
 
     // Harsher crashes: torn writes, and directory changes kept though never synced.
-    int harsherOld = 0, harsherNew = 0;
+    int harsherBefore = 0, harsherAfter = 0;
     for (std::size_t k = 0; k < crash.harsherImages().size(); ++k) {
         const std::string set = recoveredSet(db, crash.harsherImages()[k]);
-        ASSERT_TRUE(set == "old" || set == "new") << "harsher image " << k + 1 << ": " << set;
-        (set == "old" ? harsherOld : harsherNew)++;
+        ASSERT_TRUE(set == before || set == after) << "harsher image " << k + 1 << ": " << set;
+        (set == before ? harsherBefore : harsherAfter)++;
     }
     std::printf(
-        "power loss, harsher images (torn writes, unsynced directory changes kept): %zu, %d "
-        "gave the old set, %d the new set\n",
-        crash.harsherImages().size(), harsherOld, harsherNew);
+        "power loss (%s), harsher images (torn writes, unsynced directory changes kept): %zu, "
+        "%d gave the set before, %d the set after\n",
+        command.name, crash.harsherImages().size(), harsherBefore, harsherAfter);
 
     // A second power cut, during the recovery of a committed rotation.
     int secondCrashes = 0;
@@ -91,11 +93,19 @@ TEST(PowerLoss, ACrashAtAnyOperationRecoversToTheOldSetOrTheNewOne) {
         secondImages.push_back(second.crashImage());
         for (const FileMap& secondImage : secondImages) {
             ++secondCrashes;
-            EXPECT_EQ(recoveredSet(db, secondImage), "new");
+            EXPECT_EQ(recoveredSet(db, secondImage), after);
         }
     }
-    std::printf("power loss during recovery: %zu distinct committed images, %d crash points\n",
-                journalImages.size(), secondCrashes);
+    std::printf("power loss (%s) during recovery: %zu distinct committed images, %d crash points\n",
+                command.name, journalImages.size(), secondCrashes);
+}
+
+TEST(PowerLoss, ACrashAtAnyOperationOfARunRecoversToTheOldSetOrTheNewOne) {
+    crashAtEveryOperation(inPlaceRun());
+}
+
+TEST(PowerLoss, ACrashAtAnyOperationOfARestoreRecoversToTheRunsSetOrTheRestoredOne) {
+    crashAtEveryOperation(restoreAfterRun());
 }
 
 TEST(PowerLoss, ACrashWhileAFailedRenameIsUndoneRecoversToOneWholeSet) {

@@ -1,10 +1,10 @@
-// A whole `--apply --in-place` with the k-th file operation failing, for every k and
-// every kind of fault: afterwards, once a new start has recovered, the database is the
-// old set or the new one, byte for byte, with nothing of the run left behind, and a run
-// that failed said what failed. A rename that fails after the commit point is undone:
-// the old set, save the .OLD copies its renames replaced, and the run says so; when
-// every rename from then on fails, the undo fails too and the next start finishes the
-// new set.
+// A whole `--apply --in-place`, and a `--restore` after it, with the k-th file operation
+// failing, for every k and every kind of fault: afterwards, once a new start has
+// recovered, the database is the set before the command or the one after it, byte for
+// byte, with nothing of the command left behind, and a command that failed said what
+// failed. A rename that fails after the commit point is undone: the set before, save the
+// .OLD copies its renames replaced, and the command says so; when every rename from then
+// on fails, the undo fails too and the next start finishes the set after.
 
 #include <gtest/gtest.h>
 
@@ -41,18 +41,19 @@ struct FaultKind {
     bool renamesOnly;
 };
 
-TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
+void failEveryOperation(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
     FaultFileSystem fault(systemFileSystem());
     fault.skipSyncs(true);
+    const std::string before = command.before, after = command.after;
     std::vector<std::string> log;
     {
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         fault.failAt(0);
-        ASSERT_EQ(runTolmir(fault, {"--apply", db.edits, "--in-place", dir.path()}).rc, 0);
+        ASSERT_EQ(runTolmir(fault, command.argsFor(dir.path())).rc, 0);
         log = fault.operations();
-        ASSERT_EQ(db.whichSet(dir.path()), "new");
+        ASSERT_EQ(db.whichSet(dir.path()), after);
     }
     const FaultKind kinds[] = {
         {"EIO once", EIO, false, false, false},
@@ -66,7 +67,7 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
     };
     int allCases = 0;
     for (const FaultKind& kind : kinds) {
-        int cases = 0, oldSets = 0, newSets = 0, undoneSets = 0;
+        int cases = 0, beforeSets = 0, afterSets = 0, undoneSets = 0;
         for (long k = 1; k <= static_cast<long>(log.size()); ++k) {
             const std::string& op = log[k - 1];
             if (kind.renamesOnly && op.rfind("rename ", 0) != 0) continue;
@@ -75,18 +76,18 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             ++cases;
             SCOPED_TRACE(std::string(kind.name) + " at operation " + std::to_string(k) + ": " + op);
             TempDir dir;
-            db.copyInto(dir.path());
+            writeFiles(dir.path(), command.start);
             if (kind.shortWrite) {
                 fault.shortWriteAt(k, kind.fromThenOn);
             } else {
                 fault.failAt(k, kind.error, kind.fromThenOn);
                 if (kind.renamesOnly) fault.failOnly({"rename"});
             }
-            const Outcome run = runTolmir(fault, {"--apply", db.edits, "--in-place", dir.path()});
+            const Outcome run = runTolmir(fault, command.argsFor(dir.path()));
             fault.failAt(0);
             ASSERT_TRUE(run.rc == 0 || run.rc == 1) << run.err;
             if (run.rc == 0) {
-                EXPECT_EQ(db.whichSet(dir.path()), "new") << run.err;
+                EXPECT_EQ(db.whichSet(dir.path()), after) << run.err;
             } else {
                 EXPECT_NE(run.err.find(testing::systemReason(kind.error)), std::string::npos) << run.err;
             }
@@ -95,40 +96,51 @@ TEST(RotationFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             const Outcome check = runTolmir(systemFileSystem(), {"--check", dir.path()});
             EXPECT_EQ(check.rc, 0) << run.err << "\n" << check.err;
             const std::string set = db.whichSet(dir.path());
-            ASSERT_TRUE(set == "old" || set == "new" || set == "undone") << set << "\n"
-                                                                         << run.err << check.err;
+            ASSERT_TRUE(set == before || set == after || set == command.undone)
+                << set << "\n"
+                << run.err << check.err;
             EXPECT_EQ(leftovers(dir.path()), "") << run.err << check.err;
-            if (set == "new") {
-                ++newSets;
+            if (set == after) {
+                ++afterSets;
                 continue;
             }
-            if (set == "undone") {
+            if (set == command.undone) {
                 // Only a failed rename after the commit point undoes, and says so.
                 ++undoneSets;
                 EXPECT_EQ(run.rc, 1);
                 EXPECT_NE(run.err.find("the renames already made were undone"), std::string::npos)
                     << run.err;
                 EXPECT_EQ(op.rfind("rename ", 0), 0u) << run.err;
+                // A restore whose rotation was undone has lost the .OLD copies that its
+                // renames replaced, so it cannot be done again.
+                if (std::string(command.name) == "restore") continue;
             } else {
-                ++oldSets;
+                ++beforeSets;
             }
             // With every later operation failing the change list cannot go.
             if (!kind.fromThenOn || kind.renamesOnly || kind.shortWrite) {
                 EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
             }
-            const Outcome again =
-                runTolmir(systemFileSystem(), {"--apply", db.edits, "--in-place", dir.path()});
+            const Outcome again = runTolmir(systemFileSystem(), command.argsFor(dir.path()));
             EXPECT_EQ(again.rc, 0) << again.err;
-            EXPECT_EQ(db.whichSet(dir.path()), "new");
+            EXPECT_EQ(db.whichSet(dir.path()), after);
         }
         std::printf(
-            "fault loop (%s): %d cases, %d left the old set, %d the new set, %d undid the "
-            "renames made\n",
-            kind.name, cases, oldSets, newSets, undoneSets);
+            "fault loop (%s, %s): %d cases, %d left the set before, %d the set after, %d undid "
+            "the renames made\n",
+            command.name, kind.name, cases, beforeSets, afterSets, undoneSets);
         allCases += cases;
     }
-    std::printf("fault loop: %d cases in all over %zu operations of a clean run\n", allCases,
-                log.size());
+    std::printf("fault loop (%s): %d cases in all over %zu operations of a clean run\n",
+                command.name, allCases, log.size());
+}
+
+TEST(RotationFaults, EveryFailingOperationOfARunLeavesTheOldSetOrTheNewOne) {
+    failEveryOperation(inPlaceRun());
+}
+
+TEST(RotationFaults, EveryFailingOperationOfARestoreLeavesTheRunsSetOrTheRestoredOne) {
+    failEveryOperation(restoreAfterRun());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// SIGTERM, SIGINT or SIGHUP at every file operation of an in-place run: outside the
-// rotation the run ends through its clean-up (exit status 1, the database as it was, no
-// change list or .NEW file left, without any recovery); inside it the signal waits until
-// the files are replaced (exit status 128 + the signal).
+// SIGTERM, SIGINT or SIGHUP at every file operation of an in-place run and of a
+// --restore after it: outside the rotation the command ends through its clean-up (exit
+// status 1, the database as it was, no change list or .NEW file left, without any
+// recovery); inside it the signal waits until the files are replaced (exit status 128 +
+// the signal).
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,17 @@
 namespace tolmir::testing {
 namespace {
 
-TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
+void signalAtEveryOperation(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
     SignallingFileSystem fs(systemFileSystem());
     fs.skipSyncs(true);
     long operations = 0;
     {
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         fs.signalAt(0, SIGTERM);
         std::FILE* err = std::tmpfile();
-        ASSERT_EQ(
-            cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, fs, err, err), 0);
+        ASSERT_EQ(cli::runCommandLine(command.argsFor(dir.path()), fs, err, err), 0);
         std::fclose(err);
         operations = fs.operationCount();
     }
@@ -40,27 +40,36 @@ TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
         SCOPED_TRACE("signal " + std::to_string(signal) + " before operation " + std::to_string(k));
         ++cases;
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         fs.signalAt(k, signal);
-        const CommandLineOutcome outcome =
-            runCommandLineIn(fs, {"--apply", db.edits, "--in-place", dir.path()});
+        const CommandLineOutcome outcome = runCommandLineIn(fs, command.argsFor(dir.path()));
         const int rc = outcome.rc;
         const std::string& message = outcome.said;
         if (rc == 1) {
             ++stopped;
-            EXPECT_EQ(db.whichSet(dir.path()), "old") << message;
-            EXPECT_EQ(readFiles(dir.path()), db.files) << message;
+            EXPECT_EQ(db.whichSet(dir.path()), command.before) << message;
+            EXPECT_EQ(readFiles(dir.path()), command.start) << message;
             EXPECT_NE(message.find("stopped by SIG"), std::string::npos) << message;
         } else {
             ++heldOff;
             EXPECT_EQ(rc, 128 + signal) << message;
-            EXPECT_EQ(db.whichSet(dir.path()), "new") << message;
+            EXPECT_EQ(db.whichSet(dir.path()), command.after) << message;
             EXPECT_FALSE(dir.exists("CHANGES.LST"));
         }
         EXPECT_EQ(leftovers(dir.path()), "") << message;
     }
-    std::printf("signal loop: %d cases, %d stopped cleanly, %d held off until the rotation ended\n",
-                cases, stopped, heldOff);
+    std::printf(
+        "signal loop (%s): %d cases, %d stopped cleanly, %d held off until the rotation "
+        "ended\n",
+        command.name, cases, stopped, heldOff);
+}
+
+TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
+    signalAtEveryOperation(inPlaceRun());
+}
+
+TEST(StopSignals, ASignalAtAnyOperationEndsTheRestoreCleanlyOrWaitsForTheRotation) {
+    signalAtEveryOperation(restoreAfterRun());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ class GeneratedDatabase : public ::testing::Test {
 
     void writeEdits(const std::string& text) { dir.write("edits", text); }
 
+    // --apply of `actions` into out/, from the database as generated.
+    void applyToOut(const std::string& actions) {
+        writeEdits(actions);
+        ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
+        ASSERT_EQ(apply.exitCode, 0) << apply.err;
+    }
+
     // Names, as stored, that no other name equals without regard to case, other than the
     // root name: used ones (count above 0) or unused ones.
     std::vector<std::string> uniqueNames(const TestDatabase& db, bool used) {
@@ -52,8 +60,27 @@ class GeneratedDatabase : public ::testing::Test {
         return found;
     }
 
+    // The data directory after an interactive run holds what --apply wrote into out/: the
+    // database files, the old ones kept as .OLD (as `original` held them), no change list,
+    // `dictionary` as TOLMIR.DCT in both, and --check content with it.
+    void expectWhatApplyGave(const std::string& dictionary = "") {
+        DirectorySnapshot after = snapshot(data);
+        DirectorySnapshot applied = snapshot(out);
+        for (const char* file : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
+            EXPECT_EQ(after[file], applied[file]) << file;
+            const std::string old = std::filesystem::path(file).replace_extension(".OLD");
+            EXPECT_EQ(after[old], original[file]) << old;
+        }
+        EXPECT_EQ(after.count("CHANGES.LST"), 0u);
+        EXPECT_EQ(after["TOLMIR.DCT"], dictionary);
+        EXPECT_EQ(applied["TOLMIR.DCT"], dictionary);
+        ProgramResult check = runTolmir({"--check", data});
+        EXPECT_EQ(check.exitCode, 0) << check.out;
+    }
+
     TempDir dir;
     std::string data, out, edits;
+    DirectorySnapshot original;  // the data directory as generated, when a test takes it
 };
 
 }  // namespace tolmir::testing

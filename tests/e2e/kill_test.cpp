@@ -1,10 +1,11 @@
-// The real program killed at random moments of `tolmir --apply EDITS --in-place DIR`:
-// mostly SIGKILL, some SIGTERM, SIGINT and SIGHUP. Delays come from a measured run, most
-// of them near its end so that many kills land in the rotation. After each kill a new
-// start (`tolmir --check`) recovers, finds the database sound, and it is the old set or
-// the new one, byte for byte. Again with a rename failing after the commit point (a
-// preloaded fault seam), so that many kills land in the undo: then the old set may have
-// lost the .OLD copies that undone renames replaced, and is one whole set all the same.
+// The real program killed at random moments of `tolmir --apply EDITS --in-place DIR` and
+// of a `tolmir --restore DIR` after such a run: mostly SIGKILL, some SIGTERM, SIGINT and
+// SIGHUP. Delays come from a measured run, most of them near its end so that many kills
+// land in the rotation. After each kill a new start (`tolmir --check`) recovers, finds the
+// database sound, and it is the set before the command or the one after it, byte for
+// byte. Again with a rename failing after the commit point (a preloaded fault seam), so
+// that many kills land in the undo: then the old set may have lost the .OLD copies that
+// undone renames replaced, and is one whole set all the same.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -72,25 +73,25 @@ int run(const std::vector<std::string>& args, const std::vector<std::string>& ex
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
+void killAtRandomMoments(const RotatingCommand& command, int runs) {
     const RotationDatabase& db = rotationDatabase();
     // How long a whole run takes here, to aim the kills.
     // The shortest of a few runs: the kills should mostly land while the program runs.
     std::chrono::nanoseconds length = std::chrono::seconds(10);
     for (int i = 0; i < 5; ++i) {
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         const auto began = std::chrono::steady_clock::now();
-        ASSERT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}), 0);
+        ASSERT_EQ(run(command.argsFor(dir.path())), 0);
         length =
             std::min<std::chrono::nanoseconds>(length, std::chrono::steady_clock::now() - began);
-        ASSERT_EQ(db.whichSet(dir.path()), "new");
+        ASSERT_EQ(db.whichSet(dir.path()), command.after);
     }
 
     std::mt19937 random(20240611);
-    const int runs = 240;
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    int oldSets = 0, newSets = 0, journals = 0, finished = 0;
+    const std::string before = command.before;
+    int beforeSets = 0, afterSets = 0, journals = 0, finished = 0;
     std::map<int, int> bySignal;
     for (int i = 0; i < runs; ++i) {
         // Three in four kills in the second half of the run, where the rotation is.
@@ -102,8 +103,8 @@ TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
         SCOPED_TRACE("run " + std::to_string(i) + ", signal " + std::to_string(signal) + " after " +
                      std::to_string(delay.count()) + " ns");
         TempDir dir;
-        db.copyInto(dir.path());
-        const pid_t pid = start({"--apply", db.edits, "--in-place", dir.path()});
+        writeFiles(dir.path(), command.start);
+        const pid_t pid = start(command.argsFor(dir.path()));
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(delay);
         kill(pid, signal);
@@ -113,15 +114,23 @@ TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
 
         EXPECT_EQ(run({"--check", dir.path()}), 0);
         const std::string set = db.whichSet(dir.path());
-        ASSERT_TRUE(set == "old" || set == "new") << set;
+        ASSERT_TRUE(set == before || set == command.after) << set;
         EXPECT_EQ(leftovers(dir.path()), "");
-        (set == "old" ? oldSets : newSets)++;
+        (set == before ? beforeSets : afterSets)++;
     }
     std::printf(
-        "kill loop: %d runs (SIGKILL %d, SIGTERM %d, SIGINT %d, SIGHUP %d), %d ended by "
-        "themselves, %d killed with the journal there, %d old sets, %d new sets\n",
-        runs, bySignal[SIGKILL], bySignal[SIGTERM], bySignal[SIGINT], bySignal[SIGHUP], finished,
-        journals, oldSets, newSets);
+        "kill loop (%s): %d runs (SIGKILL %d, SIGTERM %d, SIGINT %d, SIGHUP %d), %d ended by "
+        "themselves, %d killed with the journal there, %d sets before, %d sets after\n",
+        command.name, runs, bySignal[SIGKILL], bySignal[SIGTERM], bySignal[SIGINT],
+        bySignal[SIGHUP], finished, journals, beforeSets, afterSets);
+}
+
+TEST(Kills, AKilledRunRecoversToTheOldSetOrTheNewOne) {
+    killAtRandomMoments(inPlaceRun(), 240);
+}
+
+TEST(Kills, AKilledRestoreRecoversToTheRunsSetOrTheRestoredOne) {
+    killAtRandomMoments(restoreAfterRun(), 160);
 }
 
 TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {

@@ -16,28 +16,10 @@
 namespace tolmir::testing {
 namespace {
 
-const char* const kDatabaseFiles[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
-
 std::string capitals(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
-}
-
-// "Home" and then Down until `position`: the highlight on that item.
-std::string keysTo(long position) {
-    std::string keys = "Home";
-    for (long i = 1; i < position; ++i) keys += " Down";
-    return keys;
-}
-
-// Row `row` (1-based) of a captured pane.
-std::string paneRow(const std::string& captured, int row) {
-    std::istringstream lines(captured);
-    std::string line;
-    for (int r = 1; r <= row && std::getline(lines, line); ++r) {
-    }
-    return line;
 }
 
 class ListScreensE2E : public GeneratedDatabase {
@@ -69,34 +51,9 @@ class ListScreensE2E : public GeneratedDatabase {
         return plain;
     }
 
-    // --apply of `actions` into out/, from the database as generated.
-    void applyToOut(const std::string& actions) {
-        writeEdits(actions);
-        ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
-        ASSERT_EQ(apply.exitCode, 0) << apply.err;
-    }
-
     std::string startCommand() { return std::string(TOLMIR_BINARY) + " " + data; }
 
-    // The data directory after the run: the files --apply wrote, the old ones kept as
-    // .OLD, no change list, and --check content with it.
-    void expectWhatApplyGave(const std::string& dictionary) {
-        DirectorySnapshot after = snapshot(data);
-        DirectorySnapshot applied = snapshot(out);
-        for (const char* file : kDatabaseFiles) {
-            EXPECT_EQ(after[file], applied[file]) << file;
-            const std::string old = std::filesystem::path(file).replace_extension(".OLD");
-            EXPECT_EQ(after[old], original[file]) << old;
-        }
-        EXPECT_EQ(after.count("CHANGES.LST"), 0u);
-        EXPECT_EQ(after["TOLMIR.DCT"], dictionary);
-        EXPECT_EQ(applied["TOLMIR.DCT"], dictionary);
-        ProgramResult check = runTolmir({"--check", data});
-        EXPECT_EQ(check.exitCode, 0) << check.out;
-    }
-
     std::vector<ListLine> listed;
-    DirectorySnapshot original;
 };
 
 TEST_F(ListScreensE2E, KeyboardEditsAndAWithdrawalGiveWhatApplyGives) {

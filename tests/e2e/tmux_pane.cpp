@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace tolmir::testing {
@@ -100,6 +102,20 @@ void openNameListEditor(TmuxPane& pane) {
     ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
     pane.send("Escape");
     ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+}
+
+std::string keysTo(long position) {
+    std::string keys = "Home";
+    for (long i = 1; i < position; ++i) keys += " Down";
+    return keys;
+}
+
+std::string paneRow(const std::string& captured, int row) {
+    std::istringstream lines(captured);
+    std::string line;
+    for (int r = 1; r <= row && std::getline(lines, line); ++r) {
+    }
+    return line;
 }
 
 }  // namespace tolmir::testing

@@ -42,4 +42,10 @@ class TmuxPane {
 // test failure (call it under ASSERT_NO_FATAL_FAILURE).
 void openNameListEditor(TmuxPane& pane);
 
+// "Home" and then Down until `position`: the highlight on that item of a list screen.
+std::string keysTo(long position);
+
+// Row `row` (1-based) of a captured pane.
+std::string paneRow(const std::string& captured, int row);
+
 }  // namespace tolmir::testing

@@ -162,6 +162,11 @@ FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
+Status CrashFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
+    beforeOperation();
+    return base_->entryIdentityOf(path, identity);
+}
+
 Status CrashFileSystem::identify(const std::string& path, FileIdentity* identity) {
     beforeOperation();
     return base_->identify(path, identity);

@@ -43,6 +43,7 @@ class CrashFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override;
     Status identify(const std::string& path, FileIdentity* identity) override;
     Status checkRename(const std::string& from, const std::string& to) override;
     Status syncDirectory(const std::string& directory) override;

@@ -150,6 +150,11 @@ FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
     return base_->kindOf(path, error);
 }
 
+Status FaultFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
+    if (int error = step("entryIdentityOf", path)) return fileFailure("examine", path, error);
+    return base_->entryIdentityOf(path, identity);
+}
+
 Status FaultFileSystem::identify(const std::string& path, FileIdentity* identity) {
     if (int error = step("identify", path)) return fileFailure("examine", path, error);
     return base_->identify(path, identity);

@@ -190,6 +190,16 @@ FileKind MemoryFileSystem::kindOf(const std::string& path, int* error) {
     return FileKind::missing;
 }
 
+Status MemoryFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
+    *identity = EntryIdentity();
+    identity->kind = kindOf(path);
+    // A file is its bytes' holder, which a rename keeps.
+    auto it = files_.find(normal(path));
+    if (identity->kind == FileKind::regular)
+        identity->inode = reinterpret_cast<std::uintptr_t>(it->second.get());
+    return Status::ok();
+}
+
 Status MemoryFileSystem::identify(const std::string& path, FileIdentity* identity) {
     auto it = files_.find(normal(path));
     if (it == files_.end()) return fileFailure("examine", path, ENOENT);

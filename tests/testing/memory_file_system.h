@@ -42,6 +42,7 @@ class MemoryFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override;
     // A file's identity is its bytes' place in memory and its size: there are no times,
     // so a write that keeps the size goes unseen.
     Status identify(const std::string& path, FileIdentity* identity) override;

@@ -61,7 +61,13 @@ RotationDatabase make() {
         cli::runCommandLine({"--apply", edits, "--in-place", work}, systemFileSystem(), err, err);
     std::fclose(err);
     if (rc != 0) throw std::runtime_error("the clean run failed");
-    db.newSet = setOf(readFiles(work));
+    db.afterRun = readFiles(work);
+    db.newSet = setOf(db.afterRun);
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        db.restoredSet[dat] = db.newSet[old];
+        db.restoredSet[old] = db.newSet[dat];
+    }
     return db;
 }
 
@@ -89,10 +95,15 @@ void RotationDatabase::copyInto(const std::string& dir) const {
     writeFiles(dir, files);
 }
 
+void RotationDatabase::copyRunInto(const std::string& dir) const {
+    writeFiles(dir, afterRun);
+}
+
 std::string RotationDatabase::whichSet(const std::string& dir) const {
     const FileMap set = setOf(readFiles(dir));
     if (set == oldSet) return "old";
     if (set == newSet) return "new";
+    if (set == restoredSet) return "restored";
     bool undone = true;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
@@ -100,6 +111,13 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
                  (!set.count(old) || set.at(old) == oldSet.at(old));
     }
     if (undone) return "undone";
+    bool newOldGone = true;
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        newOldGone = newOldGone && set.count(dat) && set.at(dat) == newSet.at(dat) &&
+                     (!set.count(old) || set.at(old) == newSet.at(old));
+    }
+    if (newOldGone) return "new, .OLD gone";
     return "neither set: " + describe(set);
 }
 
@@ -143,6 +161,22 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
 const RotationDatabase& rotationDatabase() {
     static const RotationDatabase db = make();
     return db;
+}
+
+std::vector<std::string> RotatingCommand::argsFor(const std::string& dir) const {
+    std::vector<std::string> all = args;
+    all.push_back(dir);
+    return all;
+}
+
+RotatingCommand inPlaceRun() {
+    const RotationDatabase& db = rotationDatabase();
+    return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new", "undone"};
+}
+
+RotatingCommand restoreAfterRun() {
+    return {"restore",       rotationDatabase().afterRun, {"--restore"}, "new", "restored",
+            "new, .OLD gone"};
 }
 
 }  // namespace tolmir::testing

@@ -1,11 +1,14 @@
 #pragma once
 // One small generated database for the tests of the file rotation, with .OLD files of an
 // earlier run and an EDITS file, and the two states the rotation may leave: the files as
-// they were, or the new set with the originals under .OLD. Made once per test program:
-// tolmir-gen writes the database, a clean in-process --apply --in-place gives the new set.
+// they were, or the new set with the originals under .OLD; and for --restore after that
+// run, the new set or the restored one (the originals back, the new files under .OLD).
+// Made once per test program: tolmir-gen writes the database, a clean in-process
+// --apply --in-place gives the new set.
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "testing/temp_dir.h"
 
@@ -15,21 +18,42 @@ namespace tolmir::testing {
 using FileMap = std::map<std::string, std::string>;
 
 struct RotationDatabase {
-    FileMap files;      // every file of the data directory before the run
-    FileMap oldSet;     // NAME2, INDIV2, MARR2 .DAT and .OLD before the run
-    FileMap newSet;     // the same after a complete run
-    std::string edits;  // the EDITS file's path (outside every data directory)
+    FileMap files;        // every file of the data directory before the run
+    FileMap oldSet;       // NAME2, INDIV2, MARR2 .DAT and .OLD before the run
+    FileMap newSet;       // the same after a complete run
+    FileMap afterRun;     // every file of the data directory after that run
+    FileMap restoredSet;  // newSet with each .DAT and its .OLD swapped
+    std::string edits;    // the EDITS file's path (outside every data directory)
 
     // Writes the database as it was before the run into `dir`.
     void copyInto(const std::string& dir) const;
-    // "old", "new", "undone" (the .DAT files are the old ones and each .OLD is the one
-    // of the earlier run or missing, as an undone rotation leaves them: the rename it
-    // undid had replaced it), or what the directory holds instead.
+    // Writes the directory as the run left it into `dir`.
+    void copyRunInto(const std::string& dir) const;
+    // "old", "new", "restored" (after a --restore of the new set), "undone" (the .DAT
+    // files are the old ones and each .OLD is the one of the earlier run or missing, as an
+    // undone rotation leaves them: the rename it undid had replaced it), "new, .OLD gone"
+    // (the same for an undone --restore of the new set), or what the directory holds
+    // instead.
     std::string whichSet(const std::string& dir) const;
 };
 
 const RotationDatabase& rotationDatabase();
 
+// A command that replaces the database by a rotation, for the loops that stop it at every
+// point: the directory it starts from and the two sets it may leave.
+struct RotatingCommand {
+    const char* name;
+    FileMap start;                  // the directory before the command
+    std::vector<std::string> args;  // without the directory
+    const char* before;             // the set before the command, as whichSet names it
+    const char* after;              // the set after it
+    const char* undone;             // what a rotation undone after a failed rename leaves
+    // The arguments with `dir` as the data directory.
+    std::vector<std::string> argsFor(const std::string& dir) const;
+};
+// `--apply EDITS --in-place` over the database, and `--restore` after that run.
+RotatingCommand inPlaceRun();
+RotatingCommand restoreAfterRun();
 // Writes into `dir` what a rotation of the database leaves when it stops after its first
 // `renames` renames (0 to 6, in their order: NAME2.DAT to NAME2.OLD, NAME2.NEW to
 // NAME2.DAT, then INDIV2's two, then MARR2's): the .NEW files of the new set not yet

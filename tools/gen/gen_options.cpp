@@ -40,6 +40,9 @@ const char* genUsageText() {
            "  --dictionary [N]      also write TOLMIR.DCT with N spellings (default 100)\n"
            "  --edits FILE COUNT    also write FILE with COUNT editor actions that the editor\n"
            "                        accepts (delete<TAB>NAME, edit<TAB>NAME<TAB>NEW TEXT)\n"
+           "  --plant-variants FILE  put groups of invented names spelled alike in sound in\n"
+           "                        place of generated ones; write the groups to FILE, one\n"
+           "                        a line, names separated by tabs\n"
            "  --lowercase-names     write name2.dat, indiv2.dat, ... instead of NAME2.DAT, ...\n"
            "  --zero-count          leave some names unused by every counted record\n"
            "  --above-count         let a few ordinary records name numbers above the name\n"
@@ -94,6 +97,8 @@ Status parseGenOptions(const std::vector<std::string>& args, GenOptions* options
             s = valueOf(&options->editsPath);
             if (s) s = valueOf(&value);
             if (s) s = number(arg + " COUNT", value, 0, 1000000, &options->editsCount);
+        } else if (arg == "--plant-variants") {
+            s = valueOf(&options->plantedPath);
         } else if (arg == "--lowercase-names") {
             options->lowercaseNames = true;
         } else if (arg == "--zero-count") {

@@ -18,6 +18,7 @@ struct GenOptions {
     long dictionaryLines = -1;  // -1: no TOLMIR.DCT
     std::string editsPath;      // empty: no EDITS file
     long editsCount = 0;
+    std::string plantedPath;  // --plant-variants FILE; empty: none planted
     bool lowercaseNames = false;
     bool zeroCount = false;   // leave some names unused
     bool aboveCount = false;  // let ordinary records name numbers above the name count

@@ -7,8 +7,9 @@
 #include "database_writer.h"
 #include "edits_file.h"
 #include "gen_options.h"
-#include "util/file_system.h"
+#include "planted_variants.h"
 #include "text_files.h"
+#include "util/file_system.h"
 
 namespace tolmir::gen {
 namespace {
@@ -25,7 +26,11 @@ Status generate(FileSystem& fs, const GenOptions& options) {
     if (fs.kindOf(options.directory) != FileKind::directory)
         return Status::notFound(options.directory + " is not an existing directory");
     std::vector<GeneratedName> names = makeNames(options.seed, options.names);
-    Status s = writeNameFile(fs, fileName(options, "NAME2.DAT"), names, options.seed);
+    const auto planted = plantedGroups(options.plantedPath.empty() ? 0 : options.names);
+    plantVariants(planted, &names);
+    Status s = Status::ok();
+    if (!options.plantedPath.empty()) s = writePlantedGroups(fs, options.plantedPath, planted);
+    if (s) s = writeNameFile(fs, fileName(options, "NAME2.DAT"), names, options.seed);
     std::vector<std::uint32_t> usage;
     if (s)
         s = writeRecordFiles(fs, fileName(options, "INDIV2.DAT"), fileName(options, "MARR2.DAT"),

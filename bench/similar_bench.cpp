@@ -1,0 +1,90 @@
+// bench_similar_bench: grouping the largest name list there can be (65,535 names) by
+// similar spellings, as --similar and the name list editor do. The list is loaded, counted
+// and alphabetised by the real run; then each kind of grouping is timed several times and
+// the median, the fastest and the slowest printed. The aim is under 100 ms.
+//
+//   bench_similar_bench [WORKDIR]   (default: a fresh directory under /tmp)
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/list_command.h"
+#include "pipeline/similar_names.h"
+#include "support/control_block.h"
+#include "util/file_system.h"
+
+namespace {
+
+using namespace tolmir;
+using Steady = std::chrono::steady_clock;
+
+constexpr int kNames = 65535;
+constexpr int kRounds = 9;
+
+class QuietView : public QuietRunView {
+  public:
+    void reportFailure(const Status& status) override {
+        std::fprintf(stderr, "run failed: %s\n", status.message().c_str());
+    }
+};
+
+void timeIt(const char* what, const std::function<std::size_t()>& work) {
+    std::vector<double> ms;
+    std::size_t groups = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto start = Steady::now();
+        groups = work();
+        ms.push_back(std::chrono::duration<double, std::milli>(Steady::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    const std::string counted = groups > 0 ? std::to_string(groups) + " groups" : "";
+    std::printf("  %-34s %12s: median %6.1f ms, fastest %6.1f ms, slowest %6.1f ms\n", what,
+                counted.c_str(), ms[ms.size() / 2], ms.front(), ms.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string work = argc > 1 ? argv[1] : "";
+    if (work.empty()) {
+        char pattern[] = "/tmp/tolmir-similar-bench-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return 1;
+        work = pattern;
+    }
+    if (work.back() != '/') work += '/';
+    const std::string generate =
+        std::string(TOLMIR_TOOLS_DIR) + "/tolmir-gen --names " + std::to_string(kNames) +
+        " --individuals 100000 --marriages 30000 --prefix-list 50 " + work + " >/dev/null";
+    if (std::system(generate.c_str()) != 0) {
+        std::fprintf(stderr, "tolmir-gen failed\n");
+        return 1;
+    }
+    cli::CliOptions options;
+    options.directory = work;
+    ControlBlock cb;
+    NameTable table;
+    PrefixList prefixes;
+    QuietView view;
+    if (!cli::alphabetisedNames(systemFileSystem(), options, cb, view, &table, &prefixes)) return 1;
+
+    std::printf("grouping %d names by similar spellings, %d rounds (aim: < 100 ms)\n",
+                table.nameCount(), kRounds);
+    for (auto kind : {phonetic::CodeKind::daitchMokotoff, phonetic::CodeKind::soundex}) {
+        const bool dm = kind == phonetic::CodeKind::daitchMokotoff;
+        timeIt(dm ? "--similar, Daitch-Mokotoff" : "--similar, Soundex",
+               [&] { return similarGroups(table, kind, prefixes).size(); });
+    }
+    timeIt("name list editor, Daitch-Mokotoff", [&] {
+        const SimilarSpellings similar(table, phonetic::CodeKind::daitchMokotoff, prefixes);
+        (void)similar.nextInGroup(1);
+        return std::size_t{0};
+    });
+    return 0;
+}

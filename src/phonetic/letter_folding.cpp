@@ -1,0 +1,55 @@
+#include <array>
+
+#include "phonetic/phonetic_codes.h"
+
+namespace tolmir::phonetic {
+namespace {
+
+// The base letters of the letters 128 to 165 of code page 437; "" for the signs among them.
+constexpr std::array<const char*, 38> kAccented = {
+    "C", "U", "E", "A", "A", "A", "A", "C", "E", "E", "E", "I", "I", "I", "A", "A", "E", "AE", "AE",
+    "O", "O", "O", "U", "U", "Y", "O", "U", "",  "",  "",  "",  "F", "A", "I", "O", "U", "N",  "N"};
+
+constexpr unsigned char kSharpS = 225;  // also the Greek beta of the same cell
+
+}  // namespace
+
+std::string foldedLetters(std::string_view word) {
+    std::string out;
+    out.reserve(word.size());
+    for (char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 'A' && byte <= 'Z') {
+            out += c;
+        } else if (byte >= 'a' && byte <= 'z') {
+            out += static_cast<char>(byte - 'a' + 'A');
+        } else if (byte >= 128 && byte < 128 + kAccented.size()) {
+            out += kAccented[byte - 128];
+        } else if (byte == kSharpS) {
+            out += "SS";
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> wordCodes(std::string_view word, CodeKind kind) {
+    if (kind == CodeKind::daitchMokotoff) return daitchMokotoff(word);
+    std::string code = soundex(word);
+    if (code.empty()) return {};
+    return {code};
+}
+
+std::uint32_t codeKey(std::string_view code) {
+    std::uint32_t key = 0;
+    for (char c : code) {
+        const bool letter = c >= 'A' && c <= 'Z';
+        key = key * (letter ? 26u : 10u) + static_cast<std::uint32_t>(letter ? c - 'A' : c - '0');
+    }
+    return key;
+}
+
+std::string codeLabel(CodeKind kind, std::string_view code) {
+    return (kind == CodeKind::daitchMokotoff ? "D-M " : "Soundex ") + std::string(code);
+}
+
+}  // namespace tolmir::phonetic

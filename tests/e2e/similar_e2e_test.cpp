@@ -1,0 +1,320 @@
+// --similar, --suggest and --edits of the real program, on a generated database with
+// planted groups of names that sound alike: the groups are found, the proposed merges give
+// the same files as the same edits typed in the name list editor, and --edits puts them
+// on the screens for review.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/cp437.h"
+#include "generated_database.h"
+#include "listed_names.h"
+#include "tmux_pane.h"
+#include "util/letter_case.h"
+
+namespace tolmir::testing {
+namespace {
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t')) out.push_back(field);
+    return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+bool plainAscii(const std::string& text) {
+    for (char c : text)
+        if (c < 32 || c >= 127) return false;
+    return true;
+}
+
+// Polls the pane until it no longer shows `text`; false after about 10 seconds.
+bool waitUntilGone(TmuxPane& pane, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+        if (pane.capture().find(text) == std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+struct Merge {
+    std::string variant, survivor;
+    long position = 0;  // the variant's list position
+    long count = 0;
+    std::string line() const { return "edit\t" + variant + "\t" + survivor + "\n"; }
+};
+
+class SimilarE2E : public GeneratedDatabase {
+  protected:
+    void generatePlanted(int names) {
+        planted = dir.file("planted");
+        generate({"--seed", "7", "--names", std::to_string(names), "--individuals", "600",
+                  "--marriages", "150", "--plant-variants", planted});
+        ProgramResult list = runTolmir({"--list", data});
+        ASSERT_EQ(list.exitCode, 0) << list.err;
+        listed = parseList(list.out);
+        original = snapshot(data);
+        // The generator writes code page 437; the command line speaks UTF-8.
+        for (const std::string& line : lines(dir.read("planted"))) {
+            groups.push_back(fields(line));
+            for (std::string& name : groups.back()) name = cp437TextToUtf8(name);
+        }
+    }
+
+    // The merge lines --suggest proposes for planted names that a user can type: a name
+    // on both sides, in plain ASCII.
+    std::vector<Merge> typableMerges(const std::string& suggestion) {
+        std::map<std::string, bool> plantedNames;
+        for (const auto& group : groups)
+            for (const std::string& name : group) plantedNames[capitals(name)] = true;
+        std::vector<Merge> merges;
+        for (const std::string& line : lines(suggestion)) {
+            if (line.rfind("# edit\t", 0) != 0) continue;
+            std::vector<std::string> f = fields(line.substr(2));
+            if (f.size() != 3 || f[1][0] == '#' || f[2][0] == '#') continue;
+            if (!plantedNames[capitals(f[1])] || !plainAscii(f[1] + f[2])) continue;
+            Merge m{f[1], f[2]};
+            for (const ListLine& item : listed)
+                if (m.position == 0 && capitals(item.name) == capitals(f[1])) {
+                    m.position = item.position;
+                    m.count = item.count;
+                }
+            merges.push_back(m);
+        }
+        return merges;
+    }
+
+    std::string suggest() {
+        const std::string path = dir.file("suggested");
+        ProgramResult run = runTolmir({"--similar", "--suggest", path, data});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return dir.read("suggested");
+    }
+
+    std::string tolmir(const std::string& args) { return std::string(TOLMIR_BINARY) + " " + args; }
+
+    std::string planted;
+    std::vector<std::vector<std::string>> groups;
+    std::vector<ListLine> listed;
+};
+
+TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
+    generatePlanted(400);
+    ASSERT_GE(groups.size(), 8u);
+    for (const char* code : {"dm", "soundex"}) {
+        ProgramResult run = runTolmir({"--similar", "--code", code, data});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // The names of each output group, made capital, with how often each comes.
+        std::map<std::string, std::map<std::string, int>> found;
+        for (const std::string& line : lines(run.out)) {
+            std::vector<std::string> f = fields(line);
+            ASSERT_EQ(f.size(), 4u) << line;
+            found[f[0]][capitals(f[3])]++;
+        }
+        for (const auto& group : groups) {
+            std::map<std::string, int> wanted;
+            for (const std::string& name : group) wanted[capitals(name)]++;
+            bool inOne = false;
+            for (const auto& [number, names] : found) {
+                bool all = true;
+                for (const auto& [name, times] : wanted)
+                    all = all && names.count(name) && names.at(name) >= times;
+                inOne = inOne || all;
+            }
+            EXPECT_TRUE(inOne) << code << ": " << group[0] << "\n" << run.out;
+        }
+    }
+    // Names are UTF-8 unless --encoding cp437 asks for the bytes as they are.
+    EXPECT_NE(runTolmir({"--similar", data}).out.find("\tGr\xC3\xBCndlowitz\n"), std::string::npos);
+    EXPECT_NE(runTolmir({"--similar", "--encoding", "cp437", data}).out.find("\tGr\x81ndlowitz\n"),
+              std::string::npos);
+    EXPECT_EQ(snapshot(data), original);
+}
+
+TEST_F(SimilarE2E, EveryProposedMergeAtOnceIsAcceptedNamesSpelledAlikeIncluded) {
+    generatePlanted(1000);
+    std::string all = suggest();
+    ASSERT_NE(all.find("spelled alike:"), std::string::npos) << all;
+    ASSERT_NE(all.find("# edit\t#"), std::string::npos) << all;
+    for (std::size_t at = all.find("# edit\t"); at != std::string::npos;
+         at = all.find("# edit\t", at))
+        all.erase(at, 2);
+    writeEdits(all);
+    ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
+    ASSERT_EQ(apply.exitCode, 0) << apply.err;
+    EXPECT_EQ(runTolmir({"--check", out}).exitCode, 0);
+    // Each planted group is one name now.
+    ProgramResult list = runTolmir({"--list", out});
+    for (const auto& group : groups) {
+        int left = 0;
+        for (const ListLine& item : parseList(list.out)) {
+            bool ofGroup = false;
+            for (const std::string& name : group)
+                ofGroup = ofGroup || capitals(item.name) == capitals(name);
+            left += ofGroup;
+        }
+        EXPECT_EQ(left, 1) << group[0];
+    }
+}
+
+TEST_F(SimilarE2E, SuggestedMergesGiveWhatTheSameEditsTypedInTheEditorGive) {
+    generatePlanted(80);
+    const std::string suggestion = suggest();
+    EXPECT_EQ(suggestion.rfind("# Merges proposed by tolmir --similar", 0), 0u) << suggestion;
+    const std::vector<Merge> merges = typableMerges(suggestion);
+    ASSERT_GE(merges.size(), 6u) << suggestion;
+    std::string actions;
+    for (const Merge& m : merges) actions += m.line();
+    applyToOut(actions);
+
+    TmuxPane pane(tolmir(data));
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    for (const Merge& m : merges) {
+        pane.send(keysTo(m.position) + " Enter");
+        ASSERT_TRUE(pane.waitFor("New Name:")) << pane.capture();
+        pane.literal(m.survivor);
+        pane.send("Enter");
+    }
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+    expectWhatApplyGave();
+}
+
+TEST_F(SimilarE2E, EditsAreOnTheScreensForReviewAndAWithdrawalLeavesTheOthers) {
+    generatePlanted(80);
+    const std::string suggestion = suggest();
+    const std::vector<Merge> merges = typableMerges(suggestion);
+    ASSERT_GE(merges.size(), 3u) << suggestion;
+    // The file as the user leaves it: the agreed lines without their "# ", comments kept.
+    std::string file = suggestion;
+    for (const Merge& m : merges) {
+        const std::string commented = "# " + m.line();
+        file.replace(file.find(commented), commented.size(), m.line());
+    }
+    dir.write("agreed", file);
+    std::string remaining;
+    for (std::size_t i = 1; i < merges.size(); ++i) remaining += merges[i].line();
+    applyToOut(remaining);
+
+    TmuxPane pane(tolmir("--edits " + dir.file("agreed") + " " + data));
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    // The review lists every change from row 2 (set below); the first merge shows as slated: its
+    // count negated in its cell.
+    const Merge& first = merges[0];
+    pane.send(keysTo(first.position));
+    ASSERT_TRUE(pane.waitFor(first.variant)) << pane.capture();
+    const std::string editor = pane.capture();
+    const std::size_t at = editor.find(first.variant + " ");
+    ASSERT_NE(at, std::string::npos) << editor;
+    EXPECT_NE(editor.substr(at, 19).find("-" + std::to_string(first.count)), std::string::npos)
+        << editor;
+
+    // F3 names the survivor among the similar spellings; F4 moves to another of them, whose
+    // F3 then names the first variant, slated.
+    pane.send("F3");
+    ASSERT_TRUE(pane.waitFor("Similar (D-M ")) << pane.capture();
+    EXPECT_NE(pane.capture().find(first.survivor + " "), std::string::npos) << pane.capture();
+    pane.send("Space");
+    ASSERT_TRUE(waitUntilGone(pane, "Similar (D-M ")) << pane.capture();
+    pane.send("F4 F3");
+    ASSERT_TRUE(pane.waitFor("Similar (D-M ")) << pane.capture();
+    const std::string moved = pane.capture();
+    EXPECT_NE(moved.find(first.variant + " -" + std::to_string(first.count)), std::string::npos)
+        << moved;
+    pane.send("Space");
+    ASSERT_TRUE(waitUntilGone(pane, "Similar (D-M ")) << pane.capture();
+
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    const std::string review = pane.capture();
+    for (std::size_t i = 0; i < merges.size(); ++i)
+        EXPECT_NE(paneRow(review, 2 + static_cast<int>(i)).find(" replaced by "), std::string::npos)
+            << review;
+    pane.send("Home DC");
+    ASSERT_TRUE(pane.waitFor("This change deleted")) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+    expectWhatApplyGave();
+}
+
+TEST_F(SimilarE2E, ARefusedEditsLineEndsTheRunWithItsNumberAndNothingWritten) {
+    generatePlanted(80);
+    // Line 1 is a case-only respelling, which appends to TOLMIR.DCT; line 3 is refused.
+    dir.write("refused", "edit\tKwaltrenski\tKWALTRENSKI\n# a comment\nedit\tKwaltrensky\t#9999\n");
+    TmuxPane pane(tolmir("--edits " + dir.file("refused") + " " + data));
+    ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
+    pane.send("F1");
+    ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("Hit any key to continue.")) << pane.capture();
+    pane.send("Enter");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=1")) << pane.capture();
+    const std::string shown = pane.capture();
+    EXPECT_NE(shown.find("refused line 3: edit Kwaltrensky to #9999: the list has"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(snapshot(data), original);
+}
+
+TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
+    generatePlanted(80);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--edits", dir.file("missing"), data}, "missing"},
+        {{"--edits", dir.path(), data}, "is a directory"},
+        {{"--edits", dir.file("bad"), data}, "bad line 1: unknown action \" edit\""},
+    };
+    dir.write("bad", " edit\tA\tB\n");
+    for (const Case& c : cases) {
+        ProgramResult run = runTolmir(c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    dir.write("kept", "the user's own file\n");
+    ProgramResult refused = runTolmir({"--similar", "--suggest", dir.file("kept"), data});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("already exists; give --force to replace it"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(dir.read("kept"), "the user's own file\n");
+    ProgramResult forced = runTolmir({"--similar", "--suggest", dir.file("kept"), "--force", data});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(dir.read("kept").rfind("# Merges proposed", 0), 0u);
+    // Not even --force writes over a database file, nor a directory; a FIFO as EDITS does
+    // not hold the run.
+    ProgramResult database =
+        runTolmir({"--similar", "--suggest", data + "name2.dat", "--force", data});
+    EXPECT_EQ(database.exitCode, 1);
+    EXPECT_NE(database.err.find("is the name of a database file"), std::string::npos)
+        << database.err;
+    EXPECT_EQ(runTolmir({"--similar", "--suggest", out, "--force", data}).exitCode, 1);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ProgramResult fifo = runTolmir({"--edits", dir.file("fifo"), data});
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_NE(fifo.err.find("is not a plain file"), std::string::npos) << fifo.err;
+    EXPECT_EQ(snapshot(data), original);
+}
+
+}  // namespace
+}  // namespace tolmir::testing
