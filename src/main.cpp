@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
 #include "interactive/interactive_program.h"
+#include "util/standard_streams.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -41,6 +42,12 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 #endif
 
 int main(int argc, char** argv) {
+    // Before any file is opened, so that none of them can become descriptor 0, 1 or 2.
+    if (!tolmir::openClosedStandardDescriptors()) {
+        std::fputs("tolmir: cannot open /dev/null for a closed standard descriptor\n", stderr);
+        return 1;
+    }
+    tolmir::ignoreBrokenPipes();
     const std::vector<std::string> args = programArguments(argc, argv);
     if (tolmir::cli::selectsCommandLine(args)) return tolmir::cli::runCommandLine(args);
     tolmir::SpellingRules rules;

@@ -6,7 +6,9 @@
 #include "cli/edits_editor.h"
 #include "cli/edits_file.h"
 #include "cli/file_restore.h"
+#include "cli/nameless_file.h"
 #include "db/data_directory.h"
+#include "db/system_files.h"
 #include "pipeline/name_run.h"
 #include "rotation/rotation_recovery.h"
 #include "support/control_block.h"
@@ -46,15 +48,17 @@ Status checkDirectories(FileSystem& fs, const CliOptions& options) {
     return s;
 }
 
-// Finishes or discards a rotation an earlier run left in the data directory and in the
-// output directory, first of all: before this run reads anything, its EDITS file
+// Refuses a file of the system that is not a regular file, then finishes or discards a
+// rotation an earlier run left in the data directory and in the output directory, first
+// of all: before this run reads anything, its EDITS file
 // included, so that a refusal for any other reason still leaves both directories whole.
 // A path that is not a directory is left to the checks that follow.
 Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& view) {
     std::vector<std::string> done;
     auto recover = [&](const std::string& dir) {
         if (fs.kindOf(dir) != FileKind::directory) return Status::ok();
-        return recoverInterruptedRotation(DataDirectory(fs, dir), &done);
+        Status s = checkSystemFilesAreRegular(DataDirectory(fs, dir));
+        return s ? recoverInterruptedRotation(DataDirectory(fs, dir), &done) : s;
     };
     Status s = recover(options.directory);
     if (s && !options.inPlace) s = recover(options.outputDir);
@@ -72,6 +76,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     Status s = recoverDirectories(baseFs, options, view);
     if (s) s = readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (s) s = checkDirectories(fs, options);
+    if (s) s = refuseNamelessFile(fs, DataDirectory(fs, options.directory).pathOf("NAME2.DAT"));
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
     // Putting files back must work after a signal too.
@@ -113,6 +118,15 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
         view.reportFailure(result.status);
         return 1;
     }
+    // Fields that named no name are 0 in the new files: the user is told how many, per file.
+    const std::pair<const char*, std::int64_t> zeroed[] = {
+        {"INDIV2.DAT", result.zeroedFields.individual},
+        {"MARR2.DAT", result.zeroedFields.marriage}};
+    for (const auto& [file, count] : zeroed)
+        if (count > 0)
+            view.showMessage({std::string(file) + ": " + std::to_string(count) +
+                              (count == 1 ? " name field" : " name fields") +
+                              " above the name count set to 0"});
     std::string where =
         options.inPlace ? options.directory + ", the old files kept as .OLD" : options.outputDir;
     view.showMessage({"TOLMIR has finished: " + std::to_string(result.changeCount) +

@@ -1,9 +1,7 @@
 #include "interactive/interactive_program.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "console/cp437.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_session.h"
 #if defined(_WIN32)
@@ -30,7 +28,6 @@ using NativeBackend = WindowsConsoleBackend;
 using NativeBackend = TerminalBackend;
 #endif
 
-// The lines as the screen showed them: code page 437 glyphs in a UTF-8 terminal.
 void printKeptLines(std::FILE* stream) {
 #if defined(_WIN32)
     // The console shows UTF-8 only while its output code page says so; the user's comes back.
@@ -44,14 +41,8 @@ void printKeptLines(std::FILE* stream) {
             if (codePage != 0) SetConsoleOutputCP(codePage);
         }
     } restore{savedCodePage, stream};
-    const bool utf8 = true;
-#else
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 #endif
-    for (const std::string& line : keptLines()) {
-        const std::string shown = utf8 ? cp437ToUtf8(line) : line;
-        std::fprintf(stream, "%s\n", shown.c_str());
-    }
+    for (const std::string& line : printedKeptLines()) std::fprintf(stream, "%s\n", line.c_str());
     std::fflush(stream);
 }
 

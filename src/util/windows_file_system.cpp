@@ -213,6 +213,35 @@ class WindowsFileSystem final : public FileSystem {
         return FileKind::regular;
     }
 
+    Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
+        *identity = EntryIdentity();
+        // The entry itself: a symbolic link or junction is opened as what it is.
+        HANDLE entry = CreateFileW(
+            utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (entry == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Status::ok();
+            return fileFailure("examine", path, static_cast<int>(error));
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        const BOOL known = GetFileInformationByHandle(entry, &info);
+        const DWORD type = GetFileType(entry);
+        const DWORD error = GetLastError();
+        CloseHandle(entry);
+        if (!known) return fileFailure("examine", path, static_cast<int>(error));
+        identity->symbolicLink = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        identity->kind = identity->symbolicLink                               ? FileKind::other
+                         : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::directory
+                         : type == FILE_TYPE_DISK                             ? FileKind::regular
+                                                                              : FileKind::other;
+        identity->device = info.dwVolumeSerialNumber;
+        identity->inode =
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        return Status::ok();
+    }
+
     Status identify(const std::string& path, FileIdentity* identity) override {
         HANDLE file = CreateFileW(utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
