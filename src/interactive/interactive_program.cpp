@@ -9,8 +9,6 @@
 
 #include "console/windows/windows_console_backend.h"
 #else
-#include <langinfo.h>
-
 #include "console/terminal/terminal_backend.h"
 #endif
 #include "interactive/interactive_run.h"

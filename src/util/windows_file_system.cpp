@@ -150,7 +150,14 @@ class WindowsFileSystem final : public FileSystem {
         return open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "open", false, file);
     }
     Status create(const std::string& path, std::unique_ptr<File>* file) override {
-        return open(path, GENERIC_WRITE, CREATE_ALWAYS, "create", false, file);
+        // Afresh: whatever entry has the name (a link, a second name of another file) goes
+        // first, and the new file is made only if nothing took the name meanwhile.
+        if (!DeleteFileW(utf8ToWide(path).c_str())) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND)
+                return fileFailure("create", path, static_cast<int>(error));
+        }
+        return open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, "create", false, file);
     }
     Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, GENERIC_WRITE, OPEN_ALWAYS, "open", true, file);
@@ -194,23 +201,11 @@ class WindowsFileSystem final : public FileSystem {
     }
 
     FileKind kindOf(const std::string& path, int* error = nullptr) override {
-        std::string examined = path;
-        // A drive root ("C:", "C:/") is a directory as it stands.
-        if (examined.size() == 2 && examined[1] == ':') examined += '/';
-        const DWORD attributes = GetFileAttributesW(utf8ToWide(examined).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            const DWORD e = GetLastError();
-            const bool absent = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ||
-                                e == ERROR_INVALID_NAME || e == ERROR_NOT_READY ||
-                                e == ERROR_BAD_NETPATH || e == ERROR_INVALID_DRIVE;
-            if (error) *error = absent ? 0 : static_cast<int>(e);
-            return FileKind::missing;
-        }
-        if (error) *error = 0;
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::directory;
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::other;
-        if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::other;
-        return FileKind::regular;
+        return examine(path, true, error);
+    }
+
+    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
+        return examine(path, false, error);
     }
 
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
@@ -320,6 +315,46 @@ class WindowsFileSystem final : public FileSystem {
     }
 
   private:
+    // What `path` is, through a link when `followLinks` (the link's target, as a POSIX
+    // stat), else the entry itself.
+    static FileKind examine(const std::string& path, bool followLinks, int* error) {
+        std::string examined = path;
+        // A drive root ("C:", "C:/") is a directory as it stands.
+        if (examined.size() == 2 && examined[1] == ':') examined += '/';
+        const std::wstring wide = utf8ToWide(examined);
+        DWORD attributes = GetFileAttributesW(wide.c_str());
+        DWORD failed = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+        if (!failed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            if (!followLinks) {
+                if (error) *error = 0;
+                return FileKind::link;
+            }
+            HANDLE target =
+                CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            BY_HANDLE_FILE_INFORMATION info;
+            if (target != INVALID_HANDLE_VALUE && GetFileInformationByHandle(target, &info)) {
+                attributes = info.dwFileAttributes;
+            } else {
+                failed = GetLastError();
+            }
+            if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
+        }
+        if (failed) {
+            const bool absent = failed == ERROR_FILE_NOT_FOUND || failed == ERROR_PATH_NOT_FOUND ||
+                                failed == ERROR_INVALID_NAME || failed == ERROR_NOT_READY ||
+                                failed == ERROR_BAD_NETPATH || failed == ERROR_INVALID_DRIVE;
+            if (error) *error = absent ? 0 : static_cast<int>(failed);
+            return FileKind::missing;
+        }
+        if (error) *error = 0;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::directory;
+        if (attributes & FILE_ATTRIBUTE_DEVICE)
+            return followLinks ? FileKind::other : FileKind::device;
+        return FileKind::regular;
+    }
+
     static Status open(const std::string& path, DWORD access, DWORD disposition, const char* what,
                        bool appending, std::unique_ptr<File>* file) {
         // Shared in every way, as a POSIX file is: the host program keeps its database open
@@ -329,9 +364,22 @@ class WindowsFileSystem final : public FileSystem {
         const bool writable = access != GENERIC_READ;
         const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
         if (writable && appending) access = FILE_APPEND_DATA | SYNCHRONIZE;
+        // The entry itself is opened, never what a link names; anything but a plain file on
+        // a disk (a link, a directory, a pipe, a device) is refused before a byte moves.
         HANDLE handle = CreateFileW(utf8ToWide(path).c_str(), access, share, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return lastFailure(what, path);
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;
+        if (!onDisk || !GetFileInformationByHandle(handle, &info) ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+            const FileKind kind = !onDisk ? FileKind::device
+                                  : (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                                      ? FileKind::link
+                                      : FileKind::directory;
+            CloseHandle(handle);
+            return notRegularFile(path, kind);
+        }
         *file = std::make_unique<WindowsFile>(handle, path, appending, writable);
         return Status::ok();
     }

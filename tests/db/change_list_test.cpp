@@ -52,7 +52,9 @@ TEST(ChangeList, ALeftoverListIsReplacedByAFreshOne) {
     ASSERT_TRUE(list.close());
     EXPECT_EQ(dir.read("changes.lst").size(), 12u);
     EXPECT_EQ(dir.read("other"), std::string(40, '\x09'));
-    EXPECT_FALSE(dir.exists("CHANGES.LST"));
+    if (testing::kNamesAreCaseSensitive) {
+        EXPECT_FALSE(dir.exists("CHANGES.LST"));
+    }
 }
 
 // Records go straight to the file, not held back in a buffer of the handle.
