@@ -3,6 +3,7 @@
 #   ./dev.sh test        install what is missing, build, run every test
 #   ./dev.sh demo        install what is missing, build, open the program on a demo database
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
+#   ./dev.sh tsan        the tests of the layers that run threads under ThreadSanitizer
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
 #   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
 #   ./dev.sh windows     cross-build tolmir.exe, run its tests under Wine, make the ZIP
@@ -19,7 +20,7 @@ need_packages() {
     command -v pkg-config >/dev/null || missing+=(pkg-config)
     command -v tmux >/dev/null || missing+=(tmux)
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
-    [ -e /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+    [ -e /usr/include/isa-l/crc.h ] || missing+=(libisal-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
     [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
@@ -49,7 +50,6 @@ need_windows_packages() {
     local missing=()
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
     command -v x86_64-w64-mingw32-windres >/dev/null || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
-    [ -e /usr/x86_64-w64-mingw32/include/zlib.h ] || missing+=(libz-mingw-w64-dev)
     command -v wine >/dev/null || missing+=(wine)
     command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
     [ -d /usr/src/googletest ] || missing+=(googletest)
@@ -82,6 +82,15 @@ sanitize)
     build build-asan -DTOLMIR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-asan -j "$jobs" --output-on-failure
+    ;;
+tsan)
+    need_packages
+    build build-tsan -DTOLMIR_THREAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    # The run's second threads live in the pipeline; the rotation and the command line's
+    # fault, signal and power-loss loops drive whole runs through them.
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        ctest --test-dir build-tsan -j "$jobs" --output-on-failure \
+        -R '^(RecordRewriteTest|NameRunTest|Ways/CountingTest|Cases/RefusalTest|PipelineTest|RebuildTest|FileRotationTest|Rotation|PowerLoss|StopSignals|Kills|Interactive(Faults|Signals|RunTest)|RecoveryAtStart|RecordFile|BlockFileWriter|ApplyTest|FullDiskTest|Generated/)'
     ;;
 fuzz)
     need_packages fuzz
@@ -131,7 +140,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | package | windows" >&2
+    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package | windows" >&2
     exit 2
     ;;
 esac

@@ -1,16 +1,19 @@
 #include "util/stop_signals.h"
 
-#include <signal.h>
+#include <atomic>
 
 namespace tolmir {
 namespace {
 
-volatile sig_atomic_t notedSignal = 0;
+// Read by every thread of a run, written by the handler: a lock-free atomic is both
+// safe in a handler and free of races between threads.
+std::atomic<int> notedSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 }  // namespace
 
 int stopSignal() {
-    return notedSignal;
+    return notedSignal.load();
 }
 
 void noteStopSignal(int signal) {
