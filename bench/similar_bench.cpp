@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     HeldNameTable held;
     PrefixList prefixes;
     QuietView view;
-    if (!cli::alphabetisedNames(posixFileSystem(), options, cb, view, &held, &prefixes)) return 1;
+    if (!cli::alphabetisedNames(systemFileSystem(), options, cb, view, &held, &prefixes)) return 1;
     const NameTable& table = *held;
 
     std::printf("grouping %d names by similar spellings, %d rounds (aim: < 100 ms)\n",

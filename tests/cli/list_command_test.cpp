@@ -28,7 +28,7 @@ TEST_F(ListCommandTest, ListsInOneProcessLeaveNothingInTheStore) {
         std::size_t size = 0;
         std::FILE* out = open_memstream(&text, &size);
         std::FILE* err = std::tmpfile();
-        const int rc = cli::runCommandLine({"--list", dir.path()}, posixFileSystem(), out, err);
+        const int rc = cli::runCommandLine({"--list", dir.path()}, systemFileSystem(), out, err);
         std::fclose(out);
         std::fclose(err);
         const std::string listed(text, size);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "testing/command_line_run.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 
@@ -17,14 +18,9 @@ namespace tolmir::testing {
 namespace {
 
 std::string run(const std::vector<std::string>& args, int* rc) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    *rc = cli::runCommandLine(args, posixFileSystem(), out, out);
-    std::fclose(out);
-    std::string said(text, size);
-    std::free(text);
-    return said;
+    CommandLineOutcome outcome = runCommandLineIn(systemFileSystem(), args);
+    *rc = outcome.rc;
+    return outcome.said;
 }
 
 TEST(RecoveryAtStart, EveryCommandFinishesTheReplacementFirst) {

@@ -38,7 +38,7 @@ class ListStepsInTheRun : public testing::StoreTest {
 
     int run() {
         InteractiveSettings settings;
-        settings.fs = &posixFileSystem();
+        settings.fs = &systemFileSystem();
         settings.commandLineDirectory = dir.path();
         settings.editor = nameListEditorStep();
         settings.review = changeReviewStep();

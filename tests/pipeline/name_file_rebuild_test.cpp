@@ -296,7 +296,7 @@ TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
     linkNames(table, 3, root);
     const std::string path = dir.file("NAME2.NEW");
     NameFileWriter writer;
-    ASSERT_TRUE(writeNameFile(writer, posixFileSystem(), path, table, 3, view));
+    ASSERT_TRUE(writeNameFile(writer, systemFileSystem(), path, table, 3, view));
 
     // The count with a sign position in ten characters, then " 0" and nine blanks.
     std::string expected = std::string(" 3") + std::string(8, ' ') + " 0" + std::string(9, ' ');
@@ -319,7 +319,7 @@ TEST_F(RebuildTest, WritingRefusesNumbersThatLeaveAHole) {
     e.newNumber = 3;
     table.put(1, e);
     NameFileWriter writer;
-    Status s = writeNameFile(writer, posixFileSystem(), dir.file("NAME2.NEW"), table, 2, view);
+    Status s = writeNameFile(writer, systemFileSystem(), dir.file("NAME2.NEW"), table, 2, view);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(dir.exists("NAME2.NEW"));
 }

@@ -46,7 +46,7 @@ class RecordRewriteTest : public testing::PipelineTest {
         return table;
     }
 
-    Status rewrite(const NameTable& table, FileSystem& fs = posixFileSystem()) {
+    Status rewrite(const NameTable& table, FileSystem& fs = systemFileSystem()) {
         DataDirectory data(fs, dir.path());
         NewDatabaseSet files(data);
         Status s = rewriteRecordFiles(data, files, table, view);
@@ -236,8 +236,8 @@ TEST_F(RecordRewriteTest, WritesIntoTheTargetDirectoryAndOnlyReadsTheSource) {
     dir.write("indiv2.dat", people);
     dir.write("marr2.dat", couples);
     const std::string out = dir.makeDirectory("out");
-    DataDirectory source(posixFileSystem(), dir.path());
-    DataDirectory target(posixFileSystem(), out);
+    DataDirectory source(systemFileSystem(), dir.path());
+    DataDirectory target(systemFileSystem(), out);
     NewDatabaseSet files(target);
     ASSERT_TRUE(rewriteRecordFiles(source, files, renumberedTable(), view));
     ASSERT_TRUE(files.finish());
@@ -303,7 +303,7 @@ TEST_F(RecordRewriteTest, AFailedOperationLeavesNoNewFile) {
     ASSERT_TRUE(rewrite(table));
     const std::string goodPeople = dir.read("INDIV2.NEW");
     const std::string goodCouples = dir.read("MARR2.NEW");
-    testing::FaultFileSystem counting(posixFileSystem());
+    testing::FaultFileSystem counting(systemFileSystem());
     ASSERT_TRUE(rewrite(table, counting));
     const long operations = counting.operationCount();
     ASSERT_GT(operations, 10);
@@ -313,7 +313,7 @@ TEST_F(RecordRewriteTest, AFailedOperationLeavesNoNewFile) {
         for (bool shortWrite : {false, true}) {
             std::filesystem::remove(dir.file("INDIV2.NEW"));
             std::filesystem::remove(dir.file("MARR2.NEW"));
-            testing::FaultFileSystem fs(posixFileSystem());
+            testing::FaultFileSystem fs(systemFileSystem());
             if (shortWrite) {
                 fs.shortWriteAt(k);
             } else {

@@ -33,7 +33,7 @@ TEST(NewDatabaseSet, GoingWithoutReleaseRemovesEveryFileInWhateverStateItIs) {
     TempDir dir;
     dir.write("KEEP.DAT", "x");
     {
-        NewDatabaseSet set(DataDirectory(posixFileSystem(), dir.path()));
+        NewDatabaseSet set(DataDirectory(systemFileSystem(), dir.path()));
         writeAllThree(set);
         EXPECT_EQ(dir.names(),
                   (std::vector<std::string>{"INDIV2.NEW", "KEEP.DAT", "MARR2.NEW", "NAME2.NEW"}));
@@ -43,11 +43,11 @@ TEST(NewDatabaseSet, GoingWithoutReleaseRemovesEveryFileInWhateverStateItIs) {
 
 TEST(NewDatabaseSet, AFailedFinishRemovesTheWholeSetAndAbandonIsIdempotent) {
     TempDir dir;
-    NewDatabaseSet set(DataDirectory(posixFileSystem(), dir.path()));
+    NewDatabaseSet set(DataDirectory(systemFileSystem(), dir.path()));
     writeAllThree(set);
     // MARR2.NEW is removed under the set, so its sync fails.
     ASSERT_TRUE(set.recordWriter(RecordKind::marriage).complete());
-    ASSERT_TRUE(posixFileSystem().remove(dir.file("MARR2.NEW")));
+    ASSERT_TRUE(systemFileSystem().remove(dir.file("MARR2.NEW")));
     EXPECT_FALSE(set.finish());
     EXPECT_TRUE(dir.names().empty());
     dir.write("NAME2.NEW", "not the set's");
@@ -58,14 +58,14 @@ TEST(NewDatabaseSet, AFailedFinishRemovesTheWholeSetAndAbandonIsIdempotent) {
 TEST(NewDatabaseSet, ReleasedFilesStayAndAnExistingSetIsRemovedByName) {
     TempDir dir;
     {
-        NewDatabaseSet set(DataDirectory(posixFileSystem(), dir.path()));
+        NewDatabaseSet set(DataDirectory(systemFileSystem(), dir.path()));
         writeAllThree(set);
         ASSERT_TRUE(set.recordWriter(RecordKind::marriage).complete());
         ASSERT_TRUE(set.finish());
         set.release();
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.NEW", "MARR2.NEW", "NAME2.NEW"}));
-    NewDatabaseSet::existing(DataDirectory(posixFileSystem(), dir.path())).abandon();
+    NewDatabaseSet::existing(DataDirectory(systemFileSystem(), dir.path())).abandon();
     EXPECT_TRUE(dir.names().empty());
 }
 
