@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "cli/command_line.h"
@@ -24,15 +23,14 @@ TEST_F(ListCommandTest, ListsInOneProcessLeaveNothingInTheStore) {
     rotationDatabase().copyInto(dir.path());
     std::string first;
     for (int i = 0; i < 12; ++i) {
-        char* text = nullptr;
-        std::size_t size = 0;
-        std::FILE* out = open_memstream(&text, &size);
+        std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         const int rc = cli::runCommandLine({"--list", dir.path()}, systemFileSystem(), out, err);
+        std::string listed;
+        std::rewind(out);
+        for (int c; (c = std::fgetc(out)) != EOF;) listed += static_cast<char>(c);
         std::fclose(out);
         std::fclose(err);
-        const std::string listed(text, size);
-        std::free(text);
         ASSERT_EQ(rc, 0) << "list " << i + 1;
         if (i == 0) first = listed;
         EXPECT_EQ(listed, first) << "list " << i + 1;

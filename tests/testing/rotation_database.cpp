@@ -11,7 +11,6 @@
 #include "cli/command_line.h"
 #include "db/data_directory.h"
 #include "rotation/rotation_journal.h"
-#include "testing/program.h"
 #include "util/file_system.h"
 
 namespace tolmir::testing {
@@ -41,10 +40,12 @@ RotationDatabase make() {
     static TempDir home;  // lives for the whole test program
     const std::string source = home.makeDirectory("source");
     const std::string edits = home.file("edits.txt");
-    const ProgramResult gen =
-        runProgram(TOLMIR_GEN_BINARY, {"--seed", "7", "--names", "24", "--individuals", "60",
-                                       "--marriages", "20", "--edits", edits, "6", source});
-    if (gen.exitCode != 0) throw std::runtime_error("tolmir-gen failed: " + gen.err);
+    // Through the shell, not runProgram: this database is made for the Windows build's
+    // tests too, which have no child processes of their own.
+    const std::string command = std::string(TOLMIR_GEN_BINARY) +
+                                " --seed 7 --names 24 --individuals 60 --marriages 20 --edits " +
+                                edits + " 6 " + source + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("tolmir-gen failed");
 
     RotationDatabase db;
     db.edits = edits;
