@@ -193,10 +193,11 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
 }
 
 Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
-                   bool* committed) {
+                   bool* committed, NewFiles kind) {
     *committed = false;
     FileSystem& fs = directory.fs();
     RotationJournal journal;
+    journal.newFilesCopyOld = kind == NewFiles::copiesOfOld;
     std::vector<std::string> newFiles;
     std::vector<DirectoryEntry> entries;
     Status s = fs.listDirectory(directory.path(), &entries);

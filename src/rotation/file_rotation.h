@@ -48,7 +48,12 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
 // too is the journal kept (*committed true): the next start finishes the replacement. A
 // .DAT file that is missing (a first run into an empty output directory) just gets no
 // .OLD.
+//
+// With NewFiles::copiesOfOld (a restore) the journal says so, and an undo puts each .NEW
+// whose .OLD a rename replaced back as that .OLD instead of removing it: no failure
+// loses the .OLD set either (rollForward).
+enum class NewFiles { made, copiesOfOld };
 Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
-                   bool* committed);
+                   bool* committed, NewFiles newFiles = NewFiles::made);
 
 }  // namespace tolmir

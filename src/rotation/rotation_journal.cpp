@@ -12,6 +12,7 @@ namespace tolmir {
 namespace {
 
 constexpr const char* firstLine = "TOLMIR.JNL 2\n";
+constexpr const char* restoreLine = "restore\n";
 
 std::string hex8(std::uint32_t value) {
     char text[9];
@@ -70,6 +71,7 @@ JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFil
 
 std::string encodeJournal(const RotationJournal& journal) {
     std::string text = firstLine;
+    if (journal.newFilesCopyOld) text += restoreLine;
     for (const JournalSet& set : journal.sets) text += setLine(set);
     return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
 }
@@ -87,7 +89,12 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
         return false;
     // The three sets, in the order of the renames, each once.
     RotationJournal parsed;
-    std::istringstream lines(bytes.substr(head.size(), sum - head.size()));
+    std::size_t body = head.size();
+    if (bytes.compare(body, std::string(restoreLine).size(), restoreLine) == 0) {
+        parsed.newFilesCopyOld = true;
+        body += std::string(restoreLine).size();
+    }
+    std::istringstream lines(bytes.substr(body, sum - body));
     std::string line;
     while (std::getline(lines, line)) {
         JournalSet set;

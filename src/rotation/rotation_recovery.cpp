@@ -141,6 +141,13 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
                                "the database files, and finishing the replacement failed: " +
                                s.message());
     if (!s) return s;
+    if (end == RollForwardEnd::undone) {
+        done->push_back(std::string(journalName) +
+                        " showed that the undo of an earlier --restore, after a rename failed, "
+                        "was interrupted; the undo has been finished: the database files and "
+                        "the .OLD set are as they were before that --restore");
+        return Status::ok();
+    }
     std::vector<std::string> dats, olds;
     for (const JournalSet& set : journal.sets) {
         dats.push_back(set.dat);

@@ -111,13 +111,6 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
                  (!set.count(old) || set.at(old) == oldSet.at(old));
     }
     if (undone) return "undone";
-    bool newOldGone = true;
-    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
-        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
-        newOldGone = newOldGone && set.count(dat) && set.at(dat) == newSet.at(dat) &&
-                     (!set.count(old) || set.at(old) == newSet.at(old));
-    }
-    if (newOldGone) return "new, .OLD gone";
     return "neither set: " + describe(set);
 }
 
@@ -173,8 +166,7 @@ RotatingCommand inPlaceRun() {
 }
 
 RotatingCommand restoreAfterRun() {
-    return {"restore",       rotationDatabase().afterRun, {"--restore"}, "new", "restored",
-            "new, .OLD gone"};
+    return {"restore", rotationDatabase().afterRun, {"--restore"}, "new", "restored", "new"};
 }
 
 }  // namespace tolmir::testing

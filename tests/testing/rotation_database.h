@@ -31,9 +31,8 @@ struct RotationDatabase {
     void copyRunInto(const std::string& dir) const;
     // "old", "new", "restored" (after a --restore of the new set), "undone" (the .DAT
     // files are the old ones and each .OLD is the one of the earlier run or missing, as an
-    // undone rotation leaves them: the rename it undid had replaced it), "new, .OLD gone"
-    // (the same for an undone --restore of the new set), or what the directory holds
-    // instead.
+    // undone rotation leaves them: the rename it undid had replaced it), or what the
+    // directory holds instead. An undone --restore leaves "new": both of its sets whole.
     std::string whichSet(const std::string& dir) const;
 };
 
