@@ -83,12 +83,19 @@ class NameRun {
 
         // A rotation that an earlier run committed but did not finish must be finished
         // (recoverInterruptedRotation) before this run writes .NEW files over its own.
-        for (const DataDirectory* dir : {&data_, &target_})
-            if (fs.kindOf(dir->pathOf(journalName)) != FileKind::missing)
+        for (const DataDirectory* dir : {&data_, &target_}) {
+            std::string journal;
+            s = dir->findPath(journalName, &journal);
+            int error = 0;
+            const FileKind kind = s ? fs.kindOf(journal, &error) : FileKind::missing;
+            if (s && error != 0) s = fileFailure("examine", journal, error);
+            if (!s) return failedWith(s);
+            if (kind != FileKind::missing)
                 return failedWith(Status::refused(
-                    dir->pathOf(journalName) +
+                    journal +
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
+        }
 
         // Before the first read: another program that writes to the database while this run
         // works on it must not have its work silently dropped by the rotation.

@@ -153,7 +153,11 @@ Status writeJournal(const DataDirectory& directory, const RotationJournal& journ
 
 Status readJournal(const DataDirectory& directory, JournalState* state, RotationJournal* journal) {
     FileSystem& fs = directory.fs();
-    const std::string path = directory.pathOf(journalName);
+    // By the name it has: one that a failed listing turned into the capital spelling could
+    // be taken for no journal at all.
+    std::string path;
+    Status found = directory.findPath(journalName, &path);
+    if (!found) return found;
     int error = 0;
     if (fs.kindOf(path, &error) == FileKind::missing) {
         *state = JournalState::missing;

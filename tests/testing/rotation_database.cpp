@@ -125,8 +125,8 @@ std::string leftovers(const std::string& dir) {
     return found;
 }
 
-void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
-                        bool torn) {
+void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames, bool torn,
+                        bool lowerCase) {
     db.copyInto(dir);
     RotationJournal journal;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
@@ -147,6 +147,18 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
         if (std::rename(from.c_str(), to.c_str()) != 0)
             throw std::runtime_error("cannot rename " + from);
     }
+    if (!lowerCase) return;
+    auto lower = [](std::string name) {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    };
+    for (const auto& [name, bytes] : readFiles(dir)) sfs::rename(dir + name, dir + lower(name));
+    for (JournalSet& set : journal.sets)
+        for (std::string* name : {&set.dat, &set.newer, &set.old}) *name = lower(*name);
+    std::string text = encodeJournal(journal);
+    if (torn) text.resize(text.size() / 2);
+    writeFiles(dir, {{lower(journalName), text}});
 }
 
 const RotationDatabase& rotationDatabase() {

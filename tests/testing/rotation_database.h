@@ -56,9 +56,11 @@ RotatingCommand restoreAfterRun();
 // Writes into `dir` what a rotation of the database leaves when it stops after its first
 // `renames` renames (0 to 6, in their order: NAME2.DAT to NAME2.OLD, NAME2.NEW to
 // NAME2.DAT, then INDIV2's two, then MARR2's): the .NEW files of the new set not yet
-// renamed, and the journal, whole, or with `torn` cut off half way.
+// renamed, and the journal, whole, or with `torn` cut off half way. With `lowerCase`
+// every file's name is in small letters, as on a disk copied from an old machine, and the
+// journal records those names.
 void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
-                        bool torn = false);
+                        bool torn = false, bool lowerCase = false);
 
 // The plain names of what a run must not leave behind once recovery ran: .NEW files and
 // the journal, in any letter case. Empty when there are none.
