@@ -5,8 +5,15 @@
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
 #include "interactive/interactive_program.h"
+#include "util/standard_streams.h"
 
 int main(int argc, char** argv) {
+    // Before any file is opened, so that none of them can become descriptor 0, 1 or 2.
+    if (!tolmir::openClosedStandardDescriptors()) {
+        std::fputs("tolmir: cannot open /dev/null for a closed standard descriptor\n", stderr);
+        return 1;
+    }
+    tolmir::ignoreBrokenPipes();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (tolmir::cli::selectsCommandLine(args)) return tolmir::cli::runCommandLine(args);
     tolmir::SpellingRules rules;

@@ -6,7 +6,9 @@
 #include "cli/edits_editor.h"
 #include "cli/edits_file.h"
 #include "cli/file_restore.h"
+#include "cli/nameless_file.h"
 #include "db/data_directory.h"
+#include "db/system_files.h"
 #include "pipeline/name_run.h"
 #include "rotation/rotation_recovery.h"
 #include "support/control_block.h"
@@ -46,9 +48,10 @@ Status checkDirectories(FileSystem& fs, const CliOptions& options) {
     return s;
 }
 
-// Finishes or discards a rotation an earlier run left in the data directory and in the
-// output directory, first of all: before this run reads anything, its EDITS file
-// included, so that a refusal for any other reason still leaves both directories whole.
+// Refuses a file of the system that is not a regular file, then finishes or discards a
+// rotation an earlier run left in the data directory and in the output directory, first
+// of all: before this run reads anything, its EDITS file included, so that a refusal for
+// any other reason still leaves both directories whole.
 // A path that is not a directory is left to the checks that follow; one that cannot be
 // examined ends the run, or a rotation to finish could go unseen.
 Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& view) {
@@ -58,7 +61,8 @@ Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& vi
         const FileKind kind = fs.kindOf(dir, &error);
         if (error != 0) return fileFailure("examine", dir, error);
         if (kind != FileKind::directory) return Status::ok();
-        return recoverInterruptedRotation(DataDirectory(fs, dir), &done);
+        Status s = checkSystemFilesAreRegular(DataDirectory(fs, dir));
+        return s ? recoverInterruptedRotation(DataDirectory(fs, dir), &done) : s;
     };
     Status s = recover(options.directory);
     if (s && !options.inPlace) s = recover(options.outputDir);
@@ -76,6 +80,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     Status s = recoverDirectories(baseFs, options, view);
     if (s) s = readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (s) s = checkDirectories(fs, options);
+    if (s) s = refuseNamelessFile(fs, DataDirectory(fs, options.directory).pathOf("NAME2.DAT"));
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
     // Putting files back must work after a signal too.
@@ -117,6 +122,15 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
         view.reportFailure(result.status);
         return 1;
     }
+    // Fields that named no name are 0 in the new files: the user is told how many, per file.
+    const std::pair<const char*, std::int64_t> zeroed[] = {
+        {"INDIV2.DAT", result.zeroedFields.individual},
+        {"MARR2.DAT", result.zeroedFields.marriage}};
+    for (const auto& [file, count] : zeroed)
+        if (count > 0)
+            view.showMessage({std::string(file) + ": " + std::to_string(count) +
+                              (count == 1 ? " name field" : " name fields") +
+                              " above the name count set to 0"});
     std::string where =
         options.inPlace ? options.directory + ", the old files kept as .OLD" : options.outputDir;
     view.showMessage({"TOLMIR has finished: " + std::to_string(result.changeCount) +

@@ -313,7 +313,11 @@ const char* helpText() {
            "In the name list editor F3 shows the similar spellings of the current name and F4\n"
            "moves to the next of them.\n"
            "\n"
-           "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage.\n";
+           "The database files and tolmir's own files beside them must be regular files,\n"
+           "not links. EDITS may be a pipe (/dev/stdin, <(...)): it is read to its end.\n"
+           "\n"
+           "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage,\n"
+           "141 standard output a pipe that was closed.\n";
 }
 
 }  // namespace tolmir::cli

@@ -7,10 +7,12 @@
 #include "cli/cli_options.h"
 #include "cli/edits_run.h"
 #include "cli/list_command.h"
-#include "cli/similar_command.h"
 #include "cli/restore_command.h"
+#include "cli/similar_command.h"
+#include "cli/standard_output.h"
 #include "cli/stderr_run_view.h"
 #include "db/data_directory.h"
+#include "db/system_files.h"
 #include "rotation/rotation_recovery.h"
 #include "util/file_system.h"
 
@@ -18,8 +20,9 @@ namespace tolmir::cli {
 
 namespace {
 
-// Before --list and --check read the database: a rotation an earlier run left half done
-// is finished or discarded. False when the directory is not one whole set.
+// Before --list and --check read the database: its files must be regular files, and a
+// rotation an earlier run left half done is finished or discarded. False when the
+// directory is not one whole set of regular files.
 bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* err) {
     int error = 0;
     if (fs.kindOf(directory, &error) != FileKind::directory && error == 0)
@@ -30,26 +33,15 @@ bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* e
         return false;
     }
     std::vector<std::string> done;
-    Status s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
+    Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
+    if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
     for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
     if (!s) std::fprintf(err, "tolmir: %s\n", s.message().c_str());
     return s.isOk();
 }
 
-}  // namespace
-
-int runCommandLine(const std::vector<std::string>& args) {
-    return runCommandLine(args, posixFileSystem(), stdout, stderr);
-}
-
-int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out,
-                   std::FILE* err) {
-    CliOptions options;
-    Status s = parseCliOptions(args, &options);
-    if (!s) {
-        std::fprintf(err, "tolmir: %s\n%s", s.message().c_str(), usageLine());
-        return 2;
-    }
+int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::FILE* err,
+               StderrRunView& view, int* outputError) {
     switch (options.command) {
         case Command::help:
             std::fputs(helpText(), out);
@@ -62,24 +54,50 @@ int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FI
             return runCheck(fs, options.directory, out, err);
         case Command::restore:
             return runRestore(fs, options.directory, err);
-        case Command::list: {
+        case Command::list:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
-            StderrRunView view(err, isTerminal(err));
-            return runList(fs, options, view, out);
-        }
-        case Command::apply: {
-            StderrRunView view(err, isTerminal(err));
+            return runList(fs, options, view, out, outputError);
+        case Command::apply:
             return runApply(fs, options, view);
-        }
-        case Command::similar: {
+        case Command::similar:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
-            StderrRunView view(err, isTerminal(err));
-            return runSimilar(fs, options, view, out);
-        }
+            return runSimilar(fs, options, view, out, outputError);
         case Command::edits:
             return runEditsRun(fs, options, err);
     }
     return 2;
+}
+
+// Every command ends by making sure that what it wrote to `out` got there.
+int run(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out, std::FILE* err,
+        bool closeOutput) {
+    CliOptions options;
+    Status s = parseCliOptions(args, &options);
+    if (!s) {
+        std::fprintf(err, "tolmir: %s\n%s", s.message().c_str(), usageLine());
+        if (closeOutput) std::fclose(out);
+        return 2;
+    }
+    StderrRunView view(err, isTerminal(err));
+    int outputError = 0;
+    int status = runCommand(options, fs, out, err, view, &outputError);
+    if (outputError == 0) {
+        outputError = unwrittenOutput(out, closeOutput);
+    } else if (closeOutput) {
+        std::fclose(out);  // the failure is known already
+    }
+    return outputError == 0 ? status : outputFailure(outputError, view);
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args) {
+    return run(args, posixFileSystem(), stdout, stderr, true);
+}
+
+int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out,
+                   std::FILE* err) {
+    return run(args, fs, out, err, false);
 }
 
 }  // namespace tolmir::cli

@@ -81,21 +81,9 @@ Status parseEdits(std::string_view text, const std::string& shownName, TextEncod
 
 Status readEditsFile(FileSystem& fs, const std::string& path, TextEncoding encoding,
                      std::vector<EditAction>* actions) {
-    std::unique_ptr<File> file;
-    Status s = fs.openRead(path, &file);
-    std::uint64_t size = 0;
-    if (s) s = file->size(&size);
+    // A pipe (/dev/stdin, <(...)) has no size to go by: what counts is all it gives.
     std::string text;
-    if (s) {
-        text.resize(static_cast<std::size_t>(size));
-        std::size_t got = 0;
-        s = file->readAt(0, text.data(), text.size(), &got);
-        text.resize(got);
-    }
-    if (file) {
-        Status closed = file->close();
-        if (s) s = closed;
-    }
+    Status s = fs.readInput(path, &text);
     if (!s) return s;
     return parseEdits(text, path, encoding, actions);
 }

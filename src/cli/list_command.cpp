@@ -1,8 +1,10 @@
 #include "cli/list_command.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "cli/nameless_file.h"
 #include "db/data_directory.h"
 #include "db/name_file_reader.h"
 #include "pipeline/dictionary.h"
@@ -26,6 +28,7 @@ bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& 
     view.announcePhase("Gathering information");
     NameFileReader reader;
     if (s) s = reader.open(fs, data.pathOf("NAME2.DAT"));
+    if (s) s = refuseNamelessFile(data.pathOf("NAME2.DAT"), reader.count());
     if (!s) {
         view.reportFailure(s);
         return false;
@@ -68,7 +71,8 @@ bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& 
     return true;
 }
 
-int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
+int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out,
+            int* outputError) {
     ControlBlock cb;
     NameTable table;
     if (!alphabetisedNames(fs, options, cb, view, &table, nullptr)) return 1;
@@ -80,8 +84,10 @@ int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE*
         lines += std::to_string(position) + '\t' + std::to_string(entry.usageCount) + '\t' +
                  outwardText(trimmedName(entry), options.encoding) + '\n';
     }
-    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
-        view.reportFailure(Status::ioError("cannot write the list to standard output"));
+    // One write: the first failure, a closed pipe say, ends it.
+    errno = 0;
+    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) {
+        *outputError = errno != 0 ? errno : EIO;
         return 1;
     }
     return 0;

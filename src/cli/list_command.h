@@ -13,8 +13,10 @@
 namespace tolmir::cli {
 
 // Writes "position<TAB>count<TAB>name" lines to `out` only when the whole run succeeds;
-// nothing is written to disk. Answers the exit status.
-int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out);
+// nothing is written to disk. Answers the exit status; when writing to `out` failed, 1
+// with the system's error number in *outputError, for the caller to report.
+int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out,
+            int* outputError);
 
 // The phases of a run up to the name list editor: loading with the spelling rules,
 // counting, alphabetising and the dictionary; the list --list shows. Answers false when

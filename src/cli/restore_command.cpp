@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/system_files.h"
 #include "rotation/old_set_restore.h"
 #include "rotation/rotation_recovery.h"
 #include "util/stop_signals.h"
@@ -24,7 +25,8 @@ int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err)
         return 1;
     }
     std::vector<std::string> done;
-    Status s = recoverInterruptedRotation(DataDirectory(baseFs, directory), &done);
+    Status s = checkSystemFilesAreRegular(DataDirectory(baseFs, directory));
+    if (s) s = recoverInterruptedRotation(DataDirectory(baseFs, directory), &done);
     for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
     StoppableFileSystem fs(baseFs);
     bool committed = false;

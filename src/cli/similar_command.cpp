@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "cli/list_command.h"
@@ -139,7 +140,8 @@ std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::Co
     return text;
 }
 
-int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out) {
+int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out,
+               int* outputError) {
     // A file that may not be written is refused before the long work, and checked again
     // when it is written.
     if (!options.suggestPath.empty()) {
@@ -175,8 +177,10 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
         }
     }
     const std::string lines = similarLines(groups, options.encoding);
-    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fflush(out) != 0) {
-        view.reportFailure(Status::ioError("cannot write the groups to standard output"));
+    // One write, as --list's: the first failure ends it.
+    errno = 0;
+    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) {
+        *outputError = errno != 0 ? errno : EIO;
         return 1;
     }
     return 0;

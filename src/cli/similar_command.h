@@ -15,8 +15,11 @@
 namespace tolmir::cli {
 
 // Writes "group<TAB>code<TAB>count<TAB>name" lines to `out` only when the whole run
-// succeeds; with --suggest writes the EDITS file too. Answers the exit status.
-int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out);
+// succeeds; with --suggest writes the EDITS file too. Answers the exit status; when
+// writing to `out` failed, 1 with the system's error number in *outputError, for the
+// caller to report.
+int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out,
+               int* outputError);
 
 // The lines of the --similar output for the groups, names in `encoding`.
 std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding encoding);

@@ -4,6 +4,7 @@
 // arrive already translated into PC codes, the pointer as a cell and button bits.
 
 #include <cstdint>
+#include <vector>
 
 #include "console/screen_buffer.h"
 
@@ -34,9 +35,9 @@ class ConsoleBackend {
   public:
     virtual ~ConsoleBackend() = default;
 
-    // Brings the terminal up to date with the screen. While the program works (not
-    // waiting for input) a backend may skip frames so that drawing never slows a pass;
-    // a call made when the program waits for input is always shown.
+    // Brings the terminal up to date with the screen; `waitingForInput` when the program
+    // now waits for the user. Which frames come here is the console's choice
+    // (console/frames.h): every one that does is shown.
     virtual void present(const ScreenBuffer& screen, bool waitingForInput) = 0;
 
     // The oldest pending event, left in place. When none is pending, waits up to
@@ -44,6 +45,10 @@ class ConsoleBackend {
     virtual bool peekEvent(InputEvent* event, int timeoutMs) = 0;
     // Removes the oldest pending event.
     virtual void popEvent() = 0;
+    // Takes out of the pending events the pointer events the terminal has delivered so far
+    // (keys stay), for a screen just drawn: none of them can have been meant for it. A
+    // backend that delivers events only as they are looked at has none.
+    virtual void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) { (void)events; }
 
     // True when the terminal reports mouse support.
     virtual bool hasPointer() const = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/frames.h"
 #include "console/platform.h"
 
 namespace tolmir {
@@ -120,7 +121,7 @@ std::string readKey() {
     Platform& p = platform();
     KeyEvent key;
     if (!peekKey(&key, 0)) {
-        p.backend->present(p.screen, true);
+        presentScreen(Frame::waitingForInput);
         if (!peekKey(&key, kIdleWaitMs)) return {};
     }
     p.backend->popEvent();
@@ -142,7 +143,8 @@ int keyCode(std::string_view key) {
 void tone(int frequency, int ticks) {
     (void)frequency;  // a terminal has only its bell
     Platform& p = platform();
-    p.backend->present(p.screen, false);
+    // The beep and its pause belong to what the screen shows now.
+    presentScreen(Frame::mustShow);
     p.backend->bell();
     if (ticks > 0) p.clock->waitTicks(static_cast<std::uint32_t>(ticks));
 }

@@ -1,5 +1,8 @@
 #include "console/cp437.h"
 
+#include <climits>
+#include <cwchar>
+
 namespace tolmir {
 
 namespace {
@@ -137,6 +140,45 @@ bool utf8ToCp437(std::string_view text, std::string* out, Utf8Fault* fault) {
         at += length;
     }
     return true;
+}
+
+std::string localeToCp437(std::string_view text) {
+    std::string out;
+    std::mbstate_t state{};
+    std::size_t at = 0;
+    while (at < text.size()) {
+        wchar_t wide = 0;
+        const std::size_t used = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+            out += '?';
+            state = std::mbstate_t{};
+            ++at;
+            continue;
+        }
+        const int code = unicodeToCp437(static_cast<char32_t>(wide));
+        out += code >= 0 ? static_cast<char>(code) : '?';
+        at += used == 0 ? 1 : used;
+    }
+    return out;
+}
+
+std::string cp437ToLocale(std::string_view text) {
+    std::string out;
+    std::mbstate_t state{};
+    char bytes[MB_LEN_MAX];
+    for (char ch : text) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        // Typed text holds no control codes; a blank stands for any that slipped in.
+        const wchar_t wide = code < 32 ? L' ' : static_cast<wchar_t>(kGlyphs[code]);
+        const std::size_t length = std::wcrtomb(bytes, wide, &state);
+        if (length == static_cast<std::size_t>(-1)) {
+            out += '?';
+            state = std::mbstate_t{};
+        } else {
+            out.append(bytes, length);
+        }
+    }
+    return out;
 }
 
 }  // namespace tolmir

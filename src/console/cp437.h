@@ -18,6 +18,14 @@ std::string cp437ToUtf8(std::string_view text);
 // 128-255 (U+00A0 gives 255). -1 when code page 437 has no such character.
 int unicodeToCp437(char32_t ch);
 
+// Text of the system's own world (a path, a message naming one) in the locale's encoding,
+// as cell codes: a character code page 437 lacks, or a byte the locale cannot read, is "?".
+std::string localeToCp437(std::string_view text);
+
+// Cell codes (typed text) in the locale's encoding, for use as a path; a character the
+// locale cannot write is "?".
+std::string cp437ToLocale(std::string_view text);
+
 // Code page 437 text as UTF-8 for a file or a pipe: the screen's glyphs, except that 0
 // and 255, which the screen shows as blanks, are U+0000 and U+00A0, so that every code
 // comes back as itself through utf8ToCp437.

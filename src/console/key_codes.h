@@ -28,6 +28,10 @@ constexpr std::uint8_t ctrlLeft = 115;
 constexpr std::uint8_t ctrlRight = 116;
 constexpr std::uint8_t alt1 = 120;  // Alt+1 ... Alt+0 are 120 ... 129
 constexpr std::uint8_t alt0 = 129;
+// A key that means nothing to the program: an escape sequence no PC key matches, or a typed
+// character without a code page 437 form. No screen compares with it, so each answers it as
+// any key without a meaning (the error signal, the line editor's beep).
+constexpr std::uint8_t unknown = 255;
 // The mark of the grey keys of an enhanced keyboard (keypad Enter arrives as 224, 13).
 constexpr std::uint8_t grey = 224;
 

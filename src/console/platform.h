@@ -12,12 +12,19 @@
 
 namespace tolmir {
 
+// What the pacing of frames (console/frames.h) remembers.
+struct FrameState {
+    bool drawn = false;            // a frame has reached the backend
+    std::uint64_t lastMicros = 0;  // when the last one did
+};
+
 struct Platform {
     ScreenBuffer screen;
     ConsoleBackend* backend = nullptr;  // never null once installed
     Clock* clock = nullptr;
     std::uint8_t attribute = 7;  // the console's current colour pair
     PointerState pointer;        // kept by the input routines
+    FrameState frames;
 };
 
 // The current platform. Installed by the program's start-up or by a test.

@@ -14,6 +14,7 @@ void trackPointerEvent(PointerState& state, const PointerEvent& event) {
     state.row = std::clamp(event.row, state.top, std::max(state.top, state.bottom));
     state.column = std::clamp(event.column, state.left, std::max(state.left, state.right));
     state.buttons = buttons;
+    state.ignored = static_cast<std::uint8_t>(state.ignored & buttons);
 }
 
 }  // namespace tolmir

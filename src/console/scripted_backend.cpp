@@ -65,8 +65,28 @@ void ScriptedBackend::add(const Script& steps) {
     steps_.insert(steps_.end(), steps.begin(), steps.end());
 }
 
+void ScriptedBackend::deliver(const Script& steps) {
+    for (ScriptStep step : steps) {
+        step.delivered = true;
+        steps_.push_back(step);
+    }
+}
+
+void ScriptedBackend::takeDeliveredPointerEvents(std::vector<PointerEvent>* events) {
+    for (auto it = steps_.begin(); it != steps_.end();) {
+        if (it->delivered && it->type == ScriptStep::Type::event &&
+            it->event.type == InputEvent::Type::pointer) {
+            events->push_back(it->event.pointer);
+            it = steps_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void ScriptedBackend::present(const ScreenBuffer& screen, bool waitingForInput) {
     ++presents_;
+    lastPresented_ = screen;
     if (waitingForInput) {
         ++waitingPresents_;
         lastShown_ = screen;

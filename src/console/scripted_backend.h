@@ -31,6 +31,7 @@ struct ScriptStep {
     Type type = Type::event;
     InputEvent event;
     std::uint32_t ticks = 0;  // a pause's length
+    bool delivered = false;   // the terminal has delivered it already (see deliver())
 };
 using Script = std::vector<ScriptStep>;
 
@@ -59,12 +60,16 @@ class ScriptedBackend : public ConsoleBackend {
     // Appends the steps to the script.
     void add(std::initializer_list<Script> steps);
     void add(const Script& steps);
+    // Appends events that the terminal has delivered already, before the program looks:
+    // takeDeliveredPointerEvents hands out their pointer events.
+    void deliver(const Script& steps);
     // Steps not yet taken.
     std::size_t pending() const { return steps_.size(); }
 
     void present(const ScreenBuffer& screen, bool waitingForInput) override;
     bool peekEvent(InputEvent* event, int timeoutMs) override;
     void popEvent() override;
+    void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) override;
     bool hasPointer() const override { return pointer_; }
     void bell() override { ++bells_; }
 
@@ -74,6 +79,8 @@ class ScriptedBackend : public ConsoleBackend {
     int waitingPresents() const { return waitingPresents_; }
     // The screen as it was last shown while the program waited for input.
     const ScreenBuffer& lastShown() const { return lastShown_; }
+    // The screen as it was last presented, waiting or not.
+    const ScreenBuffer& lastPresented() const { return lastPresented_; }
 
   private:
     // Drops pauses that are over; true when an event is at the front.
@@ -89,6 +96,7 @@ class ScriptedBackend : public ConsoleBackend {
     int presents_ = 0;
     int waitingPresents_ = 0;
     ScreenBuffer lastShown_;
+    ScreenBuffer lastPresented_;
 };
 
 }  // namespace tolmir

@@ -13,7 +13,7 @@ constexpr const char* changeListName = "CHANGES.LST";
 
 Status openChangeList(const DataDirectory& directory, ChangeList* list) {
     list->close();
-    return directory.fs().openReadWrite(directory.pathOf(changeListName), &list->file_);
+    return directory.fs().create(directory.pathOf(changeListName), &list->file_);
 }
 
 Status ChangeList::readChange(std::int32_t r, std::int32_t* subject, std::int32_t* replacement) {

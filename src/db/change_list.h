@@ -1,9 +1,8 @@
 #pragma once
 // CHANGES.LST: this run's pending changes, 4-byte records numbered from 1 with no
-// header. Which records count is held in memory (the change count), so a file left
-// over from an interrupted run is reused as it stands: records beyond the count are
-// never read. Records go straight to the file, so that every handle on it sees what
-// another one wrote.
+// header. Which records count is held in memory (the change count). A file left over
+// from an interrupted run is replaced by a fresh one, never written through: it might be
+// a link, or a second name of some other file. Records go straight to the file.
 
 #include <cstdint>
 #include <memory>
@@ -29,8 +28,8 @@ class ChangeList {
     std::unique_ptr<File> file_;
 };
 
-// Opens the data directory's change list for reading and writing, creating it when it
-// is missing; an existing file keeps its content.
+// Creates the data directory's change list afresh (FileSystem::create) and opens it for
+// reading and writing.
 Status openChangeList(const DataDirectory& directory, ChangeList* list);
 
 // Deletes the data directory's change list when there is one.

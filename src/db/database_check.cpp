@@ -70,13 +70,13 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
     if (size < needed)
         findings.problem(label + ": the header count " + std::to_string(count) + " needs " +
                          std::to_string(needed) + " bytes, the file has " + std::to_string(size));
-    // Records past the count are never read, so a rewrite leaves them out: worth knowing
-    // before a damaged header costs a database its records.
-    if (size >= needed + recordSize)
-        findings.warning(label + ": the file holds " +
-                         std::to_string((size - needed) / recordSize) +
-                         " whole records beyond its header count " + std::to_string(count) +
-                         "; a rewrite keeps only the counted records");
+    // Records past the count mean a damaged header: a run refuses the file.
+    if (size >= needed + recordSize) {
+        const std::uint64_t extra = (size - needed) / recordSize;
+        findings.problem(label + " holds " + std::to_string(extra) +
+                         (extra == 1 ? " whole record" : " whole records") + " beyond the " +
+                         std::to_string(count) + " its header counts; its header is damaged");
+    }
 
     // The records that are present are checked even when the file is short.
     std::uint64_t present = size / recordSize == 0 ? 0 : size / recordSize - 1;

@@ -30,6 +30,17 @@ Status RecordFileReader::open(FileSystem& fs, const std::string& path, RecordKin
         s = Status::badData(path + " is shorter than its header says: the header counts " +
                             std::to_string(count) + " records, the file holds " +
                             std::to_string(held - 1));
+    // Records past the count would be left out of a rewrite: a count damaged into 0 or
+    // into text would silently delete them all. A partial record at the end (an append
+    // torn off) is no record and stays ignored.
+    if (s && held > static_cast<std::uint64_t>(count) + 1) {
+        const std::uint64_t extra = held - 1 - static_cast<std::uint64_t>(count);
+        s = Status::badData(path + " holds " + std::to_string(extra) +
+                            (extra == 1 ? " whole record" : " whole records") + " beyond the " +
+                            std::to_string(count) +
+                            " its header counts; its header is damaged, and a rewrite would "
+                            "drop them");
+    }
     if (!s) {
         file_.reset();
         return s;

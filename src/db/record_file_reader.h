@@ -1,8 +1,8 @@
 #pragma once
 // Reads INDIV2.DAT or MARR2.DAT: the header record, then the records 1 to the header's
 // count, streamed in large blocks. Refused before any record is handed out, naming the
-// file: a missing file, one too short for its header record, a negative count and a
-// file shorter than its count says.
+// file: a missing file, one too short for its header record, a negative count, a file
+// shorter than its count says and one holding whole records beyond its count.
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,11 @@
 #include "input/pointer.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "console/frames.h"
 #include "console/platform.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 
@@ -37,14 +40,15 @@ int reportPointer(ControlBlock& cb) {
         cb.eventChar = 1;
         return 0;
     }
-    int buttons = state.buttons;
+    int buttons = state.buttons & ~state.ignored;
     if (state.swapped) buttons = (buttons & ~3) | ((buttons & 1) << 1) | ((buttons >> 1) & 1);
     cb.eventLeft = static_cast<std::int16_t>(buttons & 1);
     cb.eventRight = static_cast<std::int16_t>(buttons & 2);
-    cb.rawButtons = static_cast<std::int16_t>(state.buttons);
+    const int raw = state.buttons & ~state.ignored;
+    cb.rawButtons = static_cast<std::int16_t>(raw);
     cb.eventCode = static_cast<std::int16_t>(state.column);
     cb.eventChar = static_cast<std::int16_t>(state.row);
-    return state.buttons;
+    return raw;
 }
 
 int readPointer(ControlBlock& cb) {
@@ -71,18 +75,31 @@ int pointerShown() {
 void waitButtonsReleased() {
     Platform& p = platform();
     if (!p.pointer.present) return;
-    while (p.pointer.buttons != 0) {
+    while ((p.pointer.buttons & ~p.pointer.ignored) != 0) {
+        // A release may not come (nor a key, while a too small window holds the input
+        // back): a stop signal ends the wait, so that the run can end.
+        if (stopSignal() != 0) return;
         bool keyWaiting = false;
         if (takePointerEvent(0, &keyWaiting)) continue;
         if (!keyWaiting) {
-            p.backend->present(p.screen, true);
+            presentScreen(Frame::waitingForInput);
             if (takePointerEvent(kIdleWaitMs, &keyWaiting)) continue;
         }
         if (keyWaiting) {
-            p.pointer.buttons = 0;
+            p.pointer.ignored = p.pointer.buttons;
             return;
         }
     }
+}
+
+void ignoreEarlierPresses() {
+    Platform& p = platform();
+    // Clicks made while something else was shown (a long phase, the request to enlarge the
+    // window) are waiting unread: taken now, they only bring the buttons' state up to date.
+    std::vector<PointerEvent> delivered;
+    p.backend->takeDeliveredPointerEvents(&delivered);
+    for (const PointerEvent& event : delivered) trackPointerEvent(p.pointer, event);
+    p.pointer.ignored = p.pointer.buttons;
 }
 
 void confinePointer(const ControlBlock& cb) {

@@ -24,8 +24,15 @@ void hidePointer();
 int pointerShown();
 
 // Returns when no button is down. A key that arrives meanwhile ends the wait too: a
-// terminal can lose a release, and the key would otherwise be stuck behind the wait.
+// terminal can lose a release, and the key would otherwise be stuck behind the wait; the
+// buttons still held are then ignored until they are released. A stop signal ends it too.
 void waitButtonsReleased();
+
+// For a screen that has just been drawn: the clicks the terminal has delivered meanwhile and
+// the buttons held now were made for what was shown before. The clicks are taken without
+// acting; the held buttons read as up until they are released, and their moves and release
+// mean nothing here.
+void ignoreEarlierPresses();
 
 // Keeps the pointer inside boxTop..boxBottom, boxLeft..boxRight: presses outside are
 // ignored, as if the pointer could not be there.

@@ -1,6 +1,7 @@
 #include "input/poll_input.h"
 
 #include "console/console.h"
+#include "console/frames.h"
 #include "console/key_codes.h"
 #include "console/platform.h"
 #include "input/pointer.h"
@@ -56,7 +57,7 @@ void pollInput(ControlBlock& cb, std::string& key) {
     key.clear();
     InputEvent event;
     if (!p.backend->peekEvent(&event, 0)) {
-        p.backend->present(p.screen, true);
+        presentScreen(Frame::waitingForInput);
         p.backend->peekEvent(&event, kIdleWaitMs);
     }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/frames.h"
 #include "console/platform.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
@@ -204,7 +205,7 @@ class ScrollBarRun {
             }
             InputEvent event;
             if (!p.backend->peekEvent(&event, 0)) {
-                p.backend->present(p.screen, true);
+                presentScreen(Frame::waitingForInput);
                 p.backend->peekEvent(&event, kIdleWaitMs);
             } else if (event.type == InputEvent::Type::key) {
                 endHold = true;  // the key is for the caller; the time is as good as up
@@ -223,7 +224,7 @@ class ScrollBarRun {
         Platform& p = platform();
         InputEvent event;
         if (!p.backend->peekEvent(&event, 0)) {
-            p.backend->present(p.screen, true);
+            presentScreen(Frame::waitingForInput);
             p.backend->peekEvent(&event, kIdleWaitMs);
         }
         return readInputState(cb_);

@@ -1,11 +1,7 @@
 #include "interactive/interactive_program.h"
 
-#include <langinfo.h>
-
 #include <cstdio>
-#include <cstring>
 
-#include "console/cp437.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_session.h"
@@ -18,13 +14,8 @@
 namespace tolmir {
 namespace {
 
-// The lines as the screen showed them: code page 437 glyphs in a UTF-8 terminal.
 void printKeptLines(std::FILE* stream) {
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    for (const std::string& line : keptLines()) {
-        const std::string shown = utf8 ? cp437ToUtf8(line) : line;
-        std::fprintf(stream, "%s\n", shown.c_str());
-    }
+    for (const std::string& line : printedKeptLines()) std::fprintf(stream, "%s\n", line.c_str());
     std::fflush(stream);
 }
 

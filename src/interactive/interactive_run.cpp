@@ -39,7 +39,7 @@ ListStep guarded(const ListStep& step) {
 int closeWith(FileSystem& fs, const std::string& directory, int exitStatus) {
     Status closed = closeRun(fs, directory);
     if (!closed) {
-        keepLine(closed.message());
+        keepLocaleLine(closed.message());
         if (exitStatus == 0) exitStatus = 1;
     }
     // A signal that came during the closing step itself is answered all the same.
@@ -119,7 +119,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
                 return closeWith(fs, directory, 1);
             }
             showFinishText(directory);
-            if (!result.status) keepLine(result.status.message());
+            if (!result.status) keepLocaleLine(result.status.message());
             // A signal held off during the rotation is answered once it is done.
             return closeWith(fs, directory,
                              !result.status           ? 1

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_session.h"
 #include "interactive/screen_run_view.h"
@@ -31,6 +33,8 @@ bool readTypedLine(std::string* line) {
     for (;;) {
         if (terminationRequested()) return false;
         const std::string key = readKey();
+        // A character without a code page 437 form is not silently lost.
+        if (keyCode(key) == 256 * scan::unknown) tone(999, 1);
         if (key.size() != 1) continue;
         const auto ch = static_cast<unsigned char>(key[0]);
         if (ch == 13) return true;
@@ -81,8 +85,9 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
             writeAtCursor("Location of NAME2.DAT: ", false);
             std::string typed;
             if (!readTypedLine(&typed)) return false;
-            std::replace(typed.begin(), typed.end(), '\\', '/');
-            *directory = typed;
+            // Typed in code page 437, used as a path in the locale's encoding.
+            *directory = cp437ToLocale(typed);
+            std::replace(directory->begin(), directory->end(), '\\', '/');
             setColours(7, 0);
             moveCursor(21, 25);
             writeAtCursor(std::string(80, ' '), false);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/frames.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_session.h"
 #include "screens/fixed_screens.h"
@@ -19,11 +20,10 @@ void writeAt(int row, int column, const std::string& text) {
     writeAtCursor(text, false);
 }
 
-// During a pass the program does not wait for input; the backend decides how often such
-// frames reach the terminal.
+// During a pass the program does not wait for input; the pace of frames decides which of
+// these reach the terminal.
 void showWhileWorking() {
-    Platform& p = platform();
-    p.backend->present(p.screen, false);
+    presentScreen(Frame::whileWorking);
 }
 
 int percentOf(std::int32_t item, std::int32_t total) {
@@ -62,7 +62,8 @@ void ScreenRunView::announcePhase(const std::string& title) {
     announcePhaseOnScreen(messageWindow_, title, cb_);
     shownPercent_ = -1;
     shownCells_ = -1;
-    showWhileWorking();
+    // Seen before the phase's work starts, however soon after the last frame it comes.
+    presentScreen(Frame::mustShow);
 }
 
 void ScreenRunView::startProgress() {
@@ -97,7 +98,7 @@ void ScreenRunView::reportFailure(const Status& status) {
     std::vector<std::string> lines = {"TOLMIR had to stop because of an error:", ""};
     for (std::string& line : wrapText(status.message(), 79)) lines.push_back(std::move(line));
     lines.push_back("");
-    writeKeptLines(lines);
+    writeKeptLocaleLines(lines);
     writeAtCursor("Hit any key to continue.", true);
     waitForAnyKey();
 }

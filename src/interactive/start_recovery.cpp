@@ -4,15 +4,17 @@
 
 #include "console/console.h"
 #include "db/data_directory.h"
-#include "rotation/rotation_recovery.h"
+#include "db/system_files.h"
 #include "interactive/screen_run_view.h"
+#include "rotation/rotation_recovery.h"
 #include "screens/screen_text.h"
 
 namespace tolmir {
 
 Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
     std::vector<std::string> done;
-    Status s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
+    Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
+    if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
     if (!s) done.push_back(s.message());
     if (done.empty()) return s;
     setColours(7, 0);
@@ -23,7 +25,7 @@ Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
         for (std::string& line : wrapText(paragraph, 79)) lines.push_back(std::move(line));
         lines.push_back("");
     }
-    writeKeptLines(lines);
+    writeKeptLocaleLines(lines);
     writeAtCursor("Hit any key to continue.", true);
     waitForAnyKey();
     return s;

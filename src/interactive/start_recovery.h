@@ -1,8 +1,9 @@
 #pragma once
-// The interactive run's share of what every start does first: a file rotation that an
-// earlier run left half done in the data directory is finished or discarded before the
-// directory's files are looked at (see pipeline/rotation_recovery.h), and the user is
-// told what was done, or, when nothing could be, what state the directory is in.
+// The interactive run's share of what every start does first: the system's files in the
+// data directory must be regular files, and a file rotation that an earlier run left half
+// done there is finished or discarded before the directory's files are looked at (see
+// rotation/rotation_recovery.h), and the user is told what was done, or, when nothing
+// could be, what state the directory is in.
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include "db/change_list.h"
 #include "db/data_directory.h"
 #include "db/name_file_reader.h"
+#include "db/system_files.h"
 #include "pipeline/dictionary.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
@@ -68,6 +69,7 @@ class NameRun {
                               : Status::ioError(result.status.message() + "; " + deleted.message());
         }
         result.changeCount = changeCount_;
+        result.zeroedFields = zeroedFields_;
         return result;
     }
 
@@ -78,6 +80,11 @@ class NameRun {
         if (!s) return failedWith(s);
         if (target_.path() != data_.path()) {
             s = fs.lockDirectory(target_.path(), &targetLock_);
+            if (!s) return failedWith(s);
+        }
+
+        for (const DataDirectory* dir : {&data_, &target_}) {
+            s = checkSystemFilesAreRegular(*dir);
             if (!s) return failedWith(s);
         }
 
@@ -137,7 +144,14 @@ class NameRun {
             return failedWith(Status::badData("the names of " + data_.pathOf("NAME2.DAT") +
                                               " cannot be numbered within their count"));
         }
-        s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_);
+        // A record file another program wrote to meanwhile is reported as that, before its
+        // new length reads as a damaged header.
+        s = checkSourcesUnchanged(fs, sources_);
+        if (!s)
+            return failedWith(Status::refused(s.message() +
+                                              "; nothing was renamed: the database files are as "
+                                              "they were, and no new file was written"));
+        s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_, &zeroedFields_);
         if (!s) return failedWith(s);
         recordFilesWritten_ = true;
 
@@ -285,6 +299,7 @@ class NameRun {
     std::int32_t changeCount_ = 0;
     bool recordFilesWritten_ = false;
     UnsyncedRecordFiles newRecordFiles_;
+    ZeroedFields zeroedFields_;
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "pipeline/name_list_actions.h"
+#include "pipeline/record_rewrite.h"
 #include "pipeline/run_view.h"
 #include "pipeline/spelling_rules.h"
 #include "support/control_block.h"
@@ -71,6 +72,8 @@ struct NameRunResult {
     bool replacementUnfinished = false;
     std::int32_t changeCount = 0;
     std::int32_t namesWritten = 0;  // names in the new NAME2.DAT when finished
+    // Name fields above the name count that the rewrite set to 0, once it has run.
+    ZeroedFields zeroedFields;
 };
 
 // What the run sets before each list step: the box to rows 1 to 20 and columns 1 to 80,

@@ -27,10 +27,13 @@ constexpr RewritePass passes[] = {
 // loops over them unroll: this runs for each of possibly millions of records.
 template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3,
           std::size_t... f>
-void renumberFields(std::uint8_t* record, const NewNumberMap& map, std::index_sequence<f...>) {
+int renumberFields(std::uint8_t* record, const NewNumberMap& map, std::index_sequence<f...>) {
+    int aboveCount = 0;
     const auto renumber = [&](std::size_t offset) {
         std::uint8_t* field = record + offset;
-        const std::uint16_t v = map(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
+        const auto old = static_cast<std::uint16_t>(field[0] | (field[1] << 8));
+        aboveCount += map.isAboveCount(old);
+        const std::uint16_t v = map(old);
         field[0] = static_cast<std::uint8_t>(v & 0xFF);
         field[1] = static_cast<std::uint8_t>(v >> 8);
     };
@@ -43,27 +46,29 @@ void renumberFields(std::uint8_t* record, const NewNumberMap& map, std::index_se
         std::uint8_t* g = record + offset;
         if (g[0] == 0 && g[1] == 0 && g[2] == 2) g[2] = 0;
     }
+    return aboveCount;
 }
 
 template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3>
-void renumberInPlace(std::uint8_t* record, std::size_t markOffset, const NewNumberMap& map) {
-    if (record[markOffset] == layout::deletedMark) return;
-    renumberFields<nameFields, valueGroups4, valueGroups3>(
+int renumberInPlace(std::uint8_t* record, std::size_t markOffset, const NewNumberMap& map) {
+    if (record[markOffset] == layout::deletedMark) return 0;
+    return renumberFields<nameFields, valueGroups4, valueGroups3>(
         record, map, std::make_index_sequence<std::size(nameFields)>{});
 }
 
-void renumberInPlace(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
+int renumberInPlace(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
     if (kind == RecordKind::individual) {
-        renumberInPlace<layout::individualNameFields, layout::individualValueGroups4,
-                        layout::individualValueGroups3>(record, layout::individualMarkOffset, map);
-    } else {
-        renumberInPlace<layout::marriageNameFields, layout::marriageValueGroups4,
-                        layout::marriageValueGroups3>(record, layout::marriageMarkOffset, map);
+        return renumberInPlace<layout::individualNameFields, layout::individualValueGroups4,
+                               layout::individualValueGroups3>(record, layout::individualMarkOffset,
+                                                               map);
     }
+    return renumberInPlace<layout::marriageNameFields, layout::marriageValueGroups4,
+                           layout::marriageValueGroups3>(record, layout::marriageMarkOffset, map);
 }
 
 Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
-                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer) {
+                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer,
+                   std::int64_t* zeroed) {
     view.announcePhase(pass.title);
     Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
@@ -82,7 +87,8 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
         block.assign(old, old + static_cast<std::size_t>(n) * size);
         for (std::int32_t k = 0; k < n; ++k) {
             view.showProgress(r + k, total);
-            renumberInPlace(pass.kind, map, block.data() + static_cast<std::size_t>(k) * size);
+            *zeroed +=
+                renumberInPlace(pass.kind, map, block.data() + static_cast<std::size_t>(k) * size);
         }
         s = writer.writeRecords(r, n, block.data());
         if (!s) return s;
@@ -125,20 +131,21 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
     return Status::ok();
 }
 
-void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    renumberInPlace(kind, map, record);
+int renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
+    return renumberInPlace(kind, map, record);
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
                           const NameTable& table, RunView& view) {
     UnsyncedRecordFiles files;
-    Status s = rewriteRecordFiles(source, target, table, view, &files);
+    Status s = rewriteRecordFiles(source, target, table, view, &files, nullptr);
     if (s) s = files.finish();
     return s;
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files) {
+                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files,
+                          ZeroedFields* zeroed) {
     NewNumberMap map({});
     Status s = NewNumberMap::build(table, &map);
     if (!s) return s;
@@ -153,12 +160,15 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
     // A writer that is not finished removes its partial file when it goes, so that a
     // failed run leaves no half of a new database behind.
     files->fs_ = &target.fs();
+    ZeroedFields counted;
+    std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k]);
+        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k], tallies[k]);
         if (s) continue;
         for (RecordFileWriter& writer : files->writers_) writer.abandon();
         return s;
     }
+    if (zeroed) *zeroed = counted;
     return Status::ok();
 }
 

@@ -27,14 +27,24 @@ class NewNumberMap {
     std::uint16_t operator()(std::uint16_t oldNumber) const {
         return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
     }
+    // Whether the old number lies above N, naming no name.
+    bool isAboveCount(std::uint16_t oldNumber) const { return oldNumber >= newNumbers_.size(); }
 
   private:
     std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
 };
 
 // One record in place: unchanged when marked "D"; otherwise every name field renumbered
-// and every value group cleared by clearValueGroup. No other byte changes.
-void renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
+// and every value group cleared by clearValueGroup. No other byte changes. Answers how
+// many name fields named a number above N and so became 0.
+int renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record);
+
+// The name fields of ordinary records that named a number above the name count and were
+// written as 0, per file: what a run repairs without being asked.
+struct ZeroedFields {
+    std::int64_t individual = 0;
+    std::int64_t marriage = 0;
+};
 
 // Writes INDIV2.NEW, then MARR2.NEW, into `target` from INDIV2.DAT and MARR2.DAT of
 // `source` (the same directory for a run in place), each announced with its title and
@@ -55,13 +65,15 @@ class UnsyncedRecordFiles {
 
   private:
     friend Status rewriteRecordFiles(const DataDirectory&, const DataDirectory&, const NameTable&,
-                                     RunView&, UnsyncedRecordFiles*);
+                                     RunView&, UnsyncedRecordFiles*, ZeroedFields*);
     FileSystem* fs_ = nullptr;
     RecordFileWriter writers_[2];
 };
 
-// The same, leaving the files to be finished by *files.
+// The same, leaving the files to be finished by *files, and counting into *zeroed (when
+// given) the name fields set to 0.
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files);
+                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files,
+                          ZeroedFields* zeroed);
 
 }  // namespace tolmir

@@ -41,16 +41,15 @@ Status failedUnchanged(FileSystem& fs, const std::vector<std::string>& newFiles,
 
 // Whether a file is at `path`, for a name the rotation renames to or from: something
 // other than a file there (a directory, say) would make a rename fail after the commit
-// point, so it is refused before it.
+// point, and a link would be renamed instead of its file, so both are refused before it.
 Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
     int error = 0;
-    const FileKind kind = fs.kindOf(path, &error);
+    const FileKind kind = fs.entryKindOf(path, &error);
     *exists = kind == FileKind::regular;
     if (error != 0) return fileFailure("examine", path, error);
     if (kind == FileKind::directory)
         return Status::refused(path + " is a directory where a database file belongs");
-    if (kind == FileKind::other)
-        return Status::refused(path + " is not a plain file, where a database file belongs");
+    if (kind != FileKind::regular && kind != FileKind::missing) return notRegularFile(path, kind);
     return Status::ok();
 }
 
@@ -152,9 +151,8 @@ std::string howItChanged(const FileIdentity& before, const FileIdentity& now) {
     return "it has been written to";
 }
 
-// The files the new set was made from must be as the run first found them: a program
-// that wrote to one meanwhile (the host program ignores the lock) wrote something the
-// new files do not hold.
+}  // namespace
+
 Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
     for (const SourceFile& source : sources) {
         FileIdentity now;
@@ -175,8 +173,6 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
     }
     return Status::ok();
 }
-
-}  // namespace
 
 Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
                        std::vector<SourceFile>* sources) {

@@ -32,6 +32,11 @@ struct SourceFile {
 Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
                        std::vector<SourceFile>* sources);
 
+// The files the new set was made from must be as identifySources found them: a program
+// that wrote to one meanwhile (the host program ignores the lock) wrote something the new
+// files do not hold. Refused, naming the file and how it changed, when one is not.
+Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources);
+
 // Before the commit point: the directory must hold one spelling of each of the system's
 // files; the .NEW files are checked as a database (header counts against sizes, the name
 // tree, every name field within the new name count), read back whole to fingerprint them,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/platform.h"
 #include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
@@ -77,6 +78,7 @@ int showWarning(int foreground, int background, ControlBlock& cb) {
     drawButton(60, "    Quit   ");
     setColours(foreground, background);
     showPointer();
+    ignoreEarlierPresses();
 
     int result = -1;
     std::string key;
@@ -140,12 +142,16 @@ void showStopMessage() {
 
 void showFinishText(const std::string& dataDirectory) {
     drawBanner();
-    std::string first = "TOLMIR has finished.  Check the results with TAMBO";
-    if (dataDirectory.size() > 1) first += " " + dataDirectory.substr(0, dataDirectory.size() - 1);
-    first += ".";
+    // The directory is the locale's text: on the screen its letters are code page 437, and
+    // the normal terminal gets it as it is.
+    const std::string start = "TOLMIR has finished.  Check the results with TAMBO";
+    std::string named;
+    if (dataDirectory.size() > 1) named = " " + dataDirectory.substr(0, dataDirectory.size() - 1);
+    const std::string first = start + localeToCp437(named) + ".";
     writeAt(7, 1, "");
+    writeAtCursor(first, true);
+    keepLine(first, start + named + ".");
     writeKeptLines({
-        first,
         "The original copies of INDIV2.DAT, MARR2.DAT, and NAME2.DAT have been renamed",
         "to INDIV2.OLD, MARR2.OLD, and NAME2.OLD.  If there are any problems reported",
         "by TAMBO, you can delete the new files TOLMIR has made and rename the .OLD",

@@ -57,6 +57,8 @@ class PickListRun {
 
         int answer = 0;
         Status status = showTarget(false);
+        // A press that ended the screen before (its Proceed, say) is not this one's.
+        ignoreEarlierPresses();
         if (status) status = waitForUser(&answer);
 
         caller_.startItem = static_cast<std::int16_t>(static_cast<std::uint16_t>(current_));

@@ -1,15 +1,25 @@
 #include "screens/screen_text.h"
 
+#include <langinfo.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/terminal/terminal_session.h"
 
 namespace tolmir {
 namespace {
 
 std::vector<std::string>& kept() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// The printed forms of the kept lines that have one, by line; empty for the others.
+std::vector<std::string>& printedForms() {
     static std::vector<std::string> lines;
     return lines;
 }
@@ -23,16 +33,45 @@ void writeKeptLines(const std::vector<std::string>& lines) {
     }
 }
 
-void keepLine(std::string line) {
+void writeKeptLocaleLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const std::string cells = localeToCp437(line);
+        writeAtCursor(cells, true);
+        keepLine(cells, line);
+    }
+}
+
+void keepLocaleLine(const std::string& line) {
+    keepLine(localeToCp437(line), line);
+}
+
+void keepLine(std::string line, std::string printed) {
     kept().push_back(std::move(line));
+    printedForms().push_back(std::move(printed));
 }
 
 void forgetKeptLines() {
     kept().clear();
+    printedForms().clear();
 }
 
 const std::vector<std::string>& keptLines() {
     return kept();
+}
+
+std::vector<std::string> printedKeptLines() {
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < kept().size(); ++i) {
+        const std::string& printed = printedForms()[i];
+        if (!printed.empty()) {
+            lines.push_back(printed);
+        } else {
+            lines.push_back(utf8 ? cp437ToUtf8(kept()[i]) : kept()[i]);
+        }
+    }
+    return lines;
 }
 
 std::vector<std::string> wrapText(const std::string& text, std::size_t width) {
@@ -63,7 +102,7 @@ std::vector<std::string> wrapText(const std::string& text, std::size_t width) {
 
 void endProgramFatally(const std::string& message) {
     stopTerminalSession();
-    for (const std::string& line : kept()) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const std::string& line : printedKeptLines()) std::fprintf(stderr, "%s\n", line.c_str());
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
     std::exit(1);

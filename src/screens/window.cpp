@@ -117,6 +117,7 @@ int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int wi
     cb.boxRight = static_cast<std::int16_t>(setup.left + width);
     confinePointer(cb);
     showPointer();
+    ignoreEarlierPresses();
 
     auto moveTo = [&](int item) {
         if (item == current) return;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "console/frames.h"
 #include "console/platform.h"
 #include "support/library_error.h"
 
@@ -46,6 +47,8 @@ int soundTicks(int sequence) {
 void playSound(int sequence) {
     libraryErrorCode() = 0;
     if (sequence < 1 || sequence > 11) return;
+    // The pause is heard with the screen that it answers.
+    if (soundTicks(sequence) > 0) presentScreen(Frame::mustShow);
     for (const Tone& t : kSequences[sequence - 1]) {
         if (t.frequency < kLowestFrequency) continue;
         platform().clock->waitTicks(static_cast<std::uint32_t>(t.ticks));

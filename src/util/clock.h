@@ -13,6 +13,9 @@ class Clock {
     virtual std::uint32_t ticks() = 0;
     // Waits until `count` ticks have passed.
     virtual void waitTicks(std::uint32_t count) = 0;
+    // Microseconds since an arbitrary start, for what a tick is too coarse for (the pace of
+    // frames).
+    virtual std::uint64_t microseconds() const = 0;
 };
 
 // 1/18.2 s ticks of the system's monotonic clock.

@@ -45,7 +45,9 @@ struct DirectoryEntry {
     bool isDirectory = false;
 };
 
-enum class FileKind { missing, regular, directory, other };
+// `link`, `fifo` and `device` are what entryKindOf answers for such an entry; kindOf, which
+// follows links, answers `other` for a FIFO or a device.
+enum class FileKind { missing, regular, directory, link, fifo, device, other };
 
 // A directory entry itself, a symbolic link not followed: what it is, and which file it
 // is. Two names of one file (hard links) have one device and inode.
@@ -82,13 +84,21 @@ class FileSystem {
   public:
     virtual ~FileSystem() = default;
 
+    // The four opens take only a regular file: a path that is a symbolic link, a FIFO or
+    // a device is refused (notRegularFile), and opening never waits on a FIFO. Nothing is
+    // ever read or written through a link planted at one of the program's file names.
     virtual Status openRead(const std::string& path, std::unique_ptr<File>* file) = 0;
     // Opens for reading and writing; creates the file, empty, when it is missing.
     virtual Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) = 0;
-    // Creates the file, or empties an existing one, for writing.
+    // Creates the file afresh for reading and writing: whatever entry the path names (an
+    // old file, a link, a second name of another file) is removed first, and the new file
+    // is made exclusively, so that nothing outside the directory is written through it.
     virtual Status create(const std::string& path, std::unique_ptr<File>* file) = 0;
     // Opens for appending; creates the file when it is missing.
     virtual Status openAppend(const std::string& path, std::unique_ptr<File>* file) = 0;
+    // Reads what `path` gives to its end: a file, or a pipe, a terminal or /dev/stdin,
+    // whose size says nothing; links are followed. For input the user names (EDITS).
+    virtual Status readInput(const std::string& path, std::string* bytes);
     // Replaces `to` when it exists.
     virtual Status rename(const std::string& from, const std::string& to) = 0;
     virtual Status remove(const std::string& path) = 0;
@@ -97,6 +107,11 @@ class FileSystem {
     // Never fails: anything that cannot be examined is `missing`, with *error (when
     // given) set to the system's error number, 0 for a plain absence.
     virtual FileKind kindOf(const std::string& path, int* error = nullptr) = 0;
+    // The same for the entry itself, not following a link: `link` for a symbolic link,
+    // `fifo`, `device`. Without links in the layer it is kindOf.
+    virtual FileKind entryKindOf(const std::string& path, int* error = nullptr) {
+        return kindOf(path, error);
+    }
     // The entry at `path` without following a link; a missing one is kind `missing`, not
     // a failure.
     virtual Status entryIdentityOf(const std::string& path, EntryIdentity* identity) = 0;
@@ -120,6 +135,10 @@ class FileSystem {
 // "cannot <what> <path>: <the system's reason>", notFound for ENOENT, else ioError, with
 // the error number kept in the Status.
 Status fileFailure(const std::string& what, const std::string& path, int error);
+
+// The refusal of an entry that is not a regular file where one of the program's files
+// belongs: "<path> is a symbolic link, not a regular file; ...".
+Status notRegularFile(const std::string& path, FileKind kind);
 
 // The real file system of the machine.
 FileSystem& posixFileSystem();

@@ -24,6 +24,8 @@ class MonotonicClock : public Clock {
   public:
     std::uint32_t ticks() override { return static_cast<std::uint32_t>(ticksAt(nowNanoseconds())); }
 
+    std::uint64_t microseconds() const override { return nowNanoseconds() / 1000; }
+
     void waitTicks(std::uint32_t count) override {
         const std::uint64_t until = nowNanoseconds() + count * 10000000000ULL / 182ULL;
         for (;;) {

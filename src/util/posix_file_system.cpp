@@ -22,6 +22,16 @@ Status failure(const std::string& what, const std::string& path, int error) {
     return fileFailure(what, path, error);
 }
 
+// Links have been looked through (stat) or not (lstat) by the caller.
+FileKind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISLNK(mode)) return FileKind::link;
+    if (S_ISFIFO(mode)) return FileKind::fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::device;
+    return FileKind::other;
+}
+
 std::int64_t nanoseconds(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
@@ -174,10 +184,34 @@ class PosixFileSystem final : public FileSystem {
         return open(path, O_RDWR | O_CREAT, "open", file);
     }
     Status create(const std::string& path, std::unique_ptr<File>* file) override {
-        return open(path, O_WRONLY | O_CREAT | O_TRUNC, "create", file);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failure("create", path, errno);
+        return open(path, O_RDWR | O_CREAT | O_EXCL, "create", file);
     }
     Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, O_WRONLY | O_CREAT | O_APPEND, "open", file);
+    }
+
+    Status readInput(const std::string& path, std::string* bytes) override {
+        bytes->clear();
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return failure("open", path, errno);
+        char buffer[64 * 1024];
+        for (;;) {
+            ssize_t r = ::read(fd, buffer, sizeof buffer);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) {
+                int error = errno;
+                ::close(fd);
+                return failure("read", path, error);
+            }
+            if (r == 0) break;
+            bytes->append(buffer, static_cast<std::size_t>(r));
+        }
+        if (::close(fd) != 0 && errno != EINTR) return failure("close", path, errno);
+        return Status::ok();
     }
 
     Status rename(const std::string& from, const std::string& to) override {
@@ -218,15 +252,14 @@ class PosixFileSystem final : public FileSystem {
     }
 
     FileKind kindOf(const std::string& path, int* error = nullptr) override {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0) {
-            if (error) *error = (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
-            return FileKind::missing;
-        }
-        if (error) *error = 0;
-        if (S_ISREG(st.st_mode)) return FileKind::regular;
-        if (S_ISDIR(st.st_mode)) return FileKind::directory;
-        return FileKind::other;
+        const FileKind kind = examined(path, true, error);
+        return kind == FileKind::link || kind == FileKind::fifo || kind == FileKind::device
+                   ? FileKind::other
+                   : kind;
+    }
+
+    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
+        return examined(path, false, error);
     }
 
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
@@ -329,18 +362,53 @@ class PosixFileSystem final : public FileSystem {
     }
 
   private:
+    static FileKind examined(const std::string& path, bool followLinks, int* error) {
+        struct stat st;
+        if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+            if (error) *error = (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
+            return FileKind::missing;
+        }
+        if (error) *error = 0;
+        return kindOfMode(st.st_mode);
+    }
+
     static std::string joined(const std::string& directory, const std::string& name) {
         if (directory.empty()) return name;
         return directory.back() == '/' ? directory + name : directory + "/" + name;
     }
 
-    static Status open(const std::string& path, int flags, const char* what,
-                       std::unique_ptr<File>* file) {
+    // Links are not followed and a FIFO does not hold the open up (it would wait for a
+    // writer for ever); anything but a regular file is then refused before any byte moves.
+    Status open(const std::string& path, int flags, const char* what, std::unique_ptr<File>* file) {
         int fd;
         do {
-            fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+            fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         } while (fd < 0 && errno == EINTR);
-        if (fd < 0) return failure(what, path, errno);
+        if (fd < 0) {
+            // A link (ELOOP) or a FIFO without a reader (ENXIO for writing) is named as
+            // what it is rather than by the system's word for the refusal.
+            const int error = errno;
+            const FileKind kind = entryKindOf(path);
+            if (kind == FileKind::link || kind == FileKind::fifo || kind == FileKind::device)
+                return notRegularFile(path, kind);
+            return failure(what, path, error);
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return failure(what, path, error);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return notRegularFile(path, kindOfMode(st.st_mode));
+        }
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return failure(what, path, error);
+        }
         *file = std::make_unique<PosixFile>(fd, path);
         return Status::ok();
     }

@@ -56,6 +56,12 @@ Status StoppableFileSystem::openRead(const std::string& path, std::unique_ptr<Fi
     return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->openRead(path, f); });
 }
 
+Status StoppableFileSystem::readInput(const std::string& path, std::string* bytes) {
+    bytes->clear();
+    Status s = stoppedBefore("reading", path);
+    return s ? base_->readInput(path, bytes) : s;
+}
+
 Status StoppableFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
     return opened(path, file,
                   [&](std::unique_ptr<File>* f) { return base_->openReadWrite(path, f); });

@@ -16,6 +16,7 @@ class StoppableFileSystem : public FileSystem {
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
     Status create(const std::string& path, std::unique_ptr<File>* file) override;
     Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
+    Status readInput(const std::string& path, std::string* bytes) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override { return base_->remove(path); }
     Status listDirectory(const std::string& directory,
@@ -24,6 +25,9 @@ class StoppableFileSystem : public FileSystem {
     }
     FileKind kindOf(const std::string& path, int* error = nullptr) override {
         return base_->kindOf(path, error);
+    }
+    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
+        return base_->entryKindOf(path, error);
     }
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
         return base_->entryIdentityOf(path, identity);

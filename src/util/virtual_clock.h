@@ -17,7 +17,7 @@ class VirtualClock : public Clock {
     // Moves the clock on by `ms` milliseconds.
     void advanceMilliseconds(std::uint64_t ms) { micros_ += ms * 1000; }
     void advanceMicroseconds(std::uint64_t us) { micros_ += us; }
-    std::uint64_t microseconds() const { return micros_; }
+    std::uint64_t microseconds() const override { return micros_; }
     // Every tick waited for through waitTicks, summed (tone lengths, pauses).
     std::uint64_t ticksWaited() const { return ticksWaited_; }
 

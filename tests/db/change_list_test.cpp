@@ -1,6 +1,7 @@
 #include "db/change_list.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "testing/temp_dir.h"
 
@@ -36,36 +37,34 @@ TEST(ChangeList, RecordsAreBuiltLowByteFirst) {
     EXPECT_TRUE(list.close());
 }
 
-// A list left by an interrupted run is reused as it stands: the new changes overwrite its
-// first records, the rest stays unread.
-TEST(ChangeList, ALeftoverListIsReusedWithoutBeingEmptied) {
+// A list left by an interrupted run is replaced, under the spelling it had: its records
+// are gone, and a file it was a second name of keeps its bytes.
+TEST(ChangeList, ALeftoverListIsReplacedByAFreshOne) {
     TempDir dir;
-    dir.write("changes.lst", std::string(40, '\x09'));
+    dir.write("other", std::string(40, '\x09'));
+    ASSERT_EQ(::link(dir.file("other").c_str(), dir.file("changes.lst").c_str()), 0);
     DataDirectory data(posixFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
     for (std::int32_t r = 1; r <= 3; ++r) ASSERT_TRUE(list.writeChange(r, r, 0));
+    std::int32_t subject = -1, replacement = -1;
+    EXPECT_EQ(list.readChange(4, &subject, &replacement).code(), Status::Code::badData);
     ASSERT_TRUE(list.close());
-    std::string file = dir.read("changes.lst");
-    ASSERT_EQ(file.size(), 40u);
-    EXPECT_EQ(file.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
-    EXPECT_EQ(file.substr(12), std::string(28, '\x09'));
+    EXPECT_EQ(dir.read("changes.lst").size(), 12u);
+    EXPECT_EQ(dir.read("other"), std::string(40, '\x09'));
     EXPECT_FALSE(dir.exists("CHANGES.LST"));
 }
 
-// Records go straight to the file: a second handle reads what the first one wrote.
-TEST(ChangeList, TwoHandlesSeeEachOthersRecords) {
+// Records go straight to the file, not held back in a buffer of the handle.
+TEST(ChangeList, RecordsReachTheFileAsTheyAreWritten) {
     TempDir dir;
     DataDirectory data(posixFileSystem(), dir.path());
-    ChangeList editor, run;
-    ASSERT_TRUE(openChangeList(data, &editor));
-    ASSERT_TRUE(openChangeList(data, &run));
-    ASSERT_TRUE(editor.writeChange(1, 5, 6));
-    ASSERT_TRUE(editor.writeChange(1, 0, 0));
-    std::int32_t subject = -1, replacement = -1;
-    ASSERT_TRUE(run.readChange(1, &subject, &replacement));
-    EXPECT_EQ(subject, 0);
-    EXPECT_EQ(replacement, 0);
+    ChangeList list;
+    ASSERT_TRUE(openChangeList(data, &list));
+    ASSERT_TRUE(list.writeChange(1, 5, 6));
+    EXPECT_EQ(dir.read("CHANGES.LST"), std::string("\x05\x00\x06\x00", 4));
+    ASSERT_TRUE(list.writeChange(1, 0, 0));
+    EXPECT_EQ(dir.read("CHANGES.LST"), std::string(4, '\0'));
 }
 
 TEST(ChangeList, DeleteRemovesTheFileWhenThereIsOne) {

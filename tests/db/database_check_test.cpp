@@ -216,14 +216,14 @@ TEST_F(DatabaseCheckTest, LengthNotWholeRecordsIsOnlyAWarning) {
               std::string::npos);
 }
 
-TEST_F(DatabaseCheckTest, RecordsBeyondTheCountAreOnlyAWarning) {
+TEST_F(DatabaseCheckTest, RecordsBeyondTheCountAreAProblem) {
     // A header that no longer counts its records (here: 0 of 2) would lose them on a rewrite.
     Database db;
     db.individualHeader = 0;
     CheckReport report = check(db);
-    EXPECT_TRUE(report.sound) << allFindings(report);
-    ASSERT_EQ(report.warningCount, 1) << allFindings(report);
-    EXPECT_NE(report.findings[0].text.find("INDIV2.DAT: the file holds 2 whole records beyond"),
+    EXPECT_FALSE(report.sound) << allFindings(report);
+    ASSERT_EQ(report.problemCount, 1) << allFindings(report);
+    EXPECT_NE(report.findings[0].text.find("INDIV2.DAT holds 2 whole records beyond the 0 its header counts"),
               std::string::npos)
         << report.findings[0].text;
 }

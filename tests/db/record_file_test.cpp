@@ -87,7 +87,8 @@ std::string recordFile(const std::string& countText, std::size_t size, int recor
 
 TEST(RecordFileReader, ReadsTheHeaderAndEveryRecord) {
     TempDir dir;
-    dir.write("MARR2.DAT", recordFile("3", 28, 4));  // longer than its count
+    // A partial record at the end, an append torn off, is no record.
+    dir.write("MARR2.DAT", recordFile("3", 28, 3) + std::string(27, 'p'));
     RecordFileReader reader;
     ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("MARR2.DAT"), RecordKind::marriage));
     EXPECT_EQ(reader.count(), 3);
@@ -123,6 +124,12 @@ TEST(RecordFileReader, RefusesBadFilesNamingThem) {
          path + " is too short to hold its header record"},
         {recordFile("-1", 92, 0), Status::Code::badData,
          path + " is damaged: its header counts -1 records"},
+        {recordFile("3", 92, 5), Status::Code::badData,
+         path + " holds 2 whole records beyond the 3 its header counts; its header is "
+                "damaged, and a rewrite would drop them"},
+        {recordFile("", 92, 1) + std::string(91, 'p'), Status::Code::badData,
+         path + " holds 1 whole record beyond the 0 its header counts; its header is "
+                "damaged, and a rewrite would drop them"},
     };
     for (const Case& c : cases) {
         posixFileSystem().remove(path);
@@ -136,7 +143,7 @@ TEST(RecordFileReader, RefusesBadFilesNamingThem) {
 
 TEST(RecordFileReader, ACountOfZeroReadsNoRecord) {
     TempDir dir;
-    dir.write("INDIV2.DAT", recordFile("", 92, 2));
+    dir.write("INDIV2.DAT", recordFile("", 92, 0) + std::string(91, 'p'));
     RecordFileReader reader;
     ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
     EXPECT_EQ(reader.count(), 0);

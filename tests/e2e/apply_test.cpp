@@ -147,5 +147,41 @@ TEST_F(ApplyTest, OutputMustBeAnotherExistingDirectory) {
     EXPECT_EQ(snapshot(data), before);
 }
 
+// Name fields above the name count name no name and become 0; the run says how many, per
+// file, counted here from the records themselves.
+TEST_F(ApplyTest, SaysHowManyFieldsAboveTheNameCountItSetTo0) {
+    generate({"--seed", "8", "--names", "100", "--individuals", "3000", "--marriages", "900",
+              "--above-count"},
+             5);
+    TestDatabase db = read(data);
+    const auto above = [&](const std::vector<std::string>& records,
+                           const std::vector<std::size_t>& offsets, std::size_t mark) {
+        long n = 0;
+        for (const std::string& record : records)
+            if (!isMarkedD(record, mark))
+                for (std::size_t offset : offsets) n += fieldAt(record, offset) >= db.names.size();
+        return n;
+    };
+    const long individuals = above(db.individuals, individualFieldOffsets(), individualMark);
+    const long marriages = above(db.marriages, marriageFieldOffsets(), marriageMark);
+    ASSERT_GT(individuals + marriages, 1) << "the generator made no field above the count";
+
+    ProgramResult r = runTolmir({"--apply", edits, "--output", out, data});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::pair<const char*, long> expected[] = {{"INDIV2.DAT", individuals},
+                                                     {"MARR2.DAT", marriages}};
+    for (const auto& [file, count] : expected) {
+        const std::string line = std::string(file) + ": " + std::to_string(count) +
+                                 (count == 1 ? " name field" : " name fields") +
+                                 " above the name count set to 0\n";
+        if (count > 0)
+            EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err.find(std::string(file) + ": "), std::string::npos) << r.err;
+    }
+    ProgramResult check = runTolmir({"--check", out});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
 }  // namespace
 }  // namespace tolmir::testing

@@ -78,7 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"IndividualCountTooLarge", "INDIV2.DAT",
                [](TempDir& d) { setCount(d, "INDIV2.DAT", "301"); }},
         Damage{"MarriageFileMissing", "MARR2.DAT", [](TempDir& d) { removeFile(d, "MARR2.DAT"); }},
-        Damage{"MarriageFileShort", "MARR2.DAT", [](TempDir& d) { cutEnd(d, "MARR2.DAT"); }}));
+        Damage{"MarriageFileShort", "MARR2.DAT", [](TempDir& d) { cutEnd(d, "MARR2.DAT"); }},
+        // A header that counts fewer records than the file holds: a rewrite would drop them.
+        Damage{"MarriageCountZero", "MARR2.DAT holds 90 whole records beyond the 0",
+               [](TempDir& d) { setCount(d, "MARR2.DAT", "0"); }},
+        Damage{"MarriageCountText", "MARR2.DAT holds 90 whole records beyond the 0",
+               [](TempDir& d) { setCount(d, "MARR2.DAT", "ninety"); }},
+        Damage{"IndividualCountTooSmall", "INDIV2.DAT holds 50 whole records beyond the 250",
+               [](TempDir& d) { setCount(d, "INDIV2.DAT", "250"); }},
+        Damage{"NameCountZero", "NAME2.DAT", [](TempDir& d) { setCount(d, "NAME2.DAT", "0"); }},
+        Damage{"NameCountText", "NAME2.DAT",
+               [](TempDir& d) { setCount(d, "NAME2.DAT", "names"); }}));
 
 TEST(Check, ASoundDatabasePassesAndOneWithNamesAboveTheCountFails) {
     TempDir dir;

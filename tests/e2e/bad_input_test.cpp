@@ -108,8 +108,8 @@ const BadInput badInputs[] = {
     {"NameCountText", Run::check, 1, "INDIV2.DAT", "no digit counts 0 names; records then name "
      "numbers above the count, which the check reports",
      [](const CaseFiles& s) { s.setCount("NAME2.DAT", "eight"); }},
-    {"NameCountTextList", Run::list, 1, "Array bounds error.", "a name count of 0 ends the run "
-     "at the alphabetising sort with the store's own message",
+    {"NameCountTextList", Run::list, 1, "NAME2.DAT counts no names", "a name count that is "
+     "no number is 0, and the command line names the file rather than the failed sort",
      [](const CaseFiles& s) { s.setCount("NAME2.DAT", "eight"); }},
     {"NamesAllZeroBytes", Run::list, 0, "", "names are bytes: empty names are names",
      [](const CaseFiles& s) { s.fillNames('\0'); }},
@@ -140,8 +140,8 @@ const BadInput badInputs[] = {
      [](const CaseFiles& s) { s.setCount("INDIV2.DAT", "2147483647"); }},
     {"IndividualCountFraction", Run::list, 1, "INDIV2.DAT", "10.5 rounds to 11; it holds 10",
      [](const CaseFiles& s) { s.setCount("INDIV2.DAT", "10.5"); }},
-    {"IndividualCountText", Run::list, 0, "", "no digit counts 0 records: the records beyond "
-     "the count are never read",
+    {"IndividualCountText", Run::list, 1, "INDIV2.DAT holds 10 whole records beyond the 0",
+     "no digit counts 0 records, and the records beyond the count would be lost",
      [](const CaseFiles& s) { s.setCount("INDIV2.DAT", "ten"); }},
     {"IndividualsIsDirectory", Run::list, 1, "INDIV2.DAT", "a directory is no record file",
      [](const CaseFiles& s) { s.makeDirectory(s.data + "INDIV2.DAT"); }},

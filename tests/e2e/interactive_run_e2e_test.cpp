@@ -1,9 +1,12 @@
 // The real program in a real terminal: tmux drives tolmir as a user would.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,39 @@ TEST(InteractiveRunE2E, FileErrorIsReportedAndStaysReadableAfterTheEnd) {
     EXPECT_FALSE(pane.alternateScreen());
     EXPECT_EQ(tmp.read("NAME2.DAT"), names);
     EXPECT_FALSE(tmp.exists("NAME2.OLD"));
+}
+
+// The interactive run refuses a database file that is a link or a FIFO as the command
+// line does, before the warning screen and without waiting on the FIFO.
+TEST(InteractiveRunE2E, ANameFileThatIsALinkOrAFifoIsRefusedNamingIt) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link");
+        TempDir tmp, elsewhere;
+        generate(tmp.path());
+        std::filesystem::rename(tmp.file("NAME2.DAT"), elsewhere.file("NAME2.DAT"));
+        const std::string names = elsewhere.read("NAME2.DAT");
+        if (fifo)
+            ASSERT_EQ(::mkfifo(tmp.file("NAME2.DAT").c_str(), 0600), 0);
+        else
+            ASSERT_EQ(::symlink(elsewhere.file("NAME2.DAT").c_str(), tmp.file("NAME2.DAT").c_str()),
+                      0);
+        TmuxPane pane(tolmir(tmp.path()));
+        ASSERT_TRUE(pane.waitFor("Hit any key to continue.")) << pane.capture();
+        // The message is word-wrapped on the screen: compared with its blanks folded.
+        std::string shown;
+        for (char c : pane.capture())
+            if (!(c == ' ' || c == '\n') || (!shown.empty() && shown.back() != ' '))
+                shown += c == '\n' ? ' ' : c;
+        EXPECT_NE(
+            shown.find(tmp.file("NAME2.DAT") + (fifo ? " is a FIFO, not a regular file"
+                                                     : " is a symbolic link, not a regular file")),
+            std::string::npos)
+            << shown;
+        pane.send("Enter");
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=1")) << pane.capture();
+        EXPECT_EQ(elsewhere.read("NAME2.DAT"), names);
+        EXPECT_FALSE(tmp.exists("NAME2.OLD"));
+    }
 }
 
 TEST(InteractiveRunE2E, TerminationSignalRestoresTheTerminal) {

@@ -13,8 +13,19 @@ struct ProgramResult {
     std::string err;
 };
 
-// Runs `binary` with `args`, standard input from /dev/null.
+// Runs `binary` with `args`, standard input from /dev/null. A run that hangs (a FIFO
+// waited on) is ended by SIGALRM after two minutes, so that its test fails instead.
 ProgramResult runProgram(const std::string& binary, const std::vector<std::string>& args);
+
+// Runs `script` with bash, `args` as its $1, $2, ..., for the redirections a user types:
+// closed descriptors, pipes, process substitution.
+ProgramResult runShell(const std::string& script, const std::vector<std::string>& args);
+
+// Runs `binary` with standard output, standard error or both on a pipe whose reading end
+// is closed before it starts: every write there fails with EPIPE (or raises SIGPIPE).
+// What goes elsewhere is kept as usual.
+ProgramResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args,
+                                bool outToPipe, bool errToPipe);
 
 // `tolmir` and `tolmir-gen` as built.
 ProgramResult runTolmir(const std::vector<std::string>& args);

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     sfs::remove(d + "INDIV2.OLD");
                     ASSERT_EQ(mkfifo((d + "INDIV2.OLD").c_str(), 0600), 0);
                 },
-                "INDIV2.OLD is not a plain file"},
+                "INDIV2.OLD is a FIFO, not a regular file"},
         // Recovery comes first, and refuses a torn journal once a file has been renamed.
         Refusal{"InterruptedRotationThatCannotBeRecovered",
                 [](const std::string& d) {

@@ -39,12 +39,19 @@ std::string output(const std::string& command) {
 
 }  // namespace
 
-TmuxPane::TmuxPane(const std::string& command) {
+TmuxPane::TmuxPane(const std::string& command) : TmuxPane(command, PaneSettings{}) {}
+
+TmuxPane::TmuxPane(const std::string& command, const PaneSettings& settings) {
     static int counter = 0;
     socket_ = "tolmir-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const std::string shell =
-        "TERM=tmux-256color " + command + "; echo TOLMIR-EXIT=$?; exec sleep 600";
-    tmux("-f /dev/null new-session -d -x 80 -y 25 " + shellQuoted(shell));
+    const std::string shell = "TERM=" + settings.term + " " + settings.environment + " " + command +
+                              "; echo TOLMIR-EXIT=$?; exec sleep 600";
+    tmux("-f /dev/null new-session -d -x " + std::to_string(settings.width) + " -y " +
+         std::to_string(settings.height) + " " + shellQuoted(shell));
+}
+
+void TmuxPane::resize(int width, int height) {
+    tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
 }
 
 TmuxPane::~TmuxPane() {
@@ -73,8 +80,8 @@ std::string TmuxPane::capture() {
     return tmux("capture-pane -p");
 }
 
-bool TmuxPane::waitFor(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+bool TmuxPane::waitFor(const std::string& text, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         if (capture().find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

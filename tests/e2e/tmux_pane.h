@@ -7,11 +7,21 @@
 
 namespace tolmir::testing {
 
+// The pane's terminal: its type, its size, and settings for the command's environment
+// ("LC_ALL=C.UTF-8 ...", put before the command).
+struct PaneSettings {
+    std::string term = "tmux-256color";
+    int width = 80;
+    int height = 25;
+    std::string environment;
+};
+
 class TmuxPane {
   public:
     // Runs `command` under TERM=tmux-256color; when it ends the pane prints
     // "TOLMIR-EXIT=<status>" and stays open.
     explicit TmuxPane(const std::string& command);
+    TmuxPane(const std::string& command, const PaneSettings& settings);
     ~TmuxPane();
     TmuxPane(const TmuxPane&) = delete;
     TmuxPane& operator=(const TmuxPane&) = delete;
@@ -25,8 +35,10 @@ class TmuxPane {
     // held, 3 released, at a 1-based row and column.
     static std::string mouseReport(int button, int row, int column);
     std::string capture();
-    // Polls the pane until it shows `text`; false after about 20 seconds.
-    bool waitFor(const std::string& text);
+    // Makes the window `width` x `height`.
+    void resize(int width, int height);
+    // Polls the pane until it shows `text`; false after about `seconds`.
+    bool waitFor(const std::string& text, int seconds = 20);
     // Whether the pane shows the alternate screen.
     bool alternateScreen();
     // The process id of the program the pane's shell started; 0 if none.

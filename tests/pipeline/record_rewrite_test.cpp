@@ -10,8 +10,8 @@
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {
@@ -144,9 +144,10 @@ TEST_F(RecordRewriteTest, MarkedRecordsAndTheHeaderAreCopiedByteForByte) {
 }
 
 TEST_F(RecordRewriteTest, CountOfZeroWritesOnlyTheHeader) {
+    // A partial record at the end, an append torn off, is no record.
     Bytes people = headerRecord(individual, 0);
     Bytes extra = recordWithNames(individual, {5});
-    people.insert(people.end(), extra.begin(), extra.end());
+    people.insert(people.end(), extra.begin(), extra.end() - 1);
     dir.write("INDIV2.DAT", people);
     dir.write("MARR2.DAT", headerRecord(marriage, 0));
     ASSERT_TRUE(rewrite(renumberedTable()));
@@ -155,6 +156,25 @@ TEST_F(RecordRewriteTest, CountOfZeroWritesOnlyTheHeader) {
     EXPECT_EQ(view.events,
               (std::vector<std::string>{"phase Establishing the new INDIV2.DAT", "scale",
                                         "phase Establishing the new MARR2.DAT", "scale"}));
+}
+
+// A header counting fewer records than the file holds is damaged: the rewrite would drop
+// the rest, so nothing is written.
+TEST_F(RecordRewriteTest, WholeRecordsBeyondTheCountAreRefused) {
+    Bytes marriages = headerRecord(marriage, 1);
+    for (int k = 0; k < 3; ++k) {
+        Bytes record = recordWithNames(marriage, {1});
+        marriages.insert(marriages.end(), record.begin(), record.end());
+    }
+    dir.write("INDIV2.DAT", recordFile(individual, {recordWithNames(individual, {1})}));
+    dir.write("MARR2.DAT", marriages);
+    Status s = rewrite(renumberedTable());
+    EXPECT_EQ(s.code(), Status::Code::badData);
+    EXPECT_NE(s.message().find(dir.file("MARR2.DAT") + " holds 2 whole records beyond the 1"),
+              std::string::npos)
+        << s.message();
+    EXPECT_FALSE(dir.exists("INDIV2.NEW"));
+    EXPECT_FALSE(dir.exists("MARR2.NEW"));
 }
 
 TEST_F(RecordRewriteTest, ShowsProgressPerRecord) {

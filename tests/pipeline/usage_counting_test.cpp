@@ -152,10 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "INDIV2.DAT"}));
 
 TEST_F(UsageCountingTest, HeaderCountOfZeroReadsNoRecord) {
-    // Records beyond the count are not looked at.
+    // A partial record beyond the count is not looked at.
     Bytes people = headerRecord(individual, 0);
     Bytes extra = recordWithNames(individual, {1});
-    people.insert(people.end(), extra.begin(), extra.end());
+    people.insert(people.end(), extra.begin(), extra.end() - 1);
     dir.write("INDIV2.DAT", people);
     dir.write("MARR2.DAT", headerRecord(marriage, 0));
     NameTable table = makeTable({"Smith"});

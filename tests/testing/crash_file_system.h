@@ -43,6 +43,10 @@ class CrashFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
+    // Passed on as FaultFileSystem passes it: a look that changes nothing on the disk.
+    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
+        return base_->entryKindOf(path, error);
+    }
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override;
     Status identify(const std::string& path, FileIdentity* identity) override;
     Status checkRename(const std::string& from, const std::string& to) override;

@@ -190,9 +190,16 @@ std::string fuzzChangeList(const std::uint8_t* data, std::size_t size) {
     DataDirectory directory(fs, dataDir);
     ChangeList list;
     Status s = openChangeList(directory, &list);
-    if (!s) return "an existing change list cannot be opened: " + s.message();
-    auto whole = static_cast<std::int32_t>(size / layout::changeRecordSize);
+    if (!s) return "a change list cannot be made over a leftover one: " + s.message();
     std::int32_t subject = 0, replacement = 0;
+    if (list.readChange(1, &subject, &replacement)) return "a leftover change list was reused";
+    // The input's whole records, written as changes, read back as written.
+    auto whole = static_cast<std::int32_t>(size / layout::changeRecordSize);
+    for (std::int32_t r = 1; r <= whole; ++r) {
+        const std::uint8_t* at = data + (r - 1) * layout::changeRecordSize;
+        s = list.writeChange(r, at[0] | at[1] << 8, at[2] | at[3] << 8);
+        if (!s) return "change " + std::to_string(r) + " cannot be written: " + s.message();
+    }
     for (std::int32_t r = 1; r <= whole; ++r) {
         s = list.readChange(r, &subject, &replacement);
         const std::uint8_t* at = data + (r - 1) * layout::changeRecordSize;
@@ -203,7 +210,7 @@ std::string fuzzChangeList(const std::uint8_t* data, std::size_t size) {
     if (s) return "a change beyond the end of the file was read";
     if (std::string problem = mustNameFile(s, dataDir + "CHANGES.LST"); !problem.empty())
         return problem;
-    // Writing over the partial record makes it whole.
+    // Writing past the last record makes one more.
     std::int32_t wantSubject = size > 0 ? data[0] * 257 : 1, wantReplacement = 65535;
     s = list.writeChange(whole + 1, wantSubject, wantReplacement);
     if (s) s = list.readChange(whole + 1, &subject, &replacement);

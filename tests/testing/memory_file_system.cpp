@@ -123,9 +123,11 @@ Status MemoryFileSystem::open(const std::string& path, Mode mode, std::unique_pt
         if (mode == Mode::read || !parentExists(p)) return fileFailure(what, path, ENOENT);
         it = files_.emplace(p, std::make_shared<Bytes>()).first;
     }
-    if (mode == Mode::create) it->second->clear();
-    *file = std::make_unique<MemoryFile>(
-        it->second, path, mode == Mode::read || mode == Mode::readWrite, mode != Mode::read);
+    // A created file is a new one, as the real layer makes it: a handle on the old one
+    // keeps the old bytes.
+    if (mode == Mode::create) it->second = std::make_shared<Bytes>();
+    *file =
+        std::make_unique<MemoryFile>(it->second, path, mode != Mode::append, mode != Mode::read);
     return Status::ok();
 }
 

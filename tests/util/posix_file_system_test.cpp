@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "util/file_system.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {
@@ -81,14 +81,94 @@ TEST(PosixFileSystem, FailureMessagesNameOperationPathAndReason) {
     EXPECT_EQ(s.message(),
               "cannot read the directory " + dir.file("NO/") + ": No such file or directory");
 
-    // Reading a directory opened as a file fails with the system's reason.
-    ASSERT_TRUE(fs.openRead(dir.path(), &file));
-    char byte;
-    std::size_t got = 0;
-    s = file->readAt(0, &byte, 1, &got);
+    // Reading a directory as input fails with the system's reason.
+    std::string bytes;
+    s = fs.readInput(dir.path(), &bytes);
     EXPECT_EQ(s.code(), Status::Code::ioError);
     EXPECT_EQ(s.message(), "cannot read " + dir.path() + ": Is a directory");
     EXPECT_EQ(s.systemError(), EISDIR);
+}
+
+// Only regular files are opened: through a link, at a FIFO (which would wait for a
+// writer) or a device, nothing is read or written, and the refusal names the path.
+TEST(PosixFileSystem, OpensOnlyRegularFiles) {
+    TempDir dir;
+    dir.write("TARGET", "target bytes");
+    ASSERT_EQ(::symlink(dir.file("TARGET").c_str(), dir.file("LINK").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("ABSENT").c_str(), dir.file("DANGLING").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("FIFO").c_str(), 0600), 0);
+    FileSystem& fs = posixFileSystem();
+    const struct {
+        std::string path;
+        FileKind kind;
+        const char* what;
+    } cases[] = {{dir.file("LINK"), FileKind::link, " is a symbolic link, not a regular file"},
+                 {dir.file("DANGLING"), FileKind::link, " is a symbolic link, not a regular file"},
+                 {dir.file("FIFO"), FileKind::fifo, " is a FIFO, not a regular file"},
+                 {"/dev/null", FileKind::device, " is a device, not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fs.entryKindOf(c.path), c.kind);
+        std::unique_ptr<File> file;
+        using Open = Status (FileSystem::*)(const std::string&, std::unique_ptr<File>*);
+        for (Open open :
+             {&FileSystem::openRead, &FileSystem::openReadWrite, &FileSystem::openAppend}) {
+            Status s = (fs.*open)(c.path, &file);
+            EXPECT_EQ(s.code(), Status::Code::refused);
+            EXPECT_EQ(s.message().rfind(c.path + c.what, 0), 0u) << s.message();
+        }
+    }
+    EXPECT_EQ(fs.kindOf(dir.file("LINK")), FileKind::regular);  // kindOf follows links
+    EXPECT_EQ(dir.read("TARGET"), "target bytes");
+    EXPECT_FALSE(dir.exists("ABSENT"));
+}
+
+// A created file replaces whatever stood under its name, never writing through it.
+TEST(PosixFileSystem, CreateMakesAFreshFileInPlaceOfAnyEntry) {
+    TempDir dir;
+    dir.write("OTHER", "other bytes");
+    ASSERT_EQ(::symlink(dir.file("OTHER").c_str(), dir.file("A.NEW").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("ABSENT").c_str(), dir.file("B.NEW").c_str()), 0);
+    ASSERT_EQ(::link(dir.file("OTHER").c_str(), dir.file("C.NEW").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("D.NEW").c_str(), 0600), 0);
+    dir.write("E.NEW", "old content");
+    FileSystem& fs = posixFileSystem();
+    for (const char* name : {"A.NEW", "B.NEW", "C.NEW", "D.NEW", "E.NEW"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<File> file;
+        ASSERT_TRUE(fs.create(dir.file(name), &file));
+        ASSERT_TRUE(file->writeAt(0, "new", 3));
+        char back[8];
+        std::size_t got = 0;
+        ASSERT_TRUE(file->readAt(0, back, sizeof back, &got));
+        EXPECT_EQ(std::string(back, got), "new");
+        ASSERT_TRUE(file->close());
+        EXPECT_EQ(fs.entryKindOf(dir.file(name)), FileKind::regular);
+        EXPECT_EQ(dir.read(name), "new");
+    }
+    EXPECT_EQ(dir.read("OTHER"), "other bytes");
+    EXPECT_FALSE(dir.exists("ABSENT"));
+}
+
+// Input the user names is read to its end, whatever its size says: a pipe says 0.
+TEST(PosixFileSystem, ReadInputReadsAPipeToItsEnd) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string sent(200000, 'p');
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < sent.size();) {
+            ssize_t w = ::write(fds[1], sent.data() + at, sent.size() - at);
+            if (w <= 0) break;
+            at += static_cast<std::size_t>(w);
+        }
+        ::close(fds[1]);
+    });
+    std::string got;
+    Status s = posixFileSystem().readInput("/dev/fd/" + std::to_string(fds[0]), &got);
+    writer.join();
+    ::close(fds[0]);
+    ASSERT_TRUE(s) << s.message();
+    EXPECT_EQ(got, sent);
 }
 
 TEST(PosixFileSystem, ListsEntriesWithTheirKind) {
@@ -175,8 +255,8 @@ void countInterruption(int) {
     interruptions = interruptions + 1;
 }
 
-// Opening a FIFO blocks until a writer comes; signals without SA_RESTART arriving
-// meanwhile interrupt the open, which must be retried rather than reported.
+// Opening a FIFO as input blocks until a writer comes; signals without SA_RESTART
+// arriving meanwhile interrupt the open, which must be retried rather than reported.
 TEST(PosixFileSystem, OpenIsRetriedWhenASignalInterruptsIt) {
     testing::TempDir dir;
     std::string fifo = dir.file("PIPE");
@@ -200,11 +280,12 @@ TEST(PosixFileSystem, OpenIsRetriedWhenASignalInterruptsIt) {
         (void)ignored;
         ::close(fd);
     });
-    std::unique_ptr<File> file;
-    Status s = posixFileSystem().openRead(fifo, &file);
+    std::string bytes;
+    Status s = posixFileSystem().readInput(fifo, &bytes);
     writer.join();
     ::sigaction(SIGUSR1, &previous, nullptr);
     EXPECT_TRUE(s) << s.message();
+    EXPECT_EQ(bytes, "x");
     EXPECT_GT(interruptions, 0);
 }
 

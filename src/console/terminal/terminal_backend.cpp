@@ -5,11 +5,6 @@
 #include "console/terminal/terminal_session.h"
 
 namespace tolmir {
-namespace {
-
-constexpr auto kFrameInterval = std::chrono::milliseconds(33);
-
-}  // namespace
 
 TerminalBackend::~TerminalBackend() {
     stop();
@@ -26,7 +21,6 @@ Status TerminalBackend::start() {
     // cancel them.
     renderer_.redrawAll();
     input_.enableDragReports();
-    lastFrame_ = {};
     return Status::ok();
 }
 
@@ -37,19 +31,20 @@ void TerminalBackend::stop() {
 }
 
 void TerminalBackend::present(const ScreenBuffer& screen, bool waitingForInput) {
-    if (!started_) return;
-    auto now = std::chrono::steady_clock::now();
-    if (!waitingForInput && now - lastFrame_ < kFrameInterval) return;
-    lastFrame_ = now;
-    renderer_.draw(screen);
+    (void)waitingForInput;  // the console decides which frames come here
+    if (started_) renderer_.draw(screen);
 }
 
 bool TerminalBackend::peekEvent(InputEvent* event, int timeoutMs) {
     if (!started_) return false;
     auto& queue = input_.queue();
-    if (queue.empty()) pump(0);
-    if (queue.empty() && timeoutMs > 0 && !terminationRequested()) pump(timeoutMs);
-    if (queue.empty()) return false;
+    // While the request to enlarge the window shows, input waits for the screen it is meant
+    // for: nothing is handed out until the terminal is large enough again.
+    if (queue.empty() || !renderer_.fits()) pump(0);
+    if ((queue.empty() || !renderer_.fits()) && timeoutMs > 0 && !terminationRequested()) {
+        pump(timeoutMs);
+    }
+    if (queue.empty() || !renderer_.fits()) return false;
     *event = queue.front();
     return true;
 }
@@ -57,6 +52,20 @@ bool TerminalBackend::peekEvent(InputEvent* event, int timeoutMs) {
 void TerminalBackend::popEvent() {
     auto& queue = input_.queue();
     if (!queue.empty()) queue.pop_front();
+}
+
+void TerminalBackend::takeDeliveredPointerEvents(std::vector<PointerEvent>* events) {
+    if (!started_) return;
+    pump(0);
+    auto& queue = input_.queue();
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->type == InputEvent::Type::pointer) {
+            events->push_back(it->pointer);
+            it = queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool TerminalBackend::hasPointer() const {

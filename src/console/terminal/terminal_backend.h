@@ -3,8 +3,6 @@
 // (see terminal_session.h for signals and the restore on every way out); stop(), or the
 // destructor, gives it back, after which the program may print to the normal screen.
 
-#include <chrono>
-
 #include "console/backend.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_renderer.h"
@@ -24,12 +22,13 @@ class TerminalBackend final : public ConsoleBackend {
     Status start();
     void stop();
 
-    // While the program works, frames closer together than a thirtieth of a second are
-    // skipped; a frame presented while it waits for input is always shown.
     void present(const ScreenBuffer& screen, bool waitingForInput) override;
     // Returns early without an event when a signal ends the run (see terminationRequested).
+    // While the terminal is smaller than the screen no event is handed out: keys and clicks
+    // wait until the screen they are meant for is shown again.
     bool peekEvent(InputEvent* event, int timeoutMs) override;
     void popEvent() override;
+    void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) override;
     bool hasPointer() const override;
     void bell() override;
 
@@ -39,7 +38,6 @@ class TerminalBackend final : public ConsoleBackend {
     bool started_ = false;
     TerminalRenderer renderer_;
     TerminalInput input_;
-    std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 }  // namespace tolmir

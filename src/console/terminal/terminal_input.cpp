@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdlib>
 
 #include "console/terminal/terminal_keymap.h"
 #include "console/terminal/terminal_session.h"
@@ -15,6 +15,8 @@ namespace tolmir {
 namespace {
 
 constexpr char kDragReportsOn[] = "\033[?1002h";
+// How long the rest of an escape sequence may take to come once it has begun.
+constexpr auto kSequenceWait = std::chrono::milliseconds(100);
 constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
                                  BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
                                  REPORT_MOUSE_POSITION;
@@ -37,6 +39,10 @@ void TerminalInput::prepare() {
     mouseinterval(0);  // presses and releases as they come, never folded into clicks
     pointer_ = has_mouse();
     buttons_ = 0;
+    outsideButtons_ = 0;
+    decoder_ = TerminalKeyDecoder();
+    decoded_.clear();
+    codeKeys_.clear();
     queue_.clear();
 }
 
@@ -46,34 +52,36 @@ void TerminalInput::enableDragReports() {
 
 bool TerminalInput::drain() {
     bool resized = false;
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
-    while (kind != ERR) {
-        if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+    // Bytes one at a time (getch, not get_wch): what curses cannot decode, and characters
+    // the locale cannot read, are the decoder's to turn into keys, so none is lost.
+    for (int ch = getch(); ch != ERR; ch = getch()) {
+        if (ch == KEY_RESIZE) {
             resized = true;
-        } else if (kind == KEY_CODE_YES) {
-            takeCursesCode(static_cast<int>(ch));
-        } else if (ch == 27) {
-            // Esc and a character at once is how terminals send Alt with that character.
-            wint_t next = 0;
-            int nextKind = get_wch(&next);
-            if (nextKind == OK) {
-                if (auto alt = altKeyFromCharacter(static_cast<char32_t>(next))) {
-                    pushKey(*alt);
-                    kind = get_wch(&ch);
-                    continue;
-                }
-            }
-            takeCharacter(27);
-            kind = nextKind;
-            ch = next;
-            continue;
+        } else if (ch >= KEY_MIN) {
+            takeCursesCode(ch);
         } else {
-            takeCharacter(static_cast<char32_t>(ch));
+            decoder_.byte(static_cast<unsigned char>(ch), decoded_);
         }
-        kind = get_wch(&ch);
+        pushKeys();
     }
+    decoder_.paused(decoded_);
+    settleDecoder();
+    pushKeys();
     return resized;
+}
+
+void TerminalInput::settleDecoder() {
+    if (!decoder_.incomplete()) {
+        incompleteSince_ = {};
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (incompleteSince_ == std::chrono::steady_clock::time_point{}) {
+        incompleteSince_ = now;
+    } else if (now - incompleteSince_ >= kSequenceWait) {
+        decoder_.giveUp(decoded_);
+        incompleteSince_ = {};
+    }
 }
 
 bool TerminalInput::wait(int timeoutMs) {
@@ -85,48 +93,83 @@ bool TerminalInput::wait(int timeoutMs) {
     // A terminal that went away answers every poll at once and never gives a key: without
     // this a run whose SIGHUP is ignored (nohup) would spin at full speed for ever. It
     // ends as a hang-up does, through the run's clean-up.
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        noteStopSignal(SIGHUP);
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) noteStopSignal(SIGHUP);
     return ready != 0;
-}
-
-void TerminalInput::takeCharacter(char32_t ch) {
-    if (auto key = keyFromCharacter(ch)) pushKey(*key);
 }
 
 void TerminalInput::takeCursesCode(int code) {
     if (code == KEY_MOUSE) {
+        decoder_.interrupted(decoded_);
+        pushKeys();
         takeMouse();
         return;
     }
-    if (auto key = keyFromCursesCode(code, extended_)) pushKey(*key);
+    decoder_.cursesKey(keyForCode(code), decoded_);
+}
+
+KeyEvent TerminalInput::keyForCode(int code) {
+    if (auto key = keyFromCursesCode(code, extended_)) return *key;
+    if (auto known = codeKeys_.find(code); known != codeKeys_.end()) return known->second;
+    // The terminal description's own name for a modified key (kUP5 and the like): the same
+    // sequence as the forms decoded without curses, so it gets the same key.
+    KeyEvent key = unknownKey();
+    if (char* sequence = keybound(code, 0)) {
+        if (sequence[0] == '\033' && (sequence[1] == '[' || sequence[1] == 'O') &&
+            sequence[2] != '\0') {
+            key = keyForSequence(sequence[1], sequence + 2);
+        }
+        std::free(sequence);
+    }
+    codeKeys_.emplace(code, key);
+    return key;
 }
 
 void TerminalInput::takeMouse() {
     MEVENT event;
     if (getmouse(&event) != OK) return;
-    const int row = std::clamp(event.y + 1, 1, ScreenBuffer::rows);
-    const int column = std::clamp(event.x + 1, 1, ScreenBuffer::columns);
-    const bool motion = (event.bstate & REPORT_MOUSE_POSITION) != 0;
-    bool relevant = motion;
+    const int row = event.y + 1;
+    const int column = event.x + 1;
+    // In a terminal larger than the screen, reports beyond it mean nothing: a button pressed
+    // there is ignored up to its release, a move there leaves the pointer where it was.
+    const bool onScreen =
+        row >= 1 && row <= ScreenBuffer::rows && column >= 1 && column <= ScreenBuffer::columns;
+    bool relevant = false;
     // Curses drops a press that reaches it in one read with further mouse reports (a quick
     // click, a drag begun at once). A release or a held motion with no press before it
     // stands for that press, so that the click or the drag still begins where it did.
-    if (motion && buttons_ == 0) buttons_ = 1;  // motion is reported only with a button held
+    if ((event.bstate & REPORT_MOUSE_POSITION) != 0 && onScreen &&
+        (buttons_ != 0 || outsideButtons_ == 0)) {
+        if (buttons_ == 0) buttons_ = 1;  // motion is reported only with a button held
+        relevant = true;
+    }
     for (const ButtonBits& button : kButtons) {
         if (event.bstate & button.pressed) {
-            buttons_ = static_cast<std::uint8_t>(buttons_ | button.bit);
-            relevant = true;
+            if (onScreen) {
+                buttons_ = static_cast<std::uint8_t>(buttons_ | button.bit);
+                relevant = true;
+            } else {
+                outsideButtons_ = static_cast<std::uint8_t>(outsideButtons_ | button.bit);
+            }
         }
         if (event.bstate & button.released) {
+            if ((outsideButtons_ & button.bit) != 0) {
+                outsideButtons_ = static_cast<std::uint8_t>(outsideButtons_ & ~button.bit);
+                continue;
+            }
             if ((buttons_ & button.bit) == 0) {
+                if (!onScreen) continue;
                 pushPointer(row, column, static_cast<std::uint8_t>(buttons_ | button.bit));
             }
             buttons_ = static_cast<std::uint8_t>(buttons_ & ~button.bit);
             relevant = true;
         }
     }
-    if (relevant) pushPointer(row, column, buttons_);  // not the wheel and the like
+    if (onScreen) {
+        lastRow_ = row;
+        lastColumn_ = column;
+    }
+    // A release beyond the screen ends its hold where the pointer last was.
+    if (relevant) pushPointer(lastRow_, lastColumn_, buttons_);  // not the wheel and the like
 }
 
 void TerminalInput::pushPointer(int row, int column, std::uint8_t buttons) {
@@ -138,11 +181,14 @@ void TerminalInput::pushPointer(int row, int column, std::uint8_t buttons) {
     queue_.push_back(input);
 }
 
-void TerminalInput::pushKey(const KeyEvent& key) {
-    InputEvent input;
-    input.type = InputEvent::Type::key;
-    input.key = key;
-    queue_.push_back(input);
+void TerminalInput::pushKeys() {
+    for (const KeyEvent& key : decoded_) {
+        InputEvent input;
+        input.type = InputEvent::Type::key;
+        input.key = key;
+        queue_.push_back(input);
+    }
+    decoded_.clear();
 }
 
 }  // namespace tolmir

@@ -2,9 +2,13 @@
 // Input from the curses terminal: keys decoded into PC keys and mouse reports into pointer
 // events, gathered into a queue so that the next event can be looked at without taking it.
 
+#include <chrono>
 #include <deque>
+#include <unordered_map>
+#include <vector>
 
 #include "console/backend.h"
+#include "console/terminal/terminal_key_decoder.h"
 #include "console/terminal/terminal_keys.h"
 
 namespace tolmir {
@@ -30,15 +34,27 @@ class TerminalInput {
     std::deque<InputEvent>& queue() { return queue_; }
 
   private:
-    void takeCharacter(char32_t ch);
     void takeCursesCode(int code);
+    // A key curses knows by a code of its own: the sequence bound to it, decoded.
+    KeyEvent keyForCode(int code);
     void takeMouse();
     void pushPointer(int row, int column, std::uint8_t buttons);
-    void pushKey(const KeyEvent& key);
+    void pushKeys();
+    // A sequence cut short that stays so is given up on after a short wait.
+    void settleDecoder();
 
     ExtendedKeyCodes extended_;
+    TerminalKeyDecoder decoder_;
+    std::vector<KeyEvent> decoded_;
+    std::unordered_map<int, KeyEvent> codeKeys_;
+    std::chrono::steady_clock::time_point incompleteSince_{};
     bool pointer_ = false;
     std::uint8_t buttons_ = 0;  // held buttons, kept between reports
+    // Buttons pressed outside the 80 x 25 screen: their press, moves and release mean
+    // nothing.
+    std::uint8_t outsideButtons_ = 0;
+    int lastRow_ = 1;  // where the pointer last was on the screen
+    int lastColumn_ = 1;
     std::deque<InputEvent> queue_;
 };
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/terminal/terminal_glyphs.h"
+#include "console/cp437.h"
+#include "console/key_codes.h"
 
 namespace tolmir {
 namespace {
@@ -78,29 +79,47 @@ std::optional<KeyEvent> controlKey(int ch) {
     return key(letter->scanCode, ch, kCtrl);
 }
 
-// F1-F10 and F11-F12 have separate ranges of PC codes, as do their Shift, Ctrl and Alt
-// forms. Curses numbers the modified keys on: Shift +12, Ctrl +24, Ctrl+Shift +36, Alt +48.
-std::optional<KeyEvent> functionKey(int n) {
-    static constexpr struct {
-        int low;   // F1's code
-        int high;  // F11's code
-        std::uint8_t shift;
-    } kGroups[] = {{59, 133, 0},
-                   {84, 135, kShift},
-                   {94, 137, kCtrl},
-                   {94, 137, kCtrl | kShift},
-                   {104, 139, kAlt}};
+std::uint8_t shiftStateFor(int modifiers) {
+    std::uint8_t state = 0;
+    if (modifiers & 1) state |= kShift;
+    if (modifiers & 4) state |= kCtrl;
+    if (modifiers & 10) state |= kAlt;
+    return state;
+}
+
+// The PC codes of a key: plain, with Shift, with Ctrl, with Alt.
+struct PcCodes {
+    int plain;
+    int shift;
+    int ctrl;
+    int alt;
+};
+
+KeyEvent withModifiers(const PcCodes& codes, int modifiers) {
+    const std::uint8_t state = shiftStateFor(modifiers);
+    int scan = codes.plain;
+    if (state & kAlt) {
+        scan = codes.alt;
+    } else if (state & kCtrl) {
+        scan = codes.ctrl;
+    } else if (state & kShift) {
+        scan = codes.shift;
+    }
+    return key(scan, 0, state);
+}
+
+// Curses numbers the modified function keys on from F12: Shift +12, Ctrl +24, Ctrl+Shift
+// +36, Alt +48. Nothing beyond those five groups.
+std::optional<KeyEvent> cursesFunctionKey(int n) {
+    static constexpr int kGroupModifiers[] = {0, 1, 4, 5, 2};
     if (n < 1 || n > 60) return std::nullopt;
-    const auto& group = kGroups[(n - 1) / 12];
-    int inGroup = (n - 1) % 12;
-    int scan = inGroup < 10 ? group.low + inGroup : group.high + inGroup - 10;
-    return key(scan, 0, group.shift);
+    return functionKey((n - 1) % 12 + 1, kGroupModifiers[(n - 1) / 12]);
 }
 
 }  // namespace
 
 std::optional<KeyEvent> keyFromCursesCode(int code, const ExtendedKeyCodes& extended) {
-    if (code >= KEY_F(1) && code <= KEY_F(60)) return functionKey(code - KEY_F0);
+    if (code >= KEY_F(1) && code <= KEY_F(60)) return cursesFunctionKey(code - KEY_F0);
     switch (code) {
         case KEY_UP:
             return key(72, 0);
@@ -172,6 +191,37 @@ std::optional<KeyEvent> altKeyFromCharacter(char32_t ch) {
     if (ch < '0' || ch > '9') return std::nullopt;
     int scan = ch == '0' ? 129 : 120 + static_cast<int>(ch - '1');
     return key(scan, 0, kAlt);
+}
+
+std::optional<KeyEvent> altKey(char32_t ch) {
+    if (auto digit = altKeyFromCharacter(ch)) return digit;
+    const bool capital = ch >= 'A' && ch <= 'Z';
+    if (!capital && (ch < 'a' || ch > 'z')) return std::nullopt;
+    auto letter = printableKey(static_cast<char>(ch));
+    return key(letter->scanCode, 0, capital ? kAlt | kShift : kAlt);
+}
+
+KeyEvent cursorKey(CursorKey which, int modifiers) {
+    // The grey keys of an enhanced keyboard; with Shift they keep their plain codes.
+    static constexpr PcCodes kCodes[] = {
+        {72, 72, 141, 152}, {80, 80, 145, 160}, {75, 75, 115, 155}, {77, 77, 116, 157},
+        {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153}, {81, 81, 118, 161},
+        {82, 82, 146, 162}, {83, 83, 147, 163},
+    };
+    return withModifiers(kCodes[static_cast<int>(which)], modifiers);
+}
+
+KeyEvent functionKey(int n, int modifiers) {
+    // F1-F10 and F11-F12 have separate ranges of PC codes.
+    const int at = n - 1;
+    const PcCodes codes = n <= 10
+                              ? PcCodes{59 + at, 84 + at, 94 + at, 104 + at}
+                              : PcCodes{133 + at - 10, 135 + at - 10, 137 + at - 10, 139 + at - 10};
+    return withModifiers(codes, modifiers);
+}
+
+KeyEvent unknownKey() {
+    return key(scan::unknown, 0);
 }
 
 }  // namespace tolmir

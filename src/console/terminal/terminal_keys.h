@@ -29,7 +29,24 @@ std::optional<KeyEvent> keyFromCursesCode(int code, const ExtendedKeyCodes& exte
 std::optional<KeyEvent> keyFromCharacter(char32_t ch);
 
 // A character that came at once after an Esc: the terminal's way of sending Alt with it.
-// Alt+1 ... Alt+0 give their PC codes; nothing for the rest (they stay Esc and the key).
+// Alt+1 ... Alt+0 give their PC codes; nothing for other characters.
 std::optional<KeyEvent> altKeyFromCharacter(char32_t ch);
+
+// Alt with a letter (the letter key's scan code, character 0) or a digit (as above); nothing
+// for other characters.
+std::optional<KeyEvent> altKey(char32_t ch);
+
+// The keys of the PC's cursor block, as escape sequences name them.
+enum class CursorKey { up, down, left, right, home, end, pageUp, pageDown, insert, del };
+
+// Modifiers as terminals number them in their sequences, less one: 1 Shift, 2 Alt, 4 Ctrl;
+// 8 (Meta) counts as Alt. A PC key has one code for each of plain, Shift, Ctrl and Alt, and
+// when several are held Alt wins over Ctrl and Ctrl over Shift; the shift state has them all.
+KeyEvent cursorKey(CursorKey key, int modifiers);
+// F1 ... F12 (n from 1 to 12) with modifiers as above.
+KeyEvent functionKey(int n, int modifiers);
+
+// The key that means nothing (scan::unknown, character 0).
+KeyEvent unknownKey();
 
 }  // namespace tolmir

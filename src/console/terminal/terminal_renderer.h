@@ -18,9 +18,10 @@ class TerminalRenderer {
     void draw(const ScreenBuffer& screen);
     // Draws every cell of the last screen again (after a resize or a resume).
     void redrawAll();
+    // The terminal holds the whole screen (else it shows the request to enlarge it).
+    bool fits() const;
 
   private:
-    bool fits() const;
     void drawCell(int row, int column, const Cell& cell);
     void drawNotice();
     void placeCursor(const CursorState& cursor);

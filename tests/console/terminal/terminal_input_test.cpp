@@ -62,7 +62,7 @@ std::vector<Step> namedKeySteps() {
         keys({"M-0"}, "key 129 0 8"),        keys({"Tab"}, "key 15 9 0"),
         keys({"C-c"}, "key 70 0 4"),         keys({"a"}, "key 30 97 0"),
         keys({"Z"}, "key 44 90 2"),          bytes("\xc3\xa9", "key 86 130 0"),
-        keys({"Escape", "b"}, "key 1 27 0"),  // then b: Esc and a letter stay two keys
+        keys({"Escape", "b"}, "key 48 0 8"),  // Esc and a letter at once: Alt+B
     };
 }
 
@@ -99,7 +99,7 @@ TEST(TerminalKeysXtermTest, XtermSequencesDecodeToPcCodes) {
                        bytes("\t", "key 15 9 0"),         bytes("\003", "key 70 0 4"),
                        bytes("m", "key 50 109 0"),        bytes("\xc3\x91", "key 86 165 0"),
                    });
-    // A character code page 437 lacks gives no key at all.
+    // A character code page 437 lacks is the unknown key, and what follows it still comes.
     pane.sendBytes("\xe2\x82\xac");
     pane.sendBytes("q");
     ASSERT_TRUE(pane.waitForLine("key 16 113 0"));

@@ -1,0 +1,322 @@
+#include "console/terminal/terminal_key_decoder.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/terminal/terminal_keys.h"
+
+namespace tolmir {
+namespace {
+
+// Longer sequences are read to their end all the same, and mean nothing.
+constexpr std::size_t kLongestSequence = 32;
+constexpr int kLargestParameter = 9999;
+
+bool isParameter(unsigned char b) {
+    return b >= 0x30 && b <= 0x3F;
+}
+bool isIntermediate(unsigned char b) {
+    return b >= 0x20 && b <= 0x2F;
+}
+bool isFinal(unsigned char b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+
+KeyEvent escKey() {
+    return *keyFromCharacter(27);
+}
+
+// Numbers separated by ";", an empty one as 1; false for anything else (private markers,
+// intermediates).
+bool parseParameters(std::string_view text, std::vector<int>* values) {
+    values->clear();
+    if (text.empty()) return true;
+    int value = -1;
+    for (char ch : text) {
+        if (ch == ';') {
+            values->push_back(value < 0 ? 1 : value);
+            value = -1;
+        } else if (ch >= '0' && ch <= '9') {
+            value = value < 0 ? ch - '0' : value * 10 + (ch - '0');
+            if (value > kLargestParameter) return false;
+        } else {
+            return false;
+        }
+    }
+    values->push_back(value < 0 ? 1 : value);
+    return true;
+}
+
+// The modifier parameter of xterm's forms (1 = none, 2 = Shift, ..., up to Meta); -1 when it
+// is none of them.
+int modifiersFrom(const std::vector<int>& values, std::size_t index) {
+    if (values.size() <= index) return 0;
+    const int m = values[index];
+    return m >= 1 && m <= 16 ? m - 1 : -1;
+}
+
+// Cursor keys and F1-F4 by the final letter they share in CSI and SS3 forms.
+bool letterKey(char final, int modifiers, KeyEvent* key) {
+    switch (final) {
+        case 'A':
+            *key = cursorKey(CursorKey::up, modifiers);
+            return true;
+        case 'B':
+            *key = cursorKey(CursorKey::down, modifiers);
+            return true;
+        case 'C':
+            *key = cursorKey(CursorKey::right, modifiers);
+            return true;
+        case 'D':
+            *key = cursorKey(CursorKey::left, modifiers);
+            return true;
+        case 'H':
+            *key = cursorKey(CursorKey::home, modifiers);
+            return true;
+        case 'F':
+            *key = cursorKey(CursorKey::end, modifiers);
+            return true;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            *key = functionKey(final - 'P' + 1, modifiers);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The keys that send CSI number ~ (VT220 and rxvt numbering).
+bool tildeKey(int number, int modifiers, KeyEvent* key) {
+    static constexpr struct {
+        int number;
+        CursorKey key;
+    } kCursor[] = {{1, CursorKey::home}, {2, CursorKey::insert}, {3, CursorKey::del},
+                   {4, CursorKey::end},  {5, CursorKey::pageUp}, {6, CursorKey::pageDown},
+                   {7, CursorKey::home}, {8, CursorKey::end}};
+    for (const auto& c : kCursor) {
+        if (c.number == number) {
+            *key = cursorKey(c.key, modifiers);
+            return true;
+        }
+    }
+    // F1-F12 are 11-15, 17-21, 23, 24: the gaps are old keys that no longer exist.
+    static constexpr int kFunction[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+    for (int n = 1; n <= 12; ++n) {
+        if (kFunction[n - 1] == number) {
+            *key = functionKey(n, modifiers);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The numeric keypad in application mode: its characters, as the PC's keypad types them
+// with Num Lock on, and Enter.
+bool keypadKey(char final, KeyEvent* key) {
+    static constexpr struct {
+        char final;
+        char ch;
+        std::uint8_t scan;
+    } kKeypad[] = {{'j', '*', 55}, {'k', '+', 78}, {'m', '-', 74}, {'n', '.', 83},
+                   {'o', '/', 53}, {'p', '0', 82}, {'q', '1', 79}, {'r', '2', 80},
+                   {'s', '3', 81}, {'t', '4', 75}, {'u', '5', 76}, {'v', '6', 77},
+                   {'w', '7', 71}, {'x', '8', 72}, {'y', '9', 73}, {'M', 13, 28}};
+    for (const auto& k : kKeypad) {
+        if (k.final == final) {
+            *key = KeyEvent{k.scan, static_cast<std::uint8_t>(k.ch), 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+KeyEvent keyForSequence(char introducer, const std::string& body) {
+    if (body.empty() || body.size() > kLongestSequence) return unknownKey();
+    const char final = body.back();
+    std::vector<int> values;
+    if (!parseParameters(std::string_view(body).substr(0, body.size() - 1), &values)) {
+        return unknownKey();
+    }
+    KeyEvent key = unknownKey();
+    if (introducer == 'O') {
+        // SS3 with at most a modifier in front of the final (an old xterm form).
+        const int modifiers = modifiersFrom(values, 0);
+        if (values.size() > 1 || modifiers < 0) return unknownKey();
+        if (letterKey(final, modifiers, &key)) return key;
+        if (modifiers == 0 && keypadKey(final, &key)) return key;
+        return unknownKey();
+    }
+    if (values.size() > 2) return unknownKey();
+    const int modifiers = modifiersFrom(values, 1);
+    if (modifiers < 0) return unknownKey();
+    if (final == '~') {
+        if (!values.empty() && tildeKey(values[0], modifiers, &key)) return key;
+        return unknownKey();
+    }
+    // CSI 1 ; modifier letter, or the letter alone.
+    if (!values.empty() && values[0] != 1) return unknownKey();
+    if (letterKey(final, modifiers, &key)) return key;
+    if (final == 'Z' && values.empty()) return KeyEvent{15, 0, 2};  // Shift+Tab
+    return unknownKey();
+}
+
+void TerminalKeyDecoder::byte(unsigned char b, std::vector<KeyEvent>& out) {
+    switch (state_) {
+        case State::ground:
+            ground(b, out);
+            return;
+        case State::escape:
+            escape(b, out);
+            return;
+        default:
+            sequence(b, out);
+            return;
+    }
+}
+
+void TerminalKeyDecoder::ground(unsigned char b, std::vector<KeyEvent>& out) {
+    if (!character_.empty() || b >= 0x80) {
+        character(b, out);
+    } else if (b == 27) {
+        state_ = State::escape;
+    } else {
+        finishCharacter(b, out);
+    }
+}
+
+void TerminalKeyDecoder::escape(unsigned char b, std::vector<KeyEvent>& out) {
+    state_ = State::ground;
+    body_.clear();
+    if (b == '[') {
+        state_ = State::csi;
+    } else if (b == 'O') {
+        state_ = State::ss3;
+    } else if (b == 27) {
+        // Esc Esc: Alt with whatever the second one begins, which means nothing.
+        altPrefix_ = true;
+        state_ = State::escape;
+    } else if (b >= 0x80) {
+        altPrefix_ = true;
+        character(b, out);
+    } else if (auto alt = altKey(b)) {
+        emit(*alt, out);
+    } else {
+        emit(unknownKey(), out);
+    }
+}
+
+void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
+    if (state_ == State::mouseReport) {
+        if (--mouseBytesLeft_ == 0) {
+            state_ = State::ground;
+            emit(unknownKey(), out);
+        }
+        return;
+    }
+    if (state_ == State::linuxFunction) {
+        // The Linux console's F1-F5: Esc [ [ A ... Esc [ [ E.
+        state_ = State::ground;
+        emit(b >= 'A' && b <= 'E' ? functionKey(b - 'A' + 1, 0) : unknownKey(), out);
+        return;
+    }
+    const bool csi = state_ == State::csi;
+    if (csi && body_.empty() && b == '[') {
+        state_ = State::linuxFunction;
+        return;
+    }
+    // rxvt ends its Shift forms with "$" (Esc [ 2 $), which is an intermediate byte
+    // elsewhere: after parameters it ends the sequence, so that it swallows no key.
+    const bool rxvtFinal = csi && b == '$' && !body_.empty();
+    if ((isParameter(b) || isIntermediate(b)) && !rxvtFinal) {
+        if (body_.size() <= kLongestSequence) body_ += static_cast<char>(b);
+        return;
+    }
+    if (isFinal(b) || rxvtFinal) {
+        if (csi && body_.empty() && b == 'M') {
+            // A mouse report in the encoding curses did not ask for: three bytes follow.
+            state_ = State::mouseReport;
+            mouseBytesLeft_ = 3;
+            return;
+        }
+        body_ += static_cast<char>(b);
+        state_ = State::ground;
+        emit(keyForSequence(csi ? '[' : 'O', body_), out);
+        return;
+    }
+    // A control character or a character beyond ASCII breaks the sequence off; it is input
+    // of its own. Esc O so broken off was Alt with a capital O.
+    const bool altO = !csi && body_.empty();
+    state_ = State::ground;
+    emit(altO ? *altKey('O') : unknownKey(), out);
+    ground(b, out);
+}
+
+void TerminalKeyDecoder::character(unsigned char b, std::vector<KeyEvent>& out) {
+    const bool continued = !character_.empty();
+    character_ += static_cast<char>(b);
+    wchar_t wide = 0;
+    const char c = static_cast<char>(b);
+    const std::size_t used = std::mbrtowc(&wide, &c, 1, &mbState_);
+    if (used == static_cast<std::size_t>(-2)) return;
+    character_.clear();
+    if (used == static_cast<std::size_t>(-1)) {
+        mbState_ = std::mbstate_t{};
+        emit(unknownKey(), out);
+        // The byte that broke a character off may begin one of its own.
+        if (continued) ground(b, out);
+        return;
+    }
+    finishCharacter(static_cast<char32_t>(wide), out);
+}
+
+void TerminalKeyDecoder::finishCharacter(char32_t ch, std::vector<KeyEvent>& out) {
+    auto key = keyFromCharacter(ch);
+    emit(key ? *key : unknownKey(), out);
+}
+
+void TerminalKeyDecoder::emit(const KeyEvent& key, std::vector<KeyEvent>& out) {
+    out.push_back(altPrefix_ ? unknownKey() : key);
+    altPrefix_ = false;
+}
+
+void TerminalKeyDecoder::cursesKey(const KeyEvent& key, std::vector<KeyEvent>& out) {
+    if (state_ == State::escape) {
+        // Esc and a key at once: the key's Alt form, which no screen knows.
+        state_ = State::ground;
+        emit(unknownKey(), out);
+        return;
+    }
+    interrupted(out);
+    emit(key, out);
+}
+
+void TerminalKeyDecoder::interrupted(std::vector<KeyEvent>& out) {
+    if (!incomplete()) return;
+    character_.clear();
+    mbState_ = std::mbstate_t{};
+    state_ = State::ground;
+    emit(unknownKey(), out);
+}
+
+void TerminalKeyDecoder::paused(std::vector<KeyEvent>& out) {
+    if (state_ != State::escape) return;
+    state_ = State::ground;
+    emit(escKey(), out);
+}
+
+void TerminalKeyDecoder::giveUp(std::vector<KeyEvent>& out) {
+    if (state_ == State::escape) {
+        paused(out);
+    } else if (state_ == State::ss3 && body_.empty() && character_.empty()) {
+        state_ = State::ground;
+        emit(*altKey('O'), out);
+    } else {
+        interrupted(out);
+    }
+}
+
+}  // namespace tolmir

@@ -1,0 +1,60 @@
+#pragma once
+// The bytes of the keyboard that curses hands over undecoded, as PC keys. Curses decodes the
+// sequences its terminal description names; everything else arrives here byte by byte:
+// typed characters in the locale's encoding, and escape sequences it does not know (the
+// Shift, Ctrl and Alt forms many descriptions lack, Alt with a letter).
+//
+// An Esc that something follows at once starts a sequence, which is read whole and becomes
+// one key: a PC key where the PC has one, else the unknown key. Only an Esc that nothing
+// follows is Esc. A character without a code page 437 form is the unknown key too: no input
+// is ever dropped or read as something the user did not press.
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace tolmir {
+
+class TerminalKeyDecoder {
+  public:
+    // One byte as the terminal sent it.
+    void byte(unsigned char b, std::vector<KeyEvent>& out);
+    // A key curses decoded itself (after an Esc: the Alt form of a key, which means nothing).
+    void cursesKey(const KeyEvent& key, std::vector<KeyEvent>& out);
+    // Input that is no key (a mouse report) came between the bytes: a sequence or a
+    // character begun before it is over.
+    void interrupted(std::vector<KeyEvent>& out);
+    // Nothing more to read for now. Curses has waited its escape delay before it handed
+    // over an Esc, so an Esc still alone is the key Esc. A sequence cut short stays open.
+    void paused(std::vector<KeyEvent>& out);
+    // True while a sequence or a character waits for its remaining bytes.
+    bool incomplete() const { return state_ != State::ground || !character_.empty(); }
+    // The remaining bytes did not come: what was begun is one key (Esc O alone is Alt+O).
+    void giveUp(std::vector<KeyEvent>& out);
+
+  private:
+    enum class State { ground, escape, csi, ss3, linuxFunction, mouseReport };
+
+    void ground(unsigned char b, std::vector<KeyEvent>& out);
+    void escape(unsigned char b, std::vector<KeyEvent>& out);
+    void sequence(unsigned char b, std::vector<KeyEvent>& out);
+    void character(unsigned char b, std::vector<KeyEvent>& out);
+    // A key is complete: after an Esc that began nothing (Esc Esc ...) it means nothing.
+    void emit(const KeyEvent& key, std::vector<KeyEvent>& out);
+    void finishCharacter(char32_t ch, std::vector<KeyEvent>& out);
+
+    State state_ = State::ground;
+    bool altPrefix_ = false;  // an Esc came before the Esc of this sequence
+    std::string body_;        // the sequence's bytes after Esc [ or Esc O
+    int mouseBytesLeft_ = 0;  // of a mouse report curses did not take
+    std::string character_;   // bytes of a character not yet complete
+    std::mbstate_t mbState_{};
+};
+
+// The key of a complete sequence: `introducer` is '[' (CSI) or 'O' (SS3), `body` what came
+// after it up to and including the final byte. The unknown key when no PC key matches.
+KeyEvent keyForSequence(char introducer, const std::string& body);
+
+}  // namespace tolmir
