@@ -92,12 +92,10 @@ class NameRun {
         // (recoverInterruptedRotation) before this run writes .NEW files over its own.
         for (const DataDirectory* dir : {&data_, &target_}) {
             std::string journal;
-            s = dir->findPath(journalName, &journal);
-            int error = 0;
-            const FileKind kind = s ? fs.kindOf(journal, &error) : FileKind::missing;
-            if (s && error != 0) s = fileFailure("examine", journal, error);
+            bool exists = false;
+            s = findJournal(*dir, &journal, &exists);
             if (!s) return failedWith(s);
-            if (kind != FileKind::missing)
+            if (exists)
                 return failedWith(Status::refused(
                     journal +
                     " shows an interrupted replacement of the database files; start tolmir "

@@ -207,14 +207,13 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
     if (!s) return failedBeforeLooking(directory, s);
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
-    const std::string journalPath = directory.pathOf(journalName);
-    int error = 0;
-    if (fs.kindOf(journalPath, &error) != FileKind::missing || error != 0)
-        return failedUnchanged(
-            fs, newFiles,
-            error != 0 ? fileFailure("examine", journalPath, error)
-                       : Status::refused(std::string(journalName) +
-                                         " of an interrupted earlier run is still there"));
+    std::string journalPath;
+    bool journalThere = false;
+    s = findJournal(directory, &journalPath, &journalThere);
+    if (s && journalThere)
+        s = Status::refused(std::string(journalName) +
+                            " of an interrupted earlier run is still there");
+    if (!s) return failedUnchanged(fs, newFiles, s);
 
     s = checkNewSet(fs, newFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i)

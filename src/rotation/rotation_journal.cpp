@@ -151,17 +151,23 @@ Status writeJournal(const DataDirectory& directory, const RotationJournal& journ
     return s;
 }
 
+Status findJournal(const DataDirectory& directory, std::string* path, bool* exists) {
+    Status s = directory.findPath(journalName, path);
+    if (!s) return s;
+    int error = 0;
+    *exists = directory.fs().kindOf(*path, &error) != FileKind::missing;
+    return error == 0 ? Status::ok() : fileFailure("examine", *path, error);
+}
+
 Status readJournal(const DataDirectory& directory, JournalState* state, RotationJournal* journal) {
     FileSystem& fs = directory.fs();
-    // By the name it has: one that a failed listing turned into the capital spelling could
-    // be taken for no journal at all.
     std::string path;
-    Status found = directory.findPath(journalName, &path);
+    bool exists = false;
+    Status found = findJournal(directory, &path, &exists);
     if (!found) return found;
-    int error = 0;
-    if (fs.kindOf(path, &error) == FileKind::missing) {
+    if (!exists) {
         *state = JournalState::missing;
-        return error == 0 ? Status::ok() : fileFailure("examine", path, error);
+        return Status::ok();
     }
     std::unique_ptr<File> file;
     Status s = fs.openRead(path, &file);

@@ -76,6 +76,11 @@ Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
 // Writes the journal, syncs it and then the directory: the commit point.
 Status writeJournal(const DataDirectory& directory, const RotationJournal& journal);
 
+// Whether anything is at the journal's name, by the spelling the directory gives it. A
+// directory or a name that cannot be examined is a failure, never taken for no journal:
+// a lookup that fell back to the capital spelling would miss "tolmir.jnl".
+Status findJournal(const DataDirectory& directory, std::string* path, bool* exists);
+
 enum class JournalState { missing, torn, valid };
 Status readJournal(const DataDirectory& directory, JournalState* state, RotationJournal* journal);
 

@@ -119,12 +119,10 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
         // The other run's business, unless it is replacing the files right now: a journal
         // that cannot be looked for may be there.
         std::string journalPath;
-        int error = 0;
-        Status found = directory.findPath(journalName, &journalPath);
-        const FileKind kind = found ? fs.kindOf(journalPath, &error) : FileKind::missing;
-        if (found && error != 0) found = fileFailure("examine", journalPath, error);
+        bool exists = false;
+        Status found = findJournal(directory, &journalPath, &exists);
         if (!found) return found;
-        if (kind == FileKind::missing) return Status::ok();
+        if (!exists) return Status::ok();
         return Status::refused(s.message() + "; another run is replacing the database files");
     }
     if (!s) return s;
