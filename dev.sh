@@ -3,6 +3,7 @@
 #   ./dev.sh test        install what is missing, build, run every test
 #   ./dev.sh demo        install what is missing, build, open the program on a demo database
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
+#   ./dev.sh tsan        the tests of the layers that run threads under ThreadSanitizer
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
 #   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
 set -euo pipefail
@@ -18,7 +19,7 @@ need_packages() {
     command -v pkg-config >/dev/null || missing+=(pkg-config)
     command -v tmux >/dev/null || missing+=(tmux)
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
-    [ -e /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+    [ -e /usr/include/isa-l/crc.h ] || missing+=(libisal-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
     [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
@@ -62,6 +63,15 @@ sanitize)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-asan -j "$jobs" --output-on-failure
     ;;
+tsan)
+    need_packages
+    build build-tsan -DTOLMIR_THREAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    # The run's second threads live in the pipeline; the rotation and the command line's
+    # fault, signal and power-loss loops drive whole runs through them.
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        ctest --test-dir build-tsan -j "$jobs" --output-on-failure \
+        -R '^(RecordRewriteTest|NameRunTest|Ways/CountingTest|Cases/RefusalTest|PipelineTest|RebuildTest|FileRotationTest|Rotation|PowerLoss|StopSignals|Kills|Interactive(Faults|Signals|RunTest)|RecoveryAtStart|RecordFile|BlockFileWriter|ApplyTest|FullDiskTest|Generated/)'
+    ;;
 fuzz)
     need_packages fuzz
     CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
@@ -86,7 +96,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | fuzz [SECONDS] | package" >&2
+    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package" >&2
     exit 2
     ;;
 esac

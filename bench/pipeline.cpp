@@ -1,6 +1,8 @@
-// bench_pipeline: times `tolmir --apply EDITS --output OUT` against a plain copy of the
-// same three database files, and takes the peak resident memory of each, on databases
-// made by tolmir-gen. See bench/README.md.
+// bench_pipeline: times `tolmir --apply EDITS --output OUT` and `--in-place` against a plain
+// copy of the same three database files, the copy followed by a sync, and bench_floor (the
+// crash-safe copy), and takes the peak resident memory of each, on databases made by
+// tolmir-gen. With --before BINARY a second tolmir runs in the same rounds. See
+// bench/README.md.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,7 +61,7 @@ struct Scenario {
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 bool freshDirectory(const std::string& path) {
@@ -67,7 +70,41 @@ bool freshDirectory(const std::string& path) {
     return stdfs::create_directories(path, e);
 }
 
-int runScenario(const Scenario& s, const std::string& work, int repeat) {
+bool copyDatabase(const std::string& from, const std::string& to) {
+    if (!freshDirectory(to)) return false;
+    std::error_code e;
+    for (const auto& entry : stdfs::directory_iterator(from, e))
+        if (!stdfs::copy_file(entry.path(), to + entry.path().filename().string(), e)) return false;
+    return !e;
+}
+
+struct Variant {
+    std::string name;
+    bool inPlace = false;           // run on a fresh copy of the database, in that copy
+    std::vector<std::string> args;  // DATA and OUT stand for the directories
+};
+
+struct Tally {
+    std::vector<double> times;
+    long peakKb = 0;
+};
+
+std::vector<std::string> substituted(const std::vector<std::string>& args, const std::string& data,
+                                     const std::string& out) {
+    std::vector<std::string> r;
+    for (const std::string& a : args) {
+        if (a == "DATA")
+            r.push_back(data);
+        else if (a == "OUT")
+            r.push_back(out);
+        else
+            r.push_back(a);
+    }
+    return r;
+}
+
+int runScenario(const Scenario& s, const std::string& work, int repeat,
+                const std::vector<std::pair<std::string, std::string>>& binaries) {
     std::string data = work + "/" + s.label + "-data/";
     std::string edits = work + "/" + s.label + ".edits";
     std::string log = work + "/" + s.label + ".log";
@@ -83,45 +120,85 @@ int runScenario(const Scenario& s, const std::string& work, int repeat) {
         return 1;
     }
 
-    std::vector<double> copyTimes, syncedTimes, runTimes;
-    long copyPeak = 0, runPeak = 0;
-    for (int i = 0; i < repeat; ++i) {
-        // Interleaved, so that both meet the same state of the page cache.
-        std::string copyDir = work + "/" + s.label + "-copy/";
-        std::string outDir = work + "/" + s.label + "-out/";
-        if (!freshDirectory(copyDir) || !freshDirectory(outDir)) return 1;
-        Measure copy = runChild(
-            {"cp", data + "NAME2.DAT", data + "INDIV2.DAT", data + "MARR2.DAT", copyDir}, log);
-        // The copy again, flushed to the disk as the run flushes its new files.
-        std::string syncedDir = work + "/" + s.label + "-synced/";
-        if (!freshDirectory(syncedDir)) return 1;
-        Measure synced = runChild(
-            {"sh", "-c",
-             "cp \"$0\"NAME2.DAT \"$0\"INDIV2.DAT \"$0\"MARR2.DAT \"$1\" && sync \"$1\"NAME2.DAT "
-             "\"$1\"INDIV2.DAT \"$1\"MARR2.DAT \"$1\"",
-             data, syncedDir},
-            log);
-        Measure run = runChild({TOLMIR_BINARY, "--apply", edits, "--output", outDir, data}, log);
-        if (copy.exitCode != 0 || synced.exitCode != 0 || run.exitCode != 0) {
-            std::fprintf(stderr, "bench: %s failed for %s, see %s\n",
-                         copy.exitCode != 0 ? "cp" : "tolmir", s.label, log.c_str());
-            return 1;
-        }
-        copyTimes.push_back(copy.seconds);
-        syncedTimes.push_back(synced.seconds);
-        runTimes.push_back(run.seconds);
-        copyPeak = std::max(copyPeak, copy.peakKb);
-        runPeak = std::max(runPeak, run.peakKb);
+    std::vector<Variant> variants = {
+        {"copy",
+         false,
+         {"sh", "-c", "cp \"$0\"NAME2.DAT \"$0\"INDIV2.DAT \"$0\"MARR2.DAT \"$1\"", "DATA", "OUT"}},
+        {"copy + sync",
+         false,
+         {"sh", "-c",
+          "cp \"$0\"NAME2.DAT \"$0\"INDIV2.DAT \"$0\"MARR2.DAT \"$1\" && sync \"$1\"NAME2.DAT "
+          "\"$1\"INDIV2.DAT \"$1\"MARR2.DAT \"$1\"",
+          "DATA", "OUT"}},
+        {"floor --output", false, {BENCH_FLOOR_BINARY, "DATA", "OUT"}},
+        {"floor --in-place", true, {BENCH_FLOOR_BINARY, "DATA", "DATA"}},
+    };
+    for (const auto& [name, binary] : binaries) {
+        variants.push_back(
+            {name + " --output", false, {binary, "--apply", edits, "--output", "OUT", "DATA"}});
+        variants.push_back(
+            {name + " --in-place", true, {binary, "--apply", edits, "--in-place", "DATA"}});
     }
-    double copyTime = median(copyTimes), syncedTime = median(syncedTimes),
-           runTime = median(runTimes);
-    std::printf("%s: %ld names, %ld individuals, %ld marriages, %ld edits\n", s.label, s.names,
-                s.individuals, s.marriages, s.edits);
-    std::printf("   copy          %8.1f ms  peak %6ld KB\n", copyTime * 1000, copyPeak);
-    std::printf("   copy + sync   %8.1f ms\n", syncedTime * 1000);
-    std::printf("   tolmir        %8.1f ms  peak %6ld KB\n", runTime * 1000, runPeak);
-    std::printf("   ratio %.2f to the copy, %.2f to the synced copy\n", runTime / copyTime,
-                runTime / syncedTime);
+
+    std::map<std::string, Tally> tallies;
+    // Per round, the ratios of each tolmir to the yardsticks of the same round.
+    std::map<std::string, std::vector<double>> ratios;
+    const std::string outDir = work + "/" + s.label + "-out/";
+    const std::string copyDir = work + "/" + s.label + "-copy/";
+    for (int round = 0; round < repeat; ++round) {
+        std::vector<std::size_t> order(variants.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        // Alternating order, so that no variant always follows the same one.
+        if (round % 2 == 1) std::reverse(order.begin(), order.end());
+        std::map<std::string, double> seconds;
+        for (std::size_t i : order) {
+            const Variant& v = variants[i];
+            std::string runData = data;
+            if (v.inPlace) {
+                if (!copyDatabase(data, copyDir)) return 1;
+                runData = copyDir;
+            } else if (!freshDirectory(outDir)) {
+                return 1;
+            }
+            ::sync();  // every run starts with nothing of an earlier one left to write
+            Measure m = runChild(substituted(v.args, runData, outDir), log);
+            if (m.exitCode != 0) {
+                std::fprintf(stderr, "bench: %s failed for %s, see %s\n", v.name.c_str(), s.label,
+                             log.c_str());
+                return 1;
+            }
+            tallies[v.name].times.push_back(m.seconds);
+            tallies[v.name].peakKb = std::max(tallies[v.name].peakKb, m.peakKb);
+            seconds[v.name] = m.seconds;
+        }
+        for (const auto& [name, binary] : binaries) {
+            for (const char* mode : {"--output", "--in-place"}) {
+                const std::string key = name + " " + mode;
+                const double t = seconds[key];
+                ratios[key + " / copy"].push_back(t / seconds["copy"]);
+                ratios[key + " / copy + sync"].push_back(t / seconds["copy + sync"]);
+                ratios[key + " / floor"].push_back(t / seconds[std::string("floor ") + mode]);
+                if (name != binaries.front().first)
+                    ratios[binaries.front().first + " " + mode + " / " + key].push_back(
+                        seconds[binaries.front().first + " " + mode] / t);
+            }
+        }
+    }
+    std::printf(
+        "%s: %ld names, %ld individuals, %ld marriages, %ld prefix lines, %ld dictionary "
+        "lines, %ld edits\n",
+        s.label, s.names, s.individuals, s.marriages, s.prefixLines, s.dictionaryLines, s.edits);
+    for (const Variant& v : variants) {
+        const Tally& t = tallies[v.name];
+        std::printf("   %-24s %8.1f ms  (%.1f to %.1f)  peak %6ld KB\n", v.name.c_str(),
+                    median(t.times) * 1000,
+                    *std::min_element(t.times.begin(), t.times.end()) * 1000,
+                    *std::max_element(t.times.begin(), t.times.end()) * 1000, t.peakKb);
+    }
+    for (const auto& [name, values] : ratios)
+        std::printf("   ratio %-40s %6.2f  (%.2f to %.2f)\n", name.c_str(), median(values),
+                    *std::min_element(values.begin(), values.end()),
+                    *std::max_element(values.begin(), values.end()));
     std::fflush(stdout);
     return 0;
 }
@@ -129,16 +206,24 @@ int runScenario(const Scenario& s, const std::string& work, int repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 5;
+    int repeat = 7;
     std::string work;
+    std::string only;
+    std::vector<std::pair<std::string, std::string>> binaries = {{"tolmir", TOLMIR_BINARY}};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--work" && i + 1 < argc) {
             work = argv[++i];
+        } else if (arg == "--before" && i + 1 < argc) {
+            binaries.push_back({"before", argv[++i]});
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_pipeline [--repeat N] [--work DIR]\n");
+            std::fprintf(stderr,
+                         "usage: bench_pipeline [--repeat N] [--work DIR] [--before BINARY] "
+                         "[--only a|b|rss10k|rss3m]\n");
             return 2;
         }
     }
@@ -151,11 +236,19 @@ int main(int argc, char** argv) {
     const Scenario scenarios[] = {
         {"a", 65535, 65535, 65535, 50, 5000, 1000},
         {"b", 65535, 1000000, 300000, 50, 5000, 1000},
+        // Only on request: peak memory at the ends of the range of record counts.
+        {"rss10k", 65535, 10000, 3000, 50, 5000, 1000},
+        {"rss3m", 65535, 3000000, 900000, 50, 5000, 1000},
     };
-    std::printf("median of %d runs; peak = largest resident set of the child\n", repeat);
+    std::printf(
+        "median of %d rounds (lowest to highest in brackets); ratios are medians of the "
+        "per-round ratios; peak = largest resident set of the child\n",
+        repeat);
     int rc = 0;
-    for (const Scenario& s : scenarios)
-        if (rc == 0) rc = runScenario(s, work, repeat);
+    for (const Scenario& s : scenarios) {
+        const bool chosen = only.empty() ? std::string(s.label).size() == 1 : only == s.label;
+        if (rc == 0 && chosen) rc = runScenario(s, work, repeat, binaries);
+    }
     if (ownWork && rc == 0) {
         std::error_code e;
         stdfs::remove_all(work, e);

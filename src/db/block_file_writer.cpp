@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/crc32.h"
+
 namespace tolmir {
 
 Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
@@ -12,7 +14,10 @@ Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
     buffer_.clear();
     buffer_.reserve(blockBytes);
     unsyncedFrom_ = unsyncedTo_ = 0;
-    completed_ = false;
+    completed_ = finished_ = false;
+    inOrder_ = true;
+    summedTo_ = 0;
+    sum_ = 0;
     return fs.create(path, &file_);
 }
 
@@ -45,6 +50,14 @@ Status BlockFileWriter::store(std::uint64_t offset, const void* data, std::size_
         firstFailure_ = s;
         return s;
     }
+    // Summed from the bytes in hand, while they are still in the processor's cache, so that
+    // the file need not be read back for its fingerprint.
+    if (inOrder_ && offset == summedTo_) {
+        sum_ = crc32(sum_, data, n);
+        summedTo_ += n;
+    } else {
+        inOrder_ = false;
+    }
     if (unsyncedTo_ == unsyncedFrom_) {
         unsyncedFrom_ = offset;
         unsyncedTo_ = offset + n;
@@ -72,6 +85,7 @@ Status BlockFileWriter::finish() {
         }
         file_.reset();
         completed_ = false;
+        finished_ = true;
         return Status::ok();
     }
     if (!file_) return Status::invalid("cannot finish " + path_ + ": the file is not open");
@@ -83,7 +97,15 @@ Status BlockFileWriter::finish() {
         return s;
     }
     file_.reset();
+    finished_ = true;
     return Status::ok();
+}
+
+bool BlockFileWriter::contentSum(std::uint64_t* size, std::uint32_t* crc) const {
+    if (!finished_ || !inOrder_) return false;
+    *size = summedTo_;
+    *crc = sum_;
+    return true;
 }
 
 Status BlockFileWriter::complete() {

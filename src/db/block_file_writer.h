@@ -38,6 +38,10 @@ class BlockFileWriter {
     // Closes and removes an unfinished file; does nothing once finished or abandoned.
     void abandon();
 
+    // The size and CRC-32 of what was stored, for a file stored front to back (each write
+    // where the last ended, from byte 0): false for any other file, and before finish().
+    bool contentSum(std::uint64_t* size, std::uint32_t* crc) const;
+
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
 
@@ -53,6 +57,10 @@ class BlockFileWriter {
     std::uint64_t unsyncedFrom_ = 0;  // the range stored since the last writeback request
     std::uint64_t unsyncedTo_ = 0;
     bool completed_ = false;  // closed by complete(), not yet synced
+    bool finished_ = false;
+    bool inOrder_ = true;         // every store began where the one before ended
+    std::uint64_t summedTo_ = 0;  // bytes 0 to here are in sum_
+    std::uint32_t sum_ = 0;
     Status firstFailure_;
 };
 

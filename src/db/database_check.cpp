@@ -8,6 +8,7 @@
 #include "db/data_directory.h"
 #include "db/layout.h"
 #include "db/name_file_check.h"
+#include "db/record_fields.h"
 
 namespace tolmir {
 namespace {
@@ -37,31 +38,14 @@ std::string findFile(const std::vector<DirectoryEntry>& entries, const std::stri
     return chosen;
 }
 
-struct RecordLayout {
-    const char* plainName;
-    std::size_t recordSize;
-    std::size_t markOffset;
-    const std::size_t* fields;
-    std::size_t fieldCount;
-};
-
 struct RecordTally {
     long count = -1;
     long marked = 0;
 };
 
-// Checks one record file's header count against its length and, when the name count is
-// known, every name field of the records that are not marked "D".
-Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayout& layout,
-                       long nameCount, Findings& findings, RecordTally* tally) {
-    const std::string label = layout.plainName;
-    std::unique_ptr<File> file;
-    std::uint64_t size = 0;
-    long count = -1;
-    Status s = check::openCounted(fs, path, label, findings, &file, &size, &count);
-    if (!s || count < 0) return s;
-    tally->count = count;
-    const std::uint64_t recordSize = layout.recordSize;
+// The findings that a record file's header count and length give.
+void checkLength(const std::string& label, std::uint64_t size, long count, std::uint64_t recordSize,
+                 Findings& findings) {
     std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * recordSize;
     if (size % recordSize != 0)
         findings.warning(label + ": the file's " + std::to_string(size) +
@@ -77,6 +61,32 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
                          (extra == 1 ? " whole record" : " whole records") + " beyond the " +
                          std::to_string(count) + " its header counts; its header is damaged");
     }
+}
+
+// Checks one record file's header count against its length and, when the name count is
+// known, every name field of the records that are not marked "D".
+template <RecordKind kind>
+Status checkRecordFile(FileSystem& fs, const std::string& path, const std::string& label,
+                       long nameCount, const WrittenRecordFile* written, Findings& findings,
+                       RecordTally* tally) {
+    using Shape = RecordShape<kind>;
+    const std::uint64_t recordSize = Shape::size;
+    // A file just written answers from what its writer saw, unless a field might lie
+    // above the name count: then it is read, so that each such field is named.
+    if (written != nullptr && written->count >= 0 &&
+        (nameCount < 0 || written->highestField <= static_cast<unsigned long>(nameCount))) {
+        tally->count = written->count;
+        tally->marked = written->marked;
+        checkLength(label, written->size, written->count, recordSize, findings);
+        return Status::ok();
+    }
+    std::unique_ptr<File> file;
+    std::uint64_t size = 0;
+    long count = -1;
+    Status s = check::openCounted(fs, path, label, findings, &file, &size, &count);
+    if (!s || count < 0) return s;
+    tally->count = count;
+    checkLength(label, size, count, recordSize, findings);
 
     // The records that are present are checked even when the file is short.
     std::uint64_t present = size / recordSize == 0 ? 0 : size / recordSize - 1;
@@ -91,28 +101,20 @@ Status checkRecordFile(FileSystem& fs, const std::string& path, const RecordLayo
         if (!s) return s;
         for (std::uint64_t i = 0; i < n; ++i) {
             const unsigned char* record = block.data() + i * recordSize;
-            if (record[layout.markOffset] == layout::deletedMark) {
+            if (isMarked<kind>(record)) {
                 ++tally->marked;
                 continue;
             }
-            if (nameCount < 0) continue;
             // Every field within the count is the rule, so one comparison per record
             // decides whether the fields are looked at one by one.
-            long highest = 0;
-            for (std::size_t f = 0; f < layout.fieldCount; ++f) {
-                const unsigned char* field = record + layout.fields[f];
-                highest = std::max<long>(highest, field[0] | (field[1] << 8));
-            }
-            if (highest <= nameCount) continue;
-            for (std::size_t f = 0; f < layout.fieldCount; ++f) {
-                const unsigned char* field = record + layout.fields[f];
-                long value = field[0] | (field[1] << 8);
+            if (nameCount < 0 || highestNameField<kind>(record) <= nameCount) continue;
+            forEachNameField<kind>(record, [&](std::size_t f, std::uint16_t value) {
                 if (value > nameCount)
                     findings.problem(label + " record " + std::to_string(first + i) +
-                                     " field at byte " + std::to_string(layout.fields[f] + 1) +
+                                     " field at byte " + std::to_string(Shape::nameFields[f] + 1) +
                                      " names " + std::to_string(value) + ", above the name count " +
                                      std::to_string(nameCount));
-            }
+            });
         }
     }
     return file->close();
@@ -129,7 +131,8 @@ std::string plural(long n, const char* one, const char* many) {
 // Checks the three files at `paths` (empty: missing, with `missing` as the finding) and
 // fills in the report's counts and summary.
 Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string (&labels)[3],
-                const std::string (&missing)[3], Findings& findings, CheckReport* report) {
+                const std::string (&missing)[3], const WrittenRecordFile* written,
+                Findings& findings, CheckReport* report) {
     if (paths[0].empty()) {
         findings.problem(missing[0]);
     } else {
@@ -139,21 +142,17 @@ Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string
     // Without a usable name count there is nothing to compare the name fields with.
     const long fieldLimit = report->nameCount;
 
-    const RecordLayout individuals = {labels[1].c_str(), layout::individualRecordSize,
-                                      layout::individualMarkOffset, layout::individualNameFields,
-                                      std::size(layout::individualNameFields)};
-    const RecordLayout marriages = {labels[2].c_str(), layout::marriageRecordSize,
-                                    layout::marriageMarkOffset, layout::marriageNameFields,
-                                    std::size(layout::marriageNameFields)};
     RecordTally tallies[2];
-    const RecordLayout* layouts[2] = {&individuals, &marriages};
+    const RecordKind kinds[2] = {RecordKind::individual, RecordKind::marriage};
     for (int i = 0; i < 2; ++i) {
         if (paths[i + 1].empty()) {
             findings.problem(missing[i + 1]);
             continue;
         }
-        Status s =
-            checkRecordFile(fs, paths[i + 1], *layouts[i], fieldLimit, findings, &tallies[i]);
+        Status s = withRecordKind(kinds[i], [&](auto kind) {
+            return checkRecordFile<kind()>(fs, paths[i + 1], labels[i + 1], fieldLimit,
+                                           written ? &written[i] : nullptr, findings, &tallies[i]);
+        });
         if (!s) return s;
     }
     report->individualCount = tallies[0].count;
@@ -195,10 +194,11 @@ Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* 
         if (!file.empty()) paths[i] = dir + file;
         missing[i] = labels[i] + ": missing from " + dir;
     }
-    return checkSet(fs, paths, labels, missing, findings, report);
+    return checkSet(fs, paths, labels, missing, nullptr, findings, report);
 }
 
-Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report) {
+Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report,
+                          const WrittenRecordFile* written) {
     *report = CheckReport();
     Findings findings(report);
     const std::string given[3] = {files.nameFile, files.individualFile, files.marriageFile};
@@ -212,7 +212,7 @@ Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckRepor
         if (error != 0) return fileFailure("examine", given[i], error);
         missing[i] = labels[i] + ": missing";
     }
-    return checkSet(fs, paths, labels, missing, findings, report);
+    return checkSet(fs, paths, labels, missing, written, findings, report);
 }
 
 std::string formatCheckReport(const CheckReport& report) {

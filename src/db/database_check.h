@@ -9,6 +9,7 @@
 // within its buffers only and ends on every input.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,19 @@ struct DatabaseFiles {
     std::string individualFile;
     std::string marriageFile;
 };
-Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report);
+//
+// `written`, when given, holds what the writers of the individual and marriage files know
+// of them; a file is then checked from that instead of being read back, with the same
+// findings.
+struct WrittenRecordFile {
+    long count = -1;  // the header count; -1: not known, the file is read
+    std::uint64_t size = 0;
+    long marked = 0;  // records marked "D"
+    // No name field of a record not marked "D" holds more.
+    unsigned long highestField = 0xFFFFFFFFul;
+};
+Status checkDatabaseFiles(FileSystem& fs, const DatabaseFiles& files, CheckReport* report,
+                          const WrittenRecordFile* written = nullptr);
 
 // The report as lines ending in LF: every listed finding ("warning: " before warnings),
 // a line telling how many more were found, then the summary.

@@ -24,17 +24,17 @@ constexpr long maxNameCount = 65535;    // two-byte name numbers cannot reach be
 // INDIV2.DAT: 92-byte records; record r + 1 holds individual r.
 constexpr std::size_t individualRecordSize = 92;
 constexpr std::size_t individualMarkOffset = 10;  // byte 11
-constexpr std::size_t individualNameFields[] = {0,  2,  4,  6,  8,  15, 17, 19, 21, 27, 29, 31,
-                                                33, 39, 41, 43, 45, 51, 53, 55, 57, 62, 67, 72};
-constexpr std::size_t individualValueGroups4[] = {11, 23, 35, 47};
-constexpr std::size_t individualValueGroups3[] = {59, 64, 69};
+inline constexpr std::size_t individualNameFields[] = {
+    0, 2, 4, 6, 8, 15, 17, 19, 21, 27, 29, 31, 33, 39, 41, 43, 45, 51, 53, 55, 57, 62, 67, 72};
+inline constexpr std::size_t individualValueGroups4[] = {11, 23, 35, 47};
+inline constexpr std::size_t individualValueGroups3[] = {59, 64, 69};
 
 // MARR2.DAT: 28-byte records; record r + 1 holds marriage r.
 constexpr std::size_t marriageRecordSize = 28;
 constexpr std::size_t marriageMarkOffset = 27;  // byte 28
-constexpr std::size_t marriageNameFields[] = {10, 12, 14, 16, 21};
-constexpr std::size_t marriageValueGroups4[] = {6};
-constexpr std::size_t marriageValueGroups3[] = {18};
+inline constexpr std::size_t marriageNameFields[] = {10, 12, 14, 16, 21};
+inline constexpr std::size_t marriageValueGroups4[] = {6};
+inline constexpr std::size_t marriageValueGroups3[] = {18};
 
 constexpr unsigned char deletedMark = 'D';
 

@@ -1,6 +1,8 @@
 #include "db/name_file_check.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,33 +36,36 @@ struct NameRecords {
     }
 };
 
-unsigned char sortByte(const NameRecords& names, std::size_t k, std::size_t i) {
-    unsigned char c = i < names.length(k) ? names.record(k)[layout::nameFieldOffset + i] : ' ';
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+// The name sort order: 16 characters padded with blanks, a to z read as A to Z. Each
+// name's key is made once, so that the walk compares two keys byte for byte.
+using SortKey = std::array<unsigned char, layout::nameLength>;
+
+std::vector<SortKey> sortKeys(const NameRecords& names) {
+    std::vector<SortKey> keys(names.count + 1);
+    for (std::size_t k = 1; k <= names.count; ++k) {
+        const std::size_t length = names.length(k);
+        const unsigned char* field = names.record(k) + layout::nameFieldOffset;
+        for (std::size_t i = 0; i < layout::nameLength; ++i) {
+            const unsigned char c = i < length ? field[i] : ' ';
+            keys[k][i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+        }
+    }
+    return keys;
 }
 
-// The name sort order: 16 characters padded with blanks, a to z read as A to Z.
-bool sortsBefore(const NameRecords& names, std::size_t a, std::size_t b) {
-    for (std::size_t i = 0; i < layout::nameLength; ++i) {
-        unsigned char x = sortByte(names, a, i);
-        unsigned char y = sortByte(names, b, i);
-        if (x != y) return x < y;
-    }
-    return false;
+bool sortsBefore(const std::vector<SortKey>& keys, std::size_t a, std::size_t b) {
+    return std::memcmp(keys[a].data(), keys[b].data(), layout::nameLength) < 0;
 }
 
-bool isRootName(const NameRecords& names, std::size_t k) {
-    static const char root[] = "NAME";
-    for (std::size_t i = 0; i < layout::nameLength; ++i) {
-        unsigned char want = i < 4 ? static_cast<unsigned char>(root[i]) : ' ';
-        if (sortByte(names, k, i) != want) return false;
-    }
-    return true;
+bool isRootName(const SortKey& key) {
+    static constexpr char root[] = "NAME            ";
+    return std::memcmp(key.data(), root, layout::nameLength) == 0;
 }
 
 // Walks the tree in order from name number 1 without recursion. A link to a name already
 // reached is reported and not followed, so that any links, cycles included, end the walk.
-void walkTree(const NameRecords& names, const std::string& label, Findings& findings) {
+void walkTree(const NameRecords& names, const std::vector<SortKey>& keys, const std::string& label,
+              Findings& findings) {
     std::size_t n = names.count;
     std::vector<std::size_t> left(n + 1), right(n + 1);
     for (std::size_t k = 1; k <= n; ++k) {
@@ -101,7 +106,7 @@ void walkTree(const NameRecords& names, const std::string& label, Findings& find
         if (stack.empty()) break;
         std::size_t k = stack.back();
         stack.pop_back();
-        if (previous != 0 && sortsBefore(names, k, previous)) {
+        if (previous != 0 && sortsBefore(keys, k, previous)) {
             findings.problem(label + ": the in-order walk reaches name " + std::to_string(k) + " " +
                              names.shown(k) + " after name " + std::to_string(previous) + " " +
                              names.shown(previous) + ", which sorts after it");
@@ -152,9 +157,10 @@ Status checkNameFile(FileSystem& fs, const std::string& path, const std::string&
     if (!s) return s;
     s = file->close();
     if (!s) return s;
-    if (!isRootName(names, 1))
+    const std::vector<SortKey> keys = sortKeys(names);
+    if (!isRootName(keys[1]))
         findings.warning(label + ": name 1 is " + names.shown(1) + ", not the root name NAME");
-    walkTree(names, label, findings);
+    walkTree(names, keys, label, findings);
     return Status::ok();
 }
 

@@ -45,3 +45,25 @@ Status RecordBlockReader::records(std::int64_t index, const std::uint8_t** recor
 }
 
 }  // namespace tolmir
+
+namespace tolmir {
+
+Status RecordBlockReader::takeRecords(std::int64_t index, std::vector<std::uint8_t>* block,
+                                      std::int64_t* count) {
+    const std::uint8_t* first = nullptr;
+    Status s = records(index, &first, count);
+    if (!s) return s;
+    const std::size_t bytes = static_cast<std::size_t>(*count) * recordSize_;
+    if (index != blockFirst_) {
+        block->assign(first, first + bytes);
+        return s;
+    }
+    const std::size_t size = block_.size();
+    block->resize(size);
+    block_.swap(*block);
+    block->resize(bytes);
+    blockCount_ = 0;  // the next records are read into the buffer given in exchange
+    return s;
+}
+
+}  // namespace tolmir

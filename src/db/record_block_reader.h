@@ -26,6 +26,10 @@ class RecordBlockReader {
     // lie one after another from *records, valid until the next call. A pass that works
     // through a block at a time costs one call a block rather than one a record.
     Status records(std::int64_t index, const std::uint8_t** records, std::int64_t* count);
+    // The same records, handed over in *block (from its first byte) instead of lent: the
+    // block read is exchanged for *block's buffer when it starts at `index`, so that a
+    // pass that changes records needs no copy of them.
+    Status takeRecords(std::int64_t index, std::vector<std::uint8_t>* block, std::int64_t* count);
 
   private:
     File* file_;

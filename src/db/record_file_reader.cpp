@@ -66,6 +66,16 @@ Status RecordFileReader::readRecords(std::int32_t r, const std::uint8_t** record
     return s;
 }
 
+Status RecordFileReader::takeRecords(std::int32_t r, std::vector<std::uint8_t>* block,
+                                     std::int32_t* count) {
+    *count = 0;
+    if (!file_) return Status::invalid("cannot read a record: the file is not open");
+    std::int64_t n = 0;
+    Status s = records_->takeRecords(r - 1, block, &n);
+    *count = static_cast<std::int32_t>(n);
+    return s;
+}
+
 Status RecordFileReader::close() {
     records_.reset();
     if (!file_) return Status::ok();

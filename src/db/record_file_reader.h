@@ -30,6 +30,9 @@ class RecordFileReader {
     // Records r to r + *count - 1 (at least one, at most to the count), one after another
     // from *records; valid until the next call.
     Status readRecords(std::int32_t r, const std::uint8_t** records, std::int32_t* count);
+    // The same records, handed over from the start of *block, for a pass that changes
+    // them (RecordBlockReader::takeRecords).
+    Status takeRecords(std::int32_t r, std::vector<std::uint8_t>* block, std::int32_t* count);
     Status close();
 
   private:

@@ -26,6 +26,11 @@ class RecordFileWriter {
     Status complete() { return file_.complete(); }
     void abandon() { file_.abandon(); }
 
+    // The size and CRC-32 of the finished file, summed as it was written.
+    bool contentSum(std::uint64_t* size, std::uint32_t* crc) const {
+        return file_.contentSum(size, crc);
+    }
+
     const std::string& path() const { return file_.path(); }
 
   private:

@@ -55,6 +55,7 @@ class NameRun {
 
     NameRunResult run() {
         NameRunResult result = phases();
+        counting_.stop();  // a run that ended early reads no more
         // The closing step: whatever the end, the change list goes.
         changes_.close();
         Status deleted = deleteChangeList(target_);
@@ -109,13 +110,17 @@ class NameRun {
             &sources_);
         if (!s) return failedWith(s);
 
+        // The record files are counted on a second thread while the names are loaded and
+        // sorted; the sort, which shows nothing, runs while the count is shown.
+        counting_.start(data_);
         std::optional<NameRunResult> early = loadNames();
         if (early) return *early;
-        s = countNameUses(data_, *table_, view_);
+        std::int16_t sorted = 0;
+        s = counting_.finish(*table_, view_,
+                             [&] { sorted = table_->sortByName(cb_, 1, table_->nameCount()); });
         if (!s) return failedWith(s);
 
         view_.announcePhase("Alphabetizing the names");
-        const std::int16_t sorted = table_->sortByName(cb_, 1, table_->nameCount());
         if (sorted < 0) {
             view_.clearScreen();
             return sortFailed(sorted);
@@ -156,8 +161,17 @@ class NameRun {
         NameRunResult result = rebuildNameFile();
         if (result.end != RunEnd::finished) return result;
 
+        // The record files were summed and tallied as they were written: the rotation
+        // need not read them back.
+        WrittenSet written;
+        for (int k = 0; k < 2; ++k) {
+            FileFingerprint sum;
+            if (newRecordFiles_.contentSum(k, &sum.size, &sum.crc))
+                written.fingerprints[k + 1] = sum;
+            written.recordFiles[k] = newRecordFiles_.written(k);
+        }
         bool committed = false;
-        s = rotateFiles(target_, sources_, &committed);
+        s = rotateFiles(target_, sources_, written, &committed);
         // The rotation removes or keeps the new files itself, as the state it reports says.
         recordFilesWritten_ = false;
         if (!s && !committed) return failedWith(s);
@@ -298,6 +312,7 @@ class NameRun {
     bool recordFilesWritten_ = false;
     UnsyncedRecordFiles newRecordFiles_;
     ZeroedFields zeroedFields_;
+    BackgroundCount counting_;  // last, so that it stops before what it reads goes
 };
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "pipeline/record_rewrite.h"
 
-#include <iterator>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "db/layout.h"
 #include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
+#include "util/held_signals.h"
 
 namespace tolmir {
 namespace {
@@ -23,52 +27,90 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
 };
 
-// One record in place, with the layout's offsets known to the compiler so that the
-// loops over them unroll: this runs for each of possibly millions of records.
-template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3,
-          std::size_t... f>
-int renumberFields(std::uint8_t* record, const NewNumberMap& map, std::index_sequence<f...>) {
-    int aboveCount = 0;
-    const auto renumber = [&](std::size_t offset) {
-        std::uint8_t* field = record + offset;
-        const auto old = static_cast<std::uint16_t>(field[0] | (field[1] << 8));
-        aboveCount += map.isAboveCount(old);
-        const std::uint16_t v = map(old);
-        field[0] = static_cast<std::uint8_t>(v & 0xFF);
-        field[1] = static_cast<std::uint8_t>(v >> 8);
-    };
-    (renumber(nameFields[f]), ...);
-    for (std::size_t offset : valueGroups4) {
-        std::uint8_t* g = record + offset;
-        if (g[0] == 0 && g[1] == 0 && g[2] == 0 && g[3] == 2) g[3] = 0;
+// Stores renumbered blocks on a second thread while the next block is read and renumbered,
+// so that the system's copy of one block into the new file overlaps the work on the next.
+// The blocks reach the file in order, from that one thread; one block waits at most.
+class StoringThread {
+  public:
+    explicit StoringThread(RecordFileWriter& writer) : writer_(writer) {
+        HeldSignals held;  // the stop signals stay with the thread that shows the run
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            inLine_ = true;  // no thread to be had: every block is stored as it comes
+        }
     }
-    for (std::size_t offset : valueGroups3) {
-        std::uint8_t* g = record + offset;
-        if (g[0] == 0 && g[1] == 0 && g[2] == 2) g[2] = 0;
-    }
-    return aboveCount;
-}
+    ~StoringThread() { finish(); }
+    StoringThread(const StoringThread&) = delete;
+    StoringThread& operator=(const StoringThread&) = delete;
 
-template <const auto& nameFields, const auto& valueGroups4, const auto& valueGroups3>
-int renumberInPlace(std::uint8_t* record, std::size_t markOffset, const NewNumberMap& map) {
-    if (record[markOffset] == layout::deletedMark) return 0;
-    return renumberFields<nameFields, valueGroups4, valueGroups3>(
-        record, map, std::make_index_sequence<std::size(nameFields)>{});
-}
-
-int renumberInPlace(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    if (kind == RecordKind::individual) {
-        return renumberInPlace<layout::individualNameFields, layout::individualValueGroups4,
-                               layout::individualValueGroups3>(record, layout::individualMarkOffset,
-                                                               map);
+    // Takes records r to r + n - 1 from *block, leaving a buffer to be filled anew in its
+    // place; answers the failure of a block stored before, if one failed.
+    Status store(std::int32_t r, std::int32_t n, std::vector<std::uint8_t>* block) {
+        if (inLine_) return writer_.writeRecords(r, n, block->data());
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !full_ || !failure_; });
+        if (!failure_) return failure_;
+        pending_.swap(*block);
+        first_ = r;
+        count_ = n;
+        full_ = true;
+        changed_.notify_all();
+        return Status::ok();
     }
-    return renumberInPlace<layout::marriageNameFields, layout::marriageValueGroups4,
-                           layout::marriageValueGroups3>(record, layout::marriageMarkOffset, map);
-}
+
+    // Waits until every block handed over is stored: the first failure, if any.
+    Status finish() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return failure_;
+    }
+
+  private:
+    void run() {
+        std::vector<std::uint8_t> block;
+        for (;;) {
+            std::int32_t r = 0, n = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return full_ || ending_; });
+                if (!full_) return;
+                block.swap(pending_);
+                r = first_;
+                n = count_;
+                full_ = false;
+            }
+            changed_.notify_all();
+            Status s = writer_.writeRecords(r, n, block.data());
+            if (!s) {
+                std::lock_guard lock(mutex_);
+                failure_ = s;
+                changed_.notify_all();
+                return;
+            }
+        }
+    }
+
+    RecordFileWriter& writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::uint8_t> pending_;
+    std::int32_t first_ = 0;
+    std::int32_t count_ = 0;
+    bool full_ = false;
+    bool ending_ = false;
+    bool inLine_ = false;
+    Status failure_;
+    std::thread thread_;
+};
 
 Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
                    const NewNumberMap& map, RunView& view, RecordFileWriter& writer,
-                   std::int64_t* zeroed) {
+                   WrittenRecordFile* written, std::int64_t* zeroed) {
     view.announcePhase(pass.title);
     Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
@@ -78,31 +120,58 @@ Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const 
     const std::size_t size = recordSize(pass.kind);
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
-    // A block of records at a time: read, renumbered in a copy, written.
+    long marked = 0;
+    std::int64_t aboveCount = 0;
+    const std::uint16_t* newNumberOf = map.table();
+    const std::uint16_t nameCount = map.nameCount();
+    // A block of records at a time: read, renumbered in the buffer read into, stored by
+    // the second thread while the next is read.
+    StoringThread storing(writer);
     for (std::int32_t r = 1; r <= total;) {
-        const std::uint8_t* old = nullptr;
         std::int32_t n = 0;
-        s = reader.readRecords(r, &old, &n);
-        if (!s) return s;
-        block.assign(old, old + static_cast<std::size_t>(n) * size);
-        for (std::int32_t k = 0; k < n; ++k) {
-            view.showProgress(r + k, total);
-            *zeroed +=
-                renumberInPlace(pass.kind, map, block.data() + static_cast<std::size_t>(k) * size);
+        s = reader.takeRecords(r, &block, &n);
+        if (!s) {
+            // A block before this one was to be stored first: its failure comes first.
+            Status stored = storing.finish();
+            return stored ? s : stored;
         }
-        s = writer.writeRecords(r, n, block.data());
+        withRecordKind(pass.kind, [&](auto kind) {
+            for (std::int32_t k = 0; k < n; ++k) {
+                view.showProgress(r + k, total);
+                std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
+                marked += isMarked<kind()>(record);
+                aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount);
+            }
+        });
+        s = storing.store(r, n, &block);
         if (!s) return s;
         r += n;
     }
+    s = storing.finish();
+    if (!s) return s;
     s = reader.close();
     if (!s) return s;
+    *zeroed += aboveCount;
+    // Every name field of a record not marked "D" now holds a value of the map.
+    written->count = total;
+    written->marked = marked;
+    written->highestField = map.highest();
     return writer.complete();
 }
 
 }  // namespace
 
 NewNumberMap::NewNumberMap(std::vector<std::uint16_t> newNumbers)
-    : newNumbers_(std::move(newNumbers)) {}
+    : newNumbers_(std::move(newNumbers)),
+      nameCount_(static_cast<std::uint16_t>(newNumbers_.empty() ? 0 : newNumbers_.size() - 1)) {
+    newNumbers_.resize(std::size_t{65536}, 0);
+}
+
+std::uint16_t NewNumberMap::highest() const {
+    std::uint16_t h = 0;
+    for (std::uint16_t v : newNumbers_) h = std::max(h, v);
+    return h;
+}
 
 Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
     const std::int32_t nameCount = table.nameCount();
@@ -132,7 +201,8 @@ Status NewNumberMap::build(const NameTable& table, NewNumberMap* map) {
 }
 
 int renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* record) {
-    return renumberInPlace(kind, map, record);
+    return withRecordKind(
+        kind, [&](auto k) { return renumberRecord<k()>(record, map.table(), map.nameCount()); });
 }
 
 Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
@@ -163,13 +233,22 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k], tallies[k]);
+        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k],
+                        &files->written_[k], tallies[k]);
         if (s) continue;
         for (RecordFileWriter& writer : files->writers_) writer.abandon();
         return s;
     }
     if (zeroed) *zeroed = counted;
     return Status::ok();
+}
+
+WrittenRecordFile UnsyncedRecordFiles::written(int k) const {
+    WrittenRecordFile w = written_[k];
+    std::uint32_t crc = 0;
+    // The size is the one the file was given, for the check of its length.
+    if (!writers_[k].contentSum(&w.size, &crc)) w.count = -1;
+    return w;
 }
 
 Status UnsyncedRecordFiles::finish() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/database_check.h"
 #include "db/record_fields.h"
 #include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
@@ -24,14 +25,21 @@ class NewNumberMap {
     static Status build(const NameTable& table, NewNumberMap* map);
     explicit NewNumberMap(std::vector<std::uint16_t> newNumbers);
 
-    std::uint16_t operator()(std::uint16_t oldNumber) const {
-        return oldNumber < newNumbers_.size() ? newNumbers_[oldNumber] : 0;
-    }
+    std::uint16_t operator()(std::uint16_t oldNumber) const { return newNumbers_[oldNumber]; }
+    // The new number of every two-byte number, as renumberRecord takes it.
+    const std::uint16_t* table() const { return newNumbers_.data(); }
+    // The largest number the map gives: no renumbered field holds more.
+    std::uint16_t highest() const;
+    // N, the highest old number that names a name.
+    std::uint16_t nameCount() const { return nameCount_; }
     // Whether the old number lies above N, naming no name.
-    bool isAboveCount(std::uint16_t oldNumber) const { return oldNumber >= newNumbers_.size(); }
+    bool isAboveCount(std::uint16_t oldNumber) const { return oldNumber > nameCount_; }
 
   private:
-    std::vector<std::uint16_t> newNumbers_;  // index = old number, entry 0 = 0
+    // Index = old number, entry 0 = 0; every two-byte number has its place, so that no
+    // field's lookup needs a test of its range.
+    std::vector<std::uint16_t> newNumbers_;
+    std::uint16_t nameCount_ = 0;
 };
 
 // One record in place: unchanged when marked "D"; otherwise every name field renumbered
@@ -62,12 +70,19 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
 class UnsyncedRecordFiles {
   public:
     Status finish();
+    // Once finished: what the writer of INDIV2.NEW (k = 0) or MARR2.NEW (1) knows of it,
+    // the count -1 when the file is to be read back to be checked.
+    WrittenRecordFile written(int k) const;
+    bool contentSum(int k, std::uint64_t* size, std::uint32_t* crc) const {
+        return writers_[k].contentSum(size, crc);
+    }
 
   private:
     friend Status rewriteRecordFiles(const DataDirectory&, const DataDirectory&, const NameTable&,
                                      RunView&, UnsyncedRecordFiles*, ZeroedFields*);
     FileSystem* fs_ = nullptr;
     RecordFileWriter writers_[2];
+    WrittenRecordFile written_[2];
 };
 
 // The same, leaving the files to be finished by *files, and counting into *zeroed (when

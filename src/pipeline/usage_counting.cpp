@@ -1,11 +1,11 @@
 #include "pipeline/usage_counting.h"
 
-#include <iterator>
-#include <utility>
+#include <system_error>
 #include <vector>
 
-#include "db/layout.h"
+#include "db/record_fields.h"
 #include "db/record_file_reader.h"
+#include "util/held_signals.h"
 
 namespace tolmir {
 namespace {
@@ -28,84 +28,163 @@ constexpr CountingPass passes[] = {
 constexpr std::size_t bankCount = 4;
 constexpr std::size_t bankSize = 65536;
 
-// The fields' offsets are known to the compiler, so that the loop over them unrolls.
-template <const auto& fields, std::size_t... f>
-void countFields(const std::uint8_t* record, std::int32_t* bank, std::index_sequence<f...>) {
-    const auto count = [&](std::size_t k, std::size_t offset) {
-        const std::size_t v = record[offset] | std::size_t{record[offset + 1]} << 8;
-        // Most fields are empty; counting them all in one place would make every record
-        // wait for the last one's count.
-        if (v != 0) ++bank[(k % bankCount) * bankSize + v];
-    };
-    (count(f, fields[f]), ...);
-}
-
-template <const auto& fields>
-void countRecords(const std::uint8_t* records, std::int32_t n, std::size_t size,
-                  std::size_t markOffset, std::int32_t r, std::int32_t total, RunView& view,
-                  std::vector<std::int32_t>& banks) {
-    constexpr std::size_t fieldCount = std::size(fields);
+template <RecordKind kind>
+void countRecords(const std::uint8_t* records, std::int32_t n, std::vector<std::int32_t>& banks) {
+    std::int32_t* bank = banks.data();
     for (std::int32_t k = 0; k < n; ++k) {
-        view.showProgress(r + k, total);
-        const std::uint8_t* record = records + static_cast<std::size_t>(k) * size;
-        if (record[markOffset] == layout::deletedMark) continue;
-        countFields<fields>(record, banks.data(), std::make_index_sequence<fieldCount>{});
+        const std::uint8_t* record =
+            records + static_cast<std::size_t>(k) * RecordShape<kind>::size;
+        if (isMarked<kind>(record)) continue;
+        forEachNameField<kind>(record, [&](std::size_t f, std::uint16_t v) {
+            // Most fields are empty; counting them all in one place would make every
+            // record wait for the last one's count.
+            if (v != 0) ++bank[(f % bankCount) * bankSize + v];
+        });
     }
 }
 
-Status countFile(RecordFileReader& reader, const CountingPass& pass, RunView& view,
-                 std::vector<std::int32_t>& banks) {
-    view.announcePhase(pass.title);
-    view.startProgress();
-    const std::int32_t total = reader.count();
-    for (std::int32_t r = 1; r <= total;) {
-        const std::uint8_t* records = nullptr;
-        std::int32_t n = 0;
-        Status s = reader.readRecords(r, &records, &n);
-        if (!s) return s;
-        if (pass.kind == RecordKind::individual) {
-            countRecords<layout::individualNameFields>(records, n, layout::individualRecordSize,
-                                                       layout::individualMarkOffset, r, total, view,
-                                                       banks);
-        } else {
-            countRecords<layout::marriageNameFields>(records, n, layout::marriageRecordSize,
-                                                     layout::marriageMarkOffset, r, total, view,
-                                                     banks);
-        }
-        r += n;
+// The banks' sums added to each entry's count, by the old number the entry holds.
+void addCounts(NameTable& table, const std::vector<std::int32_t>& banks) {
+    NameEntry entry;
+    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
+        table.get(i, &entry);
+        const auto number = static_cast<std::size_t>(entry.oldNumber);
+        if (number < 1 || number >= bankSize) continue;
+        std::int32_t added = 0;
+        for (std::size_t b = 0; b < bankCount; ++b) added += banks[b * bankSize + number];
+        if (added == 0) continue;
+        entry.usageCount += added;
+        table.put(i, entry);
     }
-    return reader.close();
 }
 
 }  // namespace
 
 Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view) {
-    // Open (and so check) both files before counting either, so that a bad marriage
-    // file is refused before the long pass over the individuals.
+    BackgroundCount counting;
+    counting.start(data);
+    return counting.finish(table, view, nullptr);
+}
+
+BackgroundCount::~BackgroundCount() {
+    stop();
+}
+
+void BackgroundCount::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundCount::start(const DataDirectory& data) {
+    stop();
+    opened_ = ended_ = stopping_ = false;
+    for (int k = 0; k < 2; ++k) {
+        totals_[k] = counted_[k] = 0;
+        passDone_[k] = false;
+    }
+    status_ = Status::ok();
+    bool started = false;
+    {
+        HeldSignals held;  // the stop signals stay with the thread that shows the run
+        try {
+            thread_ = std::thread([this, &data] { run(data); });
+            started = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    // No thread to be had: counted here, and shown by finish() all the same.
+    if (!started) run(data);
+}
+
+void BackgroundCount::run(const DataDirectory& data) {
     RecordFileReader readers[2];
-    for (int k = 0; k < 2; ++k) {
-        Status s = readers[k].open(data.fs(), data.pathOf(passes[k].fileName), passes[k].kind);
-        if (!s) return s;
+    Status s;
+    for (int k = 0; k < 2 && s; ++k)
+        s = readers[k].open(data.fs(), data.pathOf(passes[k].fileName), passes[k].kind);
+    {
+        std::lock_guard lock(mutex_);
+        opened_ = true;
+        status_ = s;
+        ended_ = !s;
+        for (int k = 0; k < 2; ++k) totals_[k] = s ? readers[k].count() : 0;
     }
+    changed_.notify_all();
+    if (!s) return;
 
-    // Counted apart and added at the end: a pass that fails half way leaves the table
-    // as it was, and each record costs no store access.
     std::vector<std::int32_t> banks(bankCount * bankSize, 0);
-    for (int k = 0; k < 2; ++k) {
-        Status s = countFile(readers[k], passes[k], view, banks);
-        if (!s) return s;
+    for (int k = 0; k < 2 && s; ++k) {
+        const std::int32_t total = readers[k].count();
+        for (std::int32_t r = 1; r <= total && s;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+            }
+            const std::uint8_t* records = nullptr;
+            std::int32_t n = 0;
+            s = readers[k].readRecords(r, &records, &n);
+            if (!s) break;
+            withRecordKind(passes[k].kind,
+                           [&](auto kind) { countRecords<kind()>(records, n, banks); });
+            r += n;
+            {
+                std::lock_guard lock(mutex_);
+                counted_[k] = r - 1;
+            }
+            changed_.notify_all();
+        }
+        if (s) s = readers[k].close();
+        {
+            std::lock_guard lock(mutex_);
+            passDone_[k] = static_cast<bool>(s);
+        }
+        changed_.notify_all();
     }
+    {
+        std::lock_guard lock(mutex_);
+        status_ = s;
+        ended_ = true;
+        if (s) banks_ = std::move(banks);
+    }
+    changed_.notify_all();
+}
 
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
-        std::int32_t added = 0;
-        for (std::size_t b = 0; b < bankCount; ++b)
-            added += banks[b * bankSize + static_cast<std::size_t>(i)];
-        if (added == 0) continue;
-        table.get(i, &entry);
-        entry.usageCount += added;
-        table.put(i, entry);
+Status BackgroundCount::finish(NameTable& table, RunView& view,
+                               const std::function<void()>& alongside) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return opened_; });
+    bool alongsideDone = false;
+    for (int k = 0; k < 2 && status_; ++k) {
+        const std::int32_t total = totals_[k];
+        lock.unlock();
+        view.announcePhase(passes[k].title);
+        view.startProgress();
+        if (!alongsideDone) {
+            alongsideDone = true;
+            if (alongside) alongside();
+        }
+        lock.lock();
+        // Every record's progress, as counting it in this thread would show it.
+        for (std::int32_t shown = 0;;) {
+            changed_.wait(lock, [&] { return counted_[k] > shown || passDone_[k] || ended_; });
+            const std::int32_t upTo = counted_[k];
+            const bool done = passDone_[k] || ended_;
+            lock.unlock();
+            for (; shown < upTo; ++shown) view.showProgress(shown + 1, total);
+            lock.lock();
+            if (done && counted_[k] == shown) break;
+        }
+        if (!passDone_[k]) break;
     }
+    changed_.wait(lock, [&] { return ended_; });
+    const Status s = status_;
+    std::vector<std::int32_t> banks = std::move(banks_);
+    lock.unlock();
+    if (thread_.joinable()) thread_.join();
+    if (!s) return s;
+    addCounts(table, banks);
     return Status::ok();
 }
 

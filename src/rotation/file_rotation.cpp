@@ -118,9 +118,10 @@ Status findSet(const DataDirectory& directory, const std::vector<DirectoryEntry>
     return Status::ok();
 }
 
-Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles) {
+Status checkNewSet(FileSystem& fs, const std::vector<std::string>& newFiles,
+                   const WrittenRecordFile* written) {
     CheckReport report;
-    Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report);
+    Status s = checkDatabaseFiles(fs, {newFiles[0], newFiles[1], newFiles[2]}, &report, written);
     if (!s || report.sound) return s;
     std::string text = "the new files fail their check before replacing the old ones: ";
     for (std::size_t i = 0; i < report.findings.size() && i < 3; ++i)
@@ -190,6 +191,11 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
 
 Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
                    bool* committed, NewFiles kind) {
+    return rotateFiles(directory, sources, WrittenSet(), committed, kind);
+}
+
+Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
+                   const WrittenSet& written, bool* committed, NewFiles kind) {
     *committed = false;
     FileSystem& fs = directory.fs();
     RotationJournal journal;
@@ -215,9 +221,13 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
                             " of an interrupted earlier run is still there");
     if (!s) return failedUnchanged(fs, newFiles, s);
 
-    s = checkNewSet(fs, newFiles);
-    for (std::size_t i = 0; s && i < newFiles.size(); ++i)
-        s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
+    s = checkNewSet(fs, newFiles, written.recordFiles);
+    for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
+        if (written.fingerprints[i])
+            journal.sets[i].newFile = *written.fingerprints[i];
+        else
+            s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
+    }
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);
     if (!s) return failedUnchanged(fs, newFiles, s);

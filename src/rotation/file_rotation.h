@@ -12,10 +12,13 @@
 //   bool committed = false;
 //   Status s = rotateFiles(target, sources, &committed);
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/database_check.h"
+#include "rotation/rotation_journal.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -60,5 +63,15 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 enum class NewFiles { made, copiesOfOld };
 Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
                    bool* committed, NewFiles newFiles = NewFiles::made);
+
+// What the run knows of the .NEW files it has just written and synced, in the order of
+// rotatedBases: a fingerprint summed as a file was written is taken as it is (the file is
+// not read back), and the record files are checked from what their writers saw.
+struct WrittenSet {
+    std::optional<FileFingerprint> fingerprints[3];
+    WrittenRecordFile recordFiles[2];  // INDIV2.NEW, MARR2.NEW
+};
+Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
+                   const WrittenSet& written, bool* committed, NewFiles kind = NewFiles::made);
 
 }  // namespace tolmir

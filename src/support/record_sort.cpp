@@ -91,6 +91,34 @@ class KeyView {
         return false;
     }
 
+    // Keys that are all different and fill a run of numbers (old name numbers 1 to N)
+    // have one sorted order, whichever correct sort finds it: each place follows from
+    // its key. Puts the view in that order and answers true; false, with nothing
+    // changed, for any other keys.
+    bool placeDistinctRun() {
+        const std::size_t n = slots_.size() / stride_;
+        if (text_ || n == 0) return false;
+        auto lowest = std::int64_t(slots_[0]), highest = lowest;
+        for (std::size_t p = 1; p < n; ++p) {
+            const auto v = std::int64_t(slots_[p * stride_]);
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+        if (std::uint64_t(highest) - std::uint64_t(lowest) != n - 1) return false;
+        std::vector<std::uint64_t> placed(slots_.size());
+        std::vector<bool> taken(n, false);
+        for (std::size_t p = 0; p < n; ++p) {
+            const std::uint64_t* slot = slots_.data() + p * stride_;
+            std::size_t at = std::size_t(std::uint64_t(slot[0]) - std::uint64_t(lowest));
+            if (key_.descending) at = n - 1 - at;
+            if (taken[at]) return false;  // two equal keys: the sort decides their order
+            taken[at] = true;
+            std::copy(slot, slot + stride_, placed.data() + at * stride_);
+        }
+        slots_.swap(placed);
+        return true;
+    }
+
     void swap(std::int64_t x, std::int64_t y) {
         std::uint64_t* a = slotOf(x);
         std::swap_ranges(a, a + stride_, slotOf(y));
@@ -273,6 +301,10 @@ std::int16_t sortArray(ControlBlock& cb) {
 
     KeyView sorter(*range.slot, key, range.first, range.last);
     if (!sorter.load()) return fail(std::int16_t{-3});
+    if (sorter.placeDistinctRun()) {
+        if (!sorter.applyToRecords()) return fail(std::int16_t{-3});
+        return 0;
+    }
     const std::int64_t capacity = std::max(range.last - range.first, minimumStackSpan) / 4;
     const std::int64_t paragraphs = (capacity + 15) / 4;
     std::uint16_t segment = 0;

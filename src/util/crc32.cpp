@@ -1,23 +1,16 @@
 #include "util/crc32.h"
 
-#include <zlib.h>
-
-#include <algorithm>
+#include <isa-l/crc.h>
 
 namespace tolmir {
 
-// zlib's CRC-32 is the same function, several times faster than a byte-wise table on
-// files of a million records.
+// ISA-L's reflected CRC-32 is the same function as zlib's and continues from any value
+// the same way; it folds with carry-less multiplication where the processor has it (the
+// new files are checksummed before every commit, a hundred megabytes and more) and picks
+// plain code where it has not.
 std::uint32_t crc32(std::uint32_t crc, const void* data, std::size_t n) {
-    const auto* bytes = static_cast<const Bytef*>(data);
-    uLong value = crc;
-    while (n > 0) {
-        const uInt chunk = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
-        value = ::crc32(value, bytes, chunk);
-        bytes += chunk;
-        n -= chunk;
-    }
-    return static_cast<std::uint32_t>(value);
+    if (n == 0) return crc;
+    return crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), n);
 }
 
 }  // namespace tolmir

@@ -2,12 +2,16 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace tolmir {
 namespace {
 
-volatile sig_atomic_t notedSignal = 0;
+// Read by every thread of a run, written by the handler: a lock-free atomic is both
+// safe in a handler and free of races between threads.
+std::atomic<int> notedSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 void (*volatile wakeAfterNote)() = nullptr;
 
 constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -23,7 +27,7 @@ extern "C" void noteSignal(int signal) {
 }  // namespace
 
 int stopSignal() {
-    return notedSignal;
+    return notedSignal.load();
 }
 
 void noteStopSignal(int signal) {
@@ -35,7 +39,7 @@ void forgetStopSignal() {
 }
 
 int stopSignalNotedOrHeld() {
-    if (notedSignal != 0) return notedSignal;
+    if (const int noted = notedSignal.load()) return noted;
     sigset_t pending;
     if (sigpending(&pending) != 0) return 0;
     for (int signal : stopSignals)

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +188,67 @@ const BrokenCase brokenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenDatabaseTest, ::testing::ValuesIn(brokenCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
+// What a writer of the record files would know of them: the header count, the length,
+// the records marked "D" and the highest name field of the others.
+WrittenRecordFile writtenFacts(long count, const std::vector<std::string>& records,
+                               std::size_t recordSize, std::size_t markOffset,
+                               const std::size_t* fields, std::size_t fieldCount) {
+    WrittenRecordFile w;
+    w.count = count;
+    w.size = (records.size() + 1) * recordSize;
+    w.highestField = 0;
+    for (std::size_t r = 0; r < records.size() && long(r) < count; ++r) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(records[r].data());
+        if (bytes[markOffset] == 'D') {
+            ++w.marked;
+            continue;
+        }
+        for (std::size_t f = 0; f < fieldCount; ++f)
+            w.highestField = std::max<unsigned long>(
+                w.highestField, bytes[fields[f]] | (bytes[fields[f] + 1] << 8));
+    }
+    return w;
+}
+
+// The check of files just written answers from what their writers know; every finding,
+// count and summary must be the one that reading the files gives.
+TEST_F(DatabaseCheckTest, WhatTheWritersKnowGivesTheReportOfReadingTheFiles) {
+    std::vector<BrokenCase> cases(std::begin(brokenCases), std::end(brokenCases));
+    cases.push_back({"Sound", [](Database&) {}, ""});
+    cases.push_back({"MarkedRecords",
+                     [](Database& db) {
+                         db.individuals[1][layout::individualMarkOffset] = 'D';
+                         Database::setField(db.individuals[1], 72, 900);
+                         db.marriages[0][layout::marriageMarkOffset] = 'D';
+                         db.names[2].right = 9;
+                     },
+                     ""});
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db;
+        c.breakIt(db);
+        CheckTempDir dir;
+        db.write(dir.path());
+        const DatabaseFiles files = {dir.path() + db.nameFileName,
+                                     dir.path() + db.individualFileName,
+                                     dir.path() + db.marriageFileName};
+        const WrittenRecordFile written[2] = {
+            writtenFacts(db.individualHeader, db.individuals, layout::individualRecordSize,
+                         layout::individualMarkOffset, layout::individualNameFields,
+                         std::size(layout::individualNameFields)),
+            writtenFacts(db.marriageHeader, db.marriages, layout::marriageRecordSize,
+                         layout::marriageMarkOffset, layout::marriageNameFields,
+                         std::size(layout::marriageNameFields))};
+        CheckReport read, known;
+        ASSERT_TRUE(checkDatabaseFiles(posixFileSystem(), files, &read));
+        ASSERT_TRUE(checkDatabaseFiles(posixFileSystem(), files, &known, written));
+        EXPECT_EQ(formatCheckReport(known), formatCheckReport(read));
+        EXPECT_EQ(known.sound, read.sound);
+        EXPECT_EQ(known.individualCount, read.individualCount);
+        EXPECT_EQ(known.marriageCount, read.marriageCount);
+    }
+}
+
 TEST_F(DatabaseCheckTest, ToleratesWhatTheReaderIgnores) {
     Database db;
     // A deleted record may name anything.
@@ -223,7 +286,8 @@ TEST_F(DatabaseCheckTest, RecordsBeyondTheCountAreAProblem) {
     CheckReport report = check(db);
     EXPECT_FALSE(report.sound) << allFindings(report);
     ASSERT_EQ(report.problemCount, 1) << allFindings(report);
-    EXPECT_NE(report.findings[0].text.find("INDIV2.DAT holds 2 whole records beyond the 0 its header counts"),
+    EXPECT_NE(report.findings[0].text.find(
+                  "INDIV2.DAT holds 2 whole records beyond the 0 its header counts"),
               std::string::npos)
         << report.findings[0].text;
 }

@@ -12,6 +12,7 @@
 #include "db/record_file_writer.h"
 #include "testing/fault_file_system.h"
 #include "testing/temp_dir.h"
+#include "util/crc32.h"
 
 namespace tolmir {
 namespace {
@@ -214,20 +215,56 @@ TEST(RecordFileReader, BlocksOfRecordsHandOutEveryRecordOnceInOrder) {
     ASSERT_TRUE(reader.readRecords(9000, &records, &n));
     EXPECT_EQ(nameFieldValue(records, 1), 9000);
     EXPECT_EQ(n, count - 9000 + 1);
+
+    // Handed over instead of lent, the same records come in the same blocks, and changing
+    // them changes nothing that is read next; from the middle of a block, as a copy.
+    std::vector<std::uint8_t> block;
+    calls = 0;
+    for (std::int32_t r = 1; r <= count;) {
+        ASSERT_TRUE(reader.takeRecords(r, &block, &n));
+        ASSERT_GE(n, 1);
+        ASSERT_EQ(block.size(), static_cast<std::size_t>(n) * 92);
+        for (std::int32_t k = 0; k < n; ++k) {
+            std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * 92;
+            ASSERT_EQ(nameFieldValue(record, 1), r + k);
+            ASSERT_EQ(record[91], (r + k) % 251);
+            record[91] = 0xEE;
+        }
+        r += n;
+        ++calls;
+    }
+    EXPECT_EQ(calls, 4);
+    ASSERT_TRUE(reader.takeRecords(2, &block, &n));
+    EXPECT_EQ(nameFieldValue(block.data(), 1), 2);
+    EXPECT_EQ(block[91], 2);
+    ASSERT_TRUE(reader.takeRecords(3, &block, &n));
+    EXPECT_EQ(nameFieldValue(block.data(), 1), 3);
+    EXPECT_EQ(block.size(), static_cast<std::size_t>(n) * 92);
 }
 
 // Small writes are gathered, large ones go straight to the file, and every byte lands
 // where its offset says, whatever the order.
+// The size and CRC-32 summed while writing stand for the file only when it was written
+// front to back; any other file must be read back for them.
 TEST(BlockFileWriter, WritesOfEverySizeLandWhereTheirOffsetsSay) {
     const struct {
         const char* what;
         std::vector<std::pair<std::uint64_t, std::size_t>> writes;  // offset, bytes
+        bool summed;
+        bool completedFirst;
     } cases[] = {
-        {"small and contiguous", {{0, 10}, {10, 1000}, {1010, 5}}},
-        {"one large", {{0, 3 * BlockFileWriter::blockBytes + 7}}},
-        {"large after small", {{0, 100}, {100, BlockFileWriter::blockBytes}, {262244, 3}}},
-        {"out of order", {{500000, 20}, {0, 20}, {20, BlockFileWriter::blockBytes / 2}}},
-        {"overwriting", {{0, 300000}, {1000, 10}, {299990, 20}}},
+        {"small and contiguous", {{0, 10}, {10, 1000}, {1010, 5}}, true, false},
+        {"one large", {{0, 3 * BlockFileWriter::blockBytes + 7}}, true, true},
+        {"large after small",
+         {{0, 100}, {100, BlockFileWriter::blockBytes}, {262244, 3}},
+         true,
+         false},
+        {"out of order",
+         {{500000, 20}, {0, 20}, {20, BlockFileWriter::blockBytes / 2}},
+         false,
+         false},
+        {"overwriting", {{0, 300000}, {1000, 10}, {299990, 20}}, false, true},
+        {"header last", {{21, 5000}, {0, 21}}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,8 +280,19 @@ TEST(BlockFileWriter, WritesOfEverySizeLandWhereTheirOffsetsSay) {
             expected.replace(offset, n, data);
             ASSERT_TRUE(writer.write(offset, data.data(), n));
         }
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
+        if (c.completedFirst) {
+            ASSERT_TRUE(writer.complete());
+            EXPECT_FALSE(writer.contentSum(&size, &crc)) << "not yet synced";
+        }
         ASSERT_TRUE(writer.finish());
         EXPECT_TRUE(dir.read("X.NEW") == expected);
+        ASSERT_EQ(writer.contentSum(&size, &crc), c.summed);
+        if (c.summed) {
+            EXPECT_EQ(size, expected.size());
+            EXPECT_EQ(crc, crc32(0, expected.data(), expected.size()));
+        }
     }
 }
 

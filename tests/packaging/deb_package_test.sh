@@ -28,7 +28,7 @@ deb="$scratch/package/tolmir_${version}_$(dpkg --print-architecture).deb"
 
 failed=0
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 zlib1g; do
+for library in libc6 libncursesw6 libisal2; do
     if [[ "$depends" != *"$library ("* ]]; then
         echo "Depends lacks $library: $depends"
         failed=1

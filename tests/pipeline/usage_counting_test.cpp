@@ -22,6 +22,8 @@ using testing::recordWithNames;
 constexpr RecordKind individual = RecordKind::individual;
 constexpr RecordKind marriage = RecordKind::marriage;
 
+// Every case runs twice: counted as --list counts, and on the second thread as the run
+// counts, which must show and find the same.
 class UsageCountingTest : public testing::PipelineTest {
   protected:
     void writeFiles(const std::vector<Bytes>& individuals, const std::vector<Bytes>& marriages) {
@@ -36,15 +38,27 @@ class UsageCountingTest : public testing::PipelineTest {
         return out;
     }
 
-    Status count(NameTable& table) {
+    Status count(NameTable& table, bool background) {
         DataDirectory data(posixFileSystem(), dir.path());
-        return countNameUses(data, table, view);
+        if (!background) return countNameUses(data, table, view);
+        BackgroundCount counting;
+        counting.start(data);
+        return counting.finish(table, view, [&] { alongsideSaw.push_back(view.events); });
     }
 
     RecordingRunView view;
+    std::vector<std::vector<std::string>> alongsideSaw;  // the events when `alongside` ran
 };
 
-TEST_F(UsageCountingTest, CountsEveryFieldOfOrdinaryRecords) {
+class CountingTest : public UsageCountingTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    Status count(NameTable& table) { return UsageCountingTest::count(table, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, CountingTest, ::testing::Values(false, true),
+                         [](const auto& way) { return way.param ? "Background" : "InLine"; });
+
+TEST_P(CountingTest, CountsEveryFieldOfOrdinaryRecords) {
     // Given name 3 as the first field of three individuals and in one marriage, name 1
     // twice in one record, and a marked individual naming 2 and 4.
     Bytes deleted = recordWithNames(individual, {2, 4});
@@ -57,7 +71,7 @@ TEST_F(UsageCountingTest, CountsEveryFieldOfOrdinaryRecords) {
     EXPECT_EQ(counts(table), (std::vector<std::int32_t>{2, 0, 4, 0}));
 }
 
-TEST_F(UsageCountingTest, ZeroAndNumbersAboveTheNameCountCountNothing) {
+TEST_P(CountingTest, ZeroAndNumbersAboveTheNameCountCountNothing) {
     writeFiles({recordWithNames(individual, {0, 3, 4, 65535, 2})},
                {recordWithNames(marriage, {4, 0, 9, 1})});
     NameTable table = makeTable({"Name", "Brown", "Smith"});
@@ -65,7 +79,7 @@ TEST_F(UsageCountingTest, ZeroAndNumbersAboveTheNameCountCountNothing) {
     EXPECT_EQ(counts(table), (std::vector<std::int32_t>{1, 1, 1}));
 }
 
-TEST_F(UsageCountingTest, ReadsOnlyTheNameFields) {
+TEST_P(CountingTest, ReadsOnlyTheNameFields) {
     // Every name field names a name of its own; every other byte holds 0x01, which would
     // count name 257 if it were read.
     std::vector<std::uint16_t> indivNames(24), marrNames(5);
@@ -84,7 +98,7 @@ TEST_F(UsageCountingTest, ReadsOnlyTheNameFields) {
     EXPECT_EQ(counts(table), expected);
 }
 
-TEST_F(UsageCountingTest, AddsToCountsAlreadyHeld) {
+TEST_P(CountingTest, AddsToCountsAlreadyHeld) {
     writeFiles({recordWithNames(individual, {1})}, {});
     NameTable table = makeTable({"Smith"});
     NameEntry e = entry(table, 1);
@@ -94,7 +108,7 @@ TEST_F(UsageCountingTest, AddsToCountsAlreadyHeld) {
     EXPECT_EQ(entry(table, 1).usageCount, 6);
 }
 
-TEST_F(UsageCountingTest, AnnouncesEachPassAndShowsProgressPerRecord) {
+TEST_P(CountingTest, AnnouncesEachPassAndShowsProgressPerRecord) {
     writeFiles({recordWithNames(individual, {1}), recordWithNames(individual, {1})}, {});
     NameTable table = makeTable({"Smith"});
     ASSERT_TRUE(count(table));
@@ -102,9 +116,15 @@ TEST_F(UsageCountingTest, AnnouncesEachPassAndShowsProgressPerRecord) {
               (std::vector<std::string>{
                   "phase Search each individual and count the names", "scale", "progress 1/2",
                   "progress 2/2", "phase Search the marriages and count the names", "scale"}));
+    // The work done alongside the count starts once the first pass is shown.
+    if (GetParam()) {
+        EXPECT_EQ(alongsideSaw,
+                  (std::vector<std::vector<std::string>>{
+                      {"phase Search each individual and count the names", "scale"}}));
+    }
 }
 
-TEST_F(UsageCountingTest, FilesFoundWithoutRegardToCase) {
+TEST_P(CountingTest, FilesFoundWithoutRegardToCase) {
     dir.write("indiv2.dat", recordFile(individual, {recordWithNames(individual, {1})}));
     dir.write("Marr2.Dat", recordFile(marriage, {recordWithNames(marriage, {1})}));
     NameTable table = makeTable({"Smith"});
@@ -132,14 +152,18 @@ TEST_P(RefusalTest, RefusedNamingTheFileAndCountingNothing) {
     couples.resize(couples.size() - c.marriageBytesCut);
     if (c.individualsPresent) dir.write("INDIV2.DAT", people);
     if (c.marriagesPresent) dir.write("MARR2.DAT", couples);
-    NameTable table = makeTable({"Smith"});
-
-    Status s = count(table);
-    ASSERT_FALSE(s) << c.what;
-    EXPECT_NE(s.message().find(c.named), std::string::npos) << s.message();
-    EXPECT_EQ(entry(table, 1).usageCount, 0);
-    // The bad file is found before the long pass starts.
-    EXPECT_TRUE(view.events.empty());
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "on the second thread" : "in line");
+        NameTable table = makeTable({"Smith"});
+        view.events.clear();
+        Status s = UsageCountingTest::count(table, background);
+        ASSERT_FALSE(s) << c.what;
+        EXPECT_NE(s.message().find(c.named), std::string::npos) << s.message();
+        EXPECT_EQ(entry(table, 1).usageCount, 0);
+        // The bad file is found before the long pass starts.
+        EXPECT_TRUE(view.events.empty());
+        EXPECT_TRUE(alongsideSaw.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"INDIV2.DAT without a whole header", true, true, 2 * 92 + 1, 0,
                                   "INDIV2.DAT"}));
 
-TEST_F(UsageCountingTest, HeaderCountOfZeroReadsNoRecord) {
+TEST_P(CountingTest, HeaderCountOfZeroReadsNoRecord) {
     // A partial record beyond the count is not looked at.
     Bytes people = headerRecord(individual, 0);
     Bytes extra = recordWithNames(individual, {1});

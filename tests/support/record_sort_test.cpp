@@ -262,6 +262,55 @@ TEST_F(RecordSortTest, QuicksortOrderOfEqualKeys) {
     EXPECT_EQ(tags(contents(handle)), "1a 1c 1b ");
 }
 
+// Keys that fill a run of numbers, all different, have one sorted order, which the sort
+// may reach without comparing; with one key twice (the run's length still right) the
+// equal keys must end where the comparisons put them, as they do when the largest key
+// is raised out of the run, which no comparison can tell apart.
+TEST_F(RecordSortTest, KeysFillingARunEndInTheOneOrderAndRepeatsAsComparisonsPutThem) {
+    std::mt19937 random(7);
+    for (const std::int16_t kind : {expandedMemory, conventionalMemory}) {
+        for (const int descending : {0, 1}) {
+            SCOPED_TRACE(std::to_string(kind) + (descending ? " descending" : ""));
+            std::vector<std::int16_t> keys(3000);
+            for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = std::int16_t(i) - 100;
+            std::shuffle(keys.begin(), keys.end(), random);
+            std::vector<Record> records;
+            for (std::int16_t k : keys) records.push_back(keyed(k, 'a'));
+            std::int16_t handle = makeArray(records, kind);
+            setKey(handle, integerKey, 1, 2);
+            cb.descending = std::int16_t(descending);
+            ASSERT_EQ(sortArray(cb), 0);
+            std::vector<Record> sorted = contents(handle);
+            for (std::size_t i = 0; i < sorted.size(); ++i)
+                ASSERT_EQ(readAt<std::int16_t>(sorted[i], 0),
+                          descending ? std::int16_t(2899 - i) : std::int16_t(i - 100));
+            releaseArray(handle);
+
+            // Key 7 twice, key 8 missing: the same length of run.
+            std::vector<Record> repeated;
+            for (std::int16_t k : keys)
+                repeated.push_back(k == 8 ? keyed(7, 'y') : keyed(k, k == 7 ? 'x' : 'a'));
+            std::vector<Record> raised = repeated;
+            for (Record& r : raised)
+                if (readAt<std::int16_t>(r, 0) == 2899) r = keyed(3000, char(r[2]));
+            std::string orders[2];
+            for (int v = 0; v < 2; ++v) {
+                handle = makeArray(v == 0 ? repeated : raised, kind);
+                setKey(handle, integerKey, 1, 2);
+                cb.descending = std::int16_t(descending);
+                ASSERT_EQ(sortArray(cb), 0);
+                std::string order;
+                for (const Record& r : contents(handle))
+                    if (readAt<std::int16_t>(r, 0) == 7) order += char(r[2]);
+                orders[v] = order;
+                releaseArray(handle);
+            }
+            EXPECT_EQ(orders[0].size(), 2u);
+            EXPECT_EQ(orders[0], orders[1]);
+        }
+    }
+}
+
 // Without a workspace the comb sort runs, worked by hand for [2a 1a 1b]: gap 3*16/21 = 2
 // exchanges records 0 and 2 (1b before 2a), giving 1b 1a 2a; gap 1 finds nothing to
 // exchange (1a is not before 1b). A stable sort, and the quicksort, give 1a 1b 2a.

@@ -10,25 +10,30 @@ class CrashFile final : public File {
     CrashFile(CrashFileSystem& fs, std::unique_ptr<File> base) : fs_(&fs), base_(std::move(base)) {}
 
     Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) override {
+        std::lock_guard lock(fs_->serial());
         fs_->beforeOperation();
         return base_->readAt(offset, buffer, n, got);
     }
     Status writeAt(std::uint64_t offset, const void* data, std::size_t n) override {
+        std::lock_guard lock(fs_->serial());
         fs_->beforeOperation();
         return base_->writeAt(offset, data, n);
     }
     Status append(const void* data, std::size_t n) override {
+        std::lock_guard lock(fs_->serial());
         fs_->beforeOperation();
         return base_->append(data, n);
     }
     Status size(std::uint64_t* bytes) override { return base_->size(bytes); }
     Status sync() override {
+        std::lock_guard lock(fs_->serial());
         fs_->beforeOperation();
         Status s = base_->sync();
         if (s) fs_->fileSynced(path());
         return s;
     }
     Status close() override {
+        std::lock_guard lock(fs_->serial());
         fs_->beforeOperation();
         return base_->close();
     }
@@ -106,6 +111,7 @@ void CrashFileSystem::fileSynced(const std::string& path) {
 Status CrashFileSystem::open(const std::string& path, std::unique_ptr<File>* file, bool creates,
                              Status (FileSystem::*opener)(const std::string&,
                                                           std::unique_ptr<File>*)) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     std::unique_ptr<File> opened;
     Status s = (base_->*opener)(path, &opened);
@@ -134,6 +140,7 @@ Status CrashFileSystem::openAppend(const std::string& path, std::unique_ptr<File
 }
 
 Status CrashFileSystem::rename(const std::string& from, const std::string& to) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     Status s = base_->rename(from, to);
     const std::string source = tracked(from), target = tracked(to);
@@ -145,6 +152,7 @@ Status CrashFileSystem::rename(const std::string& from, const std::string& to) {
 }
 
 Status CrashFileSystem::remove(const std::string& path) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     Status s = base_->remove(path);
     if (s) entries_.erase(tracked(path));
@@ -153,11 +161,13 @@ Status CrashFileSystem::remove(const std::string& path) {
 
 Status CrashFileSystem::listDirectory(const std::string& directory,
                                       std::vector<DirectoryEntry>* entries) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     return base_->listDirectory(directory, entries);
 }
 
 FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     return base_->kindOf(path, error);
 }
@@ -168,16 +178,19 @@ Status CrashFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* 
 }
 
 Status CrashFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     return base_->identify(path, identity);
 }
 
 Status CrashFileSystem::checkRename(const std::string& from, const std::string& to) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     return base_->checkRename(from, to);
 }
 
 Status CrashFileSystem::syncDirectory(const std::string& directory) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     Status s = base_->syncDirectory(directory);
     if (s && directory == directory_) durableEntries_ = entries_;
@@ -186,6 +199,7 @@ Status CrashFileSystem::syncDirectory(const std::string& directory) {
 
 Status CrashFileSystem::lockDirectory(const std::string& directory,
                                       std::unique_ptr<DirectoryLock>* lock) {
+    std::lock_guard serial(serial_);
     beforeOperation();
     return base_->lockDirectory(directory, lock);
 }

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,11 @@ class CrashFileSystem : public FileSystem {
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;
 
-    // Called by the open files.
+    // Called by the open files, holding serial(): two threads may read one file and
+    // write another at once, and each image is of one moment between operations.
     void beforeOperation();
     void fileSynced(const std::string& path);
+    std::mutex& serial() { return serial_; }
 
   private:
     // The image of `entries` with the synced data, and with `torn` half of what each file
@@ -70,6 +73,7 @@ class CrashFileSystem : public FileSystem {
 
     FileSystem* base_;
     std::string directory_;
+    std::mutex serial_;
     std::vector<std::string> durableData_;               // by file identity
     std::map<std::string, std::size_t> entries_;         // the directory as it is
     std::map<std::string, std::size_t> durableEntries_;  // as of its last sync

@@ -84,7 +84,9 @@ void FaultFileSystem::shortWriteAt(long k, bool fromThenOn) {
 }
 
 int FaultFileSystem::step(const std::string& operation, const std::string& path, bool* shortWrite) {
+    std::lock_guard lock(mutex_);
     ++count_;
+    counted(count_);
     log_.push_back(operation + " " + path);
     if (failAt_ <= 0 || count_ < failAt_ || (count_ > failAt_ && !fromThenOn_)) return 0;
     if (!only_.empty() && std::find(only_.begin(), only_.end(), operation) == only_.end()) return 0;

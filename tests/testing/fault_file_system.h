@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,10 @@ class FaultFileSystem : public FileSystem {
     void skipSyncs(bool skip) { skipSyncs_ = skip; }
     bool skippingSyncs() const { return skipSyncs_; }
 
-    long operationCount() const { return count_; }
+    long operationCount() const {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
     // One line per counted operation: "<operation> <path>", for instance "writeAt /d/X".
     const std::vector<std::string>& operations() const { return log_; }
     // Whether any operation has been made to fail.
@@ -72,11 +76,15 @@ class FaultFileSystem : public FileSystem {
     // Counts one operation and tells whether it is to fail: 0 to go ahead, else the
     // error number. *shortWrite says the failure is a short write. Open files call it
     // too; later kinds of fault build on it.
+    // The record files are read and written by two threads at once: counting and the
+    // log are kept one operation at a time.
     virtual int step(const std::string& operation, const std::string& path,
                      bool* shortWrite = nullptr);
 
   protected:
     FileSystem& base() { return *base_; }
+    // Called within step for operation k (1-based), before it is done or fails.
+    virtual void counted(long /*k*/) {}
 
   private:
     Status open(const char* operation, const char* what, const std::string& path,
@@ -84,6 +92,7 @@ class FaultFileSystem : public FileSystem {
                 Status (FileSystem::*opener)(const std::string&, std::unique_ptr<File>*));
 
     FileSystem* base_;
+    mutable std::mutex mutex_;
     long count_ = 0;
     long failAt_ = 0;
     int error_ = EIO;

@@ -2,6 +2,9 @@
 // A file layer for tests that raises a signal just before its k-th operation, to stop a
 // run at every point of its work in turn.
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 
@@ -18,9 +21,12 @@ class SignallingFileSystem : public FaultFileSystem {
         at_ = k;
         signal_ = signal;
     }
-    int step(const std::string& operation, const std::string& path, bool* shortWrite) override {
-        if (operationCount() + 1 == at_) std::raise(signal_);
-        return FaultFileSystem::step(operation, path, shortWrite);
+
+  protected:
+    // Sent to the process, as a signal from outside is: whichever thread does the
+    // operation, the thread that shows the run takes it.
+    void counted(long k) override {
+        if (k == at_) ::kill(::getpid(), signal_);
     }
 
   private:

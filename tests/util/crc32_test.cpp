@@ -24,5 +24,30 @@ TEST(Crc32, IsTheZipCrcAndContinuesAcrossPieces) {
     EXPECT_EQ(pieces, whole);
 }
 
+// The fast code takes other paths by length and alignment; each must give what the
+// definition gives, bit by bit, also when continuing from a value other than 0.
+TEST(Crc32, EqualsTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+    const auto bitwise = [](std::uint32_t crc, const unsigned char* p, std::size_t n) {
+        crc = ~crc;
+        for (std::size_t i = 0; i < n; ++i) {
+            crc ^= p[i];
+            for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    std::string bytes(1200, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t at = 0; at < 17; ++at) {
+        for (std::size_t n = 0; at + n <= bytes.size(); n += n < 300 ? 1 : 97) {
+            for (std::uint32_t from : {0u, 0xCBF43926u}) {
+                ASSERT_EQ(crc32(from, data + at, n), bitwise(from, data + at, n))
+                    << "from " << at << ", " << n << " bytes";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolmir
