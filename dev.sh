@@ -6,6 +6,7 @@
 #   ./dev.sh tsan        the tests of the layers that run threads under ThreadSanitizer
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
 #   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
+#   ./dev.sh windows     cross-build tolmir.exe, run its tests under Wine, make the ZIP
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -34,6 +35,25 @@ need_packages() {
         ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
             || missing+=(libclang-rt-dev)
     fi
+    if [ ${#missing[@]} -gt 0 ]; then
+        if [ "$(id -u)" = 0 ]; then
+            echo "installing: ${missing[*]}" >&2
+            apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+        else
+            echo "please install: sudo apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+}
+
+need_windows_packages() {
+    local missing=()
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
+    command -v x86_64-w64-mingw32-windres >/dev/null || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
+    command -v wine >/dev/null || missing+=(wine)
+    command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+    [ -d /usr/src/googletest ] || missing+=(googletest)
+    command -v groff >/dev/null || missing+=(groff-base)
     if [ ${#missing[@]} -gt 0 ]; then
         if [ "$(id -u)" = 0 ]; then
             echo "installing: ${missing[*]}" >&2
@@ -76,6 +96,30 @@ fuzz)
     need_packages fuzz
     CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
     ;;
+windows)
+    need_packages
+    need_windows_packages
+    build build
+    manual=""
+    for page in docs/tolmir.1 man/tolmir.1 tolmir.1; do
+        if [ -e "$page" ]; then
+            mkdir -p build-windows
+            manual=$root/build-windows/tolmir.txt
+            groff -man -Tutf8 -P-cbou "$page" >"$manual" 2>/dev/null || manual=""
+            break
+        fi
+    done
+    build build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DTOLMIR_MANUAL_TEXT="$manual"
+    # A Wine prefix of its own, away from the user's, and no display needed.
+    WINEPREFIX=$(mktemp -d)
+    export WINEPREFIX WINEDEBUG=-all
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+    wineboot -i >/dev/null 2>&1 || true
+    ctest --test-dir build-windows -j "$jobs" --output-on-failure
+    tests/windows/e2e.sh build build-windows
+    (cd build-windows && cpack -G ZIP >/dev/null && ls -1 "$root"/build-windows/tolmir-*-windows-x86_64.zip)
+    ;;
 package)
     need_packages package
     build build
@@ -96,7 +140,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package" >&2
+    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package | windows" >&2
     exit 2
     ;;
 esac

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     ControlBlock cb;
     startInput(cb);
     QuietView view;
-    NameRunSettings settings{&posixFileSystem(), work, "", {}};
+    NameRunSettings settings{&systemFileSystem(), work, "", {}};
     std::int32_t shown = 0;
     double seconds = 0;
     NameRunHooks hooks;

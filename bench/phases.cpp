@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_phases DATA/ OUTDIR/ [EDITS]\n");
         return 2;
     }
-    tolmir::FileSystem& fs = tolmir::posixFileSystem();
+    tolmir::FileSystem& fs = tolmir::systemFileSystem();
     std::vector<tolmir::cli::EditAction> actions;
     std::string editsPath = argc > 3 ? argv[3] : "";
     if (!editsPath.empty()) {

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     NameTable table;
     PrefixList prefixes;
     QuietView view;
-    if (!cli::alphabetisedNames(posixFileSystem(), options, cb, view, &table, &prefixes)) return 1;
+    if (!cli::alphabetisedNames(systemFileSystem(), options, cb, view, &table, &prefixes)) return 1;
 
     std::printf("grouping %d names by similar spellings, %d rounds (aim: < 100 ms)\n",
                 table.nameCount(), kRounds);

@@ -92,7 +92,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out, st
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args) {
-    return run(args, posixFileSystem(), stdout, stderr, true);
+    return run(args, systemFileSystem(), stdout, stderr, true);
 }
 
 int runCommandLine(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out,

@@ -1,6 +1,12 @@
 #include "cli/stderr_run_view.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
 #include <unistd.h>
+#endif
 
 namespace tolmir::cli {
 

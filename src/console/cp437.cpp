@@ -142,6 +142,37 @@ bool utf8ToCp437(std::string_view text, std::string* out, Utf8Fault* fault) {
     return true;
 }
 
+#if defined(_WIN32)
+// The program's own text on Windows is UTF-8 whatever the C library's locale says: the
+// arguments and paths are converted from the system's UTF-16 at the edge.
+std::string localeToCp437(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t ch = 0;
+        std::size_t badLength = 0;
+        const std::size_t length = decodeUtf8(text.substr(at), &ch, &badLength);
+        if (length == 0) {
+            out += '?';
+            at += badLength;
+            continue;
+        }
+        const int code = unicodeToCp437(ch);
+        out += code >= 0 ? static_cast<char>(code) : '?';
+        at += length;
+    }
+    return out;
+}
+
+std::string cp437ToLocale(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        appendUtf8(out, code < 32 ? U' ' : kGlyphs[code]);
+    }
+    return out;
+}
+#else
 std::string localeToCp437(std::string_view text) {
     std::string out;
     std::mbstate_t state{};
@@ -180,5 +211,6 @@ std::string cp437ToLocale(std::string_view text) {
     }
     return out;
 }
+#endif
 
 }  // namespace tolmir

@@ -3,8 +3,14 @@
 #include <cstdio>
 
 #include "console/platform.h"
-#include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_session.h"
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "console/windows/windows_console_backend.h"
+#else
+#include "console/terminal/terminal_backend.h"
+#endif
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "screens/screen_text.h"
@@ -14,7 +20,26 @@
 namespace tolmir {
 namespace {
 
+#if defined(_WIN32)
+using NativeBackend = WindowsConsoleBackend;
+#else
+using NativeBackend = TerminalBackend;
+#endif
+
 void printKeptLines(std::FILE* stream) {
+#if defined(_WIN32)
+    // The console shows UTF-8 only while its output code page says so; the user's comes back.
+    const UINT savedCodePage = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
+    struct Restore {
+        UINT codePage;
+        std::FILE* stream;
+        ~Restore() {
+            std::fflush(stream);
+            if (codePage != 0) SetConsoleOutputCP(codePage);
+        }
+    } restore{savedCodePage, stream};
+#endif
     for (const std::string& line : printedKeptLines()) std::fprintf(stream, "%s\n", line.c_str());
     std::fflush(stream);
 }
@@ -30,7 +55,7 @@ int runInteractiveProgram(const std::vector<std::string>& directoryWords,
             stderr);
         return 2;
     }
-    TerminalBackend backend;
+    NativeBackend backend;
     if (Status started = backend.start(); !started) {
         std::fprintf(stderr, "tolmir: %s\n", started.message().c_str());
         return 1;
@@ -40,7 +65,7 @@ int runInteractiveProgram(const std::vector<std::string>& directoryWords,
         ScopedPlatform scoped(backend, monotonicClock());
         ControlBlock cb;
         InteractiveSettings settings;
-        settings.fs = &posixFileSystem();
+        settings.fs = &systemFileSystem();
         settings.commandLineDirectory = commandLineDirectory(directoryWords);
         settings.rules = rules;
         settings.editor = nameListEditorStep(prepare);

@@ -1,6 +1,8 @@
 #include "screens/screen_text.h"
 
+#if !defined(_WIN32)
 #include <langinfo.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +62,12 @@ const std::vector<std::string>& keptLines() {
 }
 
 std::vector<std::string> printedKeptLines() {
+#if defined(_WIN32)
+    const bool utf8 = true;  // the finishing text reaches the console as UTF-8 there
+#else
     const char* codeset = nl_langinfo(CODESET);
     const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+#endif
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < kept().size(); ++i) {
         const std::string& printed = printedForms()[i];

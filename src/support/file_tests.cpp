@@ -80,7 +80,12 @@ int directoryExists(FileSystem& fs, const std::string& path) {
     }
     if (path.size() == 3 && path[1] == ':') {
         libraryErrorCode() = 0;
+#if defined(_WIN32)
+        // Drives are real there: a root answers as the drive does (no disk in it: 0).
+        return fs.kindOf(path) == FileKind::directory ? -1 : 0;
+#else
         return 0;
+#endif
     }
     return entryExists(fs, path, FileKind::directory);
 }

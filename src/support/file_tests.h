@@ -20,8 +20,9 @@ namespace tolmir {
 int fileExists(FileSystem& fs, const std::string& path);
 
 // -1 when the path names a directory. "/" alone is the root and exists. A drive root
-// ("A:/", any three characters whose second is ":") names a drive, and there are none
-// here: it answers 0, as a drive without a disk did.
+// ("A:/", any three characters whose second is ":") names a drive: on Windows it answers
+// as that drive does; elsewhere there are none, and it answers 0, as a drive without a
+// disk did.
 int directoryExists(FileSystem& fs, const std::string& path);
 
 }  // namespace tolmir

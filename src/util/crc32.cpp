@@ -1,6 +1,11 @@
 #include "util/crc32.h"
 
+#if __has_include(<isa-l/crc.h>)
 #include <isa-l/crc.h>
+#define TOLMIR_CRC32_ISAL 1
+#else
+#include <array>
+#endif
 
 namespace tolmir {
 
@@ -8,9 +13,29 @@ namespace tolmir {
 // the same way; it folds with carry-less multiplication where the processor has it (the
 // new files are checksummed before every commit, a hundred megabytes and more) and picks
 // plain code where it has not.
+#if defined(TOLMIR_CRC32_ISAL)
 std::uint32_t crc32(std::uint32_t crc, const void* data, std::size_t n) {
     if (n == 0) return crc;
     return crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), n);
 }
+#else
+// Where the library is not to be had (the Windows cross build), the same function a byte a
+// step from a table.
+std::uint32_t crc32(std::uint32_t crc, const void* data, std::size_t n) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+#endif
 
 }  // namespace tolmir

@@ -132,15 +132,21 @@ class FileSystem {
 };
 
 // The failure of a system file operation, worded as every file layer words it:
-// "cannot <what> <path>: <the system's reason>", notFound for ENOENT, else ioError, with
-// the error number kept in the Status.
+// "cannot <what> <path>: <the system's reason>", notFound for a missing file, else
+// ioError, with the error number kept in the Status. Error numbers are the platform's own:
+// errno on POSIX, GetLastError() on Windows.
 Status fileFailure(const std::string& what, const std::string& path, int error);
 
 // The refusal of an entry that is not a regular file where one of the program's files
 // belongs: "<path> is a symbolic link, not a regular file; ...".
 Status notRegularFile(const std::string& path, FileKind kind);
 
-// The real file system of the machine.
+// The real file system of the machine the program runs on.
+FileSystem& systemFileSystem();
+
+#if !defined(_WIN32)
+// The same, by the name of its only implementation here (the tests use it).
 FileSystem& posixFileSystem();
+#endif
 
 }  // namespace tolmir

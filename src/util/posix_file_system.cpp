@@ -427,4 +427,8 @@ FileSystem& posixFileSystem() {
     return fs;
 }
 
+FileSystem& systemFileSystem() {
+    return posixFileSystem();
+}
+
 }  // namespace tolmir

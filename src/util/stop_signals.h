@@ -10,6 +10,13 @@
 
 namespace tolmir {
 
+// The numbers of the three stop signals, the same on every platform so that exit statuses
+// (128 + N) and messages agree: POSIX's own, and on Windows what the console's control
+// events are noted as (Ctrl+C and Ctrl+Break as SIGINT, closing the window as SIGHUP).
+constexpr int kHangUpSignal = 1;
+constexpr int kInterruptSignal = 2;
+constexpr int kTerminateSignal = 15;
+
 // The signal noted, 0 when none was.
 int stopSignal();
 // Notes a signal; safe inside a signal handler.

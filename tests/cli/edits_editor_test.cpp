@@ -59,7 +59,7 @@ class EditsEditorTest : public ::testing::Test {
     }
 
     testing::TempDir dir;
-    DataDirectory data{posixFileSystem(), dir.path()};
+    DataDirectory data{systemFileSystem(), dir.path()};
     ControlBlock cb;
     NameTable table;
     ChangeList changes;

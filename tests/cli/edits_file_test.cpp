@@ -120,11 +120,11 @@ TEST(ReadEditsFile, ReadsThroughTheFileLayerAndNamesAMissingFile) {
     testing::TempDir dir;
     dir.write("e", "delete\tX\r\n");
     std::vector<EditAction> a;
-    ASSERT_TRUE(readEditsFile(posixFileSystem(), dir.file("e"), TextEncoding::utf8, &a));
+    ASSERT_TRUE(readEditsFile(systemFileSystem(), dir.file("e"), TextEncoding::utf8, &a));
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0].name, "X");
 
-    Status s = readEditsFile(posixFileSystem(), dir.file("missing"), TextEncoding::utf8, &a);
+    Status s = readEditsFile(systemFileSystem(), dir.file("missing"), TextEncoding::utf8, &a);
     ASSERT_FALSE(s);
     EXPECT_NE(s.message().find(dir.file("missing")), std::string::npos);
 }

@@ -78,7 +78,7 @@ struct List {
     std::int32_t size;
     CaseLetters letters;
     testing::TempDir dir;
-    DataDirectory data{posixFileSystem(), dir.path()};
+    DataDirectory data{systemFileSystem(), dir.path()};
     NameTable table;
     ChangeList changes;
     std::int32_t changeCount = 0;

@@ -25,7 +25,7 @@ std::string recoveredSet(const RotationDatabase& db, const FileMap& image) {
     TempDir dir;
     writeFiles(dir.path(), image);
     std::vector<std::string> done;
-    Status s = recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done);
+    Status s = recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done);
     if (!s) return "recovery failed: " + s.message();
     if (!leftovers(dir.path()).empty()) return "left behind: " + leftovers(dir.path());
     return db.whichSet(dir.path());
@@ -39,7 +39,7 @@ void crashAtEveryOperation(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
     TempDir dir;
     writeFiles(dir.path(), command.start);
-    CrashFileSystem crash(posixFileSystem(), dir.path());
+    CrashFileSystem crash(systemFileSystem(), dir.path());
     std::FILE* err = std::tmpfile();
     ASSERT_EQ(cli::runCommandLine(command.argsFor(dir.path()), crash, err, err), 0);
     std::fclose(err);
@@ -86,7 +86,7 @@ void crashAtEveryOperation(const RotatingCommand& command) {
     for (const FileMap* image : journalImages) {
         TempDir again;
         writeFiles(again.path(), *image);
-        CrashFileSystem second(posixFileSystem(), again.path());
+        CrashFileSystem second(systemFileSystem(), again.path());
         std::vector<std::string> done;
         ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(second, again.path()), &done));
         std::vector<FileMap> secondImages = second.images();
@@ -127,7 +127,7 @@ void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
     {
         TempDir dir;
         writeFiles(dir.path(), command.start);
-        FaultFileSystem probe(posixFileSystem());
+        FaultFileSystem probe(systemFileSystem());
         std::FILE* err = std::tmpfile();
         ASSERT_EQ(cli::runCommandLine(command.argsFor(dir.path()), probe, err, err), 0);
         std::fclose(err);
@@ -143,7 +143,7 @@ void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
         SCOPED_TRACE("rename " + std::to_string(r + 1) + " fails");
         TempDir dir;
         writeFiles(dir.path(), command.start);
-        FaultFileSystem fault(posixFileSystem());
+        FaultFileSystem fault(systemFileSystem());
         fault.failAt(renames[r], EACCES);
         CrashFileSystem crash(fault, dir.path());
         std::FILE* err = std::tmpfile();

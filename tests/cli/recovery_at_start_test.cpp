@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "testing/command_line_run.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
@@ -19,15 +20,11 @@
 namespace tolmir::testing {
 namespace {
 
-std::string run(const std::vector<std::string>& args, int* rc, FileSystem& fs = posixFileSystem()) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    *rc = cli::runCommandLine(args, fs, out, out);
-    std::fclose(out);
-    std::string said(text, size);
-    std::free(text);
-    return said;
+std::string run(const std::vector<std::string>& args, int* rc,
+                FileSystem& fs = systemFileSystem()) {
+    CommandLineOutcome outcome = runCommandLineIn(fs, args);
+    *rc = outcome.rc;
+    return outcome.said;
 }
 
 TEST(RecoveryAtStart, EveryCommandFinishesTheReplacementFirst) {
@@ -94,7 +91,7 @@ TEST(RecoveryAtStart, AFailureToExamineTheDirectoryEndsEveryCommandWithNothingWr
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
-        FaultFileSystem fault(posixFileSystem());
+        FaultFileSystem fault(systemFileSystem());
         fault.skipSyncs(true);
         std::vector<std::string> log;
         {

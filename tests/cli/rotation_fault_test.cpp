@@ -16,9 +16,11 @@
 #include <cstring>
 
 #include "cli/command_line.h"
+#include "testing/command_line_run.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
+#include "testing/system_error.h"
 
 namespace tolmir::testing {
 namespace {
@@ -29,15 +31,8 @@ struct Outcome {
 };
 
 Outcome runTolmir(FileSystem& fs, const std::vector<std::string>& args) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* err = open_memstream(&buffer, &size);
-    Outcome outcome;
-    outcome.rc = cli::runCommandLine(args, fs, err, err);
-    std::fclose(err);
-    outcome.err.assign(buffer, size);
-    std::free(buffer);
-    return outcome;
+    CommandLineOutcome run = runCommandLineIn(fs, args);
+    return {run.rc, run.said};
 }
 
 struct FaultKind {
@@ -50,7 +45,7 @@ struct FaultKind {
 
 void failEveryOperation(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
-    FaultFileSystem fault(posixFileSystem());
+    FaultFileSystem fault(systemFileSystem());
     fault.skipSyncs(true);
     const std::string before = command.before, after = command.after;
     std::vector<std::string> log;
@@ -96,11 +91,11 @@ void failEveryOperation(const RotatingCommand& command) {
             if (run.rc == 0) {
                 EXPECT_EQ(db.whichSet(dir.path()), after) << run.err;
             } else {
-                EXPECT_NE(run.err.find(std::strerror(kind.error)), std::string::npos) << run.err;
+                EXPECT_NE(run.err.find(testing::systemReason(kind.error)), std::string::npos) << run.err;
             }
 
             // The next start recovers, and the check finds one whole, sound set.
-            const Outcome check = runTolmir(posixFileSystem(), {"--check", dir.path()});
+            const Outcome check = runTolmir(systemFileSystem(), {"--check", dir.path()});
             EXPECT_EQ(check.rc, 0) << run.err << "\n" << check.err;
             const std::string set = db.whichSet(dir.path());
             ASSERT_TRUE(set == before || set == after || set == command.undone)
@@ -127,7 +122,7 @@ void failEveryOperation(const RotatingCommand& command) {
             if (!kind.fromThenOn || kind.renamesOnly || kind.shortWrite) {
                 EXPECT_FALSE(dir.exists("CHANGES.LST")) << run.err;
             }
-            const Outcome again = runTolmir(posixFileSystem(), command.argsFor(dir.path()));
+            const Outcome again = runTolmir(systemFileSystem(), command.argsFor(dir.path()));
             EXPECT_EQ(again.rc, 0) << again.err;
             EXPECT_EQ(db.whichSet(dir.path()), after);
         }

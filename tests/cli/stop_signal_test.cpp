@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "testing/command_line_run.h"
 #include "testing/rotation_database.h"
 #include "testing/signalling_file_system.h"
 #include "testing/temp_dir.h"
@@ -20,7 +21,7 @@ namespace {
 
 void signalAtEveryOperation(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
-    SignallingFileSystem fs(posixFileSystem());
+    SignallingFileSystem fs(systemFileSystem());
     fs.skipSyncs(true);
     long operations = 0;
     {
@@ -41,13 +42,9 @@ void signalAtEveryOperation(const RotatingCommand& command) {
         TempDir dir;
         writeFiles(dir.path(), command.start);
         fs.signalAt(k, signal);
-        char* text = nullptr;
-        std::size_t size = 0;
-        std::FILE* err = open_memstream(&text, &size);
-        const int rc = cli::runCommandLine(command.argsFor(dir.path()), fs, err, err);
-        std::fclose(err);
-        const std::string message(text, size);
-        std::free(text);
+        const CommandLineOutcome outcome = runCommandLineIn(fs, command.argsFor(dir.path()));
+        const int rc = outcome.rc;
+        const std::string& message = outcome.said;
         if (rc == 1) {
             ++stopped;
             EXPECT_EQ(db.whichSet(dir.path()), command.before) << message;

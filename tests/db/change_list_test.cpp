@@ -1,7 +1,7 @@
 #include "db/change_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "testing/temp_dir.h"
 
@@ -12,7 +12,7 @@ using testing::TempDir;
 
 TEST(ChangeList, RecordsAreBuiltLowByteFirst) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
     ASSERT_TRUE(list.writeChange(1, 7, 0));
@@ -42,8 +42,8 @@ TEST(ChangeList, RecordsAreBuiltLowByteFirst) {
 TEST(ChangeList, ALeftoverListIsReplacedByAFreshOne) {
     TempDir dir;
     dir.write("other", std::string(40, '\x09'));
-    ASSERT_EQ(::link(dir.file("other").c_str(), dir.file("changes.lst").c_str()), 0);
-    DataDirectory data(posixFileSystem(), dir.path());
+    std::filesystem::create_hard_link(dir.file("other"), dir.file("changes.lst"));
+    DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
     for (std::int32_t r = 1; r <= 3; ++r) ASSERT_TRUE(list.writeChange(r, r, 0));
@@ -52,13 +52,15 @@ TEST(ChangeList, ALeftoverListIsReplacedByAFreshOne) {
     ASSERT_TRUE(list.close());
     EXPECT_EQ(dir.read("changes.lst").size(), 12u);
     EXPECT_EQ(dir.read("other"), std::string(40, '\x09'));
-    EXPECT_FALSE(dir.exists("CHANGES.LST"));
+    if (testing::kNamesAreCaseSensitive) {
+        EXPECT_FALSE(dir.exists("CHANGES.LST"));
+    }
 }
 
 // Records go straight to the file, not held back in a buffer of the handle.
 TEST(ChangeList, RecordsReachTheFileAsTheyAreWritten) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
     ASSERT_TRUE(list.writeChange(1, 5, 6));
@@ -69,7 +71,7 @@ TEST(ChangeList, RecordsReachTheFileAsTheyAreWritten) {
 
 TEST(ChangeList, DeleteRemovesTheFileWhenThereIsOne) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     EXPECT_TRUE(deleteChangeList(data));  // nothing to delete
     dir.write("Changes.Lst", "1234");
     EXPECT_TRUE(deleteChangeList(data));
@@ -78,7 +80,7 @@ TEST(ChangeList, DeleteRemovesTheFileWhenThereIsOne) {
 
 TEST(ChangeList, OpeningInAMissingDirectoryNamesTheFile) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.file("NONE/"));
+    DataDirectory data(systemFileSystem(), dir.file("NONE/"));
     ChangeList list;
     Status s = openChangeList(data, &list);
     EXPECT_FALSE(s);

@@ -16,19 +16,20 @@ TEST(DataDirectory, FindsPlainNamesWithoutRegardToCase) {
     dir.write("name2.dat", "");
     dir.write("Indiv2.Dat", "");
     dir.makeDirectory("marr2.dat");  // a directory is not the file
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     EXPECT_EQ(data.pathOf("NAME2.DAT"), dir.file("name2.dat"));
     EXPECT_EQ(data.pathOf("INDIV2.DAT"), dir.file("Indiv2.Dat"));
     EXPECT_EQ(data.pathOf("MARR2.DAT"), dir.file("marr2.dat"));  // created in NAME2.DAT's case
 }
 
 TEST(DataDirectory, ExactSpellingWinsWhenTwoDiffer) {
+    if (!testing::kNamesAreCaseSensitive) GTEST_SKIP() << "two spellings are one file here";
     TempDir dir;
     dir.write("name2.dat", "");
     dir.write("NAME2.DAT", "");
     dir.write("Tolmir.dct", "");
     dir.write("TOLMIR.dct", "");
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     EXPECT_EQ(data.pathOf("NAME2.DAT"), dir.file("NAME2.DAT"));
     EXPECT_EQ(data.pathOf("TOLMIR.DCT"), dir.file("TOLMIR.dct"));  // the first by byte order
 }
@@ -48,7 +49,7 @@ TEST(DataDirectory, CreatedNamesFollowTheCaseOfTheNameFile) {
     for (const Case& c : cases) {
         TempDir dir;
         if (c.nameFile) dir.write(c.nameFile, "");
-        DataDirectory data(posixFileSystem(), dir.path());
+        DataDirectory data(systemFileSystem(), dir.path());
         EXPECT_EQ(data.pathOf("NAME2.NEW"), dir.file(c.created)) << (c.nameFile ? c.nameFile : "");
         EXPECT_EQ(data.pathOf("name2.new"), dir.file(c.created));
     }
@@ -56,11 +57,12 @@ TEST(DataDirectory, CreatedNamesFollowTheCaseOfTheNameFile) {
 
 TEST(DataDirectory, AMissingDirectoryGivesTheCreationCase) {
     TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.file("NONE/"));
+    DataDirectory data(systemFileSystem(), dir.file("NONE/"));
     EXPECT_EQ(data.pathOf("CHANGES.LST"), dir.file("NONE/CHANGES.LST"));
 }
 
 TEST(DataDirectory, TwoSpellingsOfOneOfTheSystemsFilesAreRefusedNamingBoth) {
+    if (!testing::kNamesAreCaseSensitive) GTEST_SKIP() << "two spellings are one file here";
     struct Case {
         std::vector<const char*> files;
         const char* named;  // nullptr: accepted
@@ -75,7 +77,7 @@ TEST(DataDirectory, TwoSpellingsOfOneOfTheSystemsFilesAreRefusedNamingBoth) {
     for (const Case& c : cases) {
         TempDir dir;
         for (const char* name : c.files) dir.write(name, "x");
-        Status s = refuseSecondSpellings(DataDirectory(posixFileSystem(), dir.path()));
+        Status s = refuseSecondSpellings(DataDirectory(systemFileSystem(), dir.path()));
         if (!c.named) {
             EXPECT_TRUE(s) << s.message();
             continue;
@@ -88,7 +90,7 @@ TEST(DataDirectory, TwoSpellingsOfOneOfTheSystemsFilesAreRefusedNamingBoth) {
     TempDir dir;
     dir.write("NAME2.DAT", "x");
     dir.makeDirectory("name2.dat");
-    EXPECT_TRUE(refuseSecondSpellings(DataDirectory(posixFileSystem(), dir.path())));
+    EXPECT_TRUE(refuseSecondSpellings(DataDirectory(systemFileSystem(), dir.path())));
 }
 
 }  // namespace

@@ -14,30 +14,16 @@
 
 #include "db/layout.h"
 #include "util/file_system.h"
+#include "testing/temp_dir.h"
 
 namespace tolmir {
 namespace {
 
-// A directory of its own for each test, removed with everything in it at the end.
-class CheckTempDir {
-  public:
-    CheckTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolmir-check-XXXXXX");
-        path_ = mkdtemp(pattern.data()) ? pattern + "/" : "";
-    }
-    ~CheckTempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using CheckTempDir = testing::TempDir;
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::unique_ptr<File> file;
-    ASSERT_TRUE(posixFileSystem().create(path, &file).isOk());
+    ASSERT_TRUE(systemFileSystem().create(path, &file).isOk());
     ASSERT_TRUE(file->append(bytes.data(), bytes.size()).isOk());
     ASSERT_TRUE(file->close().isOk());
 }
@@ -111,7 +97,7 @@ class DatabaseCheckTest : public ::testing::Test {
     CheckReport check(const Database& db) {
         db.write(dir_.path());
         CheckReport report;
-        Status s = checkDatabase(posixFileSystem(), dir_.path(), &report);
+        Status s = checkDatabase(systemFileSystem(), dir_.path(), &report);
         EXPECT_TRUE(s.isOk()) << s.message();
         return report;
     }
@@ -240,8 +226,8 @@ TEST_F(DatabaseCheckTest, WhatTheWritersKnowGivesTheReportOfReadingTheFiles) {
                          layout::marriageMarkOffset, layout::marriageNameFields,
                          std::size(layout::marriageNameFields))};
         CheckReport read, known;
-        ASSERT_TRUE(checkDatabaseFiles(posixFileSystem(), files, &read));
-        ASSERT_TRUE(checkDatabaseFiles(posixFileSystem(), files, &known, written));
+        ASSERT_TRUE(checkDatabaseFiles(systemFileSystem(), files, &read));
+        ASSERT_TRUE(checkDatabaseFiles(systemFileSystem(), files, &known, written));
         EXPECT_EQ(formatCheckReport(known), formatCheckReport(read));
         EXPECT_EQ(known.sound, read.sound);
         EXPECT_EQ(known.individualCount, read.individualCount);
@@ -363,7 +349,7 @@ TEST_F(DatabaseCheckTest, EveryTruncationOfTheFilesIsReported) {
             db.write(dir_.path());
             std::filesystem::resize_file(path, length);
             CheckReport report;
-            ASSERT_TRUE(checkDatabase(posixFileSystem(), dir_.path(), &report).isOk());
+            ASSERT_TRUE(checkDatabase(systemFileSystem(), dir_.path(), &report).isOk());
             EXPECT_FALSE(report.sound) << name << " cut to " << length;
         }
     }
@@ -371,7 +357,7 @@ TEST_F(DatabaseCheckTest, EveryTruncationOfTheFilesIsReported) {
 
 TEST_F(DatabaseCheckTest, MissingDirectoryFailsTheCheck) {
     CheckReport report;
-    Status s = checkDatabase(posixFileSystem(), dir_.path() + "absent/", &report);
+    Status s = checkDatabase(systemFileSystem(), dir_.path() + "absent/", &report);
     EXPECT_FALSE(s.isOk());
 }
 

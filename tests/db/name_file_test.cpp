@@ -54,7 +54,7 @@ TEST(NameFileReader, CutsEachNameBeforeItsFirstZeroByte) {
     dir.write("NAME2.DAT", nameFile("4", {"Name", seventeen, std::string("Smith\0junk", 10),
                                           std::string("\0XYZ", 4)}));
     std::vector<std::string> names;
-    ASSERT_TRUE(readAll(posixFileSystem(), dir.file("NAME2.DAT"), &names));
+    ASSERT_TRUE(readAll(systemFileSystem(), dir.file("NAME2.DAT"), &names));
     EXPECT_EQ(names, (std::vector<std::string>{"Name", seventeen, "Smith", ""}));
 }
 
@@ -63,9 +63,9 @@ TEST(NameFileReader, ReadsOnlyAsManyNamesAsTheCountSays) {
     dir.write("ZERO.DAT", nameFile("0", {"Name", "Smith"}));
     dir.write("TWO.DAT", nameFile("2", {"Name", "Smith", "Jones"}));
     std::vector<std::string> names;
-    ASSERT_TRUE(readAll(posixFileSystem(), dir.file("ZERO.DAT"), &names));
+    ASSERT_TRUE(readAll(systemFileSystem(), dir.file("ZERO.DAT"), &names));
     EXPECT_TRUE(names.empty());
-    ASSERT_TRUE(readAll(posixFileSystem(), dir.file("TWO.DAT"), &names));
+    ASSERT_TRUE(readAll(systemFileSystem(), dir.file("TWO.DAT"), &names));
     EXPECT_EQ(names, (std::vector<std::string>{"Name", "Smith"}));
 }
 
@@ -74,7 +74,7 @@ TEST(NameFileReader, StreamsManyNames) {
     std::vector<std::string> fields;
     for (int i = 0; i < 65535; ++i) fields.push_back("N" + std::to_string(i));
     dir.write("NAME2.DAT", nameFile("65535", fields));
-    testing::FaultFileSystem counting(posixFileSystem());
+    testing::FaultFileSystem counting(systemFileSystem());
     std::vector<std::string> names;
     ASSERT_TRUE(readAll(counting, dir.file("NAME2.DAT"), &names));
     EXPECT_EQ(names, fields);
@@ -101,7 +101,7 @@ TEST(NameFileReader, RefusesBadFilesNamingThem) {
     for (const Case& c : cases) {
         dir.write("NAME2.DAT", c.content);
         NameFileReader reader;
-        Status s = reader.open(posixFileSystem(), path);
+        Status s = reader.open(systemFileSystem(), path);
         EXPECT_EQ(s.code(), Status::Code::badData);
         EXPECT_EQ(s.message(), c.message);
     }
@@ -114,7 +114,7 @@ TEST(NameFileReader, TruncatedAtEveryLengthIsReadWholeOrRefused) {
     for (std::size_t length = 0; length <= whole.size(); ++length) {
         dir.write("NAME2.DAT", whole.substr(0, length));
         std::vector<std::string> names;
-        Status s = readAll(posixFileSystem(), dir.file("NAME2.DAT"), &names);
+        Status s = readAll(systemFileSystem(), dir.file("NAME2.DAT"), &names);
         if (length == whole.size()) {
             EXPECT_TRUE(s) << s.message();
             EXPECT_EQ(names.size(), 3u);
@@ -130,7 +130,7 @@ TEST(NameFileReader, ShrinkingWhileReadIsRefusedNotOverrun) {
     std::vector<std::string> fields(20000, "Name");
     dir.write("NAME2.DAT", nameFile("20000", fields));
     NameFileReader reader;
-    ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("NAME2.DAT")));
+    ASSERT_TRUE(reader.open(systemFileSystem(), dir.file("NAME2.DAT")));
     dir.write("NAME2.DAT", nameFile("1", {"Name"}));
     std::string name;
     Status s;
@@ -140,7 +140,7 @@ TEST(NameFileReader, ShrinkingWhileReadIsRefusedNotOverrun) {
 
 TEST(NameFileWriter, WritesRecordsAtTheirNumbersAndTheHeaderLast) {
     TempDir dir;
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     NameFileWriter writer;
     ASSERT_TRUE(writer.create(fs, dir.file("NAME2.NEW")));
     ASSERT_TRUE(writer.writeName(2, "Adams   ", 0, 0));
@@ -158,28 +158,28 @@ TEST(NameFileWriter, WritesRecordsAtTheirNumbersAndTheHeaderLast) {
     EXPECT_EQ(adams.substr(2, 17), std::string("Adams") + std::string(12, '\0'));
 
     std::vector<std::string> names;
-    ASSERT_TRUE(readAll(posixFileSystem(), dir.file("NAME2.NEW"), &names));
+    ASSERT_TRUE(readAll(systemFileSystem(), dir.file("NAME2.NEW"), &names));
     EXPECT_EQ(names, (std::vector<std::string>{"Name", "Adams", "ABCDEFGHIJKLMNOPQ"}));
 }
 
 TEST(NameFileWriter, TheHeaderOf1234NamesByteForByte) {
     TempDir dir;
     NameFileWriter writer;
-    ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("NAME2.NEW")));
+    ASSERT_TRUE(writer.create(systemFileSystem(), dir.file("NAME2.NEW")));
     for (std::int32_t k = 1; k <= 1234; ++k) ASSERT_TRUE(writer.writeName(k, "Name", 0, 0));
     ASSERT_TRUE(writer.finish(1234));
     std::string file = dir.read("NAME2.NEW");
     ASSERT_EQ(file.size(), 1235u * 21);
     EXPECT_EQ(file.substr(0, 21), " 1234" + std::string(5, ' ') + " 0" + std::string(9, ' '));
     NameFileReader reader;
-    ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("NAME2.NEW")));
+    ASSERT_TRUE(reader.open(systemFileSystem(), dir.file("NAME2.NEW")));
     EXPECT_EQ(reader.count(), 1234);
 }
 
 // Whichever operation fails, the writer reports it and, abandoned, leaves no file behind.
 TEST(NameFileWriter, AFailedWriteLeavesNoPartialFile) {
     TempDir dir;
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     auto writeFile = [&]() {
         NameFileWriter writer;
         Status s = writer.create(fs, dir.file("NAME2.NEW"));
@@ -191,7 +191,7 @@ TEST(NameFileWriter, AFailedWriteLeavesNoPartialFile) {
     fs.failAt(0);
     ASSERT_TRUE(writeFile());
     long operations = fs.operationCount();
-    ASSERT_TRUE(posixFileSystem().remove(dir.file("NAME2.NEW")));
+    ASSERT_TRUE(systemFileSystem().remove(dir.file("NAME2.NEW")));
     for (long k = 1; k <= operations; ++k) {
         dir.write("NAME2.DAT", "kept");
         fs.failAt(k, ENOSPC);
@@ -210,7 +210,7 @@ TEST(NameFileWriter, AnUnfinishedWriterRemovesItsFile) {
     TempDir dir;
     {
         NameFileWriter writer;
-        ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("NAME2.NEW")));
+        ASSERT_TRUE(writer.create(systemFileSystem(), dir.file("NAME2.NEW")));
         ASSERT_TRUE(writer.writeName(1, "Name", 0, 0));
     }
     EXPECT_FALSE(dir.exists("NAME2.NEW"));
@@ -219,7 +219,7 @@ TEST(NameFileWriter, AnUnfinishedWriterRemovesItsFile) {
 TEST(NameFileWriter, RefusesNameNumbersOutsideTheFile) {
     TempDir dir;
     NameFileWriter writer;
-    ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("NAME2.NEW")));
+    ASSERT_TRUE(writer.create(systemFileSystem(), dir.file("NAME2.NEW")));
     EXPECT_EQ(writer.writeName(0, "Name", 0, 0).code(), Status::Code::invalid);
     EXPECT_EQ(writer.writeName(65536, "Name", 0, 0).code(), Status::Code::invalid);
 }

@@ -68,14 +68,14 @@ TEST(ReadRecordCount, ReadsTheHeaderOfAFile) {
     dir.write("INDIV2.DAT", header("  77") + std::string(200, 'r'));
     dir.write("SHORT.DAT", "X12");
     std::int32_t count = -1;
-    ASSERT_TRUE(readRecordCount(posixFileSystem(), dir.file("INDIV2.DAT"), &count));
+    ASSERT_TRUE(readRecordCount(systemFileSystem(), dir.file("INDIV2.DAT"), &count));
     EXPECT_EQ(count, 77);
 
-    Status s = readRecordCount(posixFileSystem(), dir.file("SHORT.DAT"), &count);
+    Status s = readRecordCount(systemFileSystem(), dir.file("SHORT.DAT"), &count);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_EQ(s.message(), dir.file("SHORT.DAT") + " is too short to hold its header record");
 
-    s = readRecordCount(posixFileSystem(), dir.file("MARR2.DAT"), &count);
+    s = readRecordCount(systemFileSystem(), dir.file("MARR2.DAT"), &count);
     EXPECT_EQ(s.code(), Status::Code::notFound);
     EXPECT_NE(s.message().find(dir.file("MARR2.DAT")), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "db/record_file_writer.h"
 #include "testing/fault_file_system.h"
 #include "testing/temp_dir.h"
+#include "testing/system_error.h"
 #include "util/crc32.h"
 
 namespace tolmir {
@@ -91,7 +94,7 @@ TEST(RecordFileReader, ReadsTheHeaderAndEveryRecord) {
     // A partial record at the end, an append torn off, is no record.
     dir.write("MARR2.DAT", recordFile("3", 28, 3) + std::string(27, 'p'));
     RecordFileReader reader;
-    ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("MARR2.DAT"), RecordKind::marriage));
+    ASSERT_TRUE(reader.open(systemFileSystem(), dir.file("MARR2.DAT"), RecordKind::marriage));
     EXPECT_EQ(reader.count(), 3);
     EXPECT_EQ(std::string(reader.header().begin(), reader.header().end()),
               dir.read("MARR2.DAT").substr(0, 28));
@@ -133,10 +136,10 @@ TEST(RecordFileReader, RefusesBadFilesNamingThem) {
                 "damaged, and a rewrite would drop them"},
     };
     for (const Case& c : cases) {
-        posixFileSystem().remove(path);
+        systemFileSystem().remove(path);
         if (!c.content.empty()) dir.write("INDIV2.DAT", c.content);
         RecordFileReader reader;
-        Status s = reader.open(posixFileSystem(), path, RecordKind::individual);
+        Status s = reader.open(systemFileSystem(), path, RecordKind::individual);
         EXPECT_EQ(s.code(), c.code);
         EXPECT_EQ(s.message(), c.message);
     }
@@ -146,7 +149,7 @@ TEST(RecordFileReader, ACountOfZeroReadsNoRecord) {
     TempDir dir;
     dir.write("INDIV2.DAT", recordFile("", 92, 0) + std::string(91, 'p'));
     RecordFileReader reader;
-    ASSERT_TRUE(reader.open(posixFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
+    ASSERT_TRUE(reader.open(systemFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
     EXPECT_EQ(reader.count(), 0);
 }
 
@@ -157,7 +160,7 @@ TEST(RecordFiles, AMillionRecordsStreamInLargeBlocks) {
     {
         RecordFileWriter writer;
         ASSERT_TRUE(
-            writer.create(posixFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
+            writer.create(systemFileSystem(), dir.file("INDIV2.DAT"), RecordKind::individual));
         std::string header = recordFile("1000000", 92, 0);
         ASSERT_TRUE(writer.writeHeader(reinterpret_cast<const std::uint8_t*>(header.data())));
         Bytes record(92);
@@ -167,7 +170,7 @@ TEST(RecordFiles, AMillionRecordsStreamInLargeBlocks) {
         }
         ASSERT_TRUE(writer.finish());
     }
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     RecordFileReader reader;
     ASSERT_TRUE(reader.open(fs, dir.file("INDIV2.DAT"), RecordKind::individual));
     ASSERT_EQ(reader.count(), count);
@@ -190,7 +193,7 @@ TEST(RecordFileReader, BlocksOfRecordsHandOutEveryRecordOnceInOrder) {
         file += record;
     }
     dir.write("INDIV2.DAT", file);
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     RecordFileReader reader;
     ASSERT_TRUE(reader.open(fs, dir.file("INDIV2.DAT"), RecordKind::individual));
     std::int32_t calls = 0;
@@ -270,7 +273,7 @@ TEST(BlockFileWriter, WritesOfEverySizeLandWhereTheirOffsetsSay) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         BlockFileWriter writer;
-        ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("X.NEW")));
+        ASSERT_TRUE(writer.create(systemFileSystem(), dir.file("X.NEW")));
         std::string expected;
         int fill = 0;
         for (const auto& [offset, n] : c.writes) {
@@ -300,7 +303,7 @@ TEST(BlockFileWriter, WritesOfEverySizeLandWhereTheirOffsetsSay) {
 // another, and still synced at the end.
 TEST(BlockFileWriter, LargeFilesStartWritingBackAsTheyGrow) {
     TempDir dir;
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     RecordFileWriter writer;
     ASSERT_TRUE(writer.create(fs, dir.file("INDIV2.NEW"), RecordKind::individual));
     Bytes record(92, 'r');
@@ -313,7 +316,7 @@ TEST(BlockFileWriter, LargeFilesStartWritingBackAsTheyGrow) {
     for (const std::string& w : fs.writebacks()) {
         std::uint64_t offset = 0;
         std::uint64_t n = 0;
-        ASSERT_EQ(std::sscanf(w.c_str() + dir.file("INDIV2.NEW").size(), " %lu %lu", &offset, &n),
+        ASSERT_EQ(std::sscanf(w.c_str() + dir.file("INDIV2.NEW").size(), " %" SCNu64 " %" SCNu64, &offset, &n),
                   2)
             << w;
         EXPECT_EQ(offset, next);
@@ -328,7 +331,7 @@ TEST(BlockFileWriter, LargeFilesStartWritingBackAsTheyGrow) {
 TEST(RecordFileWriter, CopiesTheHeaderAndPlacesRecordsByNumber) {
     TempDir dir;
     RecordFileWriter writer;
-    ASSERT_TRUE(writer.create(posixFileSystem(), dir.file("MARR2.NEW"), RecordKind::marriage));
+    ASSERT_TRUE(writer.create(systemFileSystem(), dir.file("MARR2.NEW"), RecordKind::marriage));
     Bytes header(28, 'h'), one(28, 1), two(28, 2);
     ASSERT_TRUE(writer.writeHeader(header.data()));
     ASSERT_TRUE(writer.writeRecord(2, two.data()));
@@ -340,7 +343,7 @@ TEST(RecordFileWriter, CopiesTheHeaderAndPlacesRecordsByNumber) {
 
 TEST(RecordFileWriter, AFailedWriteLeavesNoPartialFile) {
     TempDir dir;
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     auto writeFile = [&]() {
         RecordFileWriter writer;
         Status s = writer.create(fs, dir.file("INDIV2.NEW"), RecordKind::individual);
@@ -354,7 +357,7 @@ TEST(RecordFileWriter, AFailedWriteLeavesNoPartialFile) {
     fs.failAt(0);
     ASSERT_TRUE(writeFile());
     long operations = fs.operationCount();
-    ASSERT_TRUE(posixFileSystem().remove(dir.file("INDIV2.NEW")));
+    ASSERT_TRUE(systemFileSystem().remove(dir.file("INDIV2.NEW")));
     for (long k = 1; k <= operations; ++k) {
         fs.failAt(k, EIO);
         EXPECT_FALSE(writeFile()) << k;
@@ -362,7 +365,7 @@ TEST(RecordFileWriter, AFailedWriteLeavesNoPartialFile) {
     }
     fs.shortWriteAt(3);
     Status s = writeFile();
-    EXPECT_EQ(s.message(), "cannot write " + dir.file("INDIV2.NEW") + ": No space left on device");
+    EXPECT_EQ(s.message(), "cannot write " + dir.file("INDIV2.NEW") + ": " + testing::systemReason(ENOSPC));
     EXPECT_FALSE(dir.exists("INDIV2.NEW"));
 }
 

@@ -116,7 +116,7 @@ TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
     DirectorySnapshot before = snapshot(data);
     // Given: this process holds the lock a run takes on the data directory.
     std::unique_ptr<DirectoryLock> lock;
-    ASSERT_TRUE(posixFileSystem().lockDirectory(data, &lock));
+    ASSERT_TRUE(systemFileSystem().lockDirectory(data, &lock));
 
     ProgramResult inPlace = runTolmir({"--apply", edits, "--in-place", data});
     EXPECT_EQ(inPlace.exitCode, 1);
@@ -128,7 +128,7 @@ TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
 
     // And a run into an output directory that another run holds.
     lock.reset();
-    ASSERT_TRUE(posixFileSystem().lockDirectory(out, &lock));
+    ASSERT_TRUE(systemFileSystem().lockDirectory(out, &lock));
     toOutput = runTolmir({"--apply", edits, "--output", out, data});
     EXPECT_EQ(toOutput.exitCode, 1);
     EXPECT_NE(toOutput.err.find("in use"), std::string::npos) << toOutput.err;

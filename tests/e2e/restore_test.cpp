@@ -186,7 +186,7 @@ TEST_F(Restore, IsRefusedForAMissingDirectory) {
 TEST_F(Restore, IsRefusedWhileAnotherRunHoldsTheDirectory) {
     runOnce();
     std::unique_ptr<DirectoryLock> lock;
-    ASSERT_TRUE(posixFileSystem().lockDirectory(data, &lock));
+    ASSERT_TRUE(systemFileSystem().lockDirectory(data, &lock));
     ProgramResult r = runTolmir({"--restore", data});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("is in use by another run of tolmir"), std::string::npos) << r.err;

@@ -50,7 +50,7 @@ int runInteractiveOn(FileSystem& fs, const std::string& directory) {
 
 TEST(InteractiveFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
     const RotationDatabase& db = rotationDatabase();
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     fs.skipSyncs(true);
     long operations = 0;
     FileMap newSet;  // with no editor the run applies no change, but writes and rotates
@@ -88,7 +88,7 @@ TEST(InteractiveFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             // The next start.
             std::vector<std::string> done;
             ASSERT_TRUE(
-                recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+                recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
             const FileMap set = setIn(dir.path());
             const bool undone = db.whichSet(dir.path()) == "undone";
             ASSERT_TRUE(set == db.oldSet || set == newSet || undone) << kept;

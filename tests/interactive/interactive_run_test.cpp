@@ -44,7 +44,7 @@ class DialogueTest : public ::testing::Test {
     }
 
     bool choose(const std::string& commandLine, std::string* directory) {
-        return chooseDirectory(posixFileSystem(), commandLine, windows, directory);
+        return chooseDirectory(systemFileSystem(), commandLine, windows, directory);
     }
 
     ScriptedConsole console;
@@ -168,7 +168,7 @@ class InteractiveRunTest : public ::testing::Test {
         generate(tmp.path());
     }
 
-    int run(FileSystem& fs = posixFileSystem()) {
+    int run(FileSystem& fs = systemFileSystem()) {
         InteractiveSettings settings;
         settings.fs = &fs;
         settings.commandLineDirectory = tmp.path();
@@ -233,7 +233,7 @@ class NoNewIndividuals : public testing::FaultFileSystem {
 
 TEST_F(InteractiveRunTest, FailingFileOperationIsReportedAndWaitsForAKey) {
     const std::vector<std::string> before = snapshot(tmp);
-    NoNewIndividuals fs(posixFileSystem());
+    NoNewIndividuals fs(systemFileSystem());
     console.backend.add({key(scan::f1), text("0")});
     runUntilItWaits([&] { run(fs); });
     EXPECT_EQ(console.row(1), "TOLMIR had to stop because of an error:");

@@ -44,7 +44,7 @@ TEST(InteractiveSignals, ASignalAtAnyOperationEndsThroughTheClosingStep) {
     const RotationDatabase& db = rotationDatabase();
     // The handlers the terminal session would install: they only note the signal.
     StopSignals noting;
-    SignallingFileSystem fs(posixFileSystem());
+    SignallingFileSystem fs(systemFileSystem());
     fs.skipSyncs(true);
     long operations = 0, beforeTheDialogue = 0;
     FileMap newSet;

@@ -42,7 +42,7 @@ class ListStepsInTheRun : public ::testing::Test {
 
     int run() {
         InteractiveSettings settings;
-        settings.fs = &posixFileSystem();
+        settings.fs = &systemFileSystem();
         settings.commandLineDirectory = dir.path();
         settings.editor = nameListEditorStep();
         settings.review = changeReviewStep();

@@ -45,7 +45,7 @@ class StartRecoveryTest : public ::testing::Test {
         tmp.write("EDITS", "");
         std::FILE* err = std::tmpfile();
         EXPECT_EQ(cli::runCommandLine({"--apply", tmp.file("EDITS"), "--output", out, db},
-                                      posixFileSystem(), err, err),
+                                      systemFileSystem(), err, err),
                   0);
         std::fclose(err);
         RotationJournal journal;
@@ -56,16 +56,16 @@ class StartRecoveryTest : public ::testing::Test {
             tmp.write("db/" + std::string(base) + ".NEW", newSet.back());
             JournalSet set = plainSet(base, true, {});
             EXPECT_TRUE(
-                fingerprintFile(posixFileSystem(), db + base + ".NEW", false, &set.newFile));
+                fingerprintFile(systemFileSystem(), db + base + ".NEW", false, &set.newFile));
             journal.sets.push_back(set);
         }
-        EXPECT_TRUE(writeJournal(DataDirectory(posixFileSystem(), db), journal));
+        EXPECT_TRUE(writeJournal(DataDirectory(systemFileSystem(), db), journal));
         EXPECT_EQ(std::rename((db + "NAME2.DAT").c_str(), (db + "NAME2.OLD").c_str()), 0);
     }
 
     int run(const std::string& commandLine) {
         InteractiveSettings settings;
-        settings.fs = &posixFileSystem();
+        settings.fs = &systemFileSystem();
         settings.commandLineDirectory = commandLine;
         return runInteractive(settings, cb);
     }
@@ -179,7 +179,7 @@ TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextSt
         ControlBlock cb;
         InteractiveSettings settings;
         settings.commandLineDirectory = tmp.path();
-        testing::FaultFileSystem fs(posixFileSystem());
+        testing::FaultFileSystem fs(systemFileSystem());
         settings.fs = &fs;
         auto runOnce = [&] {
             ScriptedConsole console;
@@ -225,7 +225,7 @@ TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextSt
         ScriptedConsole console;
         forgetKeptLines();
         startInput(cb);
-        settings.fs = &posixFileSystem();
+        settings.fs = &systemFileSystem();
         console.backend.add({text("x"), key(scan::esc, 27)});
         EXPECT_EQ(runInteractive(settings, cb), 0);
         EXPECT_EQ(tmp.read(c.journalKept ? "NAME2.OLD" : "NAME2.DAT"), names);

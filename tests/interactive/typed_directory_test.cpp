@@ -31,7 +31,7 @@ TEST(TypedDirectoryTest, ALetterBeyondAsciiIsFound) {
         {text("4"), text(tmp.path() + "J\x81rgen"), key(scan::unknown), key(scan::enter, 13)});
     std::string directory;
     ASSERT_TRUE(
-        chooseDirectory(posixFileSystem(), "", DialogueWindows{menu, footer, cb}, &directory));
+        chooseDirectory(systemFileSystem(), "", DialogueWindows{menu, footer, cb}, &directory));
     EXPECT_EQ(directory, tmp.path() + "J\xc3\xbcrgen/");
     EXPECT_EQ(console.backend.bells(), 1);
 }

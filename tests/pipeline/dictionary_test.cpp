@@ -123,7 +123,7 @@ TEST_F(PipelineTest, DictionaryGivesWhatSearchingEachLineGives) {
 
 TEST_F(PipelineTest, DictionaryFileReadWithCrLfAndLfLines) {
     dir.write("tolmir.dct", std::string("MacDonald\r\n\r\nvan Berg\nO'Brien"));
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     Dictionary dictionary;
     ASSERT_TRUE(Dictionary::read(data, &dictionary));
     NameTable table = makeTable({"Macdonald", "Van Berg", "O'brien", "Smith"});
@@ -172,7 +172,7 @@ TEST_F(PipelineTest, DictionaryMatchesAccentedCapitalsWithAccentsOnly) {
 }
 
 TEST_F(PipelineTest, MissingDictionaryChangesNothing) {
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     Dictionary dictionary(std::vector<std::string>{"Old"});
     ASSERT_TRUE(Dictionary::read(data, &dictionary));
     EXPECT_TRUE(dictionary.empty());
@@ -180,7 +180,7 @@ TEST_F(PipelineTest, MissingDictionaryChangesNothing) {
 
 TEST_F(PipelineTest, UnreadableDictionaryNamesTheFile) {
     dir.write("TOLMIR.DCT", std::string("Smith\r\n"));
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     fs.failAt(1, EIO, true);
     DataDirectory data(fs, dir.path());
     Dictionary dictionary;
@@ -201,7 +201,7 @@ class AppendTest : public PipelineTest, public ::testing::WithParamInterface<App
 TEST_P(AppendTest, AppendsOneCrLfLine) {
     const AppendCase& c = GetParam();
     if (c.existing != nullptr) dir.write("TOLMIR.DCT", std::string(c.existing));
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     ASSERT_TRUE(appendToDictionary(data, c.spelling));
     EXPECT_EQ(dir.read("TOLMIR.DCT"), c.expected) << c.what;
 }
@@ -219,19 +219,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PipelineTest, AppendGoesToTheFileFoundWithoutRegardToCase) {
     dir.write("tolmir.dct", std::string("Smith\r\n"));
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     ASSERT_TRUE(appendToDictionary(data, "MacDonald"));
     EXPECT_EQ(dir.read("tolmir.dct"), "Smith\r\nMacDonald\r\n");
-    EXPECT_FALSE(dir.exists("TOLMIR.DCT"));
+    if (testing::kNamesAreCaseSensitive) {
+        EXPECT_FALSE(dir.exists("TOLMIR.DCT"));
+    }
 }
 
 TEST_F(PipelineTest, AppendFailureIsReported) {
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     DataDirectory data(fs, dir.path());
     ASSERT_TRUE(appendToDictionary(data, "Smith"));
     const long operations = fs.operationCount();
     for (long k = 1; k <= operations; ++k) {
-        testing::FaultFileSystem failing(posixFileSystem());
+        testing::FaultFileSystem failing(systemFileSystem());
         failing.failAt(k);
         DataDirectory faulty(failing, dir.path());
         Status s = appendToDictionary(faulty, "Jones");

@@ -53,7 +53,7 @@ class NameListActionsTest : public testing::PipelineTest {
         return outcome;
     }
 
-    DataDirectory data{posixFileSystem(), dir.path()};
+    DataDirectory data{systemFileSystem(), dir.path()};
     NameTable table;
     ChangeList changes;
     std::int32_t changeCount = 0;

@@ -86,7 +86,7 @@ class NameRunTest : public testing::PipelineTest {
     }
 
     NameRunResult run(const NameRunHooks& hooks, std::string target = "",
-                      FileSystem* fs = &posixFileSystem()) {
+                      FileSystem* fs = &systemFileSystem()) {
         NameRunSettings settings;
         settings.fs = fs;
         settings.dataDirectory = dir.path();
@@ -221,7 +221,7 @@ TEST_F(NameRunTest, QuittingTheReviewChangesNoDatabaseFile) {
 TEST_F(NameRunTest, ASecondRunOnALockedDirectoryIsRefused) {
     writeDatabase(dir.path());
     std::unique_ptr<DirectoryLock> held;
-    ASSERT_TRUE(posixFileSystem().lockDirectory(dir.path(), &held));
+    ASSERT_TRUE(systemFileSystem().lockDirectory(dir.path(), &held));
     bool edited = false;
     NameRunHooks hooks = quietHooks(1);
     hooks.editor = [&](ListContext&, int* answer) {
@@ -317,7 +317,7 @@ namespace {
 // last write and before the first rename, and a failed sync leaves only the old files.
 TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
     writeDatabase(dir.path());
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     fs.failAt(0);
     ASSERT_EQ(run(editingHooks(), "", &fs).end, RunEnd::finished);
     const std::vector<std::string> log = fs.operations();
@@ -368,7 +368,7 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
         for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
             writeFile(dir.file(name), files[dir.file(name)]);
         for (const char* name : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD"})
-            posixFileSystem().remove(dir.file(name));
+            systemFileSystem().remove(dir.file(name));
         fs.failAt(k);
         EXPECT_EQ(run(editingHooks(), "", &fs).end, RunEnd::failed);
         expectUntouched();

@@ -46,7 +46,7 @@ class RecordRewriteTest : public testing::PipelineTest {
         return table;
     }
 
-    Status rewrite(const NameTable& table, FileSystem& fs = posixFileSystem()) {
+    Status rewrite(const NameTable& table, FileSystem& fs = systemFileSystem()) {
         DataDirectory data(fs, dir.path());
         return rewriteRecordFiles(data, data, table, view);
     }
@@ -232,8 +232,8 @@ TEST_F(RecordRewriteTest, WritesIntoTheTargetDirectoryAndOnlyReadsTheSource) {
     dir.write("indiv2.dat", people);
     dir.write("marr2.dat", couples);
     const std::string out = dir.makeDirectory("out");
-    DataDirectory source(posixFileSystem(), dir.path());
-    DataDirectory target(posixFileSystem(), out);
+    DataDirectory source(systemFileSystem(), dir.path());
+    DataDirectory target(systemFileSystem(), out);
     ASSERT_TRUE(rewriteRecordFiles(source, target, renumberedTable(), view));
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"indiv2.dat", "marr2.dat", "name2.dat", "out"}));
@@ -296,7 +296,7 @@ TEST_F(RecordRewriteTest, AFailedOperationLeavesNoNewFile) {
     ASSERT_TRUE(rewrite(table));
     const std::string goodPeople = dir.read("INDIV2.NEW");
     const std::string goodCouples = dir.read("MARR2.NEW");
-    testing::FaultFileSystem counting(posixFileSystem());
+    testing::FaultFileSystem counting(systemFileSystem());
     ASSERT_TRUE(rewrite(table, counting));
     const long operations = counting.operationCount();
     ASSERT_GT(operations, 10);
@@ -306,7 +306,7 @@ TEST_F(RecordRewriteTest, AFailedOperationLeavesNoNewFile) {
         for (bool shortWrite : {false, true}) {
             std::filesystem::remove(dir.file("INDIV2.NEW"));
             std::filesystem::remove(dir.file("MARR2.NEW"));
-            testing::FaultFileSystem fs(posixFileSystem());
+            testing::FaultFileSystem fs(systemFileSystem());
             if (shortWrite) {
                 fs.shortWriteAt(k);
             } else {

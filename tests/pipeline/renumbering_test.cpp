@@ -65,7 +65,7 @@ class RenumberingTest : public testing::PipelineTest {
         return out;
     }
 
-    DataDirectory data{posixFileSystem(), dir.path()};
+    DataDirectory data{systemFileSystem(), dir.path()};
     ChangeList list;
     RecordingRunView view;
 };

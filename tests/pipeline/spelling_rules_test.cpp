@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrefixListTest, ReadsCrLfAndLfLinesAndKeepsTheFirstMatch) {
     testing::TempDir dir;
     dir.write("TOLMIR.PFX", std::string("van\r\nde la\nVAN\r\nvan der"));
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     PrefixList list;
     ASSERT_TRUE(PrefixList::read(data, &list));
     ASSERT_NE(list.find("VAN"), nullptr);
@@ -190,7 +190,7 @@ TEST(PrefixListTest, ReadsCrLfAndLfLinesAndKeepsTheFirstMatch) {
 TEST(PrefixListTest, FoundWithoutRegardToCaseOfTheFileName) {
     testing::TempDir dir;
     dir.write("tolmir.pfx", std::string("van\r\n"));
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     PrefixList list;
     ASSERT_TRUE(PrefixList::read(data, &list));
     EXPECT_EQ(applySpellingRules("VAN BERG", none, list), "van Berg");
@@ -198,7 +198,7 @@ TEST(PrefixListTest, FoundWithoutRegardToCaseOfTheFileName) {
 
 TEST(PrefixListTest, MissingFileGivesAnEmptyList) {
     testing::TempDir dir;
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     PrefixList list({"old"});
     ASSERT_TRUE(PrefixList::read(data, &list));
     EXPECT_TRUE(list.empty());
@@ -207,7 +207,7 @@ TEST(PrefixListTest, MissingFileGivesAnEmptyList) {
 TEST(PrefixListTest, ReadFailureNamesTheFile) {
     testing::TempDir dir;
     dir.write("TOLMIR.PFX", std::string("van\r\n"));
-    testing::FaultFileSystem fs(posixFileSystem());
+    testing::FaultFileSystem fs(systemFileSystem());
     DataDirectory data(fs, dir.path());
     PrefixList list;
     ASSERT_TRUE(PrefixList::read(data, &list));
@@ -217,7 +217,7 @@ TEST(PrefixListTest, ReadFailureNamesTheFile) {
     for (std::size_t k = 0; k < log.size(); ++k) {
         if (log[k].rfind("readAt", 0) != 0 && log[k].rfind("openRead", 0) != 0) continue;
         ++tried;
-        testing::FaultFileSystem failing(posixFileSystem());
+        testing::FaultFileSystem failing(systemFileSystem());
         failing.failAt(static_cast<long>(k + 1));
         DataDirectory faulty(failing, dir.path());
         Status s = PrefixList::read(faulty, &list);

@@ -39,7 +39,7 @@ class UsageCountingTest : public testing::PipelineTest {
     }
 
     Status count(NameTable& table, bool background) {
-        DataDirectory data(posixFileSystem(), dir.path());
+        DataDirectory data(systemFileSystem(), dir.path());
         if (!background) return countNameUses(data, table, view);
         BackgroundCount counting;
         counting.start(data);

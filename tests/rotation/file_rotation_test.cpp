@@ -75,7 +75,7 @@ class FileRotationTest : public ::testing::Test {
 TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
     writeDatabase();
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), {}, &committed));
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_TRUE(committed);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
                                                      "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
@@ -85,7 +85,7 @@ TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
 TEST_F(FileRotationTest, ALowerCaseDatabaseKeepsItsCase) {
     writeDatabase(true);
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), {}, &committed));
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat",
                                                      "marr2.old", "name2.dat", "name2.old"}));
     EXPECT_EQ(dir.read("name2.old"), rotationDatabase().oldSet.at("NAME2.DAT"));
@@ -95,7 +95,7 @@ TEST_F(FileRotationTest, AMissingNewFileRenamesNothing) {
     writeDatabase();
     std::remove(dir.file("MARR2.NEW").c_str());
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(posixFileSystem(), dir.path()), {}, &committed);
+    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
     EXPECT_EQ(s.code(), Status::Code::notFound);
     EXPECT_FALSE(committed);
     expectUnchanged();
@@ -109,7 +109,7 @@ TEST_F(FileRotationTest, NewFilesThatFailTheirCheckReplaceNothing) {
     indiv.resize(indiv.size() - 92);
     dir.write("INDIV2.NEW", indiv);
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(posixFileSystem(), dir.path()), {}, &committed);
+    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(committed);
     EXPECT_NE(s.message().find("fail their check"), std::string::npos) << s.message();
@@ -138,7 +138,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
     long operations = 0;
     {
         writeDatabase();
-        FaultFileSystem fs(posixFileSystem());
+        FaultFileSystem fs(systemFileSystem());
         bool committed = false;
         ASSERT_TRUE(rotateFiles(DataDirectory(fs, dir.path()), {}, &committed));
         operations = fs.operationCount();
@@ -148,7 +148,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         SCOPED_TRACE(k);
         clear();
         writeDatabase();
-        FaultFileSystem fs(posixFileSystem());
+        FaultFileSystem fs(systemFileSystem());
         fs.failAt(k);
         bool committed = false;
         Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
@@ -185,7 +185,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         EXPECT_NE(s.message().find("TOLMIR.JNL"), std::string::npos) << s.message();
         std::vector<std::string> done;
         ASSERT_TRUE(
-            recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+            recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
         expectRotated();
         EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
     }
@@ -198,7 +198,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
 
 TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     writeDatabase();
-    FaultFileSystem probe(posixFileSystem());
+    FaultFileSystem probe(systemFileSystem());
     bool committed = false;
     ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), {}, &committed));
     std::vector<long> renames;
@@ -210,7 +210,7 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     // The third rename is INDIV2.DAT to INDIV2.OLD: NAME2 is done by then.
     clear();
     writeDatabase();
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     fs.failAt(renames[2], EACCES);
     Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
     ASSERT_FALSE(s);
@@ -224,13 +224,13 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     expectUndone(dir);
     // The next start finds nothing to do, and a new run succeeds.
     std::vector<std::string> done;
-    EXPECT_TRUE(recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+    EXPECT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
     EXPECT_TRUE(done.empty());
 }
 
 TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFileIs) {
     writeDatabase();
-    FaultFileSystem probe(posixFileSystem());
+    FaultFileSystem probe(systemFileSystem());
     bool committed = false;
     ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), {}, &committed));
     long third = 0;
@@ -242,7 +242,7 @@ TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFil
 
     clear();
     writeDatabase();
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     fs.failAt(third, EACCES, true);
     fs.failOnly({"rename"});
     Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
@@ -264,7 +264,7 @@ TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFil
     EXPECT_TRUE(dir.exists("MARR2.NEW"));
     EXPECT_TRUE(dir.exists("TOLMIR.JNL"));
     std::vector<std::string> done;
-    ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+    ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
     expectRotated();
 }
 
@@ -310,13 +310,13 @@ TEST_F(FileRotationTest, ASourceThatChangedSinceTheRunReadItReplacesNothing) {
             std::vector<SourceFile> sources;
             std::vector<std::string> paths;
             for (const char* each : bases) paths.push_back(dir.file(std::string(each) + ".DAT"));
-            ASSERT_TRUE(identifySources(posixFileSystem(), paths, &sources));
+            ASSERT_TRUE(identifySources(systemFileSystem(), paths, &sources));
             c.change(dir, file);
             const std::vector<std::string> before = dir.names();
 
             bool committed = true;
             Status s =
-                rotateFiles(DataDirectory(posixFileSystem(), dir.path()), sources, &committed);
+                rotateFiles(DataDirectory(systemFileSystem(), dir.path()), sources, &committed);
             EXPECT_EQ(s.code(), Status::Code::refused) << s.message();
             EXPECT_FALSE(committed);
             EXPECT_NE(s.message().find(dir.file(file) +
@@ -337,10 +337,10 @@ TEST_F(FileRotationTest, ASourceThatChangedSinceTheRunReadItReplacesNothing) {
     clear();
     writeDatabase();
     std::vector<SourceFile> sources;
-    ASSERT_TRUE(identifySources(posixFileSystem(), {dir.file("NAME2.DAT"), dir.file("MARR2.DAT")},
+    ASSERT_TRUE(identifySources(systemFileSystem(), {dir.file("NAME2.DAT"), dir.file("MARR2.DAT")},
                                 &sources));
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(posixFileSystem(), dir.path()), sources, &committed));
+    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), sources, &committed));
     expectRotated();
 }
 

@@ -20,7 +20,7 @@ TEST(OldSetRestore, RefusesWhileAJournalOrANewFileIsThere) {
         dir.write(leftover, "of an earlier run");
         const auto before = snapshotDirectory(dir.path());
         bool committed = true;
-        Status s = restoreOldSet(DataDirectory(posixFileSystem(), dir.path()), &committed);
+        Status s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed);
         EXPECT_EQ(s.code(), Status::Code::refused);
         EXPECT_NE(s.message().find(std::string(leftover) + " of an unfinished replacement"),
                   std::string::npos)

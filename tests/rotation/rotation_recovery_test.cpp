@@ -29,11 +29,11 @@ TEST(RotationRecovery, FilesThatDoNotMatchTheJournalAreLeftAsTheyAre) {
     TempDir dir;
     writeSet(dir, "DAT", "original");
     writeSet(dir, "NEW", "new");
-    DataDirectory data(posixFileSystem(), dir.path());
+    DataDirectory data(systemFileSystem(), dir.path());
     RotationJournal journal;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         JournalSet set = plainSet(base, true, {});
-        ASSERT_TRUE(fingerprintFile(posixFileSystem(), dir.file(std::string(base) + ".NEW"), false,
+        ASSERT_TRUE(fingerprintFile(systemFileSystem(), dir.file(std::string(base) + ".NEW"), false,
                                     &set.newFile));
         journal.sets.push_back(set);
     }
@@ -59,7 +59,7 @@ TEST(RotationRecovery, ATornJournalMeansNothingWasCommitted) {
     writeSet(dir, "NEW", "new");
     dir.write("TOLMIR.JNL", "TOLMIR.JNL 1\nset NAME2 old 1 si");
     std::vector<std::string> done;
-    ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+    ASSERT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));
     EXPECT_EQ(dir.read("MARR2.DAT"), "original");
     ASSERT_EQ(done.size(), 1u);
@@ -70,7 +70,7 @@ TEST(RotationRecovery, ATornJournalMeansNothingWasCommitted) {
 class FailingRenames : public testing::FaultFileSystem {
   public:
     FailingRenames(long n, bool fromThenOn)
-        : FaultFileSystem(posixFileSystem()), n_(n), fromThenOn_(fromThenOn) {}
+        : FaultFileSystem(systemFileSystem()), n_(n), fromThenOn_(fromThenOn) {}
     int step(const std::string& operation, const std::string& path, bool* shortWrite) override {
         const int base = FaultFileSystem::step(operation, path, shortWrite);
         if (operation != "rename") return base;
@@ -104,7 +104,7 @@ TEST(RotationRecovery, ARenameThatFailsWhileFinishingIsUndoneBackToTheOriginals)
         // The next start finds one whole set and nothing to do.
         done.clear();
         EXPECT_TRUE(
-            recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+            recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
         EXPECT_TRUE(done.empty());
     }
     // When every rename fails, the undo too, nothing can be changed: the journal stays and
@@ -121,7 +121,7 @@ TEST(RotationRecovery, ARenameThatFailsWhileFinishingIsUndoneBackToTheOriginals)
               std::string::npos)
         << s.message();
     EXPECT_EQ(dir.names(), before);
-    EXPECT_TRUE(recoverInterruptedRotation(DataDirectory(posixFileSystem(), dir.path()), &done));
+    EXPECT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
     EXPECT_EQ(db.whichSet(dir.path()), "new");
 }
 
@@ -152,7 +152,7 @@ TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
         EXPECT_EQ(db.whichSet(dir.path()), "new");
         EXPECT_EQ(testing::leftovers(dir.path()), "");
 
-        s = restoreOldSet(DataDirectory(posixFileSystem(), dir.path()), &committed);
+        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed);
         EXPECT_TRUE(s) << s.message();
         EXPECT_EQ(db.whichSet(dir.path()), "restored");
     }

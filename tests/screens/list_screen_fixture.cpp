@@ -11,7 +11,7 @@ namespace tolmir::testing {
 void ListScreenTest::SetUp() {
     resetMemoryEmulation();
     startInput(cb);
-    directory = std::make_unique<DataDirectory>(posixFileSystem(), dir.path());
+    directory = std::make_unique<DataDirectory>(systemFileSystem(), dir.path());
     ASSERT_TRUE(openChangeList(*directory, &changes));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/temp_dir.h"
+#include "testing/system_error.h"
 
 namespace tolmir {
 namespace {
@@ -22,7 +23,7 @@ Status writeTwice(FileSystem& fs, const std::string& path) {
 
 TEST(FaultFileSystem, CountsEveryOperationIncludingThoseOfFiles) {
     TempDir dir;
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     ASSERT_TRUE(writeTwice(fs, dir.file("X")));
     EXPECT_EQ(fs.operationCount(), 4);
     EXPECT_EQ(fs.operations()[1], "writeAt " + dir.file("X"));
@@ -31,11 +32,11 @@ TEST(FaultFileSystem, CountsEveryOperationIncludingThoseOfFiles) {
 
 TEST(FaultFileSystem, FailsTheKthOperationOnceOrFromThenOn) {
     TempDir dir;
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     fs.failAt(2, ENOSPC);
     Status s = writeTwice(fs, dir.file("X"));
-    EXPECT_EQ(s.message(), "cannot write " + dir.file("X") + ": No space left on device");
-    EXPECT_EQ(s.systemError(), ENOSPC);
+    EXPECT_EQ(s.message(), "cannot write " + dir.file("X") + ": " + testing::systemReason(ENOSPC));
+    EXPECT_EQ(s.systemError(), testing::platformError(ENOSPC));
     EXPECT_TRUE(fs.injected());
 
     // Once: the next operation goes through again.
@@ -47,29 +48,29 @@ TEST(FaultFileSystem, FailsTheKthOperationOnceOrFromThenOn) {
     EXPECT_TRUE(fs.kindOf(dir.file("X")) == FileKind::regular);
     std::uint64_t size = 0;
     EXPECT_EQ(file->size(&size).message(),
-              "cannot examine " + dir.file("X") + ": Input/output error");
+              "cannot examine " + dir.file("X") + ": " + testing::systemReason(EIO));
     int error = 0;
     EXPECT_EQ(fs.kindOf(dir.file("X"), &error), FileKind::missing);
-    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(error, testing::platformError(EIO));
 }
 
 TEST(FaultFileSystem, ShortWriteStoresPartOfTheData) {
     TempDir dir;
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     fs.shortWriteAt(3);
     Status s = writeTwice(fs, dir.file("X"));
-    EXPECT_EQ(s.systemError(), ENOSPC);
+    EXPECT_EQ(s.systemError(), testing::platformError(ENOSPC));
     EXPECT_EQ(dir.read("X"), "abcdef");
 }
 
 TEST(FaultFileSystem, RenameFailsLikeTheRealLayer) {
     TempDir dir;
     dir.write("A.NEW", "x");
-    FaultFileSystem fs(posixFileSystem());
+    FaultFileSystem fs(systemFileSystem());
     fs.failAt(1, EACCES);
     Status s = fs.rename(dir.file("A.NEW"), dir.file("A.DAT"));
     EXPECT_EQ(s.message(), "cannot rename " + dir.file("A.NEW") + " to " + dir.file("A.DAT") +
-                               ": Permission denied");
+                               ": " + testing::systemReason(EACCES));
     EXPECT_TRUE(dir.exists("A.NEW"));
     EXPECT_FALSE(dir.exists("A.DAT"));
 }

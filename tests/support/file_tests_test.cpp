@@ -1,11 +1,14 @@
 #include "support/file_tests.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "support/library_error.h"
 #include "testing/fault_file_system.h"
+#include "testing/system_error.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir {
@@ -22,7 +25,7 @@ class FileTests : public ::testing::Test {
         dir_.makeDirectory("PAF/DATA");
     }
     testing::TempDir dir_;
-    FileSystem& fs_ = posixFileSystem();
+    FileSystem& fs_ = systemFileSystem();
 };
 
 TEST_F(FileTests, FileExistsAnswers) {
@@ -62,10 +65,17 @@ TEST_F(FileTests, DirectoryExistsAnswers) {
 TEST_F(FileTests, RootsAndEmptyPaths) {
     EXPECT_EQ(directoryExists(fs_, "/"), -1);
     EXPECT_EQ(libraryErrorCode(), 0);
+#if defined(_WIN32)
+    // Drives are real there, and C: holds the system.
+    EXPECT_EQ(directoryExists(fs_, "C:/"), -1);
+    EXPECT_EQ(libraryErrorCode(), 0);
+    EXPECT_EQ(directoryExists(fs_, "C:x"), 0);
+#else
     for (const char* drive : {"A:/", "b:/", "C:/", "C:x"}) {
         EXPECT_EQ(directoryExists(fs_, drive), 0) << drive;  // there are no drives here
         EXPECT_EQ(libraryErrorCode(), 0);
     }
+#endif
     EXPECT_EQ(fileExists(fs_, "/"), 0);
     EXPECT_EQ(fileExists(fs_, ""), 0);
     EXPECT_EQ(libraryErrorCode(), -1);
@@ -96,20 +106,22 @@ TEST_F(FileTests, SystemFailuresSetTheErrorCode) {
     testing::FaultFileSystem faulty(fs_);
     faulty.failAt(1, EIO, true);
     EXPECT_EQ(fileExists(faulty, dir_.file("NAME2.DAT")), 0);
-    EXPECT_EQ(libraryErrorCode(), 256 + EIO);
+    EXPECT_EQ(libraryErrorCode(), 256 + testing::platformError(EIO));
     faulty.failAt(1, EACCES, true);
     EXPECT_EQ(directoryExists(faulty, dir_.file("PAF")), 0);
-    EXPECT_EQ(libraryErrorCode(), 256 + EACCES);
+    EXPECT_EQ(libraryErrorCode(), 256 + testing::platformError(EACCES));
 }
 
+#if !defined(_WIN32)  // POSIX permissions
 TEST_F(FileTests, UnreadableDirectoryGivesTheSystemsErrorNumber) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     dir_.write("PAF/DATA/NAME2.DAT", "x");
     ::chmod(dir_.file("PAF/DATA").c_str(), 0300);                     // searchable, not listable
     EXPECT_EQ(fileExists(fs_, dir_.file("PAF/DATA/NAME2.DAT")), -1);  // exact name still found
     EXPECT_EQ(fileExists(fs_, dir_.file("PAF/DATA/name2.dat")), 0);
-    EXPECT_EQ(libraryErrorCode(), 256 + EACCES);
+    EXPECT_EQ(libraryErrorCode(), 256 + testing::platformError(EACCES));
 }
+#endif
 
 }  // namespace
 }  // namespace tolmir

@@ -1,4 +1,5 @@
 #include "testing/fault_file_system.h"
+#include "testing/system_error.h"
 
 namespace tolmir::testing {
 namespace {
@@ -71,7 +72,7 @@ void FaultFileSystem::failAt(long k, int error, bool fromThenOn) {
     log_.clear();
     injected_ = false;
     failAt_ = k;
-    error_ = error;
+    error_ = platformError(error);
     fromThenOn_ = fromThenOn;
     shortWrite_ = false;
     only_.clear();

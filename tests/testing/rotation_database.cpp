@@ -58,7 +58,7 @@ RotationDatabase make() {
     db.copyInto(work);
     std::FILE* err = std::tmpfile();
     const int rc =
-        cli::runCommandLine({"--apply", edits, "--in-place", work}, posixFileSystem(), err, err);
+        cli::runCommandLine({"--apply", edits, "--in-place", work}, systemFileSystem(), err, err);
     std::fclose(err);
     if (rc != 0) throw std::runtime_error("the clean run failed");
     db.afterRun = readFiles(work);
@@ -133,19 +133,21 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
         const std::string b = base;
         writeFiles(dir, {{b + ".NEW", db.newSet.at(b + ".DAT")}});
         JournalSet set = plainSet(b, true, {});
-        if (!fingerprintFile(posixFileSystem(), dir + b + ".NEW", false, &set.newFile))
+        if (!fingerprintFile(systemFileSystem(), dir + b + ".NEW", false, &set.newFile))
             throw std::runtime_error("cannot fingerprint " + b + ".NEW");
         journal.sets.push_back(set);
     }
-    if (!writeJournal(DataDirectory(posixFileSystem(), dir), journal))
+    if (!writeJournal(DataDirectory(systemFileSystem(), dir), journal))
         throw std::runtime_error("cannot write the journal");
     if (torn) sfs::resize_file(dir + journalName, sfs::file_size(dir + journalName) / 2);
     for (int i = 0; i < renames; ++i) {
         const std::string b = journal.sets[static_cast<std::size_t>(i / 2)].base;
         const std::string from = dir + b + (i % 2 == 0 ? ".DAT" : ".NEW");
         const std::string to = dir + b + (i % 2 == 0 ? ".OLD" : ".DAT");
-        if (std::rename(from.c_str(), to.c_str()) != 0)
-            throw std::runtime_error("cannot rename " + from);
+        // std::filesystem's rename replaces `to` on every platform; std::rename does not.
+        std::error_code error;
+        sfs::rename(from, to, error);
+        if (error) throw std::runtime_error("cannot rename " + from + ": " + error.message());
     }
     if (!lowerCase) return;
     auto lower = [](std::string name) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,9 +14,24 @@ namespace tolmir::testing {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
+#if defined(_WIN32)
+    // No mkdtemp there: a random name that nobody else has made yet.
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        fs::path candidate =
+            fs::temp_directory_path() / ("tolmir-test-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            path_ = candidate.generic_string() + "/";
+            return;
+        }
+        if (attempt == 100) throw std::runtime_error("cannot make a temporary directory");
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "tolmir-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
     path_ = pattern + "/";
+#endif
 }
 
 TempDir::~TempDir() {

@@ -11,6 +11,14 @@
 
 namespace tolmir::testing {
 
+// False where the file system finds a name without regard to its case (Windows): there two
+// spellings of one name are one file.
+#if defined(_WIN32)
+inline constexpr bool kNamesAreCaseSensitive = false;
+#else
+inline constexpr bool kNamesAreCaseSensitive = true;
+#endif
+
 class TempDir {
   public:
     TempDir();

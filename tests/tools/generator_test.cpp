@@ -76,7 +76,7 @@ std::vector<std::string> crlfLines(const std::string& text, bool* allCrlf) {
 
 CheckReport checkDirectory(const std::string& dir) {
     CheckReport report;
-    Status s = checkDatabase(posixFileSystem(), dir, &report);
+    Status s = checkDatabase(systemFileSystem(), dir, &report);
     EXPECT_TRUE(s.isOk()) << s.message();
     return report;
 }

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         std::fputs(genUsageText(), stdout);
         return 0;
     }
-    s = generate(tolmir::posixFileSystem(), options);
+    s = generate(tolmir::systemFileSystem(), options);
     if (!s) {
         std::fprintf(stderr, "tolmir-gen: %s\n", s.message().c_str());
         return 1;

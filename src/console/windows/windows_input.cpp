@@ -1,0 +1,172 @@
+#include "console/windows/windows_input.h"
+
+#include <array>
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/key_codes.h"
+
+namespace tolmir {
+namespace {
+
+constexpr std::uint8_t kShift = 2, kCtrl = 4, kAlt = 8;
+
+// The PC codes of the cursor block and the function keys: plain, Shift, Ctrl, Alt. Shift
+// with a cursor key gives the plain code (the shift state tells it apart), as on the PC.
+struct ExtendedKey {
+    WORD virtualKey;
+    std::array<std::uint8_t, 4> code;
+};
+
+constexpr ExtendedKey kExtendedKeys[] = {
+    {VK_HOME, {71, 71, 119, 151}},   {VK_UP, {72, 72, 141, 152}},
+    {VK_PRIOR, {73, 73, 132, 153}},  {VK_LEFT, {75, 75, 115, 155}},
+    {VK_RIGHT, {77, 77, 116, 157}},  {VK_END, {79, 79, 117, 159}},
+    {VK_DOWN, {80, 80, 145, 160}},   {VK_NEXT, {81, 81, 118, 161}},
+    {VK_INSERT, {82, 82, 146, 162}}, {VK_DELETE, {83, 83, 147, 163}},
+    {VK_F1, {59, 84, 94, 104}},      {VK_F2, {60, 85, 95, 105}},
+    {VK_F3, {61, 86, 96, 106}},      {VK_F4, {62, 87, 97, 107}},
+    {VK_F5, {63, 88, 98, 108}},      {VK_F6, {64, 89, 99, 109}},
+    {VK_F7, {65, 90, 100, 110}},     {VK_F8, {66, 91, 101, 111}},
+    {VK_F9, {67, 92, 102, 112}},     {VK_F10, {68, 93, 103, 113}},
+    {VK_F11, {133, 135, 137, 139}},  {VK_F12, {134, 136, 138, 140}},
+};
+
+bool isModifierOnly(WORD virtualKey) {
+    switch (virtualKey) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+        case VK_LMENU:
+        case VK_RMENU:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_APPS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+InputEvent keyEvent(std::uint8_t scan, std::uint8_t ch, std::uint8_t shift) {
+    InputEvent event;
+    event.type = InputEvent::Type::key;
+    event.key = {scan, ch, shift};
+    return event;
+}
+
+std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
+    if (!key.bKeyDown || isModifierOnly(key.wVirtualKeyCode)) return std::nullopt;
+    const DWORD state = key.dwControlKeyState;
+    const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    const bool shift = (state & SHIFT_PRESSED) != 0;
+    // AltGr arrives as right Alt with left Ctrl and types a character of its own.
+    const bool altGr =
+        (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && key.uChar.UnicodeChar >= 32;
+    const std::uint8_t shiftState = static_cast<std::uint8_t>(
+        (shift ? kShift : 0) | (ctrl && !altGr ? kCtrl : 0) | (alt && !altGr ? kAlt : 0));
+    const WORD vk = key.wVirtualKeyCode;
+    const wchar_t ch = key.uChar.UnicodeChar;
+
+    for (const ExtendedKey& extended : kExtendedKeys) {
+        if (extended.virtualKey != vk) continue;
+        const int form = alt && !altGr ? 3 : ctrl ? 2 : shift ? 1 : 0;
+        return keyEvent(extended.code[form], 0, shiftState);
+    }
+    switch (vk) {
+        case VK_RETURN:
+            return keyEvent(scan::enter, ctrl ? 10 : 13, shiftState);
+        case VK_ESCAPE:
+            return keyEvent(scan::esc, 27, shiftState);
+        case VK_BACK:
+            return keyEvent(scan::backspace, ctrl ? 127 : 8, shiftState);
+        case VK_TAB:
+            return keyEvent(scan::tab, shift ? 0 : 9, shiftState);
+        case VK_CANCEL:  // Ctrl+Break, when it reaches the input at all
+            return keyEvent(scan::ctrlBreak, 0, shiftState);
+        default:
+            break;
+    }
+    if (alt && !altGr) {
+        if (vk >= '1' && vk <= '9')
+            return keyEvent(static_cast<std::uint8_t>(scan::alt1 + (vk - '1')), 0, shiftState);
+        if (vk == '0') return keyEvent(scan::alt0, 0, shiftState);
+        if (vk >= 'A' && vk <= 'Z')
+            return keyEvent(scan::forCharacter(static_cast<std::uint8_t>('a' + (vk - 'A'))), 0,
+                            shiftState);
+        return keyEvent(kUnknownKeyScan, 0, shiftState);
+    }
+    // Ctrl+C is Ctrl-Break while keys arrive raw, as in a terminal.
+    if (ctrl && !altGr && vk == 'C') return keyEvent(scan::ctrlBreak, 0, shiftState);
+    if (ch == 0) return keyEvent(kUnknownKeyScan, 0, shiftState);
+    if (ch < 32) {  // Ctrl+letter
+        const std::uint8_t letter = static_cast<std::uint8_t>('a' + (ch - 1));
+        return keyEvent(ch <= 26 ? scan::forCharacter(letter) : kUnknownKeyScan,
+                        static_cast<std::uint8_t>(ch), shiftState);
+    }
+    // A surrogate half or a character with no code page 437 form: nothing to type, but
+    // never lost without a sign (the line editor beeps at the unknown key).
+    if (const int code = unicodeToCp437(static_cast<char32_t>(ch)); code >= 0) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        // The key's own scan code, as the PC gives it for every layout.
+        const std::uint8_t keyScan = key.wVirtualScanCode > 0 && key.wVirtualScanCode < 128
+                                         ? static_cast<std::uint8_t>(key.wVirtualScanCode)
+                                         : scan::forCharacter(byte);
+        return keyEvent(keyScan, byte, shiftState);
+    }
+    if (ch >= 0xDC00 && ch <= 0xDFFF) return std::nullopt;  // the second half of a pair
+    return keyEvent(kUnknownKeyScan, 0, shiftState);
+}
+
+}  // namespace
+
+std::optional<InputEvent> WindowsInputTranslator::translate(const INPUT_RECORD& record) {
+    switch (record.EventType) {
+        case KEY_EVENT:
+            return translateKey(record.Event.KeyEvent);
+        case WINDOW_BUFFER_SIZE_EVENT:
+            resized_ = true;
+            return std::nullopt;
+        case MOUSE_EVENT: {
+            const MOUSE_EVENT_RECORD& mouse = record.Event.MouseEvent;
+            if (mouse.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)) return std::nullopt;
+            const std::uint8_t buttons = static_cast<std::uint8_t>(
+                ((mouse.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) ? 1 : 0) |
+                ((mouse.dwButtonState & RIGHTMOST_BUTTON_PRESSED) ? 2 : 0) |
+                ((mouse.dwButtonState & FROM_LEFT_2ND_BUTTON_PRESSED) ? 4 : 0));
+            const bool moved = (mouse.dwEventFlags & MOUSE_MOVED) != 0;
+            const bool changed = buttons != buttons_;
+            const int row = mouse.dwMousePosition.Y + 1;
+            const int column = mouse.dwMousePosition.X + 1;
+            const bool inside = row >= 1 && row <= ScreenBuffer::rows && column >= 1 &&
+                                column <= ScreenBuffer::columns;
+            // Outside the 80 x 25 screen nothing counts, a release neither: the first
+            // record back inside tells the buttons as they are then.
+            if (!inside) return std::nullopt;
+            if (!changed && (!moved || buttons == 0)) return std::nullopt;
+            buttons_ = buttons;
+            InputEvent event;
+            event.type = InputEvent::Type::pointer;
+            event.pointer = {row, column, buttons};
+            return event;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+bool WindowsInputTranslator::takeResized() {
+    const bool resized = resized_;
+    resized_ = false;
+    return resized;
+}
+
+}  // namespace tolmir
