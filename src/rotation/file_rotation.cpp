@@ -190,15 +190,16 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
 }
 
 Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
-                   bool* committed) {
-    return rotateFiles(directory, sources, WrittenSet(), committed);
+                   bool* committed, NewFiles kind) {
+    return rotateFiles(directory, sources, WrittenSet(), committed, kind);
 }
 
 Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
-                   const WrittenSet& written, bool* committed) {
+                   const WrittenSet& written, bool* committed, NewFiles kind) {
     *committed = false;
     FileSystem& fs = directory.fs();
     RotationJournal journal;
+    journal.newFilesCopyOld = kind == NewFiles::copiesOfOld;
     std::vector<std::string> newFiles;
     std::vector<DirectoryEntry> entries;
     Status s = fs.listDirectory(directory.path(), &entries);
@@ -212,14 +213,13 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
     if (!s) return failedBeforeLooking(directory, s);
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
-    const std::string journalPath = directory.pathOf(journalName);
-    int error = 0;
-    if (fs.kindOf(journalPath, &error) != FileKind::missing || error != 0)
-        return failedUnchanged(
-            fs, newFiles,
-            error != 0 ? fileFailure("examine", journalPath, error)
-                       : Status::refused(std::string(journalName) +
-                                         " of an interrupted earlier run is still there"));
+    std::string journalPath;
+    bool journalThere = false;
+    s = findJournal(directory, &journalPath, &journalThere);
+    if (s && journalThere)
+        s = Status::refused(std::string(journalName) +
+                            " of an interrupted earlier run is still there");
+    if (!s) return failedUnchanged(fs, newFiles, s);
 
     s = checkNewSet(fs, newFiles, written.recordFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i) {

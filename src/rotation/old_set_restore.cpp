@@ -145,7 +145,7 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
                                                      : Status::ioError(message);
         }
     }
-    return rotateFiles(directory, sources, committed);
+    return rotateFiles(directory, sources, committed, NewFiles::copiesOfOld);
 }
 
 }  // namespace tolmir
