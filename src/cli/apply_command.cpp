@@ -50,13 +50,17 @@ Status checkDirectories(FileSystem& fs, const CliOptions& options) {
 
 // Refuses a file of the system that is not a regular file, then finishes or discards a
 // rotation an earlier run left in the data directory and in the output directory, first
-// of all: before this run reads anything, its EDITS file
-// included, so that a refusal for any other reason still leaves both directories whole.
-// A path that is not a directory is left to the checks that follow.
+// of all: before this run reads anything, its EDITS file included, so that a refusal for
+// any other reason still leaves both directories whole.
+// A path that is not a directory is left to the checks that follow; one that cannot be
+// examined ends the run, or a rotation to finish could go unseen.
 Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& view) {
     std::vector<std::string> done;
     auto recover = [&](const std::string& dir) {
-        if (fs.kindOf(dir) != FileKind::directory) return Status::ok();
+        int error = 0;
+        const FileKind kind = fs.kindOf(dir, &error);
+        if (error != 0) return fileFailure("examine", dir, error);
+        if (kind != FileKind::directory) return Status::ok();
         Status s = checkSystemFilesAreRegular(DataDirectory(fs, dir));
         return s ? recoverInterruptedRotation(DataDirectory(fs, dir), &done) : s;
     };

@@ -36,6 +36,18 @@ std::string DataDirectory::pathOf(std::string_view plainName) const {
     // A directory that cannot be listed has no entries to match; the name then takes
     // the case of creation, and opening it reports the real failure.
     if (!fs_->listDirectory(path_, &entries)) entries.clear();
+    return pathIn(entries, plainName);
+}
+
+Status DataDirectory::findPath(std::string_view plainName, std::string* path) const {
+    std::vector<DirectoryEntry> entries;
+    Status s = fs_->listDirectory(path_, &entries);
+    if (s) *path = pathIn(entries, plainName);
+    return s;
+}
+
+std::string DataDirectory::pathIn(const std::vector<DirectoryEntry>& entries,
+                                  std::string_view plainName) const {
     if (const DirectoryEntry* found = findEntry(entries, plainName)) return path_ + found->name;
 
     // Created files follow NAME2.DAT: all small when it is all small, else capital.

@@ -22,11 +22,17 @@ class DataDirectory {
     // matches it without regard to case, or, when there is none, the name in the case
     // the system creates files in.
     std::string pathOf(std::string_view plainName) const;
+    // The same, but a directory that cannot be listed is a failure rather than a guess:
+    // for recovery, which decides by what it finds what to rename or remove.
+    Status findPath(std::string_view plainName, std::string* path) const;
 
     FileSystem& fs() const { return *fs_; }
     const std::string& path() const { return path_; }
 
   private:
+    std::string pathIn(const std::vector<DirectoryEntry>& entries,
+                       std::string_view plainName) const;
+
     FileSystem* fs_;
     std::string path_;
 };

@@ -19,8 +19,10 @@ bool isSystemFileName(std::string_view plainName) {
 Status checkSystemFilesAreRegular(const DataDirectory& directory) {
     FileSystem& fs = directory.fs();
     std::vector<DirectoryEntry> entries;
-    // A directory that cannot be listed is reported by what reads it next.
-    if (!fs.listDirectory(directory.path(), &entries)) return Status::ok();
+    // A directory that cannot be listed cannot be vouched for: the run ends here rather
+    // than go on without the check.
+    Status listed = fs.listDirectory(directory.path(), &entries);
+    if (!listed) return listed;
     for (const DirectoryEntry& entry : entries) {
         if (!isSystemFileName(entry.name)) continue;
         const std::string path = directory.path() + entry.name;

@@ -11,7 +11,7 @@ namespace tolmir {
 // Refuses, naming it, an entry of the directory that is one of the system's files under
 // any spelling and is a symbolic link, a FIFO, a device or anything else that is neither
 // a regular file nor a directory. Only looks: what every command checks before it reads
-// or writes anything.
+// or writes anything. A directory that cannot be listed is answered as that failure.
 Status checkSystemFilesAreRegular(const DataDirectory& directory);
 
 }  // namespace tolmir

@@ -83,12 +83,17 @@ class NameRun {
 
         // A rotation that an earlier run committed but did not finish must be finished
         // (recoverInterruptedRotation) before this run writes .NEW files over its own.
-        for (const DataDirectory* dir : {&data_, &target_})
-            if (fs.kindOf(dir->pathOf(journalName)) != FileKind::missing)
+        for (const DataDirectory* dir : {&data_, &target_}) {
+            std::string journal;
+            bool exists = false;
+            s = findJournal(*dir, &journal, &exists);
+            if (!s) return failedWith(s);
+            if (exists)
                 return failedWith(Status::refused(
-                    dir->pathOf(journalName) +
+                    journal +
                     " shows an interrupted replacement of the database files; start tolmir "
                     "again to finish it first"));
+        }
 
         // Before the first read: another program that writes to the database while this run
         // works on it must not have its work silently dropped by the rotation.

@@ -167,17 +167,18 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
     return Status::ok();
 }
 
-Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
-                   bool* committed) {
-    return rotateFiles(newSet, sources, WrittenSet(), committed);
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
+                   NewFiles kind) {
+    return rotateFiles(newSet, sources, WrittenSet(), committed, kind);
 }
 
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
-                   const WrittenSet& written, bool* committed) {
+                   const WrittenSet& written, bool* committed, NewFiles kind) {
     *committed = false;
     const DataDirectory& directory = newSet.directory();
     FileSystem& fs = directory.fs();
     RotationJournal journal;
+    journal.newFilesCopyOld = kind == NewFiles::copiesOfOld;
     std::vector<std::string> newFiles;
     std::vector<DirectoryEntry> entries;
     Status s = fs.listDirectory(directory.path(), &entries);
@@ -191,13 +192,13 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     if (!s) return failedUnchanged(newSet, s);
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
-    const std::string journalPath = directory.pathOf(journalName);
-    int error = 0;
-    if (fs.kindOf(journalPath, &error) != FileKind::missing || error != 0)
-        return failedUnchanged(
-            newSet, error != 0 ? fileFailure("examine", journalPath, error)
-                               : Status::refused(std::string(journalName) +
-                                                 " of an interrupted earlier run is still there"));
+    std::string journalPath;
+    bool journalThere = false;
+    s = findJournal(directory, &journalPath, &journalThere);
+    if (s && journalThere)
+        s = Status::refused(std::string(journalName) +
+                            " of an interrupted earlier run is still there");
+    if (!s) return failedUnchanged(newSet, s);
 
     s = checkNewSet(fs, newFiles, written.recordFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i) {

@@ -58,7 +58,13 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // too is the journal kept (*committed true): the next start finishes the replacement. A
 // .DAT file that is missing (a first run into an empty output directory) just gets no
 // .OLD.
-Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed);
+//
+// With NewFiles::copiesOfOld (a restore) the journal says so, and an undo puts each .NEW
+// whose .OLD a rename replaced back as that .OLD instead of removing it: no failure
+// loses the .OLD set either (rollForward).
+enum class NewFiles { made, copiesOfOld };
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
+                   NewFiles newFiles = NewFiles::made);
 
 // What the run knows of the .NEW files it has just written and synced, in the order of
 // rotatedBases: a fingerprint summed as a file was written is taken as it is (the file is
@@ -68,6 +74,6 @@ struct WrittenSet {
     WrittenRecordFile recordFiles[2];  // INDIV2.NEW, MARR2.NEW
 };
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
-                   const WrittenSet& written, bool* committed);
+                   const WrittenSet& written, bool* committed, NewFiles kind = NewFiles::made);
 
 }  // namespace tolmir

@@ -55,9 +55,10 @@ Status NewDatabaseSet::removeFiles() {
 Status removeLeftoverNewFiles(const DataDirectory& directory, std::vector<std::string>* removed) {
     FileSystem& fs = directory.fs();
     for (const char* base : rotatedBases) {
-        const std::string path = directory.pathOf(newNameOf(base));
+        std::string path;
         bool exists = false;
-        Status s = regularFileAt(fs, path, &exists);
+        Status s = directory.findPath(newNameOf(base), &path);
+        if (s) s = regularFileAt(fs, path, &exists);
         if (s && !exists) continue;
         if (s) s = fs.remove(path);
         if (!s) return s;

@@ -146,7 +146,7 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
         }
     }
     NewDatabaseSet copies = NewDatabaseSet::existing(directory);
-    return rotateFiles(copies, sources, committed);
+    return rotateFiles(copies, sources, committed, NewFiles::copiesOfOld);
 }
 
 }  // namespace tolmir

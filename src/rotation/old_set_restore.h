@@ -17,10 +17,10 @@ namespace tolmir {
 //
 // Then each .OLD is copied to its .NEW and rotateFiles replaces the set, with its
 // guarantees and its *committed; the six files are its sources, so that one that another
-// program changes meanwhile ends the restore with nothing replaced. A rename that fails
-// after the commit point is undone by the rotation, which leaves the present set as the
-// database but loses the .OLD files its renames had replaced: their only copies were the
-// .NEW files, which the undo removes.
+// program changes meanwhile ends the restore with nothing replaced. The copies are
+// rotated as NewFiles::copiesOfOld: a rename that fails after the commit point is undone
+// by the rotation, which leaves the present set as the database and puts the copies back
+// as the .OLD files its renames had replaced, so that both sets are whole as before.
 Status restoreOldSet(const DataDirectory& directory, bool* committed);
 
 }  // namespace tolmir

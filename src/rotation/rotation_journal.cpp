@@ -13,6 +13,7 @@ namespace tolmir {
 namespace {
 
 constexpr const char* firstLine = "TOLMIR.JNL 2\n";
+constexpr const char* restoreLine = "restore\n";
 
 std::string hex8(std::uint32_t value) {
     char text[9];
@@ -71,6 +72,7 @@ JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFil
 
 std::string encodeJournal(const RotationJournal& journal) {
     std::string text = firstLine;
+    if (journal.newFilesCopyOld) text += restoreLine;
     for (const JournalSet& set : journal.sets) text += setLine(set);
     return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
 }
@@ -88,7 +90,12 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
         return false;
     // The three sets, in the order of the renames, each once.
     RotationJournal parsed;
-    std::istringstream lines(bytes.substr(head.size(), sum - head.size()));
+    std::size_t body = head.size();
+    if (bytes.compare(body, std::string(restoreLine).size(), restoreLine) == 0) {
+        parsed.newFilesCopyOld = true;
+        body += std::string(restoreLine).size();
+    }
+    std::istringstream lines(bytes.substr(body, sum - body));
     std::string line;
     while (std::getline(lines, line)) {
         JournalSet set;
@@ -145,13 +152,23 @@ Status writeJournal(const DataDirectory& directory, const RotationJournal& journ
     return s;
 }
 
+Status findJournal(const DataDirectory& directory, std::string* path, bool* exists) {
+    Status s = directory.findPath(journalName, path);
+    if (!s) return s;
+    int error = 0;
+    *exists = directory.fs().kindOf(*path, &error) != FileKind::missing;
+    return error == 0 ? Status::ok() : fileFailure("examine", *path, error);
+}
+
 Status readJournal(const DataDirectory& directory, JournalState* state, RotationJournal* journal) {
     FileSystem& fs = directory.fs();
-    const std::string path = directory.pathOf(journalName);
-    int error = 0;
-    if (fs.kindOf(path, &error) == FileKind::missing) {
+    std::string path;
+    bool exists = false;
+    Status found = findJournal(directory, &path, &exists);
+    if (!found) return found;
+    if (!exists) {
         *state = JournalState::missing;
-        return error == 0 ? Status::ok() : fileFailure("examine", path, error);
+        return Status::ok();
     }
     std::string bytes;
     // A journal is a few lines; anything far longer is not one.

@@ -14,9 +14,11 @@
 // exists and becomes .OLD (0 when there is none, as in a fresh output directory), the
 // size and CRC-32 of the .NEW file, which tell it apart from any other file, and the
 // exact names of the set's .DAT, .NEW and .OLD files: recovery renames those and no
-// other spelling. "sum" is the CRC-32 of every byte before it; a journal without a
-// matching sum is torn (the run ended while writing it) and commits nothing. Lines end
-// in LF.
+// other spelling. A line "restore" before the sets says that the .NEW files are copies of
+// the .OLD files (tolmir --restore): the renames .DAT -> .OLD replace the only other copy
+// of those, so an undo puts each .NEW back as .OLD instead of removing it. "sum" is the
+// CRC-32 of every byte before it; a journal without a matching sum is torn (the run ended
+// while writing it) and commits nothing. Lines end in LF.
 
 #include <array>
 #include <cstdint>
@@ -50,6 +52,7 @@ JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFil
 
 struct RotationJournal {
     std::vector<JournalSet> sets;
+    bool newFilesCopyOld = false;  // the "restore" line
 };
 
 std::string encodeJournal(const RotationJournal& journal);
@@ -68,6 +71,11 @@ Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
 
 // Writes the journal, syncs it and then the directory: the commit point.
 Status writeJournal(const DataDirectory& directory, const RotationJournal& journal);
+
+// Whether anything is at the journal's name, by the spelling the directory gives it. A
+// directory or a name that cannot be examined is a failure, never taken for no journal:
+// a lookup that fell back to the capital spelling would miss "tolmir.jnl".
+Status findJournal(const DataDirectory& directory, std::string* path, bool* exists);
 
 enum class JournalState { missing, torn, valid };
 Status readJournal(const DataDirectory& directory, JournalState* state, RotationJournal* journal);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "rotation/new_set.h"
 #include "rotation/rotation_journal.h"
@@ -44,10 +45,13 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
     bool untouched = true;
     for (const char* base : rotatedBases) {
         TornSet set;
-        set.dat = fileNameOf(directory.pathOf(datNameOf(base)));
-        set.newer = fileNameOf(directory.pathOf(newNameOf(base)));
-        set.old = fileNameOf(directory.pathOf(oldNameOf(base)));
-        Status s = regularFileAt(fs, directory.path() + set.dat, &set.hasDat);
+        Status s = Status::ok();
+        for (auto [name, ext] :
+             {std::pair{&set.dat, ".DAT"}, {&set.newer, ".NEW"}, {&set.old, ".OLD"}}) {
+            if (s) s = directory.findPath(std::string(base) + ext, name);
+            *name = fileNameOf(*name);
+        }
+        if (s) s = regularFileAt(fs, directory.path() + set.dat, &set.hasDat);
         if (s) s = regularFileAt(fs, directory.path() + set.newer, &set.hasNew);
         if (s) s = regularFileAt(fs, directory.path() + set.old, &set.hasOld);
         if (!s) return s;
@@ -70,7 +74,9 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
     }
     // The journal goes first: .NEW files without it are removed at any later start, while
     // a torn journal without its .NEW files would be refused there.
-    Status s = fs.remove(directory.pathOf(journalName));
+    std::string journalPath;
+    Status s = directory.findPath(journalName, &journalPath);
+    if (s) s = fs.remove(journalPath);
     if (s) s = fs.syncDirectory(directory.path());
     std::vector<std::string> removed;
     if (s) s = removeLeftoverNewFiles(directory, &removed);
@@ -95,7 +101,13 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
     std::unique_ptr<DirectoryLock> lock;
     s = fs.lockDirectory(directory.path(), &lock);
     if (!s && s.code() == Status::Code::refused) {
-        if (fs.kindOf(directory.pathOf(journalName)) == FileKind::missing) return Status::ok();
+        // The other run's business, unless it is replacing the files right now: a journal
+        // that cannot be looked for may be there.
+        std::string journalPath;
+        bool exists = false;
+        Status found = findJournal(directory, &journalPath, &exists);
+        if (!found) return found;
+        if (!exists) return Status::ok();
         return Status::refused(s.message() + "; another run is replacing the database files");
     }
     if (!s) return s;
@@ -127,6 +139,13 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
                                "the database files, and finishing the replacement failed: " +
                                s.message());
     if (!s) return s;
+    if (end == RollForwardEnd::undone) {
+        done->push_back(std::string(journalName) +
+                        " showed that the undo of an earlier --restore, after a rename failed, "
+                        "was interrupted; the undo has been finished: the database files and "
+                        "the .OLD set are as they were before that --restore");
+        return Status::ok();
+    }
     std::vector<std::string> dats, olds;
     for (const JournalSet& set : journal.sets) {
         dats.push_back(set.dat);

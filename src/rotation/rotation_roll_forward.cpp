@@ -14,8 +14,12 @@ struct SetState {
     bool hasDat = false, hasNew = false, hasOld = false;
     bool newIsRecorded = true;  // the .NEW file present is the one the journal records
     bool datIsRecorded = false;
-    bool undone = false;  // the undo renamed files of this set
+    bool oldIsCopy = false;  // with copies of the .OLD set: the .OLD is the recorded file
+    bool undone = false;     // the undo renamed files of this set
     std::string problem;
+    // The .DAT as it began and the copy back as .OLD: where an undo of a restore ends.
+    bool putBack() const { return !hasNew && hasDat && !datIsRecorded && hasOld && oldIsCopy; }
+    bool begun() const { return hasNew && hasDat; }
 };
 
 Status findFiles(FileSystem& fs, SetState* state) {
@@ -37,7 +41,7 @@ std::string secondSpelling(const std::vector<DirectoryEntry>& entries, const Jou
 }
 
 Status examine(const DataDirectory& directory, const std::vector<DirectoryEntry>& entries,
-               const JournalSet& entry, bool verify, SetState* state) {
+               const JournalSet& entry, bool copies, bool verify, SetState* state) {
     FileSystem& fs = directory.fs();
     state->entry = entry;
     state->dat = directory.path() + entry.dat;
@@ -57,6 +61,11 @@ Status examine(const DataDirectory& directory, const std::vector<DirectoryEntry>
         if (!s) return s;
         state->datIsRecorded = found == entry.newFile;
     }
+    if (copies && state->hasDat && !state->hasNew && !state->datIsRecorded && state->hasOld) {
+        s = fingerprintFile(fs, state->old, false, &found);
+        if (!s) return s;
+        state->oldIsCopy = found == entry.newFile;
+    }
 
     const std::string& dat = entry.dat;
     const std::string& newer = entry.newer;
@@ -69,7 +78,7 @@ Status examine(const DataDirectory& directory, const std::vector<DirectoryEntry>
         state->problem = dat + " has appeared although there was none when the run began";
     else if (state->hasNew && !state->hasDat && entry.hadDat && !state->hasOld)
         state->problem = "the original " + dat + " is neither there nor under .OLD";
-    else if (!state->hasNew && state->hasDat && !state->datIsRecorded)
+    else if (!state->hasNew && state->hasDat && !state->datIsRecorded && !state->putBack())
         state->problem =
             dat + " is not the new file that " + journalName + " records, and there is no " + newer;
     else if (!state->hasNew && !state->hasDat)
@@ -89,6 +98,7 @@ std::string describe(const SetState& s) {
                ", and there is no " + dat;
     if (s.hasDat && s.datIsRecorded)
         return dat + " is the new file" + (s.hasOld ? " and " + old + " the original" : "");
+    if (s.putBack()) return dat + " is the original and " + old + " the copy of the .OLD file";
     if (s.hasDat) return dat + " is not the recorded new file and " + original;
     return "there is no " + dat + " and no " + newer + ", and " + original;
 }
@@ -100,18 +110,24 @@ std::string describeAll(const std::vector<SetState>& states) {
     return text;
 }
 
-const char* restoreAdvice =
-    ". To go back to the original files: for each set whose .DAT is the new file or is "
-    "missing, rename its .OLD to .DAT; then delete the .NEW files and TOLMIR.JNL. To keep the "
-    "new files instead: rename each .DAT that is the original to .OLD and each .NEW to .DAT, "
-    "then delete TOLMIR.JNL";
+// With copies of the .OLD set as the .NEW files (a restore), a .NEW may be the only copy of
+// its .OLD: it goes back under that name rather than away.
+std::string restoreAdvice(bool copies) {
+    return std::string(
+               ". To go back to the original files: for each set whose .DAT is the new file or "
+               "is missing, rename its .OLD to .DAT; then ") +
+           (copies ? "rename each .NEW to .OLD (they are copies of the .OLD files) and delete "
+                   : "delete the .NEW files and ") +
+           "TOLMIR.JNL. To keep the new files instead: rename each .DAT that is the original to "
+           ".OLD and each .NEW to .DAT, then delete TOLMIR.JNL";
+}
 
-Status keptJournal(const Status& failure, const std::string& what,
+Status keptJournal(const Status& failure, const std::string& what, bool copies,
                    const std::vector<SetState>& states) {
     return Status::ioError(failure.message() + "; " + what + ": " + journalName +
                            " is kept, and the next start of tolmir finishes the replacement. "
                            "Now " +
-                           describeAll(states) + restoreAdvice + ".");
+                           describeAll(states) + restoreAdvice(copies) + ".");
 }
 
 // Takes every set back to where it began, the last first: a done set's .DAT (the new
@@ -157,17 +173,61 @@ std::string listed(const std::vector<std::string>& names) {
     return text;
 }
 
+// With copies of the .OLD set as the .NEW files, once every set is back where it began:
+// a .NEW whose .OLD a rename replaced is the only copy of that .OLD, and goes back under
+// its name, checked first to be the file the journal records. While the journal is kept a
+// set put back is told apart by its .OLD (SetState::putBack), so that a start after a
+// crash here finishes the undo rather than the replacement.
+Status putCopiesBack(const DataDirectory& directory, std::vector<SetState>& states) {
+    FileSystem& fs = directory.fs();
+    for (SetState& set : states) {
+        Status s = findFiles(fs, &set);
+        if (!s) return s;
+        if (!set.hasNew || set.hasOld) continue;
+        FileFingerprint found;
+        s = fingerprintFile(fs, set.newer, false, &found);
+        if (!s) return s;
+        if (found != set.entry.newFile)
+            return Status::ioError(set.entry.newer + " is not the copy of " + set.entry.old +
+                                   " that " + journalName + " records");
+        s = fs.rename(set.newer, set.old);
+        if (!s) return s;
+        set.hasNew = false;
+        set.hasOld = true;
+        set.oldIsCopy = true;
+    }
+    return fs.syncDirectory(directory.path());
+}
+
 // After a rename failed: the undo, and the journal and the .NEW files removed once the
-// original set is back and safe on the disk.
-Status undoAfter(const DataDirectory& directory, const Status& failure,
+// original set is back and safe on the disk (with copies of the .OLD set, the .OLD set too).
+Status undoAfter(const DataDirectory& directory, const Status& failure, bool copies,
                  std::vector<SetState>& states, RollForwardEnd* end) {
     FileSystem& fs = directory.fs();
-    Status s = undoRenames(fs, states);
+    bool finishing = false;
+    for (const SetState& set : states) finishing = finishing || set.putBack();
+    // A set already put back is where the undo leaves it.
+    Status s = finishing ? Status::ok() : undoRenames(fs, states);
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) {
         *end = RollForwardEnd::kept;
-        return keptJournal(
-            failure, "undoing the renames already made failed too (" + s.message() + ")", states);
+        return keptJournal(failure,
+                           "undoing the renames already made failed too (" + s.message() + ")",
+                           copies, states);
+    }
+    std::vector<std::string> putBack;
+    if (copies) {
+        for (const SetState& set : states)
+            if (!set.hasOld || set.putBack()) putBack.push_back(set.entry.old);
+        s = putCopiesBack(directory, states);
+        if (!s) {
+            *end = RollForwardEnd::kept;
+            return keptJournal(failure,
+                               "the renames already made were undone, but putting the copies "
+                               "of the .OLD files back failed (" +
+                                   s.message() + ")",
+                               copies, states);
+        }
     }
     std::vector<std::string> dats, noOld;
     bool touched = false;
@@ -176,12 +236,17 @@ Status undoAfter(const DataDirectory& directory, const Status& failure,
         if (set.entry.hadDat) dats.push_back(set.entry.dat);
         if (set.undone && set.entry.hadDat && !set.hasOld) noOld.push_back(set.entry.old);
     }
-    const std::string undone =
-        failure.message() + "; " +
-        (!touched ? std::string("nothing was renamed: the database files are as they were")
-                  : "so the renames already made were undone: " +
-                        (dats.empty() ? std::string("there are no database files, as before")
-                                      : listed(dats) + " are the original files again"));
+    std::string undone =
+        (finishing ? std::string() : failure.message() + "; ") +
+        (finishing ? "the undo of the renames has been finished: " + listed(dats) +
+                         " are the files they were before"
+         : !touched ? std::string("nothing was renamed: the database files are as they were")
+                    : "so the renames already made were undone: " +
+                          (dats.empty() ? std::string("there are no database files, as before")
+                                        : listed(dats) + " are the original files again"));
+    if (!putBack.empty())
+        undone += ", and " + listed(putBack) + (putBack.size() == 1 ? " is" : " are") +
+                  " back from the copies, so the .OLD set is as it was too";
     s = fs.remove(directory.pathOf(journalName));
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) {
@@ -195,6 +260,10 @@ Status undoAfter(const DataDirectory& directory, const Status& failure,
     for (const SetState& set : states) fs.remove(set.newer);
     fs.syncDirectory(directory.path());
     *end = RollForwardEnd::undone;
+    if (finishing) return Status::ok();
+    if (copies)
+        return Status::ioError(undone + "; the copies left over and " + journalName +
+                               " have been removed");
     return Status::ioError(undone + ", and the new files and " + journalName +
                            " have been removed" +
                            (noOld.empty() ? std::string()
@@ -214,7 +283,8 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
     std::vector<SetState> states(journal.sets.size());
     std::string problems;
     for (std::size_t i = 0; listedOk && i < journal.sets.size(); ++i) {
-        listedOk = examine(directory, entries, journal.sets[i], verify, &states[i]);
+        listedOk = examine(directory, entries, journal.sets[i], journal.newFilesCopyOld, verify,
+                           &states[i]);
         if (listedOk && !states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
     }
@@ -229,19 +299,33 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             " shows that an earlier run was replacing the database files, but the files "
             "are not what it records (" +
             problems + "), so nothing was touched. The directory holds: " + describeAll(states) +
-            restoreAdvice + ".");
+            restoreAdvice(journal.newFilesCopyOld) + ".");
 
     HeldSignals held;
+    // An undo of a restore that a crash cut short, once a copy is back under .OLD: the
+    // replacement cannot go on from there, the undo can.
+    bool putBack = false, rest = true;
+    for (const SetState& set : states) {
+        putBack = putBack || set.putBack();
+        rest = rest && (set.putBack() || set.begun());
+    }
+    if (putBack && !rest)
+        return Status::refused(
+            std::string(journalName) +
+            " shows that an earlier restore was being undone, but the files are not what it "
+            "records, so nothing was touched. The directory holds: " +
+            describeAll(states) + restoreAdvice(true) + ".");
+    if (putBack) return undoAfter(directory, Status::ok(), true, states, end);
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s) return undoAfter(directory, s, states, end);
+            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, end);
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s) return undoAfter(directory, s, states, end);
+            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, end);
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
@@ -250,7 +334,7 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
     Status s = fs.syncDirectory(directory.path());
     if (!s)
         return keptJournal(s, "the new files are in place but perhaps not yet safe on the disk",
-                           states);
+                           journal.newFilesCopyOld, states);
     *end = RollForwardEnd::replaced;
     s = fs.remove(directory.pathOf(journalName));
     if (!s)

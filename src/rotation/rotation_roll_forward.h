@@ -33,7 +33,11 @@ enum class RollForwardEnd {
 //
 // Then the renames, the directory synced and the journal removed and synced. When a
 // rename fails, the sets are taken back to where they began, in reverse, so that the
-// three .DAT files are one set again: the old one.
+// three .DAT files are one set again: the old one. When the journal says the .NEW files
+// are copies of the .OLD set, each .NEW whose .OLD a rename replaced is then put back as
+// that .OLD (its fingerprint checked), so that the .OLD set is whole again too; and a
+// journal found with such a copy already back (a crash during that undo) has the undo
+// finished rather than the replacement: the answer is then ok, and *end `undone`.
 Status rollForward(const DataDirectory& directory, const RotationJournal& journal, bool verify,
                    RollForwardEnd* end);
 

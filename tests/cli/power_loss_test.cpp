@@ -1,8 +1,8 @@
 // A power cut at every file operation of an in-place run and of a --restore after it, and
 // again at every operation of the recovery that follows: whatever reached the disk, the
 // next start gives the set before the command or the one after it, byte for byte. The
-// same for a run whose rename fails after the commit point, at every operation of the
-// undo.
+// same for a run and a --restore whose rename fails after the commit point, at every
+// operation of the undo.
 
 #include <gtest/gtest.h>
 
@@ -108,38 +108,48 @@ TEST(PowerLoss, ACrashAtAnyOperationOfARestoreRecoversToTheRunsSetOrTheRestoredO
     crashAtEveryOperation(restoreAfterRun());
 }
 
-TEST(PowerLoss, ACrashWhileAFailedRenameIsUndoneRecoversToOneWholeSet) {
+// An undo of a restore puts its copies back as .OLD files before the journal goes: once a
+// set's .DAT is as it began and its .NEW is gone, the journal means the undo, not the
+// replacement.
+bool copyPutBack(const FileMap& image, const FileMap& start) {
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT";
+        if (image.count(std::string(base) + ".NEW") == 0 && image.count(dat) != 0 &&
+            image.at(dat) == start.at(dat))
+            return true;
+    }
+    return false;
+}
+
+void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
     const RotationDatabase& db = rotationDatabase();
     std::vector<long> renames;
     {
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         FaultFileSystem probe(systemFileSystem());
         std::FILE* err = std::tmpfile();
-        ASSERT_EQ(
-            cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, probe, err, err),
-            0);
+        ASSERT_EQ(cli::runCommandLine(command.argsFor(dir.path()), probe, err, err), 0);
         std::fclose(err);
         for (std::size_t i = 0; i < probe.operations().size(); ++i)
             if (probe.operations()[i].rfind("rename ", 0) == 0)
                 renames.push_back(static_cast<long>(i) + 1);
     }
     ASSERT_EQ(renames.size(), 6u);
+    const std::string before = command.before, after = command.after, undone = command.undone;
 
-    int images = 0, oldSets = 0, newSets = 0;
+    int images = 0, beforeSets = 0, afterSets = 0, putBack = 0;
     for (std::size_t r = 0; r < renames.size(); ++r) {
         SCOPED_TRACE("rename " + std::to_string(r + 1) + " fails");
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         FaultFileSystem fault(systemFileSystem());
         fault.failAt(renames[r], EACCES);
         CrashFileSystem crash(fault, dir.path());
         std::FILE* err = std::tmpfile();
-        ASSERT_EQ(
-            cli::runCommandLine({"--apply", db.edits, "--in-place", dir.path()}, crash, err, err),
-            1);
+        ASSERT_EQ(cli::runCommandLine(command.argsFor(dir.path()), crash, err, err), 1);
         std::fclose(err);
-        ASSERT_EQ(db.whichSet(dir.path()), r == 0 ? "old" : "undone");
+        ASSERT_EQ(db.whichSet(dir.path()), r == 0 ? before : undone);
 
         std::vector<FileMap> all = crash.images();
         all.push_back(crash.crashImage());
@@ -148,19 +158,31 @@ TEST(PowerLoss, ACrashWhileAFailedRenameIsUndoneRecoversToOneWholeSet) {
         for (std::size_t k = 0; k < all.size(); ++k) {
             ++images;
             const std::string set = recoveredSet(db, all[k]);
-            ASSERT_TRUE(set == "old" || set == "new" || set == "undone")
+            ASSERT_TRUE(set == before || set == after || set == undone)
                 << "image " << k + 1 << ": " << set;
-            // A whole journal on the disk commits the new set, even half undone.
+            // A whole journal on the disk commits the new set, even half undone, until a
+            // restore's undo has put a copy back.
             if (k < plain && committed(all[k])) {
-                EXPECT_EQ(set, "new") << "image " << k + 1;
+                const bool back = copyPutBack(all[k], command.start);
+                putBack += back ? 1 : 0;
+                EXPECT_EQ(set, back ? undone : after) << "image " << k + 1;
             }
-            (set == "new" ? newSets : oldSets)++;
+            (set == after ? afterSets : beforeSets)++;
         }
     }
     std::printf(
-        "power loss while undoing a failed rename: %d crash images, %d gave the old set, %d the "
-        "new set\n",
-        images, oldSets, newSets);
+        "power loss while undoing a failed rename (%s): %d crash images, %d gave the set before "
+        "(or the undone one), %d the set after, %d committed ones with copies put back\n",
+        command.name, images, beforeSets, afterSets, putBack);
+}
+
+TEST(PowerLoss, ACrashWhileAFailedRenameIsUndoneRecoversToOneWholeSet) {
+    crashWhileAFailedRenameIsUndone(inPlaceRun());
+}
+
+// Whole sets only: the .OLD set of a restore survives its undo, cut off anywhere.
+TEST(PowerLoss, ACrashWhileAFailedRenameOfARestoreIsUndoneRecoversToOneWholeSet) {
+    crashWhileAFailedRenameIsUndone(restoreAfterRun());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // recovered, the database is the set before the command or the one after it, byte for
 // byte, with nothing of the command left behind, and a command that failed said what
 // failed. A rename that fails after the commit point is undone: the set before, save the
-// .OLD copies its renames replaced, and the command says so; when every rename from then
-// on fails, the undo fails too and the next start finishes the set after.
+// .OLD copies a run's renames replaced (a restore puts its copies back, so both its sets
+// are whole), and the command says so; when every rename from then on fails, the undo
+// fails too and the next start finishes the set after. From every state left, the command
+// works again.
 
 #include <gtest/gtest.h>
 
@@ -105,17 +107,16 @@ void failEveryOperation(const RotatingCommand& command) {
                 ++afterSets;
                 continue;
             }
-            if (set == command.undone) {
+            const bool undid =
+                run.err.find("the renames already made were undone") != std::string::npos;
+            if (undid) {
                 // Only a failed rename after the commit point undoes, and says so.
                 ++undoneSets;
                 EXPECT_EQ(run.rc, 1);
-                EXPECT_NE(run.err.find("the renames already made were undone"), std::string::npos)
-                    << run.err;
+                EXPECT_EQ(set, command.undone) << run.err;
                 EXPECT_EQ(op.rfind("rename ", 0), 0u) << run.err;
-                // A restore whose rotation was undone has lost the .OLD copies that its
-                // renames replaced, so it cannot be done again.
-                if (std::string(command.name) == "restore") continue;
             } else {
+                EXPECT_EQ(set, before) << run.err;
                 ++beforeSets;
             }
             // With every later operation failing the change list cannot go.

@@ -4,8 +4,9 @@
 // land in the rotation. After each kill a new start (`tolmir --check`) recovers, finds the
 // database sound, and it is the set before the command or the one after it, byte for
 // byte. Again with a rename failing after the commit point (a preloaded fault seam), so
-// that many kills land in the undo: then the old set may have lost the .OLD copies that
-// undone renames replaced, and is one whole set all the same.
+// that many kills land in the undo: then a run's old set may have lost the .OLD copies
+// that undone renames replaced, and is one whole set all the same; a restore's undo puts
+// its copies back, so that both of its sets are whole.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -133,23 +134,22 @@ TEST(Kills, AKilledRestoreRecoversToTheRunsSetOrTheRestoredOne) {
     killAtRandomMoments(restoreAfterRun(), 160);
 }
 
-TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {
+// The fourth rename (INDIV2.NEW to INDIV2.DAT) fails, and the three before are undone.
+void killWhileAFailingRenameIsUndone(const RotatingCommand& command, int runs) {
     const RotationDatabase& db = rotationDatabase();
-    // The fourth rename (INDIV2.NEW to INDIV2.DAT) fails, and the three before are undone.
     const std::vector<std::string> failing = failingRenameEnvironment(4);
     std::chrono::nanoseconds length = std::chrono::seconds(10);
     for (int i = 0; i < 5; ++i) {
         TempDir dir;
-        db.copyInto(dir.path());
+        writeFiles(dir.path(), command.start);
         const auto began = std::chrono::steady_clock::now();
-        ASSERT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}, failing), 1);
+        ASSERT_EQ(run(command.argsFor(dir.path()), failing), 1);
         length =
             std::min<std::chrono::nanoseconds>(length, std::chrono::steady_clock::now() - began);
-        ASSERT_EQ(db.whichSet(dir.path()), "undone");
+        ASSERT_EQ(db.whichSet(dir.path()), command.undone);
     }
 
     std::mt19937 random(20241225);
-    const int runs = 80;
     std::map<std::string, int> sets;
     for (int i = 0; i < runs; ++i) {
         // Most kills near the end, where the renames and their undo are.
@@ -159,8 +159,8 @@ TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {
         SCOPED_TRACE("run " + std::to_string(i) + " killed after " + std::to_string(delay.count()) +
                      " ns");
         TempDir dir;
-        db.copyInto(dir.path());
-        const pid_t pid = start({"--apply", db.edits, "--in-place", dir.path()}, failing);
+        writeFiles(dir.path(), command.start);
+        const pid_t pid = start(command.argsFor(dir.path()), failing);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(delay);
         kill(pid, SIGKILL);
@@ -168,17 +168,30 @@ TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {
 
         EXPECT_EQ(run({"--check", dir.path()}), 0);
         const std::string set = db.whichSet(dir.path());
-        ASSERT_TRUE(set == "old" || set == "new" || set == "undone") << set;
+        ASSERT_TRUE(set == command.before || set == command.after || set == command.undone) << set;
         EXPECT_EQ(leftovers(dir.path()), "");
         ++sets[set];
-        // No case holds up a later run: on the old set, the same edits give the new one.
-        if (set != "new") {
-            EXPECT_EQ(run({"--apply", db.edits, "--in-place", dir.path()}), 0);
-            EXPECT_EQ(db.whichSet(dir.path()), "new");
+        // No case holds up a later start: the command then gives the set after.
+        if (set != command.after) {
+            EXPECT_EQ(run(command.argsFor(dir.path())), 0);
+            EXPECT_EQ(db.whichSet(dir.path()), command.after);
         }
     }
-    std::printf("kill loop with a failing rename: %d runs, %d old sets, %d undone, %d new sets\n",
-                runs, sets["old"], sets["undone"], sets["new"]);
+    std::printf(
+        "kill loop (%s) with a failing rename: %d runs, %d sets before, %d undone, %d "
+        "sets after\n",
+        command.name, runs, sets[command.before],
+        std::string(command.undone) == command.before ? 0 : sets[command.undone],
+        sets[command.after]);
+}
+
+TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {
+    killWhileAFailingRenameIsUndone(inPlaceRun(), 80);
+}
+
+// Both sets whole: the undo puts the copies back as the .OLD files.
+TEST(Kills, AKilledRestoreWhoseRenameFailsRecoversToOneWholeSetAndAWholeOldSet) {
+    killWhileAFailingRenameIsUndone(restoreAfterRun(), 80);
 }
 
 }  // namespace

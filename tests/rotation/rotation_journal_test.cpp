@@ -33,19 +33,37 @@ TEST(RotationJournal, AWholeJournalReadsBackAsWritten) {
     EXPECT_EQ(read.sets[2].old, "Marr2.Old");
 }
 
+// The "restore" line: an undo must then keep the .NEW files, copies of the .OLD set.
+TEST(RotationJournal, CopiesOfTheOldSetAreRecordedAndReadBack) {
+    RotationJournal journal = sample(), read;
+    ASSERT_TRUE(decodeJournal(encodeJournal(journal), &read));
+    EXPECT_FALSE(read.newFilesCopyOld);
+    journal.newFilesCopyOld = true;
+    const std::string text = encodeJournal(journal);
+    EXPECT_EQ(text.rfind("TOLMIR.JNL 2\nrestore\nset NAME2 ", 0), 0u) << text;
+    ASSERT_TRUE(decodeJournal(text, &read));
+    EXPECT_TRUE(read.newFilesCopyOld);
+    EXPECT_EQ(read.sets.size(), 3u);
+}
+
 TEST(RotationJournal, EveryCutAndEveryChangedByteIsTorn) {
-    const std::string whole = encodeJournal(sample());
-    int cases = 0;
-    RotationJournal read;
-    for (std::size_t length = 0; length < whole.size(); ++length, ++cases)
-        EXPECT_FALSE(decodeJournal(whole.substr(0, length), &read)) << length;
-    for (std::size_t at = 0; at < whole.size(); ++at, ++cases) {
-        std::string changed = whole;
-        changed[at] = static_cast<char>(changed[at] ^ 0x01);
-        EXPECT_FALSE(decodeJournal(changed, &read)) << at;
+    for (const bool copies : {false, true}) {
+        RotationJournal journal = sample();
+        journal.newFilesCopyOld = copies;
+        const std::string whole = encodeJournal(journal);
+        int cases = 0;
+        RotationJournal read;
+        for (std::size_t length = 0; length < whole.size(); ++length, ++cases)
+            EXPECT_FALSE(decodeJournal(whole.substr(0, length), &read)) << length;
+        for (std::size_t at = 0; at < whole.size(); ++at, ++cases) {
+            std::string changed = whole;
+            changed[at] = static_cast<char>(changed[at] ^ 0x01);
+            EXPECT_FALSE(decodeJournal(changed, &read)) << at;
+        }
+        EXPECT_FALSE(decodeJournal(whole + "x", &read));
+        std::printf("journal loop%s: %d cuts and changed bytes\n", copies ? " (restore)" : "",
+                    cases);
     }
-    EXPECT_FALSE(decodeJournal(whole + "x", &read));
-    std::printf("journal loop: %d cuts and changed bytes\n", cases);
 }
 
 // A body with a matching sum, as a careless or hostile writer could make it.

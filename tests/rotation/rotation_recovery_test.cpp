@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "db/data_directory.h"
+#include "rotation/old_set_restore.h"
 #include "rotation/rotation_journal.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
@@ -122,6 +123,39 @@ TEST(RotationRecovery, ARenameThatFailsWhileFinishingIsUndoneBackToTheOriginals)
     EXPECT_EQ(dir.names(), before);
     EXPECT_TRUE(recoverInterruptedRotation(DataDirectory(systemFileSystem(), dir.path()), &done));
     EXPECT_EQ(db.whichSet(dir.path()), "new");
+}
+
+// A restore whose undo failed too (every rename from one on refused) leaves its journal
+// after 1 to 5 renames; the recovery's own first rename fails as well. Its undo puts each
+// copy whose .OLD a rename replaced back under that name: both sets are whole, and the
+// restore can be done again.
+TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
+    const testing::RotationDatabase& db = testing::rotationDatabase();
+    for (int stage = 1; stage <= 5; ++stage) {
+        SCOPED_TRACE(std::to_string(stage) + " renames made");
+        TempDir dir;
+        db.copyRunInto(dir.path());
+        FailingRenames failing(stage + 1, true);
+        bool committed = false;
+        Status s = restoreOldSet(DataDirectory(failing, dir.path()), &committed);
+        ASSERT_TRUE(committed) << s.message();
+        ASSERT_TRUE(dir.exists("TOLMIR.JNL")) << s.message();
+        EXPECT_NE(s.message().find("rename each .NEW to .OLD"), std::string::npos) << s.message();
+
+        FailingRenames once(1, false);
+        std::vector<std::string> done;
+        s = recoverInterruptedRotation(DataDirectory(once, dir.path()), &done);
+        EXPECT_FALSE(s);
+        EXPECT_NE(s.message().find("back from the copies, so the .OLD set is as it was too"),
+                  std::string::npos)
+            << s.message();
+        EXPECT_EQ(db.whichSet(dir.path()), "new");
+        EXPECT_EQ(testing::leftovers(dir.path()), "");
+
+        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed);
+        EXPECT_TRUE(s) << s.message();
+        EXPECT_EQ(db.whichSet(dir.path()), "restored");
+    }
 }
 
 }  // namespace

@@ -113,13 +113,6 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
                  (!set.count(old) || set.at(old) == oldSet.at(old));
     }
     if (undone) return "undone";
-    bool newOldGone = true;
-    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
-        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
-        newOldGone = newOldGone && set.count(dat) && set.at(dat) == newSet.at(dat) &&
-                     (!set.count(old) || set.at(old) == newSet.at(old));
-    }
-    if (newOldGone) return "new, .OLD gone";
     return "neither set: " + describe(set);
 }
 
@@ -134,8 +127,8 @@ std::string leftovers(const std::string& dir) {
     return found;
 }
 
-void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
-                        bool torn) {
+void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames, bool torn,
+                        bool lowerCase) {
     db.copyInto(dir);
     RotationJournal journal;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
@@ -158,6 +151,18 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
         sfs::rename(from, to, error);
         if (error) throw std::runtime_error("cannot rename " + from + ": " + error.message());
     }
+    if (!lowerCase) return;
+    auto lower = [](std::string name) {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    };
+    for (const auto& [name, bytes] : readFiles(dir)) sfs::rename(dir + name, dir + lower(name));
+    for (JournalSet& set : journal.sets)
+        for (std::string* name : {&set.dat, &set.newer, &set.old}) *name = lower(*name);
+    std::string text = encodeJournal(journal);
+    if (torn) text.resize(text.size() / 2);
+    writeFiles(dir, {{lower(journalName), text}});
 }
 
 const RotationDatabase& rotationDatabase() {
@@ -177,8 +182,7 @@ RotatingCommand inPlaceRun() {
 }
 
 RotatingCommand restoreAfterRun() {
-    return {"restore",       rotationDatabase().afterRun, {"--restore"}, "new", "restored",
-            "new, .OLD gone"};
+    return {"restore", rotationDatabase().afterRun, {"--restore"}, "new", "restored", "new"};
 }
 
 }  // namespace tolmir::testing

@@ -31,9 +31,8 @@ struct RotationDatabase {
     void copyRunInto(const std::string& dir) const;
     // "old", "new", "restored" (after a --restore of the new set), "undone" (the .DAT
     // files are the old ones and each .OLD is the one of the earlier run or missing, as an
-    // undone rotation leaves them: the rename it undid had replaced it), "new, .OLD gone"
-    // (the same for an undone --restore of the new set), or what the directory holds
-    // instead.
+    // undone rotation leaves them: the rename it undid had replaced it), or what the
+    // directory holds instead. An undone --restore leaves "new": both of its sets whole.
     std::string whichSet(const std::string& dir) const;
 };
 
@@ -57,9 +56,11 @@ RotatingCommand restoreAfterRun();
 // Writes into `dir` what a rotation of the database leaves when it stops after its first
 // `renames` renames (0 to 6, in their order: NAME2.DAT to NAME2.OLD, NAME2.NEW to
 // NAME2.DAT, then INDIV2's two, then MARR2's): the .NEW files of the new set not yet
-// renamed, and the journal, whole, or with `torn` cut off half way.
+// renamed, and the journal, whole, or with `torn` cut off half way. With `lowerCase`
+// every file's name is in small letters, as on a disk copied from an old machine, and the
+// journal records those names.
 void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
-                        bool torn = false);
+                        bool torn = false, bool lowerCase = false);
 
 // The plain names of what a run must not leave behind once recovery ran: .NEW files and
 // the journal, in any letter case. Empty when there are none.
