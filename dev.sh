@@ -33,30 +33,19 @@ need_packages() {
     if [ "${1:-}" = package ]; then
         command -v lintian >/dev/null || missing+=(lintian)
     fi
+    if [ "${1:-}" = windows ]; then
+        command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
+        command -v x86_64-w64-mingw32-windres >/dev/null \
+            || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
+        command -v wine >/dev/null || missing+=(wine)
+        command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+        [ -d /usr/src/googletest ] || missing+=(googletest)
+    fi
     if [ "${1:-}" = fuzz ]; then
         command -v clang++ >/dev/null || missing+=(clang)
         ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
             || missing+=(libclang-rt-dev)
     fi
-    if [ ${#missing[@]} -gt 0 ]; then
-        if [ "$(id -u)" = 0 ]; then
-            echo "installing: ${missing[*]}" >&2
-            apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-        else
-            echo "please install: sudo apt-get install ${missing[*]}" >&2
-            exit 1
-        fi
-    fi
-}
-
-need_windows_packages() {
-    local missing=()
-    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
-    command -v x86_64-w64-mingw32-windres >/dev/null || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
-    command -v wine >/dev/null || missing+=(wine)
-    command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
-    [ -d /usr/src/googletest ] || missing+=(googletest)
-    command -v groff >/dev/null || missing+=(groff-base)
     if [ ${#missing[@]} -gt 0 ]; then
         if [ "$(id -u)" = 0 ]; then
             echo "installing: ${missing[*]}" >&2
@@ -104,8 +93,7 @@ format)
     git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
     ;;
 windows)
-    need_packages
-    need_windows_packages
+    need_packages windows
     build build
     manual=""
     for page in docs/tolmir.1 man/tolmir.1 tolmir.1; do
