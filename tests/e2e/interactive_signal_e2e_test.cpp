@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 #include "tmux_pane.h"
 
@@ -27,10 +28,8 @@ using testing::TmuxPane;
 
 const char* const datNames[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
 
-void generate(const std::string& directory, const std::string& sizes) {
-    const std::string command =
-        std::string(TOLMIR_GEN_BINARY) + " " + sizes + " " + directory + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+void generate(const std::string& directory, const std::vector<std::string>& sizes) {
+    testing::generateDatabase(directory, sizes);
 }
 
 std::string tolmir(const std::string& args) {
@@ -104,7 +103,7 @@ TEST(InteractiveSignalsE2E, ASignalAtAScreenEndsThroughTheClosingStep) {
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + ", signal " + std::to_string(c.signal));
         TempDir tmp;
-        generate(tmp.path(), "--names 60 --individuals 200 --marriages 50");
+        generate(tmp.path(), {"--names", "60", "--individuals", "200", "--marriages", "50"});
         // A change list left by an interrupted run, which the closing step removes.
         tmp.write("CHANGES.LST", std::string(40, '\x01'));
         // For the error report: the new individual file cannot be created.
@@ -129,7 +128,8 @@ TEST(InteractiveSignalsE2E, ASignalAtAScreenEndsThroughTheClosingStep) {
 TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingElse) {
     // Large enough that the phases take a while; the signals land at spread moments.
     TempDir source;
-    generate(source.path(), "--seed 3 --names 3000 --individuals 30000 --marriages 8000");
+    generate(source.path(),
+             {"--seed", "3", "--names", "3000", "--individuals", "30000", "--marriages", "8000"});
     // How long the phases take here, from Esc at the rules menu to the end, to aim the
     // signals over the whole of them.
     std::chrono::steady_clock::duration phases{};
@@ -191,7 +191,8 @@ bool ended(int pid) {
 // not spin on a terminal that will never give a key.
 TEST(InteractiveSignalsE2E, ATerminalThatGoesAwayEndsTheRunEvenWithHangupsIgnored) {
     TempDir tmp;
-    generate(tmp.path(), "--seed 4 --names 60 --individuals 200 --marriages 50");
+    generate(tmp.path(),
+             {"--seed", "4", "--names", "60", "--individuals", "200", "--marriages", "50"});
     const std::vector<std::string> before = datFiles(tmp);
     int pid = 0;
     {
