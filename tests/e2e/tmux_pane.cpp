@@ -44,7 +44,12 @@ TmuxPane::TmuxPane(const std::string& command) : TmuxPane(command, PaneSettings{
 TmuxPane::TmuxPane(const std::string& command, const PaneSettings& settings) {
     static int counter = 0;
     socket_ = "tolmir-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const std::string shell = "TERM=" + settings.term + " " + settings.environment + " " + command +
+    // The pane's shell, told of the hang-up when the server goes, ends only after the
+    // command: its end continues the command's process group, and a continue signal
+    // while a sanitizer build stops itself for the leak check at its exit cancels the
+    // stop that the check waits for, so that the program would never end.
+    const std::string shell = "trap 'exit 129' HUP; TERM=" + settings.term + " " +
+                              settings.environment + " " + command +
                               "; echo TOLMIR-EXIT=$?; exec sleep 600";
     tmux("-f /dev/null new-session -d -x " + std::to_string(settings.width) + " -y " +
          std::to_string(settings.height) + " " + shellQuoted(shell));

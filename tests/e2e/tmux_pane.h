@@ -19,7 +19,8 @@ struct PaneSettings {
 class TmuxPane {
   public:
     // Runs `command` under TERM=tmux-256color; when it ends the pane prints
-    // "TOLMIR-EXIT=<status>" and stays open.
+    // "TOLMIR-EXIT=<status>" and stays open. When the server goes while the command runs,
+    // the pane's shell waits for the command to end before it ends itself.
     explicit TmuxPane(const std::string& command);
     TmuxPane(const std::string& command, const PaneSettings& settings);
     ~TmuxPane();
