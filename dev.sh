@@ -5,6 +5,8 @@
 #   ./dev.sh sanitize    the whole test suite again under AddressSanitizer and UBSan
 #   ./dev.sh tsan        the tests of the layers that run threads under ThreadSanitizer
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
+#   ./dev.sh format      fails when a C++ file of the tree is off .clang-format
+#                        (clang-format -i FILE puts it right)
 #   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
 #   ./dev.sh windows     cross-build tolmir.exe, run its tests under Wine, make the ZIP
 set -euo pipefail
@@ -22,38 +24,28 @@ need_packages() {
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
     [ -e /usr/include/isa-l/crc.h ] || missing+=(libisal-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-    [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
-    [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
     # The manual page's lint test and the package's build (dpkg-shlibdeps) and check.
     command -v groff >/dev/null || missing+=(groff-base)
     command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+    if [ "${1:-}" = format ]; then
+        command -v clang-format >/dev/null || missing+=(clang-format)
+    fi
     if [ "${1:-}" = package ]; then
         command -v lintian >/dev/null || missing+=(lintian)
+    fi
+    if [ "${1:-}" = windows ]; then
+        command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
+        command -v x86_64-w64-mingw32-windres >/dev/null \
+            || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
+        command -v wine >/dev/null || missing+=(wine)
+        command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+        [ -d /usr/src/googletest ] || missing+=(googletest)
     fi
     if [ "${1:-}" = fuzz ]; then
         command -v clang++ >/dev/null || missing+=(clang)
         ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
             || missing+=(libclang-rt-dev)
     fi
-    if [ ${#missing[@]} -gt 0 ]; then
-        if [ "$(id -u)" = 0 ]; then
-            echo "installing: ${missing[*]}" >&2
-            apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-        else
-            echo "please install: sudo apt-get install ${missing[*]}" >&2
-            exit 1
-        fi
-    fi
-}
-
-need_windows_packages() {
-    local missing=()
-    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
-    command -v x86_64-w64-mingw32-windres >/dev/null || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
-    command -v wine >/dev/null || missing+=(wine)
-    command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
-    [ -d /usr/src/googletest ] || missing+=(googletest)
-    command -v groff >/dev/null || missing+=(groff-base)
     if [ ${#missing[@]} -gt 0 ]; then
         if [ "$(id -u)" = 0 ]; then
             echo "installing: ${missing[*]}" >&2
@@ -96,9 +88,12 @@ fuzz)
     need_packages fuzz
     CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
     ;;
+format)
+    need_packages format
+    git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
+    ;;
 windows)
-    need_packages
-    need_windows_packages
+    need_packages windows
     build build
     manual=""
     for page in docs/tolmir.1 man/tolmir.1 tolmir.1; do
@@ -140,7 +135,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package | windows" >&2
+    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package | windows | format" >&2
     exit 2
     ;;
 esac

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/scripted_backend.h"
+#include "doubles/scripted_backend.h"
+#include "doubles/virtual_clock.h"
 #include "input/start_input.h"
 #include "pipeline/name_run.h"
 #include "pipeline/run_view.h"
 #include "screens/list_screens.h"
 #include "support/control_block.h"
 #include "util/file_system.h"
-#include "util/virtual_clock.h"
 
 namespace {
 

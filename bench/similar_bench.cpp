@@ -69,10 +69,11 @@ int main(int argc, char** argv) {
     cli::CliOptions options;
     options.directory = work;
     ControlBlock cb;
-    NameTable table;
+    HeldNameTable held;
     PrefixList prefixes;
     QuietView view;
-    if (!cli::alphabetisedNames(systemFileSystem(), options, cb, view, &table, &prefixes)) return 1;
+    if (!cli::alphabetisedNames(systemFileSystem(), options, cb, view, &held, &prefixes)) return 1;
+    const NameTable& table = *held;
 
     std::printf("grouping %d names by similar spellings, %d rounds (aim: < 100 ms)\n",
                 table.nameCount(), kRounds);

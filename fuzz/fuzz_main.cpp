@@ -1,10 +1,10 @@
-// One libFuzzer target: TOLMIR_FUZZ_ENTRY names the entry of tests/testing/fuzz_entries.h
+// One libFuzzer target: TOLMIR_FUZZ_ENTRY names the entry of fuzz/targets.h
 // that it drives. A broken promise aborts, so that libFuzzer keeps the input.
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "testing/fuzz_entries.h"
+#include "fuzz/targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string problem = tolmir::testing::TOLMIR_FUZZ_ENTRY(data, size);

@@ -10,7 +10,7 @@ root=$PWD
 seconds=${1:-20}
 shift || true
 build=$root/build-fuzz
-all=(name_file record_file record_count change_list prefix_list dictionary edits check apply journal)
+mapfile -t all < <(sed -n 's/^\([a-z_]*\) .*/\1/p' fuzz/targets.txt)
 targets=("${@:-${all[@]}}")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOLMIR_FUZZ=ON \

@@ -85,8 +85,8 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     DataDirectory targetDirectory(fs, target);
     // Putting files back must work after a signal too.
     FileRestore restore(baseFs);
-    if (s) s = restore.remember(targetDirectory.pathOf("TOLMIR.DCT"));
-    if (s) s = restore.remember(targetDirectory.pathOf("CHANGES.LST"));
+    if (s) s = restore.remember(targetDirectory.pathOf(dictionaryName));
+    if (s) s = restore.remember(targetDirectory.pathOf(changeListName));
     if (!s) {
         view.reportFailure(s);
         return 1;

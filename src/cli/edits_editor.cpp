@@ -68,8 +68,7 @@ Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
     }
     if (!refusal.empty()) return Status::refused(place + refusal);
     if (outcome == NameAction::zeroCountReminder)
-        view.showMessage({place + "Reminder: Any name with a zero (0) count will be deleted from "
-                                  "NAME2.DAT without any action on your part."});
+        view.showMessage({place + actionMessage(outcome).heading + ": " + actionSentence(outcome)});
     return Status::ok();
 }
 
@@ -78,16 +77,12 @@ Status applyOne(ListContext& list, NameIndex& index, const EditAction& action,
 std::string refusalText(NameAction outcome) {
     switch (outcome) {
         case NameAction::alreadySlated:
-            return "This name is already slated for replacement or editing. Therefore, you can "
-                   "not delete it.";
         case NameAction::rootRefused:
-            return "NAME is a special case in the PAF database. Therefore, you can not change "
-                   "it in anyway.";
-        case NameAction::slatedSignal:
-            return "the name is slated for replacement or deletion and can no longer be edited";
         case NameAction::replacementRefused:
-            return "The replacement name is marked for replacement or deletion.  You can't do "
-                   "this because it causes errors.";
+            return actionSentence(outcome);
+        case NameAction::slatedSignal:
+            // The screen only sounds its signal here; a line of text must say why.
+            return "the name is slated for replacement or deletion and can no longer be edited";
         default:
             return "";
     }

@@ -4,26 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "util/whole_file.h"
+
 namespace tolmir::cli {
 namespace {
-
-Status readWhole(FileSystem& fs, const std::string& path, std::string* bytes) {
-    std::unique_ptr<File> file;
-    Status s = fs.openRead(path, &file);
-    std::uint64_t size = 0;
-    if (s) s = file->size(&size);
-    if (s) {
-        bytes->resize(static_cast<std::size_t>(size));
-        std::size_t got = 0;
-        s = file->readAt(0, bytes->data(), bytes->size(), &got);
-        bytes->resize(got);
-    }
-    if (file) {
-        Status closed = file->close();
-        if (s) s = closed;
-    }
-    return s;
-}
 
 Status putBack(FileSystem& fs, const std::string& path, const std::string& bytes) {
     std::unique_ptr<File> file;
@@ -44,7 +28,7 @@ Status FileRestore::remember(const std::string& path) {
     FileKind kind = fs_->kindOf(path);
     if (kind == FileKind::regular) {
         std::string bytes;
-        Status s = readWhole(*fs_, path, &bytes);
+        Status s = readWholeFile(*fs_, path, &bytes);
         if (!s) return s;
         saved.bytes = std::move(bytes);
     } else if (kind != FileKind::missing) {
@@ -63,7 +47,7 @@ Status FileRestore::restore() {
             if (exists) s = fs_->remove(saved.path);
         } else {
             std::string now;
-            if (exists) s = readWhole(*fs_, saved.path, &now);
+            if (exists) s = readWholeFile(*fs_, saved.path, &now);
             if (s && (!exists || now != *saved.bytes)) s = putBack(*fs_, saved.path, *saved.bytes);
         }
         if (!s && first) first = s;

@@ -18,11 +18,10 @@ namespace tolmir::cli {
 int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE* out,
             int* outputError);
 
-// The phases of a run up to the name list editor: loading with the spelling rules,
-// counting, alphabetising and the dictionary; the list --list shows. Answers false when
-// the run ended; what ended it has been shown. The prefix list read is kept in
-// *prefixesRead when it is given.
+// The phases of a run up to the name list editor (loadAlphabetisedNames) on the options'
+// directory: the list --list shows. Answers false when the run ended; what ended it has
+// been shown. The prefix list read is kept in *prefixesRead when it is given.
 bool alphabetisedNames(FileSystem& fs, const CliOptions& options, ControlBlock& cb, RunView& view,
-                       NameTable* table, PrefixList* prefixesRead);
+                       HeldNameTable* table, PrefixList* prefixesRead);
 
 }  // namespace tolmir::cli

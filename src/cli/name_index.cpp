@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/letter_case.h"
+
 namespace tolmir::cli {
 
 NameIndex::Key NameIndex::keyOf(const Key& name) const {
@@ -11,6 +13,7 @@ NameIndex::Key NameIndex::keyOf(const Key& name) const {
     return key;
 }
 
+// The key is folded already (keyOf, with the run's letters): it is only packed here.
 NameIndex::Filed NameIndex::filed(const Key& key, std::int32_t position) {
     Filed f;
     for (std::size_t i = 0; i < 8; ++i) f.high = f.high << 8 | key[i];

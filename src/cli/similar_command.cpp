@@ -151,9 +151,10 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
         }
     }
     ControlBlock cb;
-    NameTable table;
+    HeldNameTable held;
     PrefixList prefixes;
-    if (!alphabetisedNames(fs, options, cb, view, &table, &prefixes)) return 1;
+    if (!alphabetisedNames(fs, options, cb, view, &held, &prefixes)) return 1;
+    const NameTable& table = *held;
     const std::vector<SimilarGroup> groups = similarGroups(table, options.code, prefixes);
     if (!options.suggestPath.empty()) {
         const NameIndex index(table);

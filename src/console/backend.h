@@ -54,6 +54,10 @@ class ConsoleBackend {
     virtual bool hasPointer() const = 0;
     // The line editor's beep.
     virtual void bell() = 0;
+    // Gives the device back to the system when the program must end at once: the terminal
+    // backend ends its session, so that what is printed next lands on the normal screen.
+    // Safe to call more than once.
+    virtual void giveBack() {}
 };
 
 }  // namespace tolmir

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "console/frames.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 
@@ -91,16 +93,29 @@ void writeAtCursor(std::string_view text, bool endLine) {
     }
 }
 
-std::string readLine() {
-    std::string line;
+void moveCursor(int row, int column, bool visible) {
+    const CursorState& c = cursor();
+    placeCursor(row, column, visible, c.startLine, c.endLine);
+}
+
+void writeAt(int row, int column, std::string_view text) {
+    moveCursor(row, column);
+    writeAtCursor(text, false);
+}
+
+bool readLine(std::string* line) {
+    line->clear();
     for (;;) {
+        if (stopSignal() != 0) return false;
         const std::string key = readKey();
+        // A character without a code page 437 form is not silently lost.
+        if (keyCode(key) == keyCodeOf(scan::unknown)) tone(999, 1);
         if (key.size() != 1) continue;  // nothing yet, or an extended key
         const auto ch = static_cast<std::uint8_t>(key[0]);
-        if (ch == 13) return line;
+        if (ch == 13) return true;
         if (ch == 8) {
-            if (line.empty()) continue;
-            line.pop_back();
+            if (line->empty()) continue;
+            line->pop_back();
             CursorState& c = cursor();
             if (c.column > 1) {
                 --c.column;
@@ -112,7 +127,7 @@ std::string readLine() {
             continue;
         }
         if (ch < 32) continue;
-        line += key;
+        *line += key;
         writeAtCursor(key, false);
     }
 }
@@ -125,7 +140,8 @@ std::string readKey() {
         if (!peekKey(&key, kIdleWaitMs)) return {};
     }
     p.backend->popEvent();
-    if (key.scanCode == 0 && key.charCode == 0) return std::string(1, '\0') + char{70};
+    if (key.scanCode == 0 && key.charCode == 0)
+        return std::string(1, '\0') + static_cast<char>(scan::ctrlBreak);
     // 224 with a scan code marks the grey keys of an enhanced keyboard; they read like the
     // keypad ones. Without a scan code it is the character 224 typed on the keypad.
     if (key.charCode == 0 || (key.charCode == 224 && key.scanCode != 0)) {

@@ -25,15 +25,22 @@ void placeCursor(int row, int column, bool visible, int startLine, int endLine);
 int cursorRow();
 int cursorColumn();
 
+// The cursor to (row, column), keeping its shape; hidden unless `visible`.
+void moveCursor(int row, int column, bool visible = false);
+// moveCursor(row, column), hidden, then writeAtCursor(text, false): how the screens put a
+// text in its place.
+void writeAt(int row, int column, std::string_view text);
+
 // Writes `text` from the cursor on in the current colours, one cell a character, wrapping at
 // the end of a row. The screen never scrolls: after the last cell of row 25 the cursor stays
 // on that cell. With `endLine` the cursor then goes to column 1 of the next row, or of
 // row 25 when it is on row 25.
 void writeAtCursor(std::string_view text, bool endLine);
 
-// Reads a line typed at the cursor, showing each character; Backspace removes the last one;
-// Enter ends the line and is not part of the result. The cursor stays after the text.
-std::string readLine();
+// Reads a line typed at the cursor into *line, showing each character; Backspace removes
+// the last one; Enter ends the line and is not part of it. The cursor stays after the
+// text. Gives up, answering false, once a stop signal has been noted.
+bool readLine(std::string* line);
 
 // Looks at the keyboard: empty when no key waits, one character for an ordinary key, or
 // character 0 followed by the scan code for an extended key. Pointer events ahead of the key

@@ -1,6 +1,7 @@
 #pragma once
-// The PC scan codes the screens compare with, and the scan code of each key of a US
-// keyboard that types a printable character.
+// The PC scan codes the screens compare with, the scan code of each key of a US keyboard
+// that types a printable character, and key codes as keyCode (console/console.h) gives
+// them: the character of an ordinary key, 256 * the scan code of an extended one.
 
 #include <cstdint>
 
@@ -43,3 +44,19 @@ std::uint8_t forCharacter(std::uint8_t ch);
 bool needsShift(std::uint8_t ch);
 
 }  // namespace tolmir::scan
+
+namespace tolmir {
+
+// The key code of an extended key.
+constexpr int keyCodeOf(std::uint8_t scanCode) {
+    return 256 * scanCode;
+}
+
+// The key codes of the ordinary keys the screens act on.
+namespace chars {
+constexpr int backspace = 8;
+constexpr int enter = 13;
+constexpr int esc = 27;
+}  // namespace chars
+
+}  // namespace tolmir

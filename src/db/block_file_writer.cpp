@@ -98,6 +98,7 @@ Status BlockFileWriter::finish() {
     }
     file_.reset();
     finished_ = true;
+    releaseBuffer();
     return Status::ok();
 }
 
@@ -124,7 +125,14 @@ Status BlockFileWriter::complete() {
     }
     file_.reset();
     completed_ = true;
+    releaseBuffer();
     return Status::ok();
+}
+
+// A writer that has stored everything keeps no block: the set of new files holds its
+// writers until the rotation, which reads the files back in blocks of its own.
+void BlockFileWriter::releaseBuffer() {
+    std::vector<std::uint8_t>().swap(buffer_);
 }
 
 void BlockFileWriter::abandon() {
@@ -133,7 +141,7 @@ void BlockFileWriter::abandon() {
     file_.reset();
     completed_ = false;
     fs_->remove(path_);
-    buffer_.clear();
+    releaseBuffer();
 }
 
 }  // namespace tolmir

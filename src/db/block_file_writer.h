@@ -43,10 +43,13 @@ class BlockFileWriter {
     bool contentSum(std::uint64_t* size, std::uint32_t* crc) const;
 
     bool isOpen() const { return file_ != nullptr; }
+    // Stored, synced and closed by finish().
+    bool isFinished() const { return finished_; }
     const std::string& path() const { return path_; }
 
   private:
     Status flush();
+    void releaseBuffer();
     Status store(std::uint64_t offset, const void* data, std::size_t n);
 
     FileSystem* fs_ = nullptr;

@@ -5,18 +5,12 @@
 #include "db/layout.h"
 
 namespace tolmir {
-namespace {
-
-constexpr const char* changeListName = "CHANGES.LST";
-
-}  // namespace
-
 Status openChangeList(const DataDirectory& directory, ChangeList* list) {
     list->close();
     return directory.fs().create(directory.pathOf(changeListName), &list->file_);
 }
 
-Status ChangeList::readChange(std::int32_t r, std::int32_t* subject, std::int32_t* replacement) {
+Status ChangeList::readChange(std::int32_t r, ChangeRecord* change) {
     if (!file_) return Status::invalid("cannot read a change: the change list is not open");
     if (r < 1) return Status::invalid("cannot read change record " + std::to_string(r));
     std::uint8_t record[layout::changeRecordSize];
@@ -27,12 +21,13 @@ Status ChangeList::readChange(std::int32_t r, std::int32_t* subject, std::int32_
     if (got < sizeof record)
         return Status::badData(file_->path() + " ends before its change record " +
                                std::to_string(r));
-    *subject = record[0] | (record[1] << 8);
-    *replacement = record[2] | (record[3] << 8);
+    change->subject = record[0] | (record[1] << 8);
+    change->replacement = record[2] | (record[3] << 8);
     return Status::ok();
 }
 
-Status ChangeList::writeChange(std::int32_t r, std::int32_t subject, std::int32_t replacement) {
+Status ChangeList::writeChange(std::int32_t r, const ChangeRecord& change) {
+    const auto [subject, replacement] = change;
     if (!file_) return Status::invalid("cannot write a change: the change list is not open");
     if (r < 1 || subject < 0 || subject > 65535 || replacement < 0 || replacement > 65535)
         return Status::invalid("cannot write change record " + std::to_string(r) + " (" +

@@ -12,13 +12,20 @@
 
 namespace tolmir {
 
+// One change: the subject's list position (later its old name number), 0 once the change
+// was withdrawn, and the replacement's, 0 for a deletion.
+struct ChangeRecord {
+    std::int32_t subject = 0;
+    std::int32_t replacement = 0;
+};
+
 class ChangeList {
   public:
     // Record r (1 and up): subject, then replacement, two-byte numbers low byte first.
     // A record beyond the end of the file is refused as bad data.
-    Status readChange(std::int32_t r, std::int32_t* subject, std::int32_t* replacement);
+    Status readChange(std::int32_t r, ChangeRecord* change);
     // Each number must lie within 0 to 65,535.
-    Status writeChange(std::int32_t r, std::int32_t subject, std::int32_t replacement);
+    Status writeChange(std::int32_t r, const ChangeRecord& change);
     Status close();
 
     bool isOpen() const { return file_ != nullptr; }

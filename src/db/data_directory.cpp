@@ -3,44 +3,31 @@
 #include <algorithm>
 #include <vector>
 
+#include "util/letter_case.h"
+
 namespace tolmir {
 namespace {
 
-char capital(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char small(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return capital(x) == capital(y);
-           });
-}
-
-bool hasCapital(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-bool hasSmall(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
-// The entry matching `name` without regard to case. An exact match wins, then the
-// smallest of the others by byte order, so that the choice does not depend on the order
-// the system lists a directory in when a case-sensitive disk holds two spellings.
 const DirectoryEntry* findEntry(const std::vector<DirectoryEntry>& entries, std::string_view name) {
-    const DirectoryEntry* best = nullptr;
-    for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory || !equalIgnoringCase(entry.name, name)) continue;
-        if (entry.name == name) return &entry;
-        if (!best || entry.name < best->name) best = &entry;
-    }
-    return best;
+    const std::vector<const DirectoryEntry*> matches = matchingEntries(entries, name);
+    return matches.empty() ? nullptr : matches.front();
 }
 
 }  // namespace
+
+std::vector<const DirectoryEntry*> matchingEntries(const std::vector<DirectoryEntry>& entries,
+                                                   std::string_view plainName) {
+    std::vector<const DirectoryEntry*> matches;
+    for (const DirectoryEntry& entry : entries)
+        if (!entry.isDirectory && equalIgnoringCase(entry.name, plainName))
+            matches.push_back(&entry);
+    std::sort(matches.begin(), matches.end(),
+              [&](const DirectoryEntry* a, const DirectoryEntry* b) {
+                  const bool aExact = a->name == plainName, bExact = b->name == plainName;
+                  return aExact != bExact ? aExact : a->name < b->name;
+              });
+    return matches;
+}
 
 DataDirectory::DataDirectory(FileSystem& fs, std::string path) : fs_(&fs), path_(std::move(path)) {}
 
@@ -64,11 +51,9 @@ std::string DataDirectory::pathIn(const std::vector<DirectoryEntry>& entries,
     if (const DirectoryEntry* found = findEntry(entries, plainName)) return path_ + found->name;
 
     // Created files follow NAME2.DAT: all small when it is all small, else capital.
-    const DirectoryEntry* nameFile = findEntry(entries, "NAME2.DAT");
-    bool lowerCase = nameFile && hasSmall(nameFile->name) && !hasCapital(nameFile->name);
-    std::string name(plainName);
-    for (char& c : name) c = lowerCase ? small(c) : capital(c);
-    return path_ + name;
+    const DirectoryEntry* nameFile = findEntry(entries, nameFileName);
+    const bool lowerCase = nameFile && isAllSmall(nameFile->name);
+    return path_ + (lowerCase ? smalls(plainName) : capitals(plainName));
 }
 
 Status refuseSecondSpellings(const DataDirectory& directory) {

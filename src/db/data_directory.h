@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/file_names.h"
 #include "util/file_system.h"
 
 namespace tolmir {
@@ -35,6 +36,13 @@ class DataDirectory {
     FileSystem* fs_;
     std::string path_;
 };
+
+// The files of a listing whose names are `plainName` without regard to case, the one
+// the system takes first: an exact match, then the others in byte order, so that the
+// choice does not depend on the order the system lists a directory in when a
+// case-sensitive disk holds two spellings.
+std::vector<const DirectoryEntry*> matchingEntries(const std::vector<DirectoryEntry>& entries,
+                                                   std::string_view plainName);
 
 // The plain names of every file of the system in a data directory.
 inline constexpr std::array<const char*, 13> systemFileNames = {

@@ -9,29 +9,20 @@
 #include "db/layout.h"
 #include "db/name_file_check.h"
 #include "db/record_fields.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
 
 using check::Findings;
 
-std::string capitalized(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The entry of the directory that is `plainName` without regard to case; the exact
 // spelling wins when several are there. Empty when there is none.
 std::string findFile(const std::vector<DirectoryEntry>& entries, const std::string& plainName,
                      Findings& findings) {
-    std::vector<std::string> matches;
-    for (const DirectoryEntry& e : entries)
-        if (!e.isDirectory && capitalized(e.name) == plainName) matches.push_back(e.name);
+    const std::vector<const DirectoryEntry*> matches = matchingEntries(entries, plainName);
     if (matches.empty()) return "";
-    std::sort(matches.begin(), matches.end());
-    auto exact = std::find(matches.begin(), matches.end(), plainName);
-    std::string chosen = exact != matches.end() ? *exact : matches.front();
+    const std::string chosen = matches.front()->name;
     if (matches.size() > 1)
         findings.warning(plainName + ": the directory holds " + std::to_string(matches.size()) +
                          " spellings of this name; " + chosen + " was checked");
@@ -186,7 +177,7 @@ Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* 
     Status s = fs.listDirectory(dir, &entries);
     if (!s) return s;
 
-    const std::string labels[3] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
+    const std::string labels[3] = {nameFileName, individualFileName, marriageFileName};
     std::string paths[3];
     std::string missing[3];
     for (int i = 0; i < 3; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/layout.h"
+#include "db/name_order.h"
 
 namespace tolmir::check {
 namespace {
@@ -36,35 +37,26 @@ struct NameRecords {
     }
 };
 
-// The name sort order: 16 characters padded with blanks, a to z read as A to Z. Each
-// name's key is made once, so that the walk compares two keys byte for byte.
-using SortKey = std::array<unsigned char, layout::nameLength>;
-
-std::vector<SortKey> sortKeys(const NameRecords& names) {
-    std::vector<SortKey> keys(names.count + 1);
-    for (std::size_t k = 1; k <= names.count; ++k) {
-        const std::size_t length = names.length(k);
-        const unsigned char* field = names.record(k) + layout::nameFieldOffset;
-        for (std::size_t i = 0; i < layout::nameLength; ++i) {
-            const unsigned char c = i < length ? field[i] : ' ';
-            keys[k][i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-        }
-    }
+// Each name's key in the name sort order is made once, so that the walk compares two
+// keys as two pairs of numbers.
+std::vector<NameKey> sortKeys(const NameRecords& names) {
+    std::vector<NameKey> keys(names.count + 1);
+    for (std::size_t k = 1; k <= names.count; ++k)
+        keys[k] = nameKey(names.record(k) + layout::nameFieldOffset, names.length(k));
     return keys;
 }
 
-bool sortsBefore(const std::vector<SortKey>& keys, std::size_t a, std::size_t b) {
-    return std::memcmp(keys[a].data(), keys[b].data(), layout::nameLength) < 0;
+bool sortsBefore(const std::vector<NameKey>& keys, std::size_t a, std::size_t b) {
+    return keys[a] < keys[b];
 }
 
-bool isRootName(const SortKey& key) {
-    static constexpr char root[] = "NAME            ";
-    return std::memcmp(key.data(), root, layout::nameLength) == 0;
+bool isRootName(const NameRecords& names, std::size_t k) {
+    return tolmir::isRootName(names.record(k) + layout::nameFieldOffset, names.length(k));
 }
 
 // Walks the tree in order from name number 1 without recursion. A link to a name already
 // reached is reported and not followed, so that any links, cycles included, end the walk.
-void walkTree(const NameRecords& names, const std::vector<SortKey>& keys, const std::string& label,
+void walkTree(const NameRecords& names, const std::vector<NameKey>& keys, const std::string& label,
               Findings& findings) {
     std::size_t n = names.count;
     std::vector<std::size_t> left(n + 1), right(n + 1);
@@ -157,8 +149,8 @@ Status checkNameFile(FileSystem& fs, const std::string& path, const std::string&
     if (!s) return s;
     s = file->close();
     if (!s) return s;
-    const std::vector<SortKey> keys = sortKeys(names);
-    if (!isRootName(keys[1]))
+    const std::vector<NameKey> keys = sortKeys(names);
+    if (!isRootName(names, 1))
         findings.warning(label + ": name 1 is " + names.shown(1) + ", not the root name NAME");
     walkTree(names, keys, label, findings);
     return Status::ok();

@@ -23,6 +23,7 @@ class NameFileWriter {
     // Writes the header for `count` names, then stores, syncs and closes the file.
     Status finish(std::int32_t count);
     void abandon() { file_.abandon(); }
+    bool isFinished() const { return file_.isFinished(); }
 
     const std::string& path() const { return file_.path(); }
 

@@ -25,6 +25,7 @@ class RecordFileWriter {
     // Every record stored and on its way to the disk, not yet synced: finish() follows.
     Status complete() { return file_.complete(); }
     void abandon() { file_.abandon(); }
+    bool isFinished() const { return file_.isFinished(); }
 
     // The size and CRC-32 of the finished file, summed as it was written.
     bool contentSum(std::uint64_t* size, std::uint32_t* crc) const {

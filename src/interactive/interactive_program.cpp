@@ -16,6 +16,7 @@
 #include "screens/screen_text.h"
 #include "support/control_block.h"
 #include "util/clock.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -74,8 +75,8 @@ int runInteractiveProgram(const std::vector<std::string>& directoryWords,
     }
     backend.stop();
     printKeptLines(status == 0 ? stdout : stderr);
-    if (terminationSignal() != 0) {
-        std::fprintf(stderr, "tolmir: ended by signal %d\n", terminationSignal());
+    if (stopSignal() != 0) {
+        std::fprintf(stderr, "tolmir: ended by signal %d\n", stopSignal());
     }
     return status;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "console/terminal/terminal_session.h"
 #include "input/start_input.h"
 #include "interactive/close_run.h"
 #include "interactive/run_dialogues.h"
@@ -12,13 +11,14 @@
 #include "screens/fixed_screens.h"
 #include "screens/screen_text.h"
 #include "support/file_tests.h"
+#include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
 
 namespace tolmir {
 namespace {
 
 int signalStatus() {
-    return 128 + terminationSignal();
+    return 128 + stopSignal();
 }
 
 // A list step that gives way to a termination signal before and after the screen: the
@@ -26,10 +26,10 @@ int signalStatus() {
 ListStep guarded(const ListStep& step) {
     return [step](ListContext& list, int* answer) {
         *answer = -1;
-        if (terminationRequested()) return Status::ok();
+        if (stopSignal() != 0) return Status::ok();
         *answer = 1;
         Status status = step ? step(list, answer) : Status::ok();
-        if (terminationRequested()) *answer = -1;
+        if (stopSignal() != 0) *answer = -1;
         return status;
     };
 }
@@ -43,7 +43,7 @@ int closeWith(FileSystem& fs, const std::string& directory, int exitStatus) {
         if (exitStatus == 0) exitStatus = 1;
     }
     // A signal that came during the closing step itself is answered all the same.
-    if (exitStatus == 0 && terminationRequested()) exitStatus = signalStatus();
+    if (exitStatus == 0 && stopSignal() != 0) exitStatus = signalStatus();
     return exitStatus;
 }
 
@@ -63,8 +63,8 @@ std::string commandLineDirectory(const std::vector<std::string>& args) {
 int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     FileSystem& fs = *settings.fs;
     startInput(cb);
-    WindowSetup messageWindow = messageWindowSetup();
-    WindowSetup menuWindow = menuWindowSetup();
+    WindowSpec messageWindow = messageWindowSpec();
+    WindowSpec menuWindow = menuWindowSpec();
     const std::string footer = menuFooter();
     SpellingRules rules = settings.rules;
 
@@ -75,14 +75,14 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
         std::string given = settings.commandLineDirectory;
         if (given.back() != '/') given.push_back('/');
         if (directoryExists(fs, given) != 0 && !recoverOnScreen(fs, given))
-            return closeWith(fs, "", terminationRequested() ? signalStatus() : 1);
+            return closeWith(fs, "", stopSignal() != 0 ? signalStatus() : 1);
     }
 
     if (showWarning(14, 4, cb) == -1) {
         setColours(7, 0);
         clearScreen();
         forgetKeptLines();
-        return closeWith(fs, "", terminationRequested() ? signalStatus() : 0);
+        return closeWith(fs, "", stopSignal() != 0 ? signalStatus() : 0);
     }
 
     DialogueWindows windows{menuWindow, footer, cb};
@@ -94,13 +94,13 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
             setColours(7, 0);
             clearScreen();
             forgetKeptLines();
-            return closeWith(fs, chosen, terminationRequested() ? signalStatus() : 0);
+            return closeWith(fs, chosen, stopSignal() != 0 ? signalStatus() : 0);
         }
         chosen = directory;
         commandLine.clear();
         if (chooseRules(windows, &rules) == RulesAnswer::proceed) break;
     }
-    if (terminationRequested()) return closeWith(fs, directory, signalStatus());
+    if (stopSignal() != 0) return closeWith(fs, directory, signalStatus());
 
     // A termination signal from here on makes every file operation fail, so that the run
     // ends through its clean-up; the rotation holds the signals off.
@@ -122,12 +122,12 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
             if (!result.status) keepLocaleLine(result.status.message());
             // A signal held off during the rotation is answered once it is done.
             return closeWith(fs, directory,
-                             !result.status           ? 1
-                             : terminationRequested() ? signalStatus()
-                                                      : 0);
+                             !result.status      ? 1
+                             : stopSignal() != 0 ? signalStatus()
+                                                 : 0);
         case RunEnd::stopped:
             showStopMessage();
-            return closeWith(fs, directory, terminationRequested() ? signalStatus() : 0);
+            return closeWith(fs, directory, stopSignal() != 0 ? signalStatus() : 0);
         case RunEnd::tableFailed:
             return 1;
         case RunEnd::sortFailed:
@@ -139,7 +139,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
             return closeWith(fs, directory, 1);
         case RunEnd::failed:
             view.reportFailure(result.status);
-            return closeWith(fs, directory, terminationRequested() ? signalStatus() : 1);
+            return closeWith(fs, directory, stopSignal() != 0 ? signalStatus() : 1);
     }
     return 1;
 }

@@ -7,54 +7,20 @@
 #include "console/cp437.h"
 #include "console/key_codes.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
+#include "input/wait.h"
 #include "interactive/screen_run_view.h"
 #include "interactive/start_recovery.h"
 #include "screens/fixed_screens.h"
 #include "support/file_tests.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
-
-void moveCursor(int row, int column, bool visible = false) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, visible, cursor.startLine, cursor.endLine);
-}
 
 std::string menuLine(const std::string& text) {
     std::string line = text;
     if (line.size() < 29) line.resize(29, ' ');
     return line;
-}
-
-// A line typed at the cursor, as readLine reads it, but given up on a termination signal.
-bool readTypedLine(std::string* line) {
-    line->clear();
-    for (;;) {
-        if (terminationRequested()) return false;
-        const std::string key = readKey();
-        // A character without a code page 437 form is not silently lost.
-        if (keyCode(key) == 256 * scan::unknown) tone(999, 1);
-        if (key.size() != 1) continue;
-        const auto ch = static_cast<unsigned char>(key[0]);
-        if (ch == 13) return true;
-        if (ch == 8) {
-            if (line->empty()) continue;
-            line->pop_back();
-            CursorState& cursor = platform().screen.cursor;
-            if (cursor.column > 1) {
-                --cursor.column;
-            } else if (cursor.row > 1) {
-                cursor.column = ScreenBuffer::columns;
-                --cursor.row;
-            }
-            platform().screen.at(cursor.row, cursor.column) = Cell{' ', platform().attribute};
-            continue;
-        }
-        if (ch < 32) continue;
-        *line += key;
-        writeAtCursor(key, false);
-    }
 }
 
 // The menu's answer as a directory; false when the user leaves.
@@ -69,7 +35,7 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
     windows.menu.left = 20;
     windows.menu.selection = 1;
     showWindow(windows.menu, lines, " Where is NAME2.DAT located? ", windows.footer, windows.cb);
-    if (terminationRequested()) return false;
+    if (stopSignal() != 0) return false;
     switch (windows.menu.selection) {
         case 1:
             *directory = "A:/";
@@ -84,7 +50,7 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
             moveCursor(21, 25, true);
             writeAtCursor("Location of NAME2.DAT: ", false);
             std::string typed;
-            if (!readTypedLine(&typed)) return false;
+            if (!readLine(&typed)) return false;
             // Typed in code page 437, used as a path in the locale's encoding.
             *directory = cp437ToLocale(typed);
             std::replace(directory->begin(), directory->end(), '\\', '/');
@@ -106,7 +72,7 @@ bool refuseDirectory(const char* reason) {
     writeAtCursor(reason, true);
     writeAtCursor("", true);
     writeAtCursor("Hit any key to try again.", true);
-    return waitForAnyKey();
+    return waitForKeyCode() != 0;
 }
 
 void writeRuleState(int row, bool on, const char* onText, const char* offText) {
@@ -136,7 +102,7 @@ bool chooseDirectory(FileSystem& fs, const std::string& commandLine, DialogueWin
         // finished before the directory is judged. One that cannot be is explained on the
         // screen, and the directory is not used.
         if (!recoverOnScreen(fs, *directory)) {
-            if (terminationRequested()) return false;
+            if (stopSignal() != 0) return false;
             continue;
         }
         if (fileExists(fs, *directory + "NAME2.DAT") == 0) {

@@ -12,7 +12,7 @@
 namespace tolmir {
 
 struct DialogueWindows {
-    WindowSetup& menu;
+    WindowSpec& menu;
     const std::string& footer;
     ControlBlock& cb;
 };

@@ -5,20 +5,15 @@
 #include "console/console.h"
 #include "console/frames.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
+#include "input/wait.h"
 #include "screens/fixed_screens.h"
 #include "screens/screen_text.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
 
 constexpr char kScale[] = "   %  1                       50                     100";
-
-void writeAt(int row, int column, const std::string& text) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, false, cursor.startLine, cursor.endLine);
-    writeAtCursor(text, false);
-}
 
 // During a pass the program does not wait for input; the pace of frames decides which of
 // these reach the terminal.
@@ -36,7 +31,7 @@ int cellsOf(std::int32_t item, std::int32_t total) {
 
 }  // namespace
 
-void announcePhaseOnScreen(WindowSetup& messageWindow, const std::string& title, ControlBlock& cb) {
+void announcePhaseOnScreen(WindowSpec& messageWindow, const std::string& title, ControlBlock& cb) {
     messageWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
     drawTitleScreen();
     const std::string lines[] = {title};
@@ -49,13 +44,6 @@ std::string progressLine(std::int32_t item, std::int32_t total) {
     const int cells = cellsOf(item, total);
     return std::string(percent) +
            std::string(static_cast<std::size_t>(cells > 0 ? cells : 0), '\xDF');
-}
-
-bool waitForAnyKey() {
-    for (;;) {
-        if (terminationRequested()) return false;
-        if (!readKey().empty()) return true;
-    }
 }
 
 void ScreenRunView::announcePhase(const std::string& title) {
@@ -100,7 +88,7 @@ void ScreenRunView::reportFailure(const Status& status) {
     lines.push_back("");
     writeKeptLocaleLines(lines);
     writeAtCursor("Hit any key to continue.", true);
-    waitForAnyKey();
+    waitForKeyCode();
 }
 
 void ScreenRunView::clearScreen() {
@@ -110,7 +98,7 @@ void ScreenRunView::clearScreen() {
 }
 
 void ScreenRunView::waitForKey() {
-    waitForAnyKey();
+    waitForKeyCode();
 }
 
 }  // namespace tolmir

@@ -11,7 +11,7 @@ namespace tolmir {
 
 class ScreenRunView : public RunView {
   public:
-    ScreenRunView(WindowSetup& messageWindow, ControlBlock& cb)
+    ScreenRunView(WindowSpec& messageWindow, ControlBlock& cb)
         : messageWindow_(messageWindow), cb_(cb) {}
 
     void announcePhase(const std::string& title) override;
@@ -25,20 +25,17 @@ class ScreenRunView : public RunView {
     void waitForKey() override;
 
   private:
-    WindowSetup& messageWindow_;
+    WindowSpec& messageWindow_;
     ControlBlock& cb_;
     int shownPercent_ = -1;
     int shownCells_ = -1;
 };
 
 // Shows `title` alone in the message window centred on it, over the title screen.
-void announcePhaseOnScreen(WindowSetup& messageWindow, const std::string& title, ControlBlock& cb);
+void announcePhaseOnScreen(WindowSpec& messageWindow, const std::string& title, ControlBlock& cb);
 
 // The progress line for an item: the whole percentage in five columns, a blank, and a
 // bar of half as many cells of character 223.
 std::string progressLine(std::int32_t item, std::int32_t total);
-
-// Reads the keyboard until a key arrives; false when a termination signal came first.
-bool waitForAnyKey();
 
 }  // namespace tolmir

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "db/data_directory.h"
 #include "db/system_files.h"
-#include "interactive/screen_run_view.h"
+#include "input/wait.h"
 #include "rotation/rotation_recovery.h"
 #include "screens/screen_text.h"
 
@@ -27,7 +27,7 @@ Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
     }
     writeKeptLocaleLines(lines);
     writeAtCursor("Hit any key to continue.", true);
-    waitForAnyKey();
+    waitForKeyCode();
     return s;
 }
 

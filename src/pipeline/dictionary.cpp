@@ -34,7 +34,7 @@ Dictionary::Dictionary(const std::vector<std::string>& lines, CaseLetters letter
 Status Dictionary::read(const DataDirectory& data, Dictionary* dictionary, CaseLetters letters) {
     std::vector<std::string> lines;
     bool found = false;
-    Status s = readTextFileLines(data.fs(), data.pathOf("TOLMIR.DCT"), &lines, &found);
+    Status s = readTextFileLines(data.fs(), data.pathOf(dictionaryName), &lines, &found);
     if (!s) return s;
     *dictionary = Dictionary(lines, letters);
     return Status::ok();
@@ -65,7 +65,7 @@ void applyDictionary(const Dictionary& dictionary, NameTable& table) {
 
 Status appendToDictionary(const DataDirectory& data, std::string_view spelling) {
     while (!spelling.empty() && spelling.back() == ' ') spelling.remove_suffix(1);
-    const std::string path = data.pathOf("TOLMIR.DCT");
+    const std::string path = data.pathOf(dictionaryName);
     FileSystem& fs = data.fs();
 
     // A last line left without its end by some other editor would otherwise run into

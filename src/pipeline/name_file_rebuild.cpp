@@ -6,26 +6,13 @@
 #include <vector>
 
 #include "db/name_file_writer.h"
-#include "util/letter_case.h"
+#include "db/name_order.h"
 
 namespace tolmir {
 namespace {
 
-// A name made capital, as two numbers that order as its 16 bytes do.
-struct FoldedName {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    auto operator<=>(const FoldedName&) const = default;
-};
-
-FoldedName foldedName(const NameEntry& entry) {
-    FoldedName folded;
-    for (std::size_t i = 0; i < 16; ++i) {
-        const auto c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(entry.name[i])));
-        std::uint64_t& half = i < 8 ? folded.high : folded.low;
-        half = half << 8 | c;
-    }
-    return folded;
+NameKey foldedName(const NameEntry& entry) {
+    return nameKey(entry.name.data(), entry.name.size());
 }
 
 // A place of the table during the final sort: the rank of the name there in the high
@@ -65,7 +52,7 @@ void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap,
 // true when no two names are equal.
 bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>* rank) {
     struct Keyed {
-        FoldedName name;
+        NameKey name;
         std::int32_t entry = 0;
     };
     std::vector<Keyed> sorted(n);
@@ -249,8 +236,8 @@ void linkNames(NameTable& table, std::int32_t n, std::int32_t rootPosition) {
     attachLastEntry(table, n, rootPosition);
 }
 
-Status writeNameFile(FileSystem& fs, const std::string& path, const NameTable& table,
-                     std::int32_t n, RunView& view) {
+Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,
+                     const NameTable& table, std::int32_t n, RunView& view) {
     view.announcePhase("Writing the new NAME2.DAT file");
     // Which position holds each number: a number outside 1 to n, or one used twice, would
     // leave a hole in the file or overwrite a name, so such a table is refused before
@@ -267,7 +254,6 @@ Status writeNameFile(FileSystem& fs, const std::string& path, const NameTable& t
         positionOf[entry.newNumber] = e;
     }
 
-    NameFileWriter writer;
     Status s = writer.create(fs, path);
     if (!s) return s;
     view.startProgress();

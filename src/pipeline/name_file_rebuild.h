@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "db/data_directory.h"
+#include "db/name_file_writer.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
 #include "support/control_block.h"
@@ -49,13 +50,13 @@ void attachLastEntry(NameTable& table, std::int32_t n, std::int32_t rootPosition
 // linkSubtree(rootPosition, 1, n), then attachLastEntry.
 void linkNames(NameTable& table, std::int32_t n, std::int32_t rootPosition);
 
-// Announces "Writing the new NAME2.DAT file" and writes entries 1 to n to `path` (the
-// target directory's NAME2.NEW), each at the record of its newNumber, with progress, then
-// the header for n names last. Every newNumber must lie in 1 to n and occur once; any
-// other table is refused as bad data before anything is written. On failure no file is
-// left behind.
-Status writeNameFile(FileSystem& fs, const std::string& path, const NameTable& table,
-                     std::int32_t n, RunView& view);
+// Announces "Writing the new NAME2.DAT file" and writes entries 1 to n through `writer`
+// to `path` (the target directory's NAME2.NEW), each at the record of its newNumber, with
+// progress, then the header for n names last, and syncs the file. Every newNumber must
+// lie in 1 to n and occur once; any other table is refused as bad data before anything
+// is written. On failure no file is left behind.
+Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,
+                     const NameTable& table, std::int32_t n, RunView& view);
 
 // The lines shown when the root name is absent and nothing could be dropped to make room.
 std::vector<std::string> rootAbsentNotice();

@@ -36,7 +36,7 @@ bool inList(const NameTable& table, std::int32_t position) {
 // negative and its mark -1, so that it can be neither changed again nor chosen as a
 // replacement.
 Status recordChange(ListContext& context, std::int32_t position, std::int32_t replacement) {
-    Status s = context.changes.writeChange(context.changeCount + 1, position, replacement);
+    Status s = context.changes.writeChange(context.changeCount + 1, {position, replacement});
     if (!s) return s;
     ++context.changeCount;
     NameEntry entry;
@@ -48,6 +48,35 @@ Status recordChange(ListContext& context, std::int32_t position, std::int32_t re
 }
 
 }  // namespace
+
+ActionMessage actionMessage(NameAction outcome) {
+    switch (outcome) {
+        case NameAction::rootRefused:
+            return {"Sorry",
+                    {"NAME is a special case in the PAF database.",
+                     "Therefore, you can not change it in anyway."}};
+        case NameAction::zeroCountReminder:
+            return {"Reminder",
+                    {"Any name with a zero (0) count will be deleted",
+                     "from NAME2.DAT without any action on your part."}};
+        case NameAction::alreadySlated:
+            return {"Sorry",
+                    {"This name is already slated for replacement or editing.",
+                     "Therefore, you can not delete it."}};
+        case NameAction::replacementRefused:
+            return {"Sorry",
+                    {"The replacement name is marked for replacement or",
+                     "deletion.  You can't do this because it causes errors."}};
+        default:
+            return {};
+    }
+}
+
+std::string actionSentence(NameAction outcome) {
+    const ActionMessage message = actionMessage(outcome);
+    if (message.heading == nullptr) return "";
+    return std::string(message.lines[0]) + " " + message.lines[1];
+}
 
 Status deleteName(ListContext& context, std::int32_t position, NameAction* outcome) {
     if (!inList(context.table, position)) return outOfRange("delete", position, context.table);
@@ -178,9 +207,9 @@ Status withdrawChange(ListContext& context, std::int32_t record, Withdrawal* out
         return Status::invalid("cannot withdraw change " + std::to_string(record) +
                                ": the list holds " + std::to_string(context.changeCount) +
                                " changes");
-    std::int32_t subject = 0;
-    std::int32_t replacement = 0;
-    Status s = context.changes.readChange(record, &subject, &replacement);
+    ChangeRecord change;
+    Status s = context.changes.readChange(record, &change);
+    const auto [subject, replacement] = change;
     if (!s) return s;
     if (subject == 0) {
         *outcome = Withdrawal::alreadyWithdrawn;
@@ -190,7 +219,7 @@ Status withdrawChange(ListContext& context, std::int32_t record, Withdrawal* out
         return Status::badData("change record " + std::to_string(record) + " names list position " +
                                std::to_string(subject) + ", which is not in the list");
     // The record goes first: should the write fail, the name stays slated as its record says.
-    s = context.changes.writeChange(record, 0, 0);
+    s = context.changes.writeChange(record, {0, 0});
     if (!s) return s;
     NameEntry entry;
     context.table.get(subject, &entry);

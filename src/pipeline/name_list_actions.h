@@ -47,6 +47,18 @@ enum class NameAction {
     replacementRefused,   // the matching name has count 0 or less, or is slated
 };
 
+// What the name list editor says about an outcome: a heading and two lines, as the
+// screen shows them one under the other. The heading is null for an outcome that says
+// nothing (the screen may still sound its signal).
+struct ActionMessage {
+    const char* heading = nullptr;  // "Sorry" or "Reminder"
+    const char* lines[2] = {};
+};
+ActionMessage actionMessage(NameAction outcome);
+// The two lines as one sentence, for a front end that writes lines of any length; empty
+// when the outcome says nothing.
+std::string actionSentence(NameAction outcome);
+
 // Delete on the item at `position`. In this order: the root name is refused whatever
 // its count; a count of 0 marks the name (editMark -1) without a record; a slated name
 // (negative count or editMark -1) is refused; otherwise the deletion is recorded.

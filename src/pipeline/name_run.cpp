@@ -5,16 +5,13 @@
 
 #include "db/change_list.h"
 #include "db/data_directory.h"
-#include "db/name_file_reader.h"
 #include "db/system_files.h"
-#include "pipeline/dictionary.h"
+#include "pipeline/load_phases.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
-#include "pipeline/prefix_list.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
 #include "pipeline/sort_failure.h"
-#include "pipeline/usage_counting.h"
 #include "rotation/file_rotation.h"
 #include "rotation/rotation_journal.h"
 #include "support/array_store.h"
@@ -49,18 +46,13 @@ class NameRun {
           target_(*settings.fs, settings.targetDirectory.empty() ? settings.dataDirectory
                                                                  : settings.targetDirectory) {}
 
-    ~NameRun() {
-        if (table_) releaseArray(table_->handle());
-    }
-
     NameRunResult run() {
         NameRunResult result = phases();
-        counting_.stop();  // a run that ended early reads no more
         // The closing step: whatever the end, the change list goes.
         changes_.close();
         Status deleted = deleteChangeList(target_);
         if (result.end != RunEnd::finished) {
-            removeNewRecordFiles();
+            newFiles_.abandon();
             if (result.end == RunEnd::failed && !deleted)
                 result.status = Status::ioError(result.status.message() + "; " + deleted.message());
         } else if (!deleted) {
@@ -105,32 +97,26 @@ class NameRun {
 
         // Before the first read: another program that writes to the database while this run
         // works on it must not have its work silently dropped by the rotation.
-        s = identifySources(
-            fs, {data_.pathOf("NAME2.DAT"), data_.pathOf("INDIV2.DAT"), data_.pathOf("MARR2.DAT")},
-            &sources_);
+        s = identifySources(fs,
+                            {data_.pathOf(nameFileName), data_.pathOf(individualFileName),
+                             data_.pathOf(marriageFileName)},
+                            &sources_);
         if (!s) return failedWith(s);
 
-        // The record files are counted on a second thread while the names are loaded and
-        // sorted; the sort, which shows nothing, runs while the count is shown.
-        counting_.start(data_);
-        std::optional<NameRunResult> early = loadNames();
-        if (early) return *early;
-        std::int16_t sorted = 0;
-        s = counting_.finish(*table_, view_,
-                             [&] { sorted = table_->sortByName(cb_, 1, table_->nameCount()); });
-        if (!s) return failedWith(s);
-
-        view_.announcePhase("Alphabetizing the names");
-        if (sorted < 0) {
-            view_.clearScreen();
-            return sortFailed(sorted);
+        const LoadResult loaded =
+            loadAlphabetisedNames(data_, settings_.rules, cb_, view_, &table_);
+        switch (loaded.end) {
+            case LoadEnd::loaded:
+                break;
+            case LoadEnd::tableFailed:
+                return ended(RunEnd::tableFailed);
+            case LoadEnd::sortFailed:
+                return ended(RunEnd::sortFailed);
+            case LoadEnd::failed:
+                return failedWith(loaded.status);
         }
-        Dictionary dictionary;
-        s = Dictionary::read(data_, &dictionary, settings_.rules.letters());
-        if (!s) return failedWith(s);
-        applyDictionary(dictionary, *table_);
 
-        early = listSteps();
+        std::optional<NameRunResult> early = listSteps();
         if (early) return *early;
 
         const std::int16_t reordered = restoreLoadOrder(cb_, *table_, view_);
@@ -144,7 +130,7 @@ class NameRun {
             // then ends with its notice, and nothing need be written first.
             NameRunResult result = rebuildNameFile();
             if (result.end == RunEnd::rootAbsent) return result;
-            return failedWith(Status::badData("the names of " + data_.pathOf("NAME2.DAT") +
+            return failedWith(Status::badData("the names of " + data_.pathOf(nameFileName) +
                                               " cannot be numbered within their count"));
         }
         // A record file another program wrote to meanwhile is reported as that, before its
@@ -154,9 +140,9 @@ class NameRun {
             return failedWith(Status::refused(s.message() +
                                               "; nothing was renamed: the database files are as "
                                               "they were, and no new file was written"));
-        s = rewriteRecordFiles(data_, target_, *table_, view_, &newRecordFiles_, &zeroedFields_);
+        WrittenRecordFile seen[2];
+        s = rewriteRecordFiles(data_, newFiles_, *table_, view_, &zeroedFields_, seen);
         if (!s) return failedWith(s);
-        recordFilesWritten_ = true;
 
         NameRunResult result = rebuildNameFile();
         if (result.end != RunEnd::finished) return result;
@@ -165,57 +151,26 @@ class NameRun {
         // need not read them back.
         WrittenSet written;
         for (int k = 0; k < 2; ++k) {
+            const RecordFileWriter& writer =
+                newFiles_.recordWriter(k == 0 ? RecordKind::individual : RecordKind::marriage);
             FileFingerprint sum;
-            if (newRecordFiles_.contentSum(k, &sum.size, &sum.crc))
+            written.recordFiles[k] = seen[k];
+            // The size is the one the file was given, for the check of its length.
+            if (writer.contentSum(&sum.size, &sum.crc)) {
                 written.fingerprints[k + 1] = sum;
-            written.recordFiles[k] = newRecordFiles_.written(k);
+                written.recordFiles[k].size = sum.size;
+            } else {
+                written.recordFiles[k].count = -1;
+            }
         }
         bool committed = false;
-        s = rotateFiles(target_, sources_, written, &committed);
-        // The rotation removes or keeps the new files itself, as the state it reports says.
-        recordFilesWritten_ = false;
+        s = rotateFiles(newFiles_, sources_, written, &committed);
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
         // half way and could not be undone: the next start finishes them.
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
-    }
-
-    std::optional<NameRunResult> loadNames() {
-        view_.announcePhase("Gathering information");
-        PrefixList prefixes;
-        Status s = PrefixList::read(data_, &prefixes, settings_.rules.letters());
-        if (!s) return failedWith(s);
-        NameFileReader reader;
-        s = reader.open(*settings_.fs, data_.pathOf("NAME2.DAT"));
-        if (!s) return failedWith(s);
-
-        NameTable table;
-        std::vector<std::string> failureLines;
-        if (!NameTable::create(cb_, reader.count(), &table, &failureLines)) {
-            reader.close();
-            view_.clearScreen();
-            view_.showMessage(failureLines);
-            return ended(RunEnd::tableFailed);
-        }
-        table_ = table;
-
-        view_.startProgress();
-        const std::int32_t count = reader.count();
-        std::string name;
-        for (std::int32_t i = 1; i <= count; ++i) {
-            view_.showProgress(i, count);
-            s = reader.next(&name);
-            if (!s) return failedWith(s);
-            NameEntry entry;
-            entry.oldNumber = i;
-            entry.name = paddedName(applySpellingRules(name, settings_.rules, prefixes));
-            table_->put(i, entry);
-        }
-        s = reader.close();
-        if (!s) return failedWith(s);
-        return std::nullopt;
     }
 
     // The editor, then the review when the editor recorded changes, then the change
@@ -259,14 +214,11 @@ class NameRun {
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(*table_, n, root);
-        Status s = writeNameFile(*settings_.fs, target_.pathOf("NAME2.NEW"), *table_, n, view_);
-        if (s) {
-            // The record files reached the disk while the names were rebuilt; they are
-            // synced last, before anything is renamed. Without them the new name file is
-            // of no use either.
-            s = newRecordFiles_.finish();
-            if (!s) settings_.fs->remove(target_.pathOf("NAME2.NEW"));
-        }
+        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, newFiles_.pathOf("NAME2"),
+                                 *table_, n, view_);
+        // The record files reached the disk while the names were rebuilt; they are synced
+        // last, before anything is renamed.
+        if (s) s = newFiles_.finish();
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = n;
@@ -288,15 +240,6 @@ class NameRun {
         return ended(RunEnd::sortFailed);
     }
 
-    // A run that does not finish leaves no new file behind: the record files are of no
-    // use without the name file they were numbered for.
-    void removeNewRecordFiles() {
-        if (!recordFilesWritten_) return;
-        settings_.fs->remove(target_.pathOf("INDIV2.NEW"));
-        settings_.fs->remove(target_.pathOf("MARR2.NEW"));
-        recordFilesWritten_ = false;
-    }
-
     const NameRunSettings& settings_;
     ControlBlock& cb_;
     RunView& view_;
@@ -306,13 +249,13 @@ class NameRun {
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
     std::vector<SourceFile> sources_;
-    std::optional<NameTable> table_;
+    HeldNameTable table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
-    bool recordFilesWritten_ = false;
-    UnsyncedRecordFiles newRecordFiles_;
     ZeroedFields zeroedFields_;
-    BackgroundCount counting_;  // last, so that it stops before what it reads goes
+    // A run that does not finish leaves no new file behind: none is of use without the
+    // others. After the locks, so that the files go while the directories are held.
+    NewDatabaseSet newFiles_{target_};
 };
 
 }  // namespace

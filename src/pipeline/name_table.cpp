@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "db/name_order.h"
 #include "support/array_store.h"
 #include "support/record_sort.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
@@ -19,7 +21,7 @@ std::int32_t get32(const std::uint8_t* p) {
     return v;
 }
 
-void setNameKey(ControlBlock& cb, std::int16_t handle, std::int32_t first, std::int32_t last) {
+void setNameKey(ControlBlock& cb, ArrayHandle handle, std::int32_t first, std::int32_t last) {
     cb.arrayHandle = handle;
     cb.firstIndex = first;
     cb.lastIndex = last;
@@ -71,11 +73,7 @@ std::string trimmedName(const NameEntry& entry) {
 }
 
 bool isRootName(const NameEntry& entry) {
-    std::string name = trimmedName(entry);
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    }
-    return name == "NAME";
+    return isRootName(entry.name.data(), entry.name.size());
 }
 
 bool NameTable::create(ControlBlock& cb, std::int32_t nameCount, NameTable* table,
@@ -95,6 +93,18 @@ bool NameTable::create(ControlBlock& cb, std::int32_t nameCount, NameTable* tabl
     }
     if (failureLines != nullptr) *failureLines = nameTableFailureLines(result, nameCount);
     return false;
+}
+
+HeldNameTable::~HeldNameTable() {
+    if (table_) releaseArray(table_->handle());
+}
+
+bool HeldNameTable::create(ControlBlock& cb, std::int32_t nameCount,
+                           std::vector<std::string>* failureLines) {
+    NameTable table;
+    if (!NameTable::create(cb, nameCount, &table, failureLines)) return false;
+    table_ = table;
+    return true;
 }
 
 void NameTable::get(std::int32_t index, NameEntry* entry) const {

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/array_store.h"
 #include "support/control_block.h"
 
 namespace tolmir {
@@ -42,7 +44,7 @@ class NameTable {
     static bool create(ControlBlock& cb, std::int32_t nameCount, NameTable* table,
                        std::vector<std::string>* failureLines);
 
-    std::int16_t handle() const { return handle_; }
+    ArrayHandle handle() const { return handle_; }
     std::int32_t nameCount() const { return nameCount_; }  // N; entries are 0 to N
 
     // Whole entries by index; the pipeline never asks outside 0 to N.
@@ -61,8 +63,30 @@ class NameTable {
     std::int16_t removeAt(ControlBlock& cb, std::int32_t index, std::int32_t last);
 
   private:
-    std::int16_t handle_ = 0;
+    ArrayHandle handle_ = 0;
     std::int32_t nameCount_ = 0;
+};
+
+// A created table that releases its array in the store when it goes, so that no end of
+// a run, early or not, keeps a slot of the store taken (the store has only nine).
+class HeldNameTable {
+  public:
+    HeldNameTable() = default;
+    ~HeldNameTable();
+    HeldNameTable(const HeldNameTable&) = delete;
+    HeldNameTable& operator=(const HeldNameTable&) = delete;
+
+    // NameTable::create, into this holder.
+    bool create(ControlBlock& cb, std::int32_t nameCount, std::vector<std::string>* failureLines);
+
+    explicit operator bool() const { return table_.has_value(); }
+    NameTable& operator*() { return *table_; }
+    NameTable* operator->() { return &*table_; }
+    const NameTable& operator*() const { return *table_; }
+    const NameTable* operator->() const { return &*table_; }
+
+  private:
+    std::optional<NameTable> table_;
 };
 
 // The lines shown when both creation requests fail, for the second request's code.

@@ -15,7 +15,7 @@ PrefixList::PrefixList(std::vector<std::string> lines, CaseLetters letters)
 Status PrefixList::read(const DataDirectory& data, PrefixList* list, CaseLetters letters) {
     std::vector<std::string> lines;
     bool found = false;
-    Status s = readTextFileLines(data.fs(), data.pathOf("TOLMIR.PFX"), &lines, &found);
+    Status s = readTextFileLines(data.fs(), data.pathOf(prefixListName), &lines, &found);
     if (!s) return s;
     *list = PrefixList(std::move(lines), letters);
     return Status::ok();

@@ -18,13 +18,13 @@ namespace {
 struct RewritePass {
     RecordKind kind;
     const char* oldName;
-    const char* newName;
+    const char* base;
     const char* title;
 };
 
 constexpr RewritePass passes[] = {
-    {RecordKind::individual, "INDIV2.DAT", "INDIV2.NEW", "Establishing the new INDIV2.DAT"},
-    {RecordKind::marriage, "MARR2.DAT", "MARR2.NEW", "Establishing the new MARR2.DAT"},
+    {RecordKind::individual, individualFileName, "INDIV2", "Establishing the new INDIV2.DAT"},
+    {RecordKind::marriage, marriageFileName, "MARR2", "Establishing the new MARR2.DAT"},
 };
 
 // Stores renumbered blocks on a second thread while the next block is read and renumbered,
@@ -108,11 +108,12 @@ class StoringThread {
     std::thread thread_;
 };
 
-Status rewriteFile(RecordFileReader& reader, const DataDirectory& target, const RewritePass& pass,
-                   const NewNumberMap& map, RunView& view, RecordFileWriter& writer,
-                   WrittenRecordFile* written, std::int64_t* zeroed) {
+Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
+                   const NewNumberMap& map, RunView& view, WrittenRecordFile* written,
+                   std::int64_t* zeroed) {
     view.announcePhase(pass.title);
-    Status s = writer.create(target.fs(), target.pathOf(pass.newName), pass.kind);
+    RecordFileWriter& writer = files.recordWriter(pass.kind);
+    Status s = writer.create(files.directory().fs(), files.pathOf(pass.base), pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
     if (!s) return s;
 
@@ -205,17 +206,9 @@ int renumberRecord(RecordKind kind, const NewNumberMap& map, std::uint8_t* recor
         kind, [&](auto k) { return renumberRecord<k()>(record, map.table(), map.nameCount()); });
 }
 
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view) {
-    UnsyncedRecordFiles files;
-    Status s = rewriteRecordFiles(source, target, table, view, &files, nullptr);
-    if (s) s = files.finish();
-    return s;
-}
-
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files,
-                          ZeroedFields* zeroed) {
+Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
+                          const NameTable& table, RunView& view, ZeroedFields* zeroed,
+                          WrittenRecordFile* written) {
     NewNumberMap map({});
     Status s = NewNumberMap::build(table, &map);
     if (!s) return s;
@@ -226,44 +219,19 @@ Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& targ
         s = readers[k].open(source.fs(), source.pathOf(passes[k].oldName), passes[k].kind);
         if (!s) return s;
     }
-
-    // A writer that is not finished removes its partial file when it goes, so that a
-    // failed run leaves no half of a new database behind.
-    files->fs_ = &target.fs();
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
+    WrittenRecordFile seen[2];
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], target, passes[k], map, view, files->writers_[k],
-                        &files->written_[k], tallies[k]);
+        s = rewriteFile(readers[k], files, passes[k], map, view, &seen[k], tallies[k]);
         if (s) continue;
-        for (RecordFileWriter& writer : files->writers_) writer.abandon();
+        files.abandon();
         return s;
     }
     if (zeroed) *zeroed = counted;
+    if (written)
+        for (int k = 0; k < 2; ++k) written[k] = seen[k];
     return Status::ok();
-}
-
-WrittenRecordFile UnsyncedRecordFiles::written(int k) const {
-    WrittenRecordFile w = written_[k];
-    std::uint32_t crc = 0;
-    // The size is the one the file was given, for the check of its length.
-    if (!writers_[k].contentSum(&w.size, &crc)) w.count = -1;
-    return w;
-}
-
-Status UnsyncedRecordFiles::finish() {
-    Status s = writers_[0].finish();
-    if (!s) {
-        for (RecordFileWriter& writer : writers_) writer.abandon();
-        return s;
-    }
-    s = writers_[1].finish();
-    if (s) return s;
-    writers_[1].abandon();
-    // INDIV2.NEW is finished by now: it is removed by hand, as half of a new database.
-    Status removed = fs_->remove(writers_[0].path());
-    if (!removed) return Status::ioError(s.message() + "; " + removed.message());
-    return s;
 }
 
 }  // namespace tolmir

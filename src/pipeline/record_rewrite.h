@@ -12,6 +12,7 @@
 #include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
+#include "rotation/new_set.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -54,41 +55,19 @@ struct ZeroedFields {
     std::int64_t marriage = 0;
 };
 
-// Writes INDIV2.NEW, then MARR2.NEW, into `target` from INDIV2.DAT and MARR2.DAT of
+// Writes INDIV2.NEW, then MARR2.NEW, of `files` from INDIV2.DAT and MARR2.DAT of
 // `source` (the same directory for a run in place), each announced with its title and
 // showing progress per record. The table must be in old-number order with its final
-// newNumbers. The header record and "D" records are copied byte for byte.
+// newNumbers. The header record and "D" records are copied byte for byte. The files are
+// left complete but unsynced, so that the disk takes them in while the name file is
+// rebuilt: files.finish() syncs them.
 //
-// On any failure neither .NEW file is left behind, the .DAT files are untouched, and
-// the Status names what failed.
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view);
-
-// INDIV2.NEW and MARR2.NEW with every record stored but not yet synced, so that the disk
-// takes them in while the name file is rebuilt. finish() syncs and closes both; until it
-// has, they are partial files and are removed when this goes.
-class UnsyncedRecordFiles {
-  public:
-    Status finish();
-    // Once finished: what the writer of INDIV2.NEW (k = 0) or MARR2.NEW (1) knows of it,
-    // the count -1 when the file is to be read back to be checked.
-    WrittenRecordFile written(int k) const;
-    bool contentSum(int k, std::uint64_t* size, std::uint32_t* crc) const {
-        return writers_[k].contentSum(size, crc);
-    }
-
-  private:
-    friend Status rewriteRecordFiles(const DataDirectory&, const DataDirectory&, const NameTable&,
-                                     RunView&, UnsyncedRecordFiles*, ZeroedFields*);
-    FileSystem* fs_ = nullptr;
-    RecordFileWriter writers_[2];
-    WrittenRecordFile written_[2];
-};
-
-// The same, leaving the files to be finished by *files, and counting into *zeroed (when
-// given) the name fields set to 0.
-Status rewriteRecordFiles(const DataDirectory& source, const DataDirectory& target,
-                          const NameTable& table, RunView& view, UnsyncedRecordFiles* files,
-                          ZeroedFields* zeroed);
+// *zeroed (when given) counts the name fields set to 0; written[0] and written[1] (when
+// given) get what the writers saw of INDIV2.NEW and MARR2.NEW, for the check before the
+// rotation (their size comes from the writers once finished). On any failure the set is
+// abandoned, the .DAT files are untouched, and the Status names what failed.
+Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
+                          const NameTable& table, RunView& view, ZeroedFields* zeroed = nullptr,
+                          WrittenRecordFile* written = nullptr);
 
 }  // namespace tolmir

@@ -27,9 +27,9 @@ bool keepsRootNumber(const NameEntry& entry) {
 Status resolveChangePositions(NameTable& table, ChangeList& changes, std::int32_t changeCount) {
     NameEntry entry;
     for (std::int32_t r = 1; r <= changeCount; ++r) {
-        std::int32_t subject = 0;
-        std::int32_t replacement = 0;
-        Status s = changes.readChange(r, &subject, &replacement);
+        ChangeRecord change;
+        Status s = changes.readChange(r, &change);
+        const auto [subject, replacement] = change;
         if (!s) return s;
         if (subject == 0) continue;
         if (!validIndex(table, subject) || !validIndex(table, replacement))
@@ -37,7 +37,7 @@ Status resolveChangePositions(NameTable& table, ChangeList& changes, std::int32_
         table.get(replacement, &entry);
         const std::int32_t oldReplacement = entry.oldNumber;
         table.get(subject, &entry);
-        s = changes.writeChange(r, entry.oldNumber, oldReplacement);
+        s = changes.writeChange(r, {entry.oldNumber, oldReplacement});
         if (!s) return s;
     }
     return Status::ok();
@@ -80,9 +80,9 @@ Status applyChanges(NameTable& table, ChangeList& changes, std::int32_t changeCo
     NameEntry entry;
     Status s;
     for (std::int32_t r = 1; r <= changeCount && s; ++r) {
-        std::int32_t subject = 0;
-        std::int32_t replacement = 0;
-        s = changes.readChange(r, &subject, &replacement);
+        ChangeRecord change;
+        s = changes.readChange(r, &change);
+        const auto [subject, replacement] = change;
         if (!s) break;
         if (subject == 0) continue;
         if (!validIndex(table, subject) || !validIndex(table, replacement)) {
@@ -99,9 +99,9 @@ Status applyChanges(NameTable& table, ChangeList& changes, std::int32_t changeCo
     }
 
     for (std::int32_t r = 1; r <= changeCount; ++r) {
-        std::int32_t subject = 0;
-        std::int32_t replacement = 0;
-        s = changes.readChange(r, &subject, &replacement);
+        ChangeRecord change;
+        s = changes.readChange(r, &change);
+        const auto [subject, replacement] = change;
         if (!s) break;
         if (subject == 0) continue;
         table.get(subject, &entry);

@@ -1,6 +1,6 @@
 #include "pipeline/text_file_lines.h"
 
-#include <memory>
+#include "util/whole_file.h"
 
 namespace tolmir {
 
@@ -16,23 +16,9 @@ Status readTextFileLines(FileSystem& fs, const std::string& path, std::vector<st
     // A directory or device of that name is no text file of ours: as good as absent.
     if (kind != FileKind::regular) return Status::ok();
 
-    std::unique_ptr<File> file;
-    Status s = fs.openRead(path, &file);
-    if (!s) return s;
     std::string text;
-    char buffer[16 * 1024];
-    std::uint64_t offset = 0;
-    for (;;) {
-        std::size_t got = 0;
-        s = file->readAt(offset, buffer, sizeof buffer, &got);
-        if (!s) break;
-        text.append(buffer, got);
-        offset += got;
-        if (got < sizeof buffer) break;
-    }
-    Status closed = file->close();
+    Status s = readWholeFile(fs, path, &text);
     if (!s) return s;
-    if (!closed) return closed;
 
     std::size_t start = 0;
     while (start < text.size()) {

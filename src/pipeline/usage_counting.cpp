@@ -17,8 +17,8 @@ struct CountingPass {
 };
 
 constexpr CountingPass passes[] = {
-    {RecordKind::individual, "INDIV2.DAT", "Search each individual and count the names"},
-    {RecordKind::marriage, "MARR2.DAT", "Search the marriages and count the names"},
+    {RecordKind::individual, individualFileName, "Search each individual and count the names"},
+    {RecordKind::marriage, marriageFileName, "Search the marriages and count the names"},
 };
 
 // Uses are counted in four banks, the name fields of a record taking turns, so that

@@ -31,9 +31,8 @@ Status failedWith(const Status& failure, const std::string& state) {
 
 // Nothing was renamed: the database is as it was. The new files are removed, so that a
 // run that did not finish leaves nothing behind.
-Status failedUnchanged(FileSystem& fs, const std::vector<std::string>& newFiles,
-                       const Status& failure) {
-    for (const std::string& path : newFiles) fs.remove(path);
+Status failedUnchanged(NewDatabaseSet& newSet, const Status& failure) {
+    newSet.abandon();
     return failedWith(failure,
                       "nothing was renamed: the database files are as they were and the new "
                       "files have been removed");
@@ -53,38 +52,17 @@ Status fileOrNothingAt(FileSystem& fs, const std::string& path, bool* exists) {
     return Status::ok();
 }
 
-// A failure before the files were all found: the .NEW files go by their usual names.
-Status failedBeforeLooking(const DataDirectory& directory, const Status& failure) {
-    for (const char* base : rotatedBases)
-        directory.fs().remove(directory.pathOf(std::string(base) + ".NEW"));
-    return failedWith(failure,
-                      "nothing was renamed: the database files are as they were and the new "
-                      "files have been removed");
-}
-
 bool isListed(const std::vector<DirectoryEntry>& entries, const std::string& plain) {
     return std::any_of(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
         return !entry.isDirectory && capitals(entry.name) == plain;
     });
 }
 
-bool isSmall(const std::string& name) {
-    bool small = false;
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z') return false;
-        if (c >= 'a' && c <= 'z') small = true;
-    }
-    return small;
-}
-
 // `base.ext` in the letter case of `sibling`, a name of the same set: a file the rotation
 // makes keeps the case of the set it belongs to.
 std::string besides(const std::string& sibling, const std::string& base, const std::string& ext) {
-    std::string name = base + "." + ext;
-    if (isSmall(sibling))
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
+    const std::string name = base + "." + ext;
+    return isAllSmall(sibling) ? smalls(name) : name;
 }
 
 // The set's files by their exact names: the .NEW file as it is; the .DAT and the .OLD
@@ -95,17 +73,17 @@ Status findSet(const DataDirectory& directory, const std::vector<DirectoryEntry>
                const std::string& base, JournalSet* set) {
     FileSystem& fs = directory.fs();
     bool hasNew = false, hasOld = false;
-    const std::string newer = directory.pathOf(base + ".NEW");
-    const std::string dat = directory.pathOf(base + ".DAT");
-    const std::string old = directory.pathOf(base + ".OLD");
+    const std::string newer = directory.pathOf(newNameOf(base));
+    const std::string dat = directory.pathOf(datNameOf(base));
+    const std::string old = directory.pathOf(oldNameOf(base));
     Status s = fileOrNothingAt(fs, dat, &set->hadDat);
     if (s) s = fileOrNothingAt(fs, newer, &hasNew);
     if (s) s = fileOrNothingAt(fs, old, &hasOld);
     // Each lookup lists the directory again; one whose listing failed gives the name in
     // the case of creation, which a file listed before may not have.
-    if (s && !set->hadDat && isListed(entries, base + ".DAT"))
+    if (s && !set->hadDat && isListed(entries, datNameOf(base)))
         s = Status::ioError("cannot examine " + dat);
-    if (s && !hasOld && isListed(entries, base + ".OLD"))
+    if (s && !hasOld && isListed(entries, oldNameOf(base)))
         s = Status::ioError("cannot examine " + old);
     if (!s) return s;
     if (!hasNew)
@@ -189,14 +167,15 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
     return Status::ok();
 }
 
-Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
-                   bool* committed, NewFiles kind) {
-    return rotateFiles(directory, sources, WrittenSet(), committed, kind);
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
+                   NewFiles kind) {
+    return rotateFiles(newSet, sources, WrittenSet(), committed, kind);
 }
 
-Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
                    const WrittenSet& written, bool* committed, NewFiles kind) {
     *committed = false;
+    const DataDirectory& directory = newSet.directory();
     FileSystem& fs = directory.fs();
     RotationJournal journal;
     journal.newFilesCopyOld = kind == NewFiles::copiesOfOld;
@@ -210,7 +189,7 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
         journal.sets.push_back(set);
         newFiles.push_back(directory.path() + set.newer);
     }
-    if (!s) return failedBeforeLooking(directory, s);
+    if (!s) return failedUnchanged(newSet, s);
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
     std::string journalPath;
@@ -219,7 +198,7 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
     if (s && journalThere)
         s = Status::refused(std::string(journalName) +
                             " of an interrupted earlier run is still there");
-    if (!s) return failedUnchanged(fs, newFiles, s);
+    if (!s) return failedUnchanged(newSet, s);
 
     s = checkNewSet(fs, newFiles, written.recordFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
@@ -230,17 +209,17 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
     }
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);
-    if (!s) return failedUnchanged(fs, newFiles, s);
+    if (!s) return failedUnchanged(newSet, s);
 
     HeldSignals held;
     // A stop asked for before this point still ends the run with the database as it was:
     // only a signal that comes once the rotation has begun waits for its end.
     if (const int signal = stopSignalNotedOrHeld())
-        return failedUnchanged(fs, newFiles,
+        return failedUnchanged(newSet,
                                Status::refused("the run was stopped by " + signalName(signal) +
                                                " before replacing the database files"));
     s = checkSourcesUnchanged(fs, sources);
-    if (!s) return failedUnchanged(fs, newFiles, s);
+    if (!s) return failedUnchanged(newSet, s);
     s = writeJournal(directory, journal);
     if (!s) {
         // The journal may be there in part or even whole; without it the .NEW files mean
@@ -248,6 +227,7 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
         Status removed = fs.remove(journalPath);
         if (!removed && fs.kindOf(journalPath) != FileKind::missing) {
             *committed = true;
+            newSet.release();
             return Status::ioError(s.message() + "; " + removed.message() + ": when " +
                                    journalName +
                                    " is whole, the next start of tolmir finishes the "
@@ -255,8 +235,11 @@ Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>
                                    "new files");
         }
         fs.syncDirectory(directory.path());
-        return failedUnchanged(fs, newFiles, s);
+        return failedUnchanged(newSet, s);
     }
+    // From here the journal decides what becomes of the new files: the renames keep them,
+    // an undo removes them.
+    newSet.release();
     RollForwardEnd end = RollForwardEnd::kept;
     s = rollForward(directory, journal, false, &end);
     *committed = end != RollForwardEnd::undone;

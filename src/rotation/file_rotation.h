@@ -8,9 +8,9 @@
 // How a run uses it:
 //   std::vector<SourceFile> sources;
 //   identifySources(fs, {data.pathOf("NAME2.DAT"), ...}, &sources);  // before reading them
-//   ... write NAME2.NEW, INDIV2.NEW and MARR2.NEW into the target directory ...
+//   ... write NAME2.NEW, INDIV2.NEW and MARR2.NEW into a NewDatabaseSet newSet ...
 //   bool committed = false;
-//   Status s = rotateFiles(target, sources, &committed);
+//   Status s = rotateFiles(newSet, sources, &committed);
 
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@
 
 #include "db/data_directory.h"
 #include "db/database_check.h"
+#include "rotation/new_set.h"
 #include "rotation/rotation_journal.h"
 #include "util/status.h"
 
@@ -44,8 +45,9 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // files; the .NEW files are checked as a database (header counts against sizes, the name
 // tree, every name field within the new name count), read back whole to fingerprint them,
 // synced, and the directory synced; every rename to come must be one the system allows
-// (FileSystem::checkRename). A failure up to here removes the .NEW files and leaves the
-// database as it was (*committed false).
+// (FileSystem::checkRename). A failure up to here abandons the set, removing the .NEW
+// files, and leaves the database as it was (*committed false). The rotation takes the set
+// over: it either releases it to the journal at the commit point or abandons it.
 //
 // Then SIGINT, SIGTERM and SIGHUP are held off; one that was noted or is waiting by now
 // ends the run unchanged, as above, and so does a source whose identity (device, inode,
@@ -61,8 +63,8 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // whose .OLD a rename replaced back as that .OLD instead of removing it: no failure
 // loses the .OLD set either (rollForward).
 enum class NewFiles { made, copiesOfOld };
-Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
-                   bool* committed, NewFiles newFiles = NewFiles::made);
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
+                   NewFiles newFiles = NewFiles::made);
 
 // What the run knows of the .NEW files it has just written and synced, in the order of
 // rotatedBases: a fingerprint summed as a file was written is taken as it is (the file is
@@ -71,7 +73,7 @@ struct WrittenSet {
     std::optional<FileFingerprint> fingerprints[3];
     WrittenRecordFile recordFiles[2];  // INDIV2.NEW, MARR2.NEW
 };
-Status rotateFiles(const DataDirectory& directory, const std::vector<SourceFile>& sources,
+Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
                    const WrittenSet& written, bool* committed, NewFiles kind = NewFiles::made);
 
 }  // namespace tolmir

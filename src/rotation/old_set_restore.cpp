@@ -145,7 +145,8 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
                                                      : Status::ioError(message);
         }
     }
-    return rotateFiles(directory, sources, committed, NewFiles::copiesOfOld);
+    NewDatabaseSet copies = NewDatabaseSet::existing(directory);
+    return rotateFiles(copies, sources, committed, NewFiles::copiesOfOld);
 }
 
 }  // namespace tolmir

@@ -7,6 +7,7 @@
 
 #include "util/crc32.h"
 #include "util/letter_case.h"
+#include "util/whole_file.h"
 
 namespace tolmir {
 namespace {
@@ -169,21 +170,9 @@ Status readJournal(const DataDirectory& directory, JournalState* state, Rotation
         *state = JournalState::missing;
         return Status::ok();
     }
-    std::unique_ptr<File> file;
-    Status s = fs.openRead(path, &file);
-    if (!s) return s;
     std::string bytes;
-    char block[4096];
-    for (;;) {
-        std::size_t got = 0;
-        s = file->readAt(bytes.size(), block, sizeof block, &got);
-        if (!s || got == 0) break;
-        bytes.append(block, got);
-        // A journal is a few lines; anything far longer is not one.
-        if (bytes.size() > 64 * 1024) break;
-    }
-    Status closed = file->close();
-    if (s) s = closed;
+    // A journal is a few lines; anything far longer is not one.
+    Status s = readWholeFile(fs, path, &bytes, 64 * 1024);
     if (!s) return s;
     *state = decodeJournal(bytes, journal) ? JournalState::valid : JournalState::torn;
     return Status::ok();

@@ -30,10 +30,6 @@
 
 namespace tolmir {
 
-inline constexpr const char* journalName = "TOLMIR.JNL";
-// The three file sets, in the order of the renames.
-inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};
-
 // The identity of one file: its length and the CRC-32 of its bytes.
 struct FileFingerprint {
     std::uint64_t size = 0;

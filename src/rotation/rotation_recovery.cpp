@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "rotation/new_set.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
@@ -16,22 +17,6 @@ std::string listed(const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i)
         text += (i == 0 ? "" : (i + 1 == names.size() ? " and " : ", ")) + names[i];
     return text;
-}
-
-// Removes the .NEW files there are; *removed gets their names.
-Status removeNewFiles(const DataDirectory& directory, std::vector<std::string>* removed) {
-    FileSystem& fs = directory.fs();
-    for (const char* base : rotatedBases) {
-        std::string path;
-        bool exists = false;
-        Status s = directory.findPath(std::string(base) + ".NEW", &path);
-        if (s) s = regularFileAt(fs, path, &exists);
-        if (s && !exists) continue;
-        if (s) s = fs.remove(path);
-        if (!s) return s;
-        removed->push_back(fileNameOf(path));
-    }
-    return Status::ok();
 }
 
 // A set that no rename of the rotation can have touched: its .NEW file is there, and so is
@@ -94,7 +79,7 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
     if (s) s = fs.remove(journalPath);
     if (s) s = fs.syncDirectory(directory.path());
     std::vector<std::string> removed;
-    if (s) s = removeNewFiles(directory, &removed);
+    if (s) s = removeLeftoverNewFiles(directory, &removed);
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) return s;
     done->push_back(std::string(journalName) +
@@ -136,7 +121,7 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
     if (state == JournalState::torn) return discardTornJournal(directory, done);
     if (state == JournalState::missing) {
         std::vector<std::string> removed;
-        s = removeNewFiles(directory, &removed);
+        s = removeLeftoverNewFiles(directory, &removed);
         if (s && !removed.empty()) s = fs.syncDirectory(directory.path());
         if (!s) return s;
         if (!removed.empty())

@@ -30,9 +30,9 @@ Status runChangeReview(ListContext& list, int* answer) {
                      {"  Delete Change  ", 15, PickCommand::remove},
                      {"  Quit  ", 70, PickCommand::quit}};
     setup.cell = [&list](std::int32_t item, PickCell* cell) {
-        std::int32_t subject = 0;
-        std::int32_t replacement = 0;
-        Status s = list.changes.readChange(item, &subject, &replacement);
+        ChangeRecord change;
+        Status s = list.changes.readChange(item, &change);
+        const auto [subject, replacement] = change;
         if (!s) return s;
         NameEntry subjectEntry;
         NameEntry replacementEntry;

@@ -5,10 +5,10 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "screens/screen_text.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -16,12 +16,6 @@ namespace {
 constexpr char kVersion[] = "7.0";
 constexpr char kShade = '\xB2';
 constexpr int kF1Scan = 59;
-
-void writeAt(int row, int column, const std::string& text) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, false, cursor.startLine, cursor.endLine);
-    writeAtCursor(text, false);
-}
 
 void shadeRows(int first, int last) {
     for (int row = first; row <= last; ++row) writeAt(row, 1, std::string(80, kShade));
@@ -83,7 +77,7 @@ int showWarning(int foreground, int background, ControlBlock& cb) {
     int result = -1;
     std::string key;
     for (;;) {
-        if (terminationRequested()) break;
+        if (stopSignal() != 0) break;
         pollInput(cb, key);
         if (cb.eventCode == 0 && cb.eventChar == 0) continue;
         if (cb.eventLeft != 0) {

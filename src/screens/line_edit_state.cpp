@@ -11,21 +11,20 @@ LineEditState::LineEditState(std::string initial, int maxLength)
 }
 
 LineEditState::Outcome LineEditState::apply(int key) {
-    using namespace line_keys;
     switch (key) {
-        case enter:
+        case chars::enter:
             return Outcome::finished;
-        case insert:
+        case keyCodeOf(scan::insert):
             insertMode = !insertMode;
             return Outcome::handled;
-        case backspace:
+        case chars::backspace:
             if (position > 0) {
                 text.erase(static_cast<std::size_t>(position - 1), 1);
                 text.push_back(' ');
                 --position;
             }
             return Outcome::handled;
-        case del:
+        case keyCodeOf(scan::del):
             if (position < length()) {
                 text.erase(static_cast<std::size_t>(position), 1);
                 text.push_back(' ');
@@ -33,22 +32,22 @@ LineEditState::Outcome LineEditState::apply(int key) {
                 text.push_back(' ');  // nothing under the cursor: only a trailing blank
             }
             return Outcome::handled;
-        case left:
+        case keyCodeOf(scan::left):
             if (position > 0) --position;
             return Outcome::handled;
-        case right:
+        case keyCodeOf(scan::right):
             if (position < length() - 1) ++position;
             return Outcome::handled;
-        case home:
+        case keyCodeOf(scan::home):
             position = 0;
             return Outcome::handled;
-        case end:
+        case keyCodeOf(scan::end):
             position = std::max(length() - 1, 0);
             return Outcome::handled;
-        case ctrlRight:
+        case keyCodeOf(scan::ctrlRight):
             wordRight();
             return Outcome::handled;
-        case ctrlLeft:
+        case keyCodeOf(scan::ctrlLeft):
             wordLeft();
             return Outcome::handled;
         default:

@@ -4,21 +4,9 @@
 
 #include <string>
 
-namespace tolmir {
+#include "console/key_codes.h"
 
-// Key codes as keyCode gives them: the character, or 256 * the scan code.
-namespace line_keys {
-constexpr int enter = 13;
-constexpr int backspace = 8;
-constexpr int insert = 0x5200;
-constexpr int del = 0x5300;
-constexpr int left = 0x4B00;
-constexpr int right = 0x4D00;
-constexpr int home = 0x4700;
-constexpr int end = 0x4F00;
-constexpr int ctrlLeft = 0x7300;
-constexpr int ctrlRight = 0x7400;
-}  // namespace line_keys
+namespace tolmir {
 
 struct LineEditState {
     // Starts on `initial` (cut to `limit`), in insert mode, the cursor at 0.

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "console/console.h"
-#include "console/terminal/terminal_session.h"
+#include "input/wait.h"
 #include "screens/line_edit_state.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -19,11 +20,8 @@ constexpr int cursorEnd = 7;
 
 // A termination signal finishes the line as Enter would; the caller then drops it.
 int waitForKey() {
-    for (;;) {
-        if (terminationRequested()) return line_keys::enter;
-        const int code = keyCode(readKey());
-        if (code != 0) return code;
-    }
+    const int code = waitForKeyCode();
+    return code != 0 ? code : chars::enter;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/terminal_session.h"
+#include "input/wait.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -30,8 +31,7 @@ void clearMessageArea() {
 
 void keyPrompt() {
     writeMessage(24, 45, "Hit any key to continue.");
-    while (!terminationRequested() && keyCode(readKey()) == 0) {
-    }
+    waitForKeyCode();
     clearMessageArea();
 }
 

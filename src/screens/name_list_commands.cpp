@@ -4,10 +4,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/terminal_session.h"
 #include "screens/line_editor.h"
 #include "screens/list_cell_text.h"
 #include "screens/message_area.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -16,16 +16,13 @@ constexpr int messageColumn = 25;
 constexpr int fieldColumn = 35;
 constexpr int nameLimit = 16;
 
-void showLines(const char* first, const char* second, const char* third) {
-    writeMessage(21, messageColumn, first);
-    writeMessage(22, messageColumn, second);
-    writeMessage(23, messageColumn, third);
+// The outcome's heading and lines, one under the other, then the key prompt.
+void showMessageOf(NameAction outcome) {
+    const ActionMessage message = actionMessage(outcome);
+    writeMessage(21, messageColumn, message.heading);
+    writeMessage(22, messageColumn, message.lines[0]);
+    writeMessage(23, messageColumn, message.lines[1]);
     keyPrompt();
-}
-
-void showRootRefusal() {
-    showLines("Sorry", "NAME is a special case in the PAF database.",
-              "Therefore, you can not change it in anyway.");
 }
 
 std::string rightAligned(std::int32_t value, std::size_t width) {
@@ -108,15 +105,9 @@ Status deleteCommand(ListContext& context, std::int32_t position, PickReaction* 
     if (!s) return s;
     switch (outcome) {
         case NameAction::rootRefused:
-            showRootRefusal();
-            break;
         case NameAction::zeroCountReminder:
-            showLines("Reminder", "Any name with a zero (0) count will be deleted",
-                      "from NAME2.DAT without any action on your part.");
-            break;
         case NameAction::alreadySlated:
-            showLines("Sorry", "This name is already slated for replacement or editing.",
-                      "Therefore, you can not delete it.");
+            showMessageOf(outcome);
             break;
         case NameAction::deletionRecorded:
             *reaction = PickReaction::redrawMarked;
@@ -131,7 +122,7 @@ Status editCommand(ListContext& context, std::int32_t position, PickReaction* re
     *reaction = PickReaction::none;
     switch (checkEditable(context.table, position)) {
         case NameAction::rootRefused:
-            showRootRefusal();
+            showMessageOf(NameAction::rootRefused);
             return Status::ok();
         case NameAction::slatedSignal:
             *reaction = PickReaction::errorSignal;
@@ -146,7 +137,7 @@ Status editCommand(ListContext& context, std::int32_t position, PickReaction* re
     writeMessage(22, fieldColumn, "Number: " + rightAligned(entry.usageCount, 6));
     writeMessage(24, fieldColumn, "New Name: ");
     const std::string typed = editLine("", nameLimit);
-    if (terminationRequested()) {
+    if (stopSignal() != 0) {
         // The run is ending: what was typed is not applied.
         clearMessageArea();
         return Status::ok();
@@ -159,8 +150,7 @@ Status editCommand(ListContext& context, std::int32_t position, PickReaction* re
         case NameAction::replacementRefused:
             // Under "Sorry" like every other message: from the column of the fields these
             // lines would run past the edge of the screen and wrap.
-            showLines("Sorry", "The replacement name is marked for replacement or",
-                      "deletion.  You can't do this because it causes errors.");
+            showMessageOf(outcome);
             break;
         case NameAction::replacementRecorded:
             *reaction = PickReaction::redrawMarked;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/key_codes.h"
-#include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "input/scroll_bar.h"
@@ -12,6 +11,7 @@
 #include "support/play_sound.h"
 #include "support/screen_image.h"
 #include "support/screen_services.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 
@@ -336,7 +336,7 @@ class PickListRun {
             do {
                 // A termination signal quits the list; the run then ends through its
                 // closing step.
-                if (terminationRequested()) {
+                if (stopSignal() != 0) {
                     *answer = -1;
                     return Status::ok();
                 }

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/terminal/terminal_session.h"
+#include "console/platform.h"
 
 namespace tolmir {
 namespace {
@@ -107,7 +107,7 @@ std::vector<std::string> wrapText(const std::string& text, std::size_t width) {
 }
 
 void endProgramFatally(const std::string& message) {
-    stopTerminalSession();
+    if (ConsoleBackend* backend = platform().backend) backend->giveBack();
     for (const std::string& line : printedKeptLines()) std::fprintf(stderr, "%s\n", line.c_str());
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);

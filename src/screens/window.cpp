@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
-#include "console/terminal/terminal_session.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
+#include "input/wait.h"
 #include "screens/screen_text.h"
+#include "util/letter_case.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -23,27 +26,11 @@ constexpr EdgeGlyphs kEdges[] = {
     {'\xC9', '\xBB', '\xC8', '\xBC', '\xBA', '\xCD'},
 };
 
-constexpr int kUpScan = 72;
-constexpr int kDownScan = 80;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
 // Layout errors end the program where they are found, like the menu's hot-key error: the
 // message goes at the cursor and then, after the terminal is restored, to standard error.
 [[noreturn]] void windowError(const char* message) {
     writeAtCursor(message, true);
     endProgramFatally(message);
-}
-
-// Every positioning hides the cursor and keeps its shape.
-void moveCursor(int row, int column) {
-    const CursorState& cursor = platform().screen.cursor;
-    placeCursor(row, column, false, cursor.startLine, cursor.endLine);
-}
-
-void writeAt(int row, int column, const std::string& text) {
-    moveCursor(row, column);
-    writeAtCursor(text, false);
 }
 
 std::string padded(const std::string& text, int width) {
@@ -52,7 +39,7 @@ std::string padded(const std::string& text, int width) {
     return out;
 }
 
-void drawEdge(const WindowSetup& setup, int row, char leftGlyph, char rightGlyph, int width) {
+void drawEdge(const WindowSpec& setup, int row, char leftGlyph, char rightGlyph, int width) {
     setColours(setup.frameFg, setup.frameBg);
     std::string edge(1, leftGlyph);
     edge.append(static_cast<std::size_t>(width + 2), kEdges[setup.edgeStyle].horizontal);
@@ -67,7 +54,7 @@ void drawHeading(int row, int left, int width, const std::string& text, int fg, 
     writeAt(row, (2 * left + width + 4 - static_cast<int>(text.size())) / 2, text);
 }
 
-void drawItem(const WindowSetup& setup, std::span<const std::string> lines, int item, int width,
+void drawItem(const WindowSpec& setup, std::span<const std::string> lines, int item, int width,
               bool highlighted) {
     if (highlighted) {
         setColours(setup.barFg, setup.barBg);
@@ -79,11 +66,7 @@ void drawItem(const WindowSetup& setup, std::span<const std::string> lines, int 
 }
 
 std::string hotKeyText(const std::string& line) {
-    std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-    for (char& ch : text) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return text;
+    return capitals(line.substr(std::min(line.find_first_not_of(' '), line.size())));
 }
 
 // Each line's hot key is the first character of its capitalised text that no earlier line
@@ -104,7 +87,7 @@ std::vector<char> buildHotKeys(std::span<const std::string> lines) {
     return keys;
 }
 
-int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int width,
+int runMenu(const WindowSpec& setup, std::span<const std::string> lines, int width,
             ControlBlock& cb) {
     const int n = static_cast<int>(lines.size());
     const std::vector<char> hotKeys = buildHotKeys(lines);
@@ -128,7 +111,7 @@ int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int wi
 
     std::string key;
     for (;;) {
-        if (terminationRequested()) return -1;
+        if (stopSignal() != 0) return -1;
         pollInput(cb, key);
         if (cb.eventCode == 0 && cb.eventChar == 0) continue;
         if (cb.eventLeft != 0) {
@@ -146,28 +129,19 @@ int runMenu(const WindowSetup& setup, std::span<const std::string> lines, int wi
         int ch = cb.eventChar;
         const int scanCode = cb.eventCode;
         if (ch == 0 || (ch == 224 && scanCode != 0)) {
-            if (scanCode == kUpScan && current > 1) moveTo(current - 1);
-            if (scanCode == kDownScan && current < n) moveTo(current + 1);
+            if (scanCode == scan::up && current > 1) moveTo(current - 1);
+            if (scanCode == scan::down && current < n) moveTo(current + 1);
             continue;
         }
-        if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
-        if (ch == kEnter) return current;
-        if (ch == kEsc) return -1;
+        if (ch >= 0 && ch < 256) ch = capitalOf(static_cast<std::uint8_t>(ch));
+        if (ch == chars::enter) return current;
+        if (ch == chars::esc) return -1;
         for (int item = 1; item <= n; ++item) {
             if (static_cast<unsigned char>(hotKeys[static_cast<std::size_t>(item - 1)]) == ch) {
                 moveTo(item);
                 return current;
             }
         }
-    }
-}
-
-int waitForKeyCode() {
-    std::string key;
-    for (;;) {
-        if (terminationRequested()) return 0;
-        key = readKey();
-        if (!key.empty()) return keyCode(key);
     }
 }
 
@@ -180,7 +154,7 @@ int contentWidth(std::span<const std::string> lines, const std::string& title,
     return static_cast<int>(width);
 }
 
-void showWindow(WindowSetup& setup, std::span<const std::string> lines, const std::string& title,
+void showWindow(WindowSpec& setup, std::span<const std::string> lines, const std::string& title,
                 const std::string& footer, ControlBlock& cb) {
     const int n = static_cast<int>(lines.size());
     if (n < 1) windowError("Error: Windows - text array dimensioned incorrectly");
@@ -226,8 +200,8 @@ void showWindow(WindowSetup& setup, std::span<const std::string> lines, const st
     hidePointer();
 }
 
-WindowSetup messageWindowSetup() {
-    WindowSetup setup;
+WindowSpec messageWindowSpec() {
+    WindowSpec setup;
     setup.mode = 0;
     setup.edgeStyle = 1;
     setup.top = 21;
@@ -244,8 +218,8 @@ WindowSetup messageWindowSetup() {
     return setup;
 }
 
-WindowSetup menuWindowSetup() {
-    WindowSetup setup;
+WindowSpec menuWindowSpec() {
+    WindowSpec setup;
     setup.mode = 2;
     setup.edgeStyle = 2;
     setup.top = 8;

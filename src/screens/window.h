@@ -11,7 +11,7 @@
 
 namespace tolmir {
 
-struct WindowSetup {
+struct WindowSpec {
     std::int16_t mode = 0;       // 2 menu; 1 draw and wait for a key; else draw and return
     std::int16_t edgeStyle = 0;  // 0 blank, 1 single line, 2 double line
     std::int16_t top = 1;        // row of the top edge
@@ -40,12 +40,12 @@ int contentWidth(std::span<const std::string> lines, const std::string& title,
 // that can get no hot key, are the caller's programming errors: the program ends with
 // the message. On return the cursor is where it was (hidden), the box is the whole screen,
 // no button is down and the pointer is hidden. A termination signal cancels a menu (-1).
-void showWindow(WindowSetup& setup, std::span<const std::string> lines, const std::string& title,
+void showWindow(WindowSpec& setup, std::span<const std::string> lines, const std::string& title,
                 const std::string& footer, ControlBlock& cb);
 
 // The two windows of the run, filled once at start-up, and the menus' footer.
-WindowSetup messageWindowSetup();
-WindowSetup menuWindowSetup();
+WindowSpec messageWindowSpec();
+WindowSpec menuWindowSpec();
 std::string menuFooter();
 
 }  // namespace tolmir

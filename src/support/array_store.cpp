@@ -78,7 +78,7 @@ std::int16_t fillWithTemplate(const ArraySlot& slot, const void* templateRecord)
 
 }  // namespace
 
-int slotOfHandle(std::int16_t handle) {
+int slotOfHandle(ArrayHandle handle) {
     const auto word = static_cast<std::uint16_t>(handle);
     const int high = word >> 8;
     const int low = word & 0xFF;
@@ -86,7 +86,7 @@ int slotOfHandle(std::int16_t handle) {
     return high;
 }
 
-const ArraySlot* arraySlot(std::int16_t handle) {
+const ArraySlot* arraySlot(ArrayHandle handle) {
     const int n = slotOfHandle(handle);
     return n == 0 ? nullptr : &slots()[n];
 }
@@ -101,7 +101,7 @@ std::uint16_t recordsPerPage(std::uint16_t elementSize) {
     return static_cast<std::uint16_t>(expandedPageBytes / elementSize);
 }
 
-std::int16_t createArray(const void* templateRecord, ControlBlock& cb) {
+ArrayHandle createArray(const void* templateRecord, ControlBlock& cb) {
     int n = 1;
     while (n < arraySlotCount && slots()[n].memoryKind != 0) ++n;
     if (n == arraySlotCount) return fail(-4);
@@ -155,7 +155,7 @@ std::int16_t createArray(const void* templateRecord, ControlBlock& cb) {
     return arrayHandleForSlot(n);
 }
 
-std::int16_t putElement(std::int16_t handle, std::int32_t& index, const void* record) {
+std::int16_t putElement(ArrayHandle handle, std::int32_t& index, const void* record) {
     const int n = slotOfHandle(handle);
     if (n == 0) return fail(-1);
     const ArraySlot& slot = slots()[n];
@@ -167,7 +167,7 @@ std::int16_t putElement(std::int16_t handle, std::int32_t& index, const void* re
     return 0;
 }
 
-std::int16_t getElement(std::int16_t handle, std::int32_t& index, void* record) {
+std::int16_t getElement(ArrayHandle handle, std::int32_t& index, void* record) {
     const int n = slotOfHandle(handle);
     if (n == 0) return fail(-1);
     const ArraySlot& slot = slots()[n];
@@ -179,7 +179,7 @@ std::int16_t getElement(std::int16_t handle, std::int32_t& index, void* record) 
     return 0;
 }
 
-std::int16_t describeArray(std::int16_t handle, ControlBlock& cb) {
+std::int16_t describeArray(ArrayHandle handle, ControlBlock& cb) {
     const ArraySlot* slot = arraySlot(handle);
     if (slot == nullptr) return fail(-1);
     cb.memoryKind = slot->memoryKind;
@@ -194,7 +194,7 @@ std::int16_t describeArray(std::int16_t handle, ControlBlock& cb) {
     return 0;
 }
 
-std::int16_t releaseArray(std::int16_t handle) {
+std::int16_t releaseArray(ArrayHandle handle) {
     const int n = slotOfHandle(handle);
     if (n == 0) return fail(-1);
     freeStorage(slots()[n]);

@@ -12,6 +12,10 @@
 
 namespace tolmir {
 
+// The handle of an array in the store: slot * 256 + (256 - slot) for slots 1 to 9, as
+// createArray answers it (a negative answer is its failure code instead).
+using ArrayHandle = std::int16_t;
+
 constexpr int arraySlotCount = 10;  // slots 1 to 10; createArray hands out 1 to 9 only
 constexpr std::int16_t conventionalMemory = 1;
 constexpr std::int16_t expandedMemory = -1;
@@ -26,14 +30,14 @@ struct ArraySlot {
 };
 
 // Slot n is known as n * 256 + (256 - n): 511, 766, ..., 2551 for slot 9.
-constexpr std::int16_t arrayHandleForSlot(int slot) {
+constexpr ArrayHandle arrayHandleForSlot(int slot) {
     return static_cast<std::int16_t>(slot * 256 + (256 - slot));
 }
 // The slot number of a valid handle, or 0: the negated low byte must equal the high byte,
 // which must lie between 1 and 10.
-int slotOfHandle(std::int16_t handle);
+int slotOfHandle(ArrayHandle handle);
 // The slot of a valid handle (free or taken), or null.
-const ArraySlot* arraySlot(std::int16_t handle);
+const ArraySlot* arraySlot(ArrayHandle handle);
 
 // Records per unit for a record size: 65536 / size per segment (65535 for size 1), or
 // 16384 / size per expanded page.
@@ -44,19 +48,19 @@ std::uint16_t recordsPerPage(std::uint16_t elementSize);
 // Result: the handle; -1 not enough memory (or a size that does not fit 32 bits, or more
 // than 65535 paragraphs or pages); -2 elementSize 0 or above 32768, or memoryKind 0;
 // -3 a mapping was refused while filling; -4 all nine slots in use.
-std::int16_t createArray(const void* templateRecord, ControlBlock& cb);
+ArrayHandle createArray(const void* templateRecord, ControlBlock& cb);
 
 // 0; -1 invalid handle; -2 index at or beyond the count (nothing written or read);
 // -3 expanded memory refused the mapping. On failure the record buffer is untouched.
-std::int16_t putElement(std::int16_t handle, std::int32_t& index, const void* record);
-std::int16_t getElement(std::int16_t handle, std::int32_t& index, void* record);
+std::int16_t putElement(ArrayHandle handle, std::int32_t& index, const void* record);
+std::int16_t getElement(ArrayHandle handle, std::int32_t& index, void* record);
 
 // Fills memoryKind, storageBase, elementCount, perUnit, elementSize, reservedUnits and
 // reservedBytes from the slot: 0, or -1 for an invalid handle.
-std::int16_t describeArray(std::int16_t handle, ControlBlock& cb);
+std::int16_t describeArray(ArrayHandle handle, ControlBlock& cb);
 
 // Gives the array's storage back and frees its slot: 0, or -1 for an invalid handle.
-std::int16_t releaseArray(std::int16_t handle);
+std::int16_t releaseArray(ArrayHandle handle);
 // Releases every array, then everything else still obtained from memory: program end.
 void releaseAllArrays();
 

@@ -1,8 +1,9 @@
 #pragma once
 // The one shared parameter and state record of the run, passed by reference to every
-// input routine and support-library operation. The original layout is 84 signed 16-bit
-// words in which several words serve different operations under different names; here
-// each name is a field of its own, and the word number is kept beside it. Callers still
+// input routine and support-library operation. It is laid out as 84 signed 16-bit words,
+// several of which serve different operations under different names; here each name is
+// a field of its own, and its word number is kept beside it, so that a field can be
+// found by the number that the operations' descriptions use. Callers still
 // set every field an operation reads immediately before calling it.
 
 #include <cstdint>

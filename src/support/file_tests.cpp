@@ -3,20 +3,10 @@
 #include <cstdint>
 
 #include "support/library_error.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
-
-char capital(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (capital(a[i]) != capital(b[i])) return false;
-    return true;
-}
 
 void setSystemError(int error) {
     libraryErrorCode() = static_cast<std::int16_t>(256 + error);

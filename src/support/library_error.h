@@ -1,6 +1,7 @@
 #pragma once
-// The support library's one last-error code (0 = none), set by the file tests, the
-// screen services and the store, as the original library kept it.
+// The support library's one last-error code (0 = none): the store, the screen services
+// and the file tests share it, so that a caller asks one place what the last operation
+// that failed said, whichever part of the library it called.
 
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include "support/library_error.h"
 #include "support/memory_emulation.h"
 #include "support/record_access.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
@@ -184,7 +185,7 @@ class KeyView {
             std::uint64_t word = 0;
             for (std::size_t b = w * 8; b < w * 8 + 8; ++b) {
                 std::uint8_t c = b < key_.length ? text[b] : 0;
-                if (folded && c >= 'A' && c <= 'Z') c = std::uint8_t(c + ('a' - 'A'));
+                if (folded) c = smallOf(c);
                 word = word << 8 | c;
             }
             words[w] = word;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "support/record_sort.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
@@ -26,7 +27,7 @@ std::int64_t readSigned(const std::uint8_t* p, std::uint32_t length) {
 }
 
 std::uint8_t folded(std::uint8_t c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+    return smallOf(c);
 }
 
 int compareText(const std::uint8_t* x, const std::uint8_t* y, std::uint32_t length,

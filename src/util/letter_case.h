@@ -1,7 +1,10 @@
 #pragma once
-// Making capital and small. a to z and A to Z always change; with accents, so do the code
-// page 437 letters whose other case the code page holds too. Every other byte stays.
+// Making capital and small, and comparing without regard to case. a to z and A to Z
+// always change; with accents, so do the code page 437 letters whose other case the code
+// page holds too. Every other byte stays. Inline, for the sorts and checks that fold every
+// byte of every name.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +48,44 @@ inline std::string capitals(std::string_view text, CaseLetters letters = CaseLet
     std::string out(text);
     for (char& c : out) c = capitalOf(c, letters);
     return out;
+}
+
+inline std::string smalls(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = smallOf(c);
+    return out;
+}
+
+// The plain letters of a byte, for loops over the bytes of names.
+constexpr std::uint8_t capitalOf(std::uint8_t b) {
+    return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 32) : b;
+}
+constexpr std::uint8_t smallOf(std::uint8_t b) {
+    return b >= 'A' && b <= 'Z' ? static_cast<std::uint8_t>(b + 32) : b;
+}
+
+constexpr bool isCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+constexpr bool isSmall(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return capitalOf(x) == capitalOf(y);
+           });
+}
+
+inline bool hasCapital(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), isCapital);
+}
+inline bool hasSmall(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), isSmall);
+}
+// At least one small letter and no capital: a name written all in small letters.
+inline bool isAllSmall(std::string_view s) {
+    return hasSmall(s) && !hasCapital(s);
 }
 
 }  // namespace tolmir

@@ -1,10 +1,10 @@
-#include "util/standard_streams.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "util/standard_streams.h"
 
 namespace tolmir {
 

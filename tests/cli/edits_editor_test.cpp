@@ -5,6 +5,7 @@
 #include "db/data_directory.h"
 #include "support/array_store.h"
 #include "support/memory_emulation.h"
+#include "testing/store_test.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::cli {
@@ -22,10 +23,10 @@ struct Shown : RunView {
 };
 
 // The list as the editor shows it: positions 1 to 6 with their counts.
-class EditsEditorTest : public ::testing::Test {
+class EditsEditorTest : public testing::StoreTest {
   protected:
     void SetUp() override {
-        resetMemoryEmulation();
+        StoreTest::SetUp();
         const char* names[] = {"Adams", "Baker", "Name", "SMITH", "Smith", "Zorn"};
         const std::int32_t counts[] = {5, 0, 0, 4, 2, 3};
         std::vector<std::string> failure;
@@ -41,8 +42,7 @@ class EditsEditorTest : public ::testing::Test {
     }
     void TearDown() override {
         changes.close();
-        releaseAllArrays();
-        resetMemoryEmulation();
+        StoreTest::TearDown();
     }
 
     Status apply(const std::string& text) {
@@ -117,8 +117,9 @@ TEST_F(EditsEditorTest, PositionsNameItemsSpelledAlikeThatNamesCannotTellApart) 
     // respell it. By position, 5 is replaced by 4 and Adams deleted by its position.
     ASSERT_TRUE(apply("edit\t#5\t#4\ndelete\t#1\n"));
     EXPECT_EQ(changeCount, 2);
-    std::int32_t subject = 0, replacement = 0;
-    ASSERT_TRUE(changes.readChange(1, &subject, &replacement));
+    ChangeRecord change;
+    ASSERT_TRUE(changes.readChange(1, &change));
+    const auto [subject, replacement] = change;
     EXPECT_EQ(subject, 5);
     EXPECT_EQ(replacement, 4);
     EXPECT_EQ(nameAt(5), "Smith");  // not respelled

@@ -9,6 +9,7 @@
 #include "pipeline/name_list_actions.h"
 #include "support/array_store.h"
 #include "support/memory_emulation.h"
+#include "testing/store_test.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::cli {
@@ -84,13 +85,8 @@ struct List {
     std::int32_t changeCount = 0;
 };
 
-class NameIndexTest : public ::testing::Test {
+class NameIndexTest : public testing::StoreTest {
   protected:
-    void SetUp() override { resetMemoryEmulation(); }
-    void TearDown() override {
-        releaseAllArrays();
-        resetMemoryEmulation();
-    }
     ControlBlock cb;
 };
 

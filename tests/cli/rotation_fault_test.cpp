@@ -19,8 +19,8 @@
 #include "testing/command_line_run.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
-#include "testing/temp_dir.h"
 #include "testing/system_error.h"
+#include "testing/temp_dir.h"
 
 namespace tolmir::testing {
 namespace {
@@ -91,7 +91,8 @@ void failEveryOperation(const RotatingCommand& command) {
             if (run.rc == 0) {
                 EXPECT_EQ(db.whichSet(dir.path()), after) << run.err;
             } else {
-                EXPECT_NE(run.err.find(testing::systemReason(kind.error)), std::string::npos) << run.err;
+                EXPECT_NE(run.err.find(testing::systemReason(kind.error)), std::string::npos)
+                    << run.err;
             }
 
             // The next start recovers, and the check finds one whole, sound set.

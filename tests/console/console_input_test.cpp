@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "console/console.h"
 #include "testing/scripted_console.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -16,7 +19,9 @@ TEST(ReadLine, EchoesAndHonoursBackspace) {
     setColours(14, 1);
     placeCursor(5, 10, true, 6, 7);
 
-    EXPECT_EQ(readLine(), "Smith");
+    std::string line;
+    EXPECT_TRUE(readLine(&line));
+    EXPECT_EQ(line, "Smith");
     EXPECT_EQ(console.row(5), std::string(9, ' ') + "Smith");
     EXPECT_EQ(console.screen().at(5, 14), (Cell{'h', 0x1E}));
     EXPECT_EQ(cursorColumn(), 15);
@@ -26,8 +31,22 @@ TEST(ReadLine, BackspaceOnAnEmptyLineDoesNothing) {
     ScriptedConsole console;
     console.backend.add({key(scan::backspace, 8), text("a"), key(scan::enter, 13)});
     placeCursor(5, 10, true, 6, 7);
-    EXPECT_EQ(readLine(), "a");
+    std::string line;
+    EXPECT_TRUE(readLine(&line));
+    EXPECT_EQ(line, "a");
     EXPECT_EQ(console.row(5), std::string(9, ' ') + "a");
+}
+
+// A stop ends the typing: no key is taken, and the line is not answered.
+TEST(ReadLine, GivesUpOnceAStopSignalIsNoted) {
+    ScriptedConsole console;
+    console.backend.add({text("ab"), key(scan::enter, 13)});
+    const std::size_t pending = console.backend.pending();
+    noteStopSignal(SIGTERM);
+    std::string line;
+    EXPECT_FALSE(readLine(&line));
+    forgetStopSignal();
+    EXPECT_EQ(console.backend.pending(), pending);
 }
 
 struct KeyCase {
@@ -83,7 +102,8 @@ TEST(ScriptedBackend, AWaitAfterTheScriptEndsThrowsInsteadOfHanging) {
     ScriptedConsole console;
     console.backend.add(text("a"));
     EXPECT_EQ(readKey(), "a");
-    EXPECT_THROW(readLine(), ScriptExhausted);
+    std::string line;
+    EXPECT_THROW(readLine(&line), ScriptExhausted);
 }
 
 TEST(ScriptedBackend, ALoopThatNeverWaitsIsStoppedToo) {

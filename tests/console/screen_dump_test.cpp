@@ -1,4 +1,4 @@
-#include "console/screen_dump.h"
+#include "doubles/screen_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "db/change_list.h"
 
 #include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "testing/temp_dir.h"
@@ -15,25 +16,26 @@ TEST(ChangeList, RecordsAreBuiltLowByteFirst) {
     DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
-    ASSERT_TRUE(list.writeChange(1, 7, 0));
-    ASSERT_TRUE(list.writeChange(2, 300, 2));
-    ASSERT_TRUE(list.writeChange(3, 1234, 0));
-    ASSERT_TRUE(list.writeChange(4, 65535, 256));
+    ASSERT_TRUE(list.writeChange(1, {7, 0}));
+    ASSERT_TRUE(list.writeChange(2, {300, 2}));
+    ASSERT_TRUE(list.writeChange(3, {1234, 0}));
+    ASSERT_TRUE(list.writeChange(4, {65535, 256}));
     EXPECT_EQ(dir.read("CHANGES.LST"), std::string("\x07\x00\x00\x00"
                                                    "\x2C\x01\x02\x00"
                                                    "\xD2\x04\x00\x00"
                                                    "\xFF\xFF\x00\x01",
                                                    16));
-    std::int32_t subject = -1, replacement = -1;
-    ASSERT_TRUE(list.readChange(2, &subject, &replacement));
+    ChangeRecord change{-1, -1};
+    auto& [subject, replacement] = change;
+    ASSERT_TRUE(list.readChange(2, &change));
     EXPECT_EQ(subject, 300);
     EXPECT_EQ(replacement, 2);
-    ASSERT_TRUE(list.readChange(4, &subject, &replacement));
+    ASSERT_TRUE(list.readChange(4, &change));
     EXPECT_EQ(subject, 65535);
     EXPECT_EQ(replacement, 256);
-    EXPECT_EQ(list.readChange(5, &subject, &replacement).code(), Status::Code::badData);
-    EXPECT_EQ(list.writeChange(5, 65536, 0).code(), Status::Code::invalid);
-    EXPECT_EQ(list.writeChange(5, 1, -1).code(), Status::Code::invalid);
+    EXPECT_EQ(list.readChange(5, &change).code(), Status::Code::badData);
+    EXPECT_EQ(list.writeChange(5, {65536, 0}).code(), Status::Code::invalid);
+    EXPECT_EQ(list.writeChange(5, {1, -1}).code(), Status::Code::invalid);
     EXPECT_TRUE(list.close());
 }
 
@@ -46,9 +48,9 @@ TEST(ChangeList, ALeftoverListIsReplacedByAFreshOne) {
     DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
-    for (std::int32_t r = 1; r <= 3; ++r) ASSERT_TRUE(list.writeChange(r, r, 0));
-    std::int32_t subject = -1, replacement = -1;
-    EXPECT_EQ(list.readChange(4, &subject, &replacement).code(), Status::Code::badData);
+    for (std::int32_t r = 1; r <= 3; ++r) ASSERT_TRUE(list.writeChange(r, {r, 0}));
+    ChangeRecord change{-1, -1};
+    EXPECT_EQ(list.readChange(4, &change).code(), Status::Code::badData);
     ASSERT_TRUE(list.close());
     EXPECT_EQ(dir.read("changes.lst").size(), 12u);
     EXPECT_EQ(dir.read("other"), std::string(40, '\x09'));
@@ -63,9 +65,9 @@ TEST(ChangeList, RecordsReachTheFileAsTheyAreWritten) {
     DataDirectory data(systemFileSystem(), dir.path());
     ChangeList list;
     ASSERT_TRUE(openChangeList(data, &list));
-    ASSERT_TRUE(list.writeChange(1, 5, 6));
+    ASSERT_TRUE(list.writeChange(1, {5, 6}));
     EXPECT_EQ(dir.read("CHANGES.LST"), std::string("\x05\x00\x06\x00", 4));
-    ASSERT_TRUE(list.writeChange(1, 0, 0));
+    ASSERT_TRUE(list.writeChange(1, {0, 0}));
     EXPECT_EQ(dir.read("CHANGES.LST"), std::string(4, '\0'));
 }
 

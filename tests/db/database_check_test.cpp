@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "db/layout.h"
-#include "util/file_system.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "testing/fuzz_entries.h"
+#include "fuzz/targets.h"
 
 namespace tolmir::testing {
 namespace {
@@ -37,6 +38,17 @@ TEST(FuzzRegression, EveryKeptInputKeepsEveryPromise) {
         replayFolder(target, source / "fuzz" / "corpus" / target.name);
         replayFolder(target, source / "tests" / "db" / "regressions" / target.name);
     }
+}
+
+TEST(FuzzRegression, EveryCorpusFolderBelongsToATarget) {
+    std::vector<std::string> targets, folders;
+    for (const FuzzTarget& target : fuzzTargets()) targets.push_back(target.name);
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(TOLMIR_SOURCE_DIR) / "fuzz" / "corpus"))
+        if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+    std::sort(targets.begin(), targets.end());
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, targets);
 }
 
 TEST(FuzzRegression, EmptyAndTinyInputsKeepEveryPromise) {

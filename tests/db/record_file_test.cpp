@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
-
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -13,8 +12,8 @@
 #include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
 #include "testing/fault_file_system.h"
-#include "testing/temp_dir.h"
 #include "testing/system_error.h"
+#include "testing/temp_dir.h"
 #include "util/crc32.h"
 
 namespace tolmir {
@@ -316,7 +315,8 @@ TEST(BlockFileWriter, LargeFilesStartWritingBackAsTheyGrow) {
     for (const std::string& w : fs.writebacks()) {
         std::uint64_t offset = 0;
         std::uint64_t n = 0;
-        ASSERT_EQ(std::sscanf(w.c_str() + dir.file("INDIV2.NEW").size(), " %" SCNu64 " %" SCNu64, &offset, &n),
+        ASSERT_EQ(std::sscanf(w.c_str() + dir.file("INDIV2.NEW").size(), " %" SCNu64 " %" SCNu64,
+                              &offset, &n),
                   2)
             << w;
         EXPECT_EQ(offset, next);
@@ -365,7 +365,8 @@ TEST(RecordFileWriter, AFailedWriteLeavesNoPartialFile) {
     }
     fs.shortWriteAt(3);
     Status s = writeFile();
-    EXPECT_EQ(s.message(), "cannot write " + dir.file("INDIV2.NEW") + ": " + testing::systemReason(ENOSPC));
+    EXPECT_EQ(s.message(),
+              "cannot write " + dir.file("INDIV2.NEW") + ": " + testing::systemReason(ENOSPC));
     EXPECT_FALSE(dir.exists("INDIV2.NEW"));
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "testing/directory_snapshot.h"
-#include "testing/program_run.h"
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
@@ -226,19 +226,20 @@ TEST_P(BadInputTest, GetsAClearAnswerAndChangesNothing) {
         GTEST_SKIP() << "running as root: file permissions do not stop reading";
     TempDir dir;
     CaseFiles s{dir.makeDirectory("data"), dir.makeDirectory("out"), dir.file("EDITS")};
-    ProgramRun gen =
+    ProgramResult gen =
         runProgram(TOLMIR_GEN_BINARY,
                    {"--seed", "1", "--names", "8", "--individuals", "10", "--marriages", "4",
-                    "--prefix-list", "3", "--dictionary", "3", "--edits", s.edits, "2", s.data},
-                   dir.path());
-    ASSERT_EQ(gen.status, 0) << gen.err;
+                    "--prefix-list", "3", "--dictionary", "3", "--edits", s.edits, "2", s.data});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
     c.prepare(s);
     const auto dataBefore = snapshotDirectory(s.data), outBefore = snapshotDirectory(s.out);
 
-    ProgramRun run = runProgram(TOLMIR_BINARY, argumentsFor(c.run, s), dir.path());
+    ProgramResult run = runProgram(TOLMIR_BINARY, argumentsFor(c.run, s));
 
     // Then: the status the row promises, the file named, nothing changed.
-    EXPECT_EQ(run.status, c.status) << c.why << "\nstdout:\n" << run.out << "stderr:\n" << run.err;
+    EXPECT_EQ(run.exitCode, c.status) << c.why << "\nstdout:\n"
+                                      << run.out << "stderr:\n"
+                                      << run.err;
     std::string said = c.run == Run::check ? run.out + run.err : run.err;
     EXPECT_NE(said.find(c.mentions), std::string::npos)
         << "the answer does not name " << c.mentions << ":\n"
@@ -250,8 +251,41 @@ TEST_P(BadInputTest, GetsAClearAnswerAndChangesNothing) {
             EXPECT_EQ(run.out, "") << "a failed --list wrote a list";
         }
     } else if (c.run == Run::applyOutput) {
-        ProgramRun check = runProgram(TOLMIR_BINARY, {"--check", s.out}, dir.path());
-        EXPECT_EQ(check.status, 0) << check.out << check.err;
+        ProgramResult check = runProgram(TOLMIR_BINARY, {"--check", s.out});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+}
+
+// A database that fails in the first half of the run (loading, counting, sorting) gives
+// --list and --apply the same answer, word for word: both run the same phases.
+TEST(BadInputSameAnswer, ListAndApplyAnswerTheSameWhereTheLoadFails) {
+    for (const BadInput& c : badInputs) {
+        const std::string mentions = c.mentions;
+        const bool inTheLoad =
+            mentions.find(".DAT") != std::string::npos || mentions == "Array bounds error.";
+        if (c.status != 1 || c.run == Run::check || !inTheLoad ||
+            std::string(c.name) == "NameFileUnreadable")
+            continue;  // not a failure of the first half of the run
+        SCOPED_TRACE(c.name);
+        std::string answers[2];
+        for (testing::Run run : {testing::Run::list, testing::Run::applyOutput}) {
+            TempDir dir;
+            CaseFiles s{dir.makeDirectory("data"), dir.makeDirectory("out"), dir.file("EDITS")};
+            ProgramResult gen = runProgram(
+                TOLMIR_GEN_BINARY,
+                {"--seed", "1", "--names", "8", "--individuals", "10", "--marriages", "4",
+                 "--prefix-list", "3", "--dictionary", "3", "--edits", s.edits, "2", s.data});
+            ASSERT_EQ(gen.exitCode, 0) << gen.err;
+            c.prepare(s);
+            ProgramResult ran = runProgram(TOLMIR_BINARY, argumentsFor(run, s));
+            EXPECT_EQ(ran.exitCode, 1) << ran.err;
+            // The paths differ between the two directories; the rest must not.
+            std::string said = ran.err;
+            for (std::size_t at; (at = said.find(dir.path())) != std::string::npos;)
+                said.replace(at, dir.path().size(), "DIR/");
+            answers[run == testing::Run::list ? 0 : 1] = said;
+        }
+        EXPECT_EQ(answers[0], answers[1]);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "testing/directory_snapshot.h"
-#include "testing/program_run.h"
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
@@ -39,22 +39,21 @@ class SmallDisk {
 };
 
 // A database of about 200 KB and five edits that the editor accepts.
-void generate(const TempDir& dir, const std::string& data, const std::string& edits) {
-    ProgramRun gen = runProgram(TOLMIR_GEN_BINARY,
-                                {"--seed", "7", "--names", "200", "--individuals", "2000",
-                                 "--marriages", "500", "--edits", edits, "5", data},
-                                dir.path());
-    ASSERT_EQ(gen.status, 0) << gen.err;
+void generate(const std::string& data, const std::string& edits) {
+    ProgramResult gen =
+        runProgram(TOLMIR_GEN_BINARY, {"--seed", "7", "--names", "200", "--individuals", "2000",
+                                       "--marriages", "500", "--edits", edits, "5", data});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
 }
 
-void expectRefusedUnchanged(const std::vector<std::string>& args, const TempDir& dir,
+void expectRefusedUnchanged(const std::vector<std::string>& args,
                             const std::vector<std::string>& watched, const std::string& reason) {
     std::vector<std::map<std::string, std::string>> before;
     for (const std::string& d : watched) before.push_back(snapshotDirectory(d));
 
-    ProgramRun run = runProgram(TOLMIR_BINARY, args, dir.path());
+    ProgramResult run = runProgram(TOLMIR_BINARY, args);
 
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
     for (std::size_t i = 0; i < watched.size(); ++i)
         EXPECT_EQ(snapshotDirectory(watched[i]), before[i]) << watched[i] << " changed";
@@ -65,9 +64,9 @@ TEST(FullDiskTest, OutputOnAFullDiskIsRefusedAndLeftAsItWas) {
     SmallDisk disk(dir, "out", "64k");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     const std::string data = dir.makeDirectory("data"), edits = dir.file("EDITS");
-    generate(dir, data, edits);
-    expectRefusedUnchanged({"--apply", edits, "--output", disk.path(), data}, dir,
-                           {data, disk.path()}, "No space left on device");
+    generate(data, edits);
+    expectRefusedUnchanged({"--apply", edits, "--output", disk.path(), data}, {data, disk.path()},
+                           "No space left on device");
 }
 
 TEST(FullDiskTest, InPlaceOnAFullDiskIsRefusedAndLeftAsItWas) {
@@ -75,8 +74,8 @@ TEST(FullDiskTest, InPlaceOnAFullDiskIsRefusedAndLeftAsItWas) {
     SmallDisk disk(dir, "data", "320k");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     const std::string edits = dir.file("EDITS");
-    generate(dir, disk.path(), edits);
-    expectRefusedUnchanged({"--apply", edits, "--in-place", disk.path()}, dir, {disk.path()},
+    generate(disk.path(), edits);
+    expectRefusedUnchanged({"--apply", edits, "--in-place", disk.path()}, {disk.path()},
                            "No space left on device");
 }
 
@@ -85,9 +84,9 @@ TEST(FullDiskTest, InPlaceInAReadOnlyDirectoryIsRefused) {
     SmallDisk disk(dir, "data", "1m");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     const std::string edits = dir.file("EDITS");
-    generate(dir, disk.path(), edits);
+    generate(disk.path(), edits);
     if (!disk.makeReadOnly()) GTEST_SKIP() << "remounting read-only is not permitted here";
-    expectRefusedUnchanged({"--apply", edits, "--in-place", disk.path()}, dir, {disk.path()},
+    expectRefusedUnchanged({"--apply", edits, "--in-place", disk.path()}, {disk.path()},
                            disk.path());
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
 #include "test_database.h"
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {

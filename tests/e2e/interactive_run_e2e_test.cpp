@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 #include "tmux_pane.h"
 
@@ -20,10 +21,8 @@ using testing::TempDir;
 using testing::TmuxPane;
 
 void generate(const std::string& directory) {
-    const std::string command = std::string(TOLMIR_GEN_BINARY) +
-                                " --names 400 --individuals 2000 --marriages 500 " + directory +
-                                " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    testing::generateDatabase(directory,
+                              {"--names", "400", "--individuals", "2000", "--marriages", "500"});
 }
 
 std::vector<std::string> snapshot(const TempDir& dir) {

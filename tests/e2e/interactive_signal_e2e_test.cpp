@@ -17,21 +17,21 @@
 #include <thread>
 #include <vector>
 
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 #include "tmux_pane.h"
 
 namespace tolmir {
 namespace {
 
+using testing::processEnded;
 using testing::TempDir;
 using testing::TmuxPane;
 
 const char* const datNames[] = {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
 
-void generate(const std::string& directory, const std::string& sizes) {
-    const std::string command =
-        std::string(TOLMIR_GEN_BINARY) + " " + sizes + " " + directory + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+void generate(const std::string& directory, const std::vector<std::string>& sizes) {
+    testing::generateDatabase(directory, sizes);
 }
 
 std::string tolmir(const std::string& args) {
@@ -105,7 +105,7 @@ TEST(InteractiveSignalsE2E, ASignalAtAScreenEndsThroughTheClosingStep) {
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + ", signal " + std::to_string(c.signal));
         TempDir tmp;
-        generate(tmp.path(), "--names 60 --individuals 200 --marriages 50");
+        generate(tmp.path(), {"--names", "60", "--individuals", "200", "--marriages", "50"});
         // A change list left by an interrupted run, which the closing step removes.
         tmp.write("CHANGES.LST", std::string(40, '\x01'));
         // For the error report: the new individual file cannot be created.
@@ -130,7 +130,8 @@ TEST(InteractiveSignalsE2E, ASignalAtAScreenEndsThroughTheClosingStep) {
 TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingElse) {
     // Large enough that the phases take a while; the signals land at spread moments.
     TempDir source;
-    generate(source.path(), "--seed 3 --names 3000 --individuals 30000 --marriages 8000");
+    generate(source.path(),
+             {"--seed", "3", "--names", "3000", "--individuals", "30000", "--marriages", "8000"});
     // How long the phases take here, from Esc at the rules menu to the end, to aim the
     // signals over the whole of them.
     std::chrono::steady_clock::duration phases{};
@@ -178,15 +179,6 @@ TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingEls
                 oldSets, newSets);
 }
 
-// Whether the process has ended (gone, or a zombie no one has reaped yet).
-bool ended(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
-}
-
 // A terminal that disappears while the program waits for a key, with SIGHUP ignored as
 // under nohup: the program must notice the hang-up itself and end through its clean-up,
 // not spin on a terminal that will never give a key. It goes away at rest, while the
@@ -214,7 +206,8 @@ TEST(InteractiveSignalsE2E, ATerminalThatGoesAwayEndsTheRunEvenWithHangupsIgnore
         SCOPED_TRACE(moment.name);
         TempDir tmp;
         // More names than the editor shows at once, so that it has its scroll bar.
-        generate(tmp.path(), "--seed 4 --names 300 --individuals 600 --marriages 50");
+        generate(tmp.path(),
+                 {"--seed", "4", "--names", "300", "--individuals", "600", "--marriages", "50"});
         const std::vector<std::string> before = datFiles(tmp);
         int pid = 0;
         {
@@ -226,10 +219,10 @@ TEST(InteractiveSignalsE2E, ATerminalThatGoesAwayEndsTheRunEvenWithHangupsIgnore
             ASSERT_NO_FATAL_FAILURE(moment.before(pane));
         }  // the tmux server, and with it the terminal, goes away here
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!ended(pid) && std::chrono::steady_clock::now() < deadline)
+        while (!processEnded(pid) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(ended(pid));
-        if (!ended(pid)) kill(pid, SIGKILL);
+        EXPECT_TRUE(processEnded(pid));
+        if (!processEnded(pid)) kill(pid, SIGKILL);
         EXPECT_EQ(leftovers(tmp), "");
         EXPECT_EQ(datFiles(tmp), before);
     }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 #include "tmux_pane.h"
 
@@ -57,10 +58,8 @@ TEST(OtherWriterE2E, ADatabaseFileWrittenWhileTheEditorIsOpenReplacesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TempDir tmp;
-        const std::string command = std::string(TOLMIR_GEN_BINARY) +
-                                    " --names 200 --individuals 800 --marriages 300 " + tmp.path() +
-                                    " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_NO_FATAL_FAILURE(testing::generateDatabase(
+            tmp.path(), {"--names", "200", "--individuals", "800", "--marriages", "300"}));
         TmuxPane pane(std::string(TOLMIR_BINARY) + " " + tmp.path());
         ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
 

@@ -8,8 +8,8 @@
 
 #include "edit_model.h"
 #include "output_checks.h"
-#include "program_runner.h"
 #include "test_database.h"
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {

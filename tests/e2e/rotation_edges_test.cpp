@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
 #include "testing/failing_rename.h"
+#include "testing/program.h"
 #include "testing/rotation_database.h"
 #include "testing/temp_dir.h"
 

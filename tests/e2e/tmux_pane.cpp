@@ -122,6 +122,14 @@ std::string keysTo(long position) {
     return keys;
 }
 
+bool processEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
+}
+
 std::string paneRow(const std::string& captured, int row) {
     std::istringstream lines(captured);
     std::string line;

@@ -58,6 +58,10 @@ void openNameListEditor(TmuxPane& pane);
 // "Home" and then Down until `position`: the highlight on that item of a list screen.
 std::string keysTo(long position);
 
+// Whether the process `pid` is gone or a zombie (a program the pane started, after the
+// pane's shell ended).
+bool processEnded(int pid);
+
 // Row `row` (1-based) of a captured pane.
 std::string paneRow(const std::string& captured, int row);
 

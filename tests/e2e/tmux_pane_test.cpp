@@ -16,17 +16,9 @@
 namespace tolmir {
 namespace {
 
+using testing::processEnded;
 using testing::TempDir;
 using testing::TmuxPane;
-
-// True once the process is gone or a zombie.
-bool ended(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
-}
 
 int parentOf(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -66,9 +58,9 @@ TEST(TmuxPaneE2E, AProgramThatOutlivesItsTerminalIsNotContinuedBeforeItEnds) {
     }  // the server, and with it the terminal, goes away here
     // The pane's shell ends when the program does; until then a continue signal has the
     // time to come if it is sent early.
-    waitUntil([&] { return ended(shell); }, 2);
+    waitUntil([&] { return processEnded(shell); }, 2);
     tmp.write("stop", "");
-    const bool programEnded = waitUntil([&] { return ended(pid); }, 20);
+    const bool programEnded = waitUntil([&] { return processEnded(pid); }, 20);
     EXPECT_TRUE(programEnded);
     if (!programEnded) kill(pid, SIGKILL);
     EXPECT_EQ(tmp.read("log"), "ready\nended\n");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "program_runner.h"
+#include "testing/program.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {

@@ -19,7 +19,7 @@ TEST(ErrorReportTextTest, APathWithLettersBeyondAsciiIsShownAsItIs) {
     testing::ScriptedConsole console;
     ControlBlock cb;
     startInput(cb);
-    WindowSetup message = messageWindowSetup();
+    WindowSpec message = messageWindowSpec();
     ScreenRunView view(message, cb);
     console.backend.add(text("x"));
     view.reportFailure(Status::ioError("cannot read /data/J\xc3\xbcrgen/NAME2.DAT"));

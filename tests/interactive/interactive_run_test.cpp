@@ -12,6 +12,7 @@
 #include "interactive/screen_run_view.h"
 #include "screens/screen_text.h"
 #include "testing/fault_file_system.h"
+#include "testing/program.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_dir.h"
 
@@ -22,10 +23,8 @@ using testing::ScriptedConsole;
 using testing::TempDir;
 
 void generate(const std::string& directory) {
-    const std::string command = std::string(TOLMIR_GEN_BINARY) +
-                                " --names 120 --individuals 300 --marriages 80 " + directory +
-                                " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    testing::generateDatabase(directory,
+                              {"--names", "120", "--individuals", "300", "--marriages", "80"});
 }
 
 // Runs `work` until the screen waits for input the script does not have, so that a test
@@ -50,7 +49,7 @@ class DialogueTest : public ::testing::Test {
     ScriptedConsole console;
     ControlBlock cb;
     TempDir tmp;
-    WindowSetup menu = menuWindowSetup();
+    WindowSpec menu = menuWindowSpec();
     std::string footer = menuFooter();
     DialogueWindows windows{menu, footer, cb};
 };
@@ -141,7 +140,7 @@ TEST(ProgressTest, HalfWayThrough200ItemsShows50And25Cells) {
     EXPECT_EQ(progressLine(1, 3), "   33 " + std::string(16, '\xDF'));
     ScriptedConsole console;
     ControlBlock cb;
-    WindowSetup message = messageWindowSetup();
+    WindowSpec message = messageWindowSpec();
     ScreenRunView view(message, cb);
     view.startProgress();
     view.showProgress(200, 200);

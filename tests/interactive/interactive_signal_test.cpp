@@ -14,11 +14,11 @@
 #include "input/start_input.h"
 #include "interactive/interactive_run.h"
 #include "screens/screen_text.h"
-#include "util/stop_signals.h"
 #include "testing/rotation_database.h"
 #include "testing/scripted_console.h"
 #include "testing/signalling_file_system.h"
 #include "testing/temp_dir.h"
+#include "util/stop_signals.h"
 
 namespace tolmir::testing {
 namespace {

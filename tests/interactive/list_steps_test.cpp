@@ -10,10 +10,12 @@
 #include "interactive/interactive_run.h"
 #include "screens/list_screens.h"
 #include "support/array_store.h"
-#include "util/file_system.h"
 #include "support/memory_emulation.h"
+#include "testing/program.h"
 #include "testing/scripted_console.h"
+#include "testing/store_test.h"
 #include "testing/temp_dir.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {
@@ -21,23 +23,17 @@ namespace {
 using testing::ScriptedConsole;
 using testing::TempDir;
 
-class ListStepsInTheRun : public ::testing::Test {
+class ListStepsInTheRun : public testing::StoreTest {
   protected:
     void SetUp() override {
-        resetMemoryEmulation();
-        const std::string gen = std::string(TOLMIR_GEN_BINARY) +
-                                " --names 30 --individuals 200 --marriages 60 " + dir.path() +
-                                " >/dev/null";
-        ASSERT_EQ(std::system(gen.c_str()), 0);
+        StoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing::generateDatabase(
+            dir.path(), {"--names", "30", "--individuals", "200", "--marriages", "60"}));
         for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
             before += dir.read(name);
         }
         // Through the warning (F1) and the rules menu (Esc) into the editor.
         console.backend.add({key(scan::f1), key(scan::esc, 27)});
-    }
-    void TearDown() override {
-        releaseAllArrays();
-        resetMemoryEmulation();
     }
 
     int run() {

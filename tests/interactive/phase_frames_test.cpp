@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/screen_dump.h"
+#include "doubles/screen_dump.h"
 #include "input/start_input.h"
 #include "interactive/screen_run_view.h"
 #include "support/play_sound.h"
@@ -22,7 +22,7 @@ class PhaseFramesTest : public ::testing::Test {
 
     testing::ScriptedConsole console;
     ControlBlock cb;
-    WindowSetup message = messageWindowSetup();
+    WindowSpec message = messageWindowSpec();
     ScreenRunView view{message, cb};
 };
 

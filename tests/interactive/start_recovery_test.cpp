@@ -18,6 +18,7 @@
 #include "rotation/rotation_journal.h"
 #include "screens/screen_text.h"
 #include "testing/fault_file_system.h"
+#include "testing/program.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_dir.h"
 
@@ -38,10 +39,8 @@ class StartRecoveryTest : public ::testing::Test {
         startInput(cb);
         db = tmp.makeDirectory("db");
         const std::string out = tmp.makeDirectory("out");
-        const std::string command = std::string(TOLMIR_GEN_BINARY) +
-                                    " --names 30 --individuals 60 --marriages 20 " + db +
-                                    " >/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        testing::generateDatabase(db,
+                                  {"--names", "30", "--individuals", "60", "--marriages", "20"});
         tmp.write("EDITS", "");
         std::FILE* err = std::tmpfile();
         EXPECT_EQ(cli::runCommandLine({"--apply", tmp.file("EDITS"), "--output", out, db},
@@ -171,10 +170,8 @@ TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextSt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tmp;
-        const std::string command = std::string(TOLMIR_GEN_BINARY) +
-                                    " --names 30 --individuals 60 --marriages 20 " + tmp.path() +
-                                    " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_NO_FATAL_FAILURE(testing::generateDatabase(
+            tmp.path(), {"--names", "30", "--individuals", "60", "--marriages", "20"}));
         const std::string names = tmp.read("NAME2.DAT");
         ControlBlock cb;
         InteractiveSettings settings;

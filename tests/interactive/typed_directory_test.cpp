@@ -22,7 +22,7 @@ TEST(TypedDirectoryTest, ALetterBeyondAsciiIsFound) {
     startInput(cb);
     tmp.makeDirectory("J\xc3\xbcrgen");
     tmp.write("J\xc3\xbcrgen/NAME2.DAT", "x");
-    WindowSetup menu = menuWindowSetup();
+    WindowSpec menu = menuWindowSpec();
     const std::string footer = menuFooter();
 
     // Typed: the path with the code page 437 u, then a euro sign, which has no code and

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "util/letter_case.h"
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
 #include "util/file_system.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
@@ -295,7 +295,8 @@ TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
     NameTable table = sortedTable({"Adams", "Name", "Smith"}, &root);
     linkNames(table, 3, root);
     const std::string path = dir.file("NAME2.NEW");
-    ASSERT_TRUE(writeNameFile(systemFileSystem(), path, table, 3, view));
+    NameFileWriter writer;
+    ASSERT_TRUE(writeNameFile(writer, systemFileSystem(), path, table, 3, view));
 
     // The count with a sign position in ten characters, then " 0" and nine blanks.
     std::string expected = std::string(" 3") + std::string(8, ' ') + " 0" + std::string(9, ' ');
@@ -317,7 +318,8 @@ TEST_F(RebuildTest, WritingRefusesNumbersThatLeaveAHole) {
     NameEntry e = entry(table, 1);
     e.newNumber = 3;
     table.put(1, e);
-    Status s = writeNameFile(systemFileSystem(), dir.file("NAME2.NEW"), table, 2, view);
+    NameFileWriter writer;
+    Status s = writeNameFile(writer, systemFileSystem(), dir.file("NAME2.NEW"), table, 2, view);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(dir.exists("NAME2.NEW"));
 }

@@ -33,9 +33,9 @@ class NameListActionsTest : public testing::PipelineTest {
     std::vector<Change> records() {
         std::vector<Change> out;
         for (std::int32_t r = 1; r <= changeCount; ++r) {
-            std::int32_t s = 0;
-            std::int32_t q = 0;
-            EXPECT_TRUE(changes.readChange(r, &s, &q));
+            ChangeRecord change;
+            EXPECT_TRUE(changes.readChange(r, &change));
+            const auto [s, q] = change;
             out.emplace_back(s, q);
         }
         return out;

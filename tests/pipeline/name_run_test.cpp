@@ -9,8 +9,8 @@
 
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
-#include "util/file_system.h"
 #include "testing/fault_file_system.h"
+#include "util/file_system.h"
 
 namespace tolmir {
 namespace {

@@ -43,15 +43,6 @@ Bytes recordOf(RecordKind kind, const std::string& file, std::size_t r) {
                  file.begin() + static_cast<std::ptrdiff_t>((r + 1) * size));
 }
 
-void PipelineTest::SetUp() {
-    resetMemoryEmulation();
-}
-
-void PipelineTest::TearDown() {
-    releaseAllArrays();
-    resetMemoryEmulation();
-}
-
 NameTable PipelineTest::makeTable(const std::vector<std::string>& names) {
     NameTable table;
     std::vector<std::string> failure;

@@ -13,6 +13,7 @@
 #include "db/record_fields.h"
 #include "pipeline/name_table.h"
 #include "support/control_block.h"
+#include "testing/store_test.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
@@ -34,11 +35,8 @@ Bytes recordFile(RecordKind kind, const std::vector<Bytes>& records);
 Bytes recordOf(RecordKind kind, const std::string& file, std::size_t r);
 
 // A fixture with a fresh record array store and a temporary directory.
-class PipelineTest : public ::testing::Test {
+class PipelineTest : public StoreTest {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // A table of names.size() names in load order: entry i is name i with oldNumber i.
     NameTable makeTable(const std::vector<std::string>& names);
     NameEntry entry(const NameTable& table, std::int32_t i) const;

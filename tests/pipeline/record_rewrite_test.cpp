@@ -48,7 +48,11 @@ class RecordRewriteTest : public testing::PipelineTest {
 
     Status rewrite(const NameTable& table, FileSystem& fs = systemFileSystem()) {
         DataDirectory data(fs, dir.path());
-        return rewriteRecordFiles(data, data, table, view);
+        NewDatabaseSet files(data);
+        Status s = rewriteRecordFiles(data, files, table, view);
+        if (s) s = files.finish();
+        if (s) files.release();
+        return s;
     }
 
     RecordingRunView view;
@@ -234,7 +238,10 @@ TEST_F(RecordRewriteTest, WritesIntoTheTargetDirectoryAndOnlyReadsTheSource) {
     const std::string out = dir.makeDirectory("out");
     DataDirectory source(systemFileSystem(), dir.path());
     DataDirectory target(systemFileSystem(), out);
-    ASSERT_TRUE(rewriteRecordFiles(source, target, renumberedTable(), view));
+    NewDatabaseSet files(target);
+    ASSERT_TRUE(rewriteRecordFiles(source, files, renumberedTable(), view));
+    ASSERT_TRUE(files.finish());
+    files.release();
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"indiv2.dat", "marr2.dat", "name2.dat", "out"}));
     EXPECT_EQ(dir.read("indiv2.dat"), text(people));

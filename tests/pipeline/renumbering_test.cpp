@@ -54,8 +54,8 @@ class RenumberingTest : public testing::PipelineTest {
     void writeChanges(const std::vector<Change>& changes) {
         ASSERT_TRUE(openChangeList(data, &list));
         for (std::size_t r = 0; r < changes.size(); ++r)
-            ASSERT_TRUE(list.writeChange(static_cast<std::int32_t>(r + 1), changes[r].first,
-                                         changes[r].second));
+            ASSERT_TRUE(list.writeChange(static_cast<std::int32_t>(r + 1),
+                                         {changes[r].first, changes[r].second}));
     }
 
     std::vector<std::int32_t> newNumbers(const NameTable& table) const {
@@ -147,9 +147,9 @@ TEST_F(RenumberingTest, ResolvingTurnsPositionsIntoOldNumbers) {
 
     const std::vector<Change> expected = {{20, 30}, {0, 0}, {10, 0}};
     for (std::int32_t r = 1; r <= 3; ++r) {
-        std::int32_t s = -1;
-        std::int32_t q = -1;
-        ASSERT_TRUE(list.readChange(r, &s, &q));
+        ChangeRecord change{-1, -1};
+        ASSERT_TRUE(list.readChange(r, &change));
+        const auto [s, q] = change;
         EXPECT_EQ(Change(s, q), expected[static_cast<std::size_t>(r - 1)]) << "record " << r;
     }
 }

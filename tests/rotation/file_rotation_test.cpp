@@ -26,6 +26,13 @@ using testing::TempDir;
 
 const char* const bases[] = {"NAME2", "INDIV2", "MARR2"};
 
+// The rotation of a set of .NEW files that the test put there.
+Status rotateExisting(const DataDirectory& directory, const std::vector<SourceFile>& sources,
+                      bool* committed) {
+    NewDatabaseSet set = NewDatabaseSet::existing(directory);
+    return rotateFiles(set, sources, committed);
+}
+
 std::string smallName(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -75,7 +82,7 @@ class FileRotationTest : public ::testing::Test {
 TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
     writeDatabase();
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_TRUE(committed);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
                                                      "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
@@ -85,7 +92,7 @@ TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
 TEST_F(FileRotationTest, ALowerCaseDatabaseKeepsItsCase) {
     writeDatabase(true);
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat",
                                                      "marr2.old", "name2.dat", "name2.old"}));
     EXPECT_EQ(dir.read("name2.old"), rotationDatabase().oldSet.at("NAME2.DAT"));
@@ -95,7 +102,7 @@ TEST_F(FileRotationTest, AMissingNewFileRenamesNothing) {
     writeDatabase();
     std::remove(dir.file("MARR2.NEW").c_str());
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
+    Status s = rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
     EXPECT_EQ(s.code(), Status::Code::notFound);
     EXPECT_FALSE(committed);
     expectUnchanged();
@@ -109,7 +116,7 @@ TEST_F(FileRotationTest, NewFilesThatFailTheirCheckReplaceNothing) {
     indiv.resize(indiv.size() - 92);
     dir.write("INDIV2.NEW", indiv);
     bool committed = true;
-    Status s = rotateFiles(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
+    Status s = rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(committed);
     EXPECT_NE(s.message().find("fail their check"), std::string::npos) << s.message();
@@ -140,7 +147,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         writeDatabase();
         FaultFileSystem fs(systemFileSystem());
         bool committed = false;
-        ASSERT_TRUE(rotateFiles(DataDirectory(fs, dir.path()), {}, &committed));
+        ASSERT_TRUE(rotateExisting(DataDirectory(fs, dir.path()), {}, &committed));
         operations = fs.operationCount();
     }
     int before = 0, undone = 0, kept = 0, renamesFailed = 0;
@@ -151,7 +158,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         FaultFileSystem fs(systemFileSystem());
         fs.failAt(k);
         bool committed = false;
-        Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
+        Status s = rotateExisting(DataDirectory(fs, dir.path()), {}, &committed);
         if (s) {
             // Some lookups only narrow the names' case; the result must still be whole.
             expectRotated();
@@ -200,7 +207,7 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     writeDatabase();
     FaultFileSystem probe(systemFileSystem());
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), {}, &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(probe, dir.path()), {}, &committed));
     std::vector<long> renames;
     for (std::size_t i = 0; i < probe.operations().size(); ++i)
         if (probe.operations()[i].rfind("rename ", 0) == 0)
@@ -212,7 +219,7 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     writeDatabase();
     FaultFileSystem fs(systemFileSystem());
     fs.failAt(renames[2], EACCES);
-    Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
+    Status s = rotateExisting(DataDirectory(fs, dir.path()), {}, &committed);
     ASSERT_FALSE(s);
     EXPECT_FALSE(committed);
     EXPECT_NE(s.message().find("Permission denied"), std::string::npos) << s.message();
@@ -232,7 +239,7 @@ TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFil
     writeDatabase();
     FaultFileSystem probe(systemFileSystem());
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(probe, dir.path()), {}, &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(probe, dir.path()), {}, &committed));
     long third = 0;
     int renames = 0;
     for (std::size_t i = 0; i < probe.operations().size() && third == 0; ++i)
@@ -245,7 +252,7 @@ TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFil
     FaultFileSystem fs(systemFileSystem());
     fs.failAt(third, EACCES, true);
     fs.failOnly({"rename"});
-    Status s = rotateFiles(DataDirectory(fs, dir.path()), {}, &committed);
+    Status s = rotateExisting(DataDirectory(fs, dir.path()), {}, &committed);
     ASSERT_FALSE(s);
     EXPECT_TRUE(committed);
     EXPECT_NE(s.message().find("Permission denied"), std::string::npos) << s.message();
@@ -316,7 +323,7 @@ TEST_F(FileRotationTest, ASourceThatChangedSinceTheRunReadItReplacesNothing) {
 
             bool committed = true;
             Status s =
-                rotateFiles(DataDirectory(systemFileSystem(), dir.path()), sources, &committed);
+                rotateExisting(DataDirectory(systemFileSystem(), dir.path()), sources, &committed);
             EXPECT_EQ(s.code(), Status::Code::refused) << s.message();
             EXPECT_FALSE(committed);
             EXPECT_NE(s.message().find(dir.file(file) +
@@ -340,7 +347,7 @@ TEST_F(FileRotationTest, ASourceThatChangedSinceTheRunReadItReplacesNothing) {
     ASSERT_TRUE(identifySources(systemFileSystem(), {dir.file("NAME2.DAT"), dir.file("MARR2.DAT")},
                                 &sources));
     bool committed = false;
-    ASSERT_TRUE(rotateFiles(DataDirectory(systemFileSystem(), dir.path()), sources, &committed));
+    ASSERT_TRUE(rotateExisting(DataDirectory(systemFileSystem(), dir.path()), sources, &committed));
     expectRotated();
 }
 

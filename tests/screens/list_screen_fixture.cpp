@@ -9,7 +9,7 @@
 namespace tolmir::testing {
 
 void ListScreenTest::SetUp() {
-    resetMemoryEmulation();
+    StoreTest::SetUp();
     startInput(cb);
     directory = std::make_unique<DataDirectory>(systemFileSystem(), dir.path());
     ASSERT_TRUE(openChangeList(*directory, &changes));
@@ -19,8 +19,7 @@ void ListScreenTest::TearDown() {
     if (changes.isOpen()) {
         EXPECT_TRUE(changes.close());
     }
-    releaseAllArrays();
-    resetMemoryEmulation();
+    StoreTest::TearDown();
 }
 
 void ListScreenTest::makeTable(const std::vector<NameRow>& names) {
@@ -47,9 +46,9 @@ NameEntry ListScreenTest::entry(std::int32_t position) const {
 std::vector<std::pair<std::int32_t, std::int32_t>> ListScreenTest::records() {
     std::vector<std::pair<std::int32_t, std::int32_t>> all;
     for (std::int32_t r = 1; r <= changeCount; ++r) {
-        std::int32_t s = 0;
-        std::int32_t p = 0;
-        EXPECT_TRUE(changes.readChange(r, &s, &p));
+        ChangeRecord change;
+        EXPECT_TRUE(changes.readChange(r, &change));
+        const auto [s, p] = change;
         all.emplace_back(s, p);
     }
     return all;
@@ -57,7 +56,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ListScreenTest::records() {
 
 void ListScreenTest::recordChange(std::int32_t subject, std::int32_t replacement) {
     ++changeCount;
-    ASSERT_TRUE(changes.writeChange(changeCount, subject, replacement));
+    ASSERT_TRUE(changes.writeChange(changeCount, {subject, replacement}));
     NameEntry e = entry(subject);
     e.usageCount = -std::abs(e.usageCount);
     e.editMark = -1;

@@ -16,6 +16,7 @@
 #include "pipeline/name_table.h"
 #include "support/control_block.h"
 #include "testing/scripted_console.h"
+#include "testing/store_test.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
@@ -26,7 +27,7 @@ struct NameRow {
     std::int16_t mark = 0;
 };
 
-class ListScreenTest : public ::testing::Test {
+class ListScreenTest : public StoreTest {
   protected:
     void SetUp() override;
     void TearDown() override;

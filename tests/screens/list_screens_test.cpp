@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen_dump.h"
+#include "doubles/screen_dump.h"
 #include "list_screen_fixture.h"
 #include "pipeline/name_run.h"
 #include "support/play_sound.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/key_codes.h"
-#include "console/screen_dump.h"
+#include "doubles/screen_dump.h"
 #include "input/start_input.h"
 #include "support/play_sound.h"
 #include "testing/scripted_console.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen_dump.h"
+#include "doubles/screen_dump.h"
 #include "list_screen_fixture.h"
 #include "pipeline/name_run.h"
 #include "screens/list_screens.h"

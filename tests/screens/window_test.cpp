@@ -26,7 +26,7 @@ class WindowTest : public ::testing::Test {
     WindowTest() { startInput(cb); }
 
     int menu(const std::vector<std::string>& lines, int selection = 1) {
-        WindowSetup setup = menuWindowSetup();
+        WindowSpec setup = menuWindowSpec();
         setup.left = 20;
         setup.selection = static_cast<std::int16_t>(selection);
         showWindow(setup, lines, " Where is NAME2.DAT located? ", menuFooter(), cb);
@@ -128,7 +128,7 @@ TEST_F(WindowTest, CursorGoesBackHidden) {
 }
 
 TEST_F(WindowTest, MessageWindowReturnsAtOnceAndModeOneReturnsTheKey) {
-    WindowSetup setup = messageWindowSetup();
+    WindowSpec setup = messageWindowSpec();
     setup.left = 30;
     setup.selection = 9;
     const std::vector<std::string> line = {"Gathering information"};
@@ -145,7 +145,7 @@ TEST_F(WindowTest, MessageWindowReturnsAtOnceAndModeOneReturnsTheKey) {
 }
 
 TEST_F(WindowTest, WindowTouchingColumn80AndRow25IsDrawn) {
-    WindowSetup setup = messageWindowSetup();
+    WindowSpec setup = messageWindowSpec();
     const std::vector<std::string> line = {"xy"};
     setup.left = 80 - 2 - 3;
     setup.top = 23;
@@ -156,7 +156,7 @@ TEST_F(WindowTest, WindowTouchingColumn80AndRow25IsDrawn) {
 }
 
 TEST_F(WindowTest, TitleOrFooterWiderThanTheLinesWidensTheWindow) {
-    WindowSetup setup = messageWindowSetup();
+    WindowSpec setup = messageWindowSpec();
     setup.left = 1;
     const std::vector<std::string> line = {"x"};
     showWindow(setup, line, "", "a footer of 20 chars", cb);
@@ -167,16 +167,16 @@ using WindowDeathTest = WindowTest;
 
 TEST_F(WindowDeathTest, LayoutErrorsEndTheProgramWithTheirMessage) {
     const std::vector<std::string> line = {"xy"};
-    WindowSetup right = messageWindowSetup();
+    WindowSpec right = messageWindowSpec();
     right.left = 80 - 2 - 2;
     EXPECT_EXIT(showWindow(right, line, "", "", cb), ::testing::ExitedWithCode(1),
                 "Error: Windows - part of window is off screen");
-    WindowSetup low = messageWindowSetup();
+    WindowSpec low = messageWindowSpec();
     low.left = 1;
     low.top = 24;
     EXPECT_EXIT(showWindow(low, line, "", "", cb), ::testing::ExitedWithCode(1),
                 "Error: Windows - part of window is off screen");
-    WindowSetup edge = messageWindowSetup();
+    WindowSpec edge = messageWindowSpec();
     edge.left = 1;
     edge.edgeStyle = 3;
     EXPECT_EXIT(showWindow(edge, line, "", "", cb), ::testing::ExitedWithCode(1),

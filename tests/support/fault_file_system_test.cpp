@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_dir.h"
 #include "testing/system_error.h"
+#include "testing/temp_dir.h"
 
 namespace tolmir {
 namespace {

@@ -18,6 +18,11 @@ std::map<std::string, std::string> snapshotDirectory(const std::string& director
             picture[key + "/"] = "";
             continue;
         }
+        // A FIFO or a device is not opened: that could wait for a writer for ever.
+        if (it->is_fifo() || it->is_socket() || it->is_block_file() || it->is_character_file()) {
+            picture[key] = "<not a file>";
+            continue;
+        }
         std::ifstream in(it->path(), std::ios::binary);
         picture[key] = in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<unreadable>";
     }

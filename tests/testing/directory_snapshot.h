@@ -8,7 +8,8 @@
 namespace tolmir::testing {
 
 // Keyed by the path below `directory`; a subdirectory's key ends in "/" and holds "".
-// An unreadable file holds "<unreadable>". A missing directory gives an empty map.
+// An unreadable file holds "<unreadable>", a FIFO or device "<not a file>". A missing directory
+// gives an empty map.
 std::map<std::string, std::string> snapshotDirectory(const std::string& directory);
 
 }  // namespace tolmir::testing

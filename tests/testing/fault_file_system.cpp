@@ -1,4 +1,5 @@
 #include "testing/fault_file_system.h"
+
 #include "testing/system_error.h"
 
 namespace tolmir::testing {

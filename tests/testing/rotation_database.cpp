@@ -40,6 +40,8 @@ RotationDatabase make() {
     static TempDir home;  // lives for the whole test program
     const std::string source = home.makeDirectory("source");
     const std::string edits = home.file("edits.txt");
+    // Through the shell, not runProgram: this database is made for the Windows build's
+    // tests too, which have no child processes of their own.
     const std::string command = std::string(TOLMIR_GEN_BINARY) +
                                 " --seed 7 --names 24 --individuals 60 --marriages 20 --edits " +
                                 edits + " 6 " + source + " >/dev/null 2>&1";

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/screen_dump.h"
-#include "console/scripted_backend.h"
-#include "util/virtual_clock.h"
+#include "doubles/screen_dump.h"
+#include "doubles/scripted_backend.h"
+#include "doubles/virtual_clock.h"
 
 namespace tolmir::testing {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gen_options.h"
-#include "util/file_system.h"
 #include "surnames.h"
+#include "util/file_system.h"
 
 namespace tolmir::gen {
 

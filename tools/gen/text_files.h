@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "util/file_system.h"
 #include "surnames.h"
+#include "util/file_system.h"
 
 namespace tolmir::gen {
 

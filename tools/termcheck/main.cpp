@@ -20,6 +20,7 @@
 #include "console/screen_buffer.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_session.h"
+#include "util/stop_signals.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     std::fflush(log);
 
     int quitKeys = 0;
-    while (!tolmir::terminationRequested() && quitKeys < 2) {
+    while (!tolmir::stopSignal() != 0 && quitKeys < 2) {
         tolmir::InputEvent event;
         // The same short waits as the program's input polling, so that idle use shows.
         if (!backend.peekEvent(&event, 10)) continue;
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
         screen.cursor.column = static_cast<int>(std::strlen(line)) + 1;
         backend.present(screen, true);
     }
-    int sig = tolmir::terminationSignal();
+    int sig = tolmir::stopSignal();
     if (sig != 0) std::fprintf(log, "signal %d\n", sig);
     backend.stop();
     std::printf("tolmir-termcheck: done\n");

@@ -22,7 +22,7 @@ int main() {
     tolmir::ControlBlock cb;
     tolmir::startInput(cb);
     tolmir::drawTitleScreen();
-    tolmir::WindowSetup setup = tolmir::messageWindowSetup();
+    tolmir::WindowSpec setup = tolmir::messageWindowSpec();
     setup.mode = 1;
     setup.left = 80 - 4 - 2;  // a four-character line: one column too far
     const std::string line[] = {"wide"};

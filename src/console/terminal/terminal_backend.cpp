@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include "console/terminal/terminal_session.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 
@@ -41,7 +42,7 @@ bool TerminalBackend::peekEvent(InputEvent* event, int timeoutMs) {
     // While the request to enlarge the window shows, input waits for the screen it is meant
     // for: nothing is handed out until the terminal is large enough again.
     if (queue.empty() || !renderer_.fits()) pump(0);
-    if ((queue.empty() || !renderer_.fits()) && timeoutMs > 0 && !terminationRequested()) {
+    if ((queue.empty() || !renderer_.fits()) && timeoutMs > 0 && stopSignal() == 0) {
         pump(timeoutMs);
     }
     if (queue.empty() || !renderer_.fits()) return false;
@@ -74,6 +75,10 @@ bool TerminalBackend::hasPointer() const {
 
 void TerminalBackend::bell() {
     if (started_) beep();
+}
+
+void TerminalBackend::giveBack() {
+    stopTerminalSession();
 }
 
 void TerminalBackend::pump(int timeoutMs) {

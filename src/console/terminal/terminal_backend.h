@@ -23,7 +23,7 @@ class TerminalBackend final : public ConsoleBackend {
     void stop();
 
     void present(const ScreenBuffer& screen, bool waitingForInput) override;
-    // Returns early without an event when a signal ends the run (see terminationRequested).
+    // Returns early without an event when a signal ends the run (see stopSignal).
     // While the terminal is smaller than the screen no event is handed out: keys and clicks
     // wait until the screen they are meant for is shown again.
     bool peekEvent(InputEvent* event, int timeoutMs) override;
@@ -31,6 +31,7 @@ class TerminalBackend final : public ConsoleBackend {
     void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) override;
     bool hasPointer() const override;
     void bell() override;
+    void giveBack() override;
 
   private:
     void pump(int timeoutMs);

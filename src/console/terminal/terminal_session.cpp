@@ -200,14 +200,6 @@ bool terminalSessionActive() {
     return gActive;
 }
 
-bool terminationRequested() {
-    return stopSignal() != 0;
-}
-
-int terminationSignal() {
-    return stopSignal();
-}
-
 int terminalWakeFd() {
     return gWakePipe[0];
 }

@@ -23,12 +23,6 @@ void stopTerminalSession();
 
 bool terminalSessionActive();
 
-// True once SIGINT, SIGTERM or SIGHUP has arrived: the program's loops end the run when they
-// see it. The handlers only note it (support/stop_signals.h) and wake the input loop.
-bool terminationRequested();
-// The signal that asked for it, 0 if none.
-int terminationSignal();
-
 // A descriptor that becomes readable when a signal above or a resume after a stop arrives,
 // for waiting on it next to standard input; clearTerminalWakeups() empties it.
 int terminalWakeFd();

@@ -153,6 +153,10 @@ void WindowsConsoleBackend::bell() {
     if (started_) MessageBeep(MB_OK);
 }
 
+void WindowsConsoleBackend::giveBack() {
+    stopConsoleSession();
+}
+
 void WindowsConsoleBackend::pump(int timeoutMs) {
     if (timeoutMs > 0) {
         HANDLE waits[] = {input_, gWakeEvent};

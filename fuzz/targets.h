@@ -23,7 +23,7 @@ struct FuzzTarget {
     FuzzEntry entry;
 };
 
-// Every target, by name.
+// Every target of fuzz/targets.txt, by name.
 const std::vector<FuzzTarget>& fuzzTargets();
 
 constexpr std::string_view fuzzSeparator = "@@NEXT@@";

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the real built programs for end-to-end tests and keeps what they wrote.
+// Runs the real built programs as a user would (standard input from /dev/null) and keeps
+// their exit status and both output streams; the one way tests start tolmir and tolmir-gen.
 
 #include <map>
 #include <string>
@@ -32,7 +33,7 @@ ProgramResult runTolmir(const std::vector<std::string>& args);
 // Writes a database into `directory` with tolmir-gen; fails the test when it cannot.
 void generateDatabase(const std::string& directory, const std::vector<std::string>& options);
 
-// Every plain file of a directory and its bytes, to compare a directory before and after.
+// What a directory holds (snapshotDirectory), to compare it before and after a run.
 using DirectorySnapshot = std::map<std::string, std::string>;
 DirectorySnapshot snapshot(const std::string& directory);
 

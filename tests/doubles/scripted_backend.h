@@ -22,7 +22,7 @@
 #include "console/backend.h"
 #include "console/key_codes.h"
 #include "console/screen_buffer.h"
-#include "util/virtual_clock.h"
+#include "doubles/virtual_clock.h"
 
 namespace tolmir {
 

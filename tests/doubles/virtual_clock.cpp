@@ -1,4 +1,4 @@
-#include "util/virtual_clock.h"
+#include "doubles/virtual_clock.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "console/scripted_backend.h"
+#include "doubles/scripted_backend.h"
 
 #include <algorithm>
 

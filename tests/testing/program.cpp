@@ -1,4 +1,4 @@
-#include "program_runner.h"
+#include "testing/program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "testing/directory_snapshot.h"
 
 namespace tolmir::testing {
 namespace {
@@ -94,11 +96,7 @@ void generateDatabase(const std::string& directory, const std::vector<std::strin
 }
 
 DirectorySnapshot snapshot(const std::string& directory) {
-    DirectorySnapshot files;
-    for (const auto& entry : stdfs::directory_iterator(directory))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = readWhole(entry.path().string());
-    return files;
+    return snapshotDirectory(directory);
 }
 
 }  // namespace tolmir::testing

@@ -1,4 +1,4 @@
-#include "testing/fuzz_entries.h"
+#include "fuzz/targets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -191,32 +191,33 @@ std::string fuzzChangeList(const std::uint8_t* data, std::size_t size) {
     ChangeList list;
     Status s = openChangeList(directory, &list);
     if (!s) return "a change list cannot be made over a leftover one: " + s.message();
-    std::int32_t subject = 0, replacement = 0;
-    if (list.readChange(1, &subject, &replacement)) return "a leftover change list was reused";
+    ChangeRecord change;
+    auto& [subject, replacement] = change;
+    if (list.readChange(1, &change)) return "a leftover change list was reused";
     // The input's whole records, written as changes, read back as written.
     auto whole = static_cast<std::int32_t>(size / layout::changeRecordSize);
     for (std::int32_t r = 1; r <= whole; ++r) {
         const std::uint8_t* at = data + (r - 1) * layout::changeRecordSize;
-        s = list.writeChange(r, at[0] | at[1] << 8, at[2] | at[3] << 8);
+        s = list.writeChange(r, {at[0] | at[1] << 8, at[2] | at[3] << 8});
         if (!s) return "change " + std::to_string(r) + " cannot be written: " + s.message();
     }
     for (std::int32_t r = 1; r <= whole; ++r) {
-        s = list.readChange(r, &subject, &replacement);
+        s = list.readChange(r, &change);
         const std::uint8_t* at = data + (r - 1) * layout::changeRecordSize;
         if (!s || subject != (at[0] | at[1] << 8) || replacement != (at[2] | at[3] << 8))
             return "change " + std::to_string(r) + " does not read as written";
     }
-    s = list.readChange(whole + 1, &subject, &replacement);
+    s = list.readChange(whole + 1, &change);
     if (s) return "a change beyond the end of the file was read";
     if (std::string problem = mustNameFile(s, dataDir + "CHANGES.LST"); !problem.empty())
         return problem;
     // Writing past the last record makes one more.
     std::int32_t wantSubject = size > 0 ? data[0] * 257 : 1, wantReplacement = 65535;
-    s = list.writeChange(whole + 1, wantSubject, wantReplacement);
-    if (s) s = list.readChange(whole + 1, &subject, &replacement);
+    s = list.writeChange(whole + 1, {wantSubject, wantReplacement});
+    if (s) s = list.readChange(whole + 1, &change);
     if (!s || subject != wantSubject || replacement != wantReplacement)
         return "a written change does not read back";
-    if (list.writeChange(1, 65536, 0) || list.writeChange(0, 1, 1))
+    if (list.writeChange(1, {65536, 0}) || list.writeChange(0, {1, 1}))
         return "a change that cannot be stored was written";
     s = list.close();
     if (!s) return s.message();
@@ -459,16 +460,7 @@ std::string fuzzJournal(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<FuzzTarget>& fuzzTargets() {
     static const std::vector<FuzzTarget> targets = {
-        {"name_file", fuzzNameFile},
-        {"record_file", fuzzRecordFile},
-        {"record_count", fuzzRecordCount},
-        {"change_list", fuzzChangeList},
-        {"prefix_list", fuzzPrefixList},
-        {"dictionary", fuzzDictionary},
-        {"edits", fuzzEdits},
-        {"check", fuzzCheck},
-        {"apply", fuzzApply},
-        {"journal", fuzzJournal},
+#include "fuzz_target_table.inc"
     };
     return targets;
 }

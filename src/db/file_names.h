@@ -1,0 +1,34 @@
+#pragma once
+// The plain names of the system's files, and the .NEW and .OLD forms of the three
+// database files. DataDirectory::pathOf finds each in a directory without regard to case.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tolmir {
+
+inline constexpr const char* nameFileName = "NAME2.DAT";
+inline constexpr const char* individualFileName = "INDIV2.DAT";
+inline constexpr const char* marriageFileName = "MARR2.DAT";
+inline constexpr const char* changeListName = "CHANGES.LST";
+inline constexpr const char* prefixListName = "TOLMIR.PFX";
+inline constexpr const char* dictionaryName = "TOLMIR.DCT";
+inline constexpr const char* journalName = "TOLMIR.JNL";
+
+// The bases of the three database files, in the order of the renames.
+inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};
+
+// "NAME2" -> "NAME2.DAT", the database file; .NEW is the file a run writes, .OLD the one
+// it keeps.
+inline std::string datNameOf(std::string_view base) {
+    return std::string(base) + ".DAT";
+}
+inline std::string newNameOf(std::string_view base) {
+    return std::string(base) + ".NEW";
+}
+inline std::string oldNameOf(std::string_view base) {
+    return std::string(base) + ".OLD";
+}
+
+}  // namespace tolmir
