@@ -44,7 +44,12 @@ TmuxPane::TmuxPane(const std::string& command) : TmuxPane(command, PaneSettings{
 TmuxPane::TmuxPane(const std::string& command, const PaneSettings& settings) {
     static int counter = 0;
     socket_ = "tolmir-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const std::string shell = "TERM=" + settings.term + " " + settings.environment + " " + command +
+    // The pane's shell, told of the hang-up when the server goes, ends only after the
+    // command: its end continues the command's process group, and a continue signal
+    // while a sanitizer build stops itself for the leak check at its exit cancels the
+    // stop that the check waits for, so that the program would never end.
+    const std::string shell = "trap 'exit 129' HUP; TERM=" + settings.term + " " +
+                              settings.environment + " " + command +
                               "; echo TOLMIR-EXIT=$?; exec sleep 600";
     tmux("-f /dev/null new-session -d -x " + std::to_string(settings.width) + " -y " +
          std::to_string(settings.height) + " " + shellQuoted(shell));
@@ -115,6 +120,14 @@ std::string keysTo(long position) {
     std::string keys = "Home";
     for (long i = 1; i < position; ++i) keys += " Down";
     return keys;
+}
+
+bool processEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
 }
 
 std::string paneRow(const std::string& captured, int row) {
