@@ -12,6 +12,7 @@
 #include "input/poll_input.h"
 #include "support/screen_geometry.h"
 #include "support/screen_services.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 
@@ -232,6 +233,9 @@ class ScrollBarRun {
         // quick click as a press and a release, and the caller has taken the press.
         if (cb_.eventLeft == 0 && readInputState(cb_) != 1) return;
         for (;;) {
+            // A terminal that went away with the button down never reports its release:
+            // a stop signal (a hang-up is one) ends the drag, so that the run can end.
+            if (stopSignal() != 0) return;
             if (cb_.eventRight != 0 && cb_.eventLeft == 0) return;
             if (cb_.eventLeft != 0) {
                 clicked = true;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 namespace tolmir {
 namespace {
 
+using testing::processEnded;
 using testing::TempDir;
 using testing::TmuxPane;
 
@@ -177,38 +179,53 @@ TEST(InteractiveSignalsE2E, ASignalDuringThePhasesLeavesOneWholeSetAndNothingEls
                 oldSets, newSets);
 }
 
-// Whether the process has ended (gone, or a zombie no one has reaped yet).
-bool ended(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
-}
-
 // A terminal that disappears while the program waits for a key, with SIGHUP ignored as
 // under nohup: the program must notice the hang-up itself and end through its clean-up,
-// not spin on a terminal that will never give a key.
+// not spin on a terminal that will never give a key. It goes away at rest, while the
+// request to enlarge the window holds the input, in the middle of an escape sequence, and
+// with the button held on the scroll bar, whose release then never comes.
 TEST(InteractiveSignalsE2E, ATerminalThatGoesAwayEndsTheRunEvenWithHangupsIgnored) {
-    TempDir tmp;
-    generate(tmp.path(),
-             {"--seed", "4", "--names", "60", "--individuals", "200", "--marriages", "50"});
-    const std::vector<std::string> before = datFiles(tmp);
-    int pid = 0;
-    {
-        TmuxPane pane("sh -c \"trap '' HUP; exec " + tolmir(tmp.path()) + "\"");
-        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
-        ASSERT_TRUE(tmp.exists("CHANGES.LST"));
-        pid = pane.programPid();
-        ASSERT_GT(pid, 0);
-    }  // the tmux server, and with it the terminal, goes away here
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended(pid) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(ended(pid));
-    if (!ended(pid)) kill(pid, SIGKILL);
-    EXPECT_EQ(leftovers(tmp), "");
-    EXPECT_EQ(datFiles(tmp), before);
+    struct Moment {
+        const char* name;
+        std::function<void(TmuxPane&)> before;
+    };
+    const Moment moments[] = {
+        {"at rest", [](TmuxPane&) {}},
+        {"window too small",
+         [](TmuxPane& pane) {
+             pane.resize(10, 5);
+             ASSERT_TRUE(pane.waitFor("Please")) << pane.capture();
+         }},
+        {"escape sequence cut off", [](TmuxPane& pane) { pane.literal("\x1b["); }},
+        {"button held on the scroll bar's track",
+         [](TmuxPane& pane) { pane.literal(TmuxPane::mouseReport(0, 20, 40)); }},
+        {"button held on the scroll bar's thumb",
+         [](TmuxPane& pane) { pane.literal(TmuxPane::mouseReport(0, 20, 3)); }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        TempDir tmp;
+        // More names than the editor shows at once, so that it has its scroll bar.
+        generate(tmp.path(),
+                 {"--seed", "4", "--names", "300", "--individuals", "600", "--marriages", "50"});
+        const std::vector<std::string> before = datFiles(tmp);
+        int pid = 0;
+        {
+            TmuxPane pane("sh -c \"trap '' HUP; exec " + tolmir(tmp.path()) + "\"");
+            ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+            ASSERT_TRUE(tmp.exists("CHANGES.LST"));
+            pid = pane.programPid();
+            ASSERT_GT(pid, 0);
+            ASSERT_NO_FATAL_FAILURE(moment.before(pane));
+        }  // the tmux server, and with it the terminal, goes away here
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!processEnded(pid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(processEnded(pid));
+        if (!processEnded(pid)) kill(pid, SIGKILL);
+        EXPECT_EQ(leftovers(tmp), "");
+        EXPECT_EQ(datFiles(tmp), before);
+    }
 }
 
 }  // namespace

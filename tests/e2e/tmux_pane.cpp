@@ -15,7 +15,12 @@ TmuxPane::TmuxPane(const std::string& command) : TmuxPane(command, PaneSettings{
 
 TmuxPane::TmuxPane(const std::string& command, const PaneSettings& settings)
     : server_("tolmir-e2e-") {
-    const std::string shell = "TERM=" + settings.term + " " + settings.environment + " " + command +
+    // The pane's shell, told of the hang-up when the server goes, ends only after the
+    // command: its end continues the command's process group, and a continue signal
+    // while a sanitizer build stops itself for the leak check at its exit cancels the
+    // stop that the check waits for, so that the program would never end.
+    const std::string shell = "trap 'exit 129' HUP; TERM=" + settings.term + " " +
+                              settings.environment + " " + command +
                               "; echo TOLMIR-EXIT=$?; exec sleep 600";
     server_.start(settings.width, settings.height, shell);
 }
@@ -78,6 +83,14 @@ std::string keysTo(long position) {
     std::string keys = "Home";
     for (long i = 1; i < position; ++i) keys += " Down";
     return keys;
+}
+
+bool processEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
 }
 
 std::string paneRow(const std::string& captured, int row) {

@@ -21,7 +21,8 @@ struct PaneSettings {
 class TmuxPane {
   public:
     // Runs `command` under TERM=tmux-256color; when it ends the pane prints
-    // "TOLMIR-EXIT=<status>" and stays open.
+    // "TOLMIR-EXIT=<status>" and stays open. When the server goes while the command runs,
+    // the pane's shell waits for the command to end before it ends itself.
     explicit TmuxPane(const std::string& command);
     TmuxPane(const std::string& command, const PaneSettings& settings);
     ~TmuxPane();
@@ -57,6 +58,10 @@ void openNameListEditor(TmuxPane& pane);
 
 // "Home" and then Down until `position`: the highlight on that item of a list screen.
 std::string keysTo(long position);
+
+// Whether the process `pid` is gone or a zombie (a program the pane started, after the
+// pane's shell ended).
+bool processEnded(int pid);
 
 // Row `row` (1-based) of a captured pane.
 std::string paneRow(const std::string& captured, int row);

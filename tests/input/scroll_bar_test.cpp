@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "console/platform.h"
 #include "input/start_input.h"
 #include "testing/scripted_console.h"
+#include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
@@ -156,6 +158,18 @@ TEST_F(ScrollBarTest, DragFollowsThePointerEvenOffTheBar) {
     EXPECT_EQ(target, 75);
     EXPECT_EQ(thumbCell(), 15);
     EXPECT_EQ(cb.rawButtons, 0);
+}
+
+TEST_F(ScrollBarTest, AStopSignalEndsADragWhoseReleaseNeverComes) {
+    // Given a press on the track whose release never comes (the terminal went away)
+    console.backend.add({press(kBarRow, trackColumn(2)), move(kBarRow, trackColumn(8))});
+    std::int32_t items = 100;
+    std::int32_t target = 10;
+    noteStopSignal(SIGHUP);
+    scrollBar(cb, barBottom, items, target);  // with nothing more in the script: for ever
+    forgetStopSignal();
+    // Then the drag gave way with the button still down, for the caller to end the run
+    EXPECT_EQ(platform().pointer.buttons, 1);
 }
 
 TEST_F(ScrollBarTest, HoldOnAnArrowStepsOncePerCallAndReturnsOnTheTick) {
