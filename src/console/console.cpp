@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/frames.h"
+#include "console/idle_wait.h"
 #include "console/key_codes.h"
 #include "console/platform.h"
 #include "util/stop_signals.h"
@@ -10,8 +11,6 @@
 namespace tolmir {
 
 namespace {
-
-constexpr int kIdleWaitMs = 10;
 
 ScreenBuffer& screen() {
     return platform().screen;
@@ -135,10 +134,8 @@ bool readLine(std::string* line) {
 std::string readKey() {
     Platform& p = platform();
     KeyEvent key;
-    if (!peekKey(&key, 0)) {
-        presentScreen(Frame::waitingForInput);
-        if (!peekKey(&key, kIdleWaitMs)) return {};
-    }
+    if (!peekKey(&key, 0) && !waitIdle([&](int timeoutMs) { return peekKey(&key, timeoutMs); }))
+        return {};
     p.backend->popEvent();
     if (key.scanCode == 0 && key.charCode == 0)
         return std::string(1, '\0') + static_cast<char>(scan::ctrlBreak);

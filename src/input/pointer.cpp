@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/frames.h"
+#include "console/idle_wait.h"
 #include "console/platform.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
 
 namespace {
-
-constexpr int kIdleWaitMs = 10;
 
 // Takes the pointer event at the front, if one is there; true when it was one.
 bool takePointerEvent(int timeoutMs, bool* keyWaiting) {
@@ -81,10 +79,9 @@ void waitButtonsReleased() {
         if (stopSignal() != 0) return;
         bool keyWaiting = false;
         if (takePointerEvent(0, &keyWaiting)) continue;
-        if (!keyWaiting) {
-            presentScreen(Frame::waitingForInput);
-            if (takePointerEvent(kIdleWaitMs, &keyWaiting)) continue;
-        }
+        if (!keyWaiting &&
+            waitIdle([&](int timeoutMs) { return takePointerEvent(timeoutMs, &keyWaiting); }))
+            continue;
         if (keyWaiting) {
             p.pointer.ignored = p.pointer.buttons;
             return;

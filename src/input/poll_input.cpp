@@ -1,18 +1,12 @@
 #include "input/poll_input.h"
 
 #include "console/console.h"
-#include "console/frames.h"
+#include "console/idle_wait.h"
 #include "console/key_codes.h"
 #include "console/platform.h"
 #include "input/pointer.h"
 
 namespace tolmir {
-
-namespace {
-
-constexpr int kIdleWaitMs = 10;
-
-}  // namespace
 
 int readInputState(ControlBlock& cb) {
     Platform& p = platform();
@@ -56,10 +50,8 @@ void pollInput(ControlBlock& cb, std::string& key) {
     Platform& p = platform();
     key.clear();
     InputEvent event;
-    if (!p.backend->peekEvent(&event, 0)) {
-        presentScreen(Frame::waitingForInput);
-        p.backend->peekEvent(&event, kIdleWaitMs);
-    }
+    if (!p.backend->peekEvent(&event, 0))
+        waitIdle([&](int timeoutMs) { return p.backend->peekEvent(&event, timeoutMs); });
 
     readInputState(cb);
     if (cb.eventLeft == 0 && cb.eventRight == 0 && (cb.eventCode > 0 || cb.eventChar > 0)) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/frames.h"
+#include "console/idle_wait.h"
 #include "console/platform.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
@@ -24,7 +24,6 @@ constexpr std::uint8_t kUpArrow = 24;
 constexpr std::uint8_t kDownArrow = 25;
 constexpr std::uint8_t kTrack = 176;
 constexpr std::uint8_t kThumb = 178;
-constexpr int kIdleWaitMs = 10;
 
 enum Hit { hitNone = 0, hitTrack = 1, hitFirstArrow = 2, hitLastArrow = 3 };
 
@@ -206,8 +205,7 @@ class ScrollBarRun {
             }
             InputEvent event;
             if (!p.backend->peekEvent(&event, 0)) {
-                presentScreen(Frame::waitingForInput);
-                p.backend->peekEvent(&event, kIdleWaitMs);
+                waitIdle([&](int timeoutMs) { return p.backend->peekEvent(&event, timeoutMs); });
             } else if (event.type == InputEvent::Type::key) {
                 endHold = true;  // the key is for the caller; the time is as good as up
                 break;
@@ -224,10 +222,8 @@ class ScrollBarRun {
     int look() {
         Platform& p = platform();
         InputEvent event;
-        if (!p.backend->peekEvent(&event, 0)) {
-            presentScreen(Frame::waitingForInput);
-            p.backend->peekEvent(&event, kIdleWaitMs);
-        }
+        if (!p.backend->peekEvent(&event, 0))
+            waitIdle([&](int timeoutMs) { return p.backend->peekEvent(&event, timeoutMs); });
         return readInputState(cb_);
     }
 

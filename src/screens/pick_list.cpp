@@ -17,10 +17,10 @@ namespace tolmir {
 
 namespace {
 
-constexpr int kButtonRow = 25;
-constexpr int kButtonAttr = 0x70;  // black on grey
-constexpr int kBlink = 0x80;
-constexpr int kAltBit = 8;
+constexpr int buttonRow = 25;
+constexpr int buttonAttr = 0x70;  // black on grey
+constexpr int blink = 0x80;
+constexpr int altBit = 8;
 
 enum class LastKey { up, down, other };
 
@@ -96,7 +96,7 @@ class PickListRun {
         if (Status s = spec_.cell(item, &cell); !s) return s;
         const bool marked = cell.marked || forceMarked;
         int attr = marked ? cb_.markedAttr : cb_.textAttr;
-        if (asCurrent) attr = cb_.currentAttr | (marked ? kBlink : 0);
+        if (asCurrent) attr = cb_.currentAttr | (marked ? blink : 0);
         const auto width = static_cast<std::size_t>(layout_.cellWidth);
         std::string text = cell.text.substr(0, width);
         if (spec_.layout == PickLayout::nameColumns) text.resize(width, ' ');
@@ -106,7 +106,7 @@ class PickListRun {
     }
 
     void drawButtons() {
-        for (const PickButton& b : spec_.buttons) write(kButtonRow, b.column, b.text, kButtonAttr);
+        for (const PickButton& b : spec_.buttons) write(buttonRow, b.column, b.text, buttonAttr);
     }
 
     Status drawPage() {
@@ -223,7 +223,7 @@ class PickListRun {
             scrollBar(cb_, layout_.barKind, items, target_);
             lastKey_ = LastKey::other;
             *next = Next::show;
-        } else if (hit <= 0 && cb_.eventChar == kButtonRow) {
+        } else if (hit <= 0 && cb_.eventChar == buttonRow) {
             return pressButton(cb_.eventCode, next, answer);
         }
         return Status::ok();
@@ -291,7 +291,7 @@ class PickListRun {
             return runAction(spec_.onDelete);
         }
         if (code == scan::altF5) {
-            if (cb_.eventShift == kAltBit) {
+            if (cb_.eventShift == altBit) {
                 *answer = -1;
                 *next = Next::end;
             } else {

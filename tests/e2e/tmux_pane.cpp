@@ -1,49 +1,20 @@
 #include "tmux_pane.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace tolmir::testing {
-namespace {
-
-std::string shellQuoted(const std::string& text) {
-    std::string out = "'";
-    for (char ch : text) {
-        if (ch == '\'') {
-            out += "'\\''";
-        } else {
-            out += ch;
-        }
-    }
-    return out + "'";
-}
-
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
-
-}  // namespace
 
 TmuxPane::TmuxPane(const std::string& command) : TmuxPane(command, PaneSettings{}) {}
 
-TmuxPane::TmuxPane(const std::string& command, const PaneSettings& settings) {
-    static int counter = 0;
-    socket_ = "tolmir-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+TmuxPane::TmuxPane(const std::string& command, const PaneSettings& settings)
+    : server_("tolmir-e2e-") {
     // The pane's shell, told of the hang-up when the server goes, ends only after the
     // command: its end continues the command's process group, and a continue signal
     // while a sanitizer build stops itself for the leak check at its exit cancels the
@@ -51,28 +22,25 @@ TmuxPane::TmuxPane(const std::string& command, const PaneSettings& settings) {
     const std::string shell = "trap 'exit 129' HUP; TERM=" + settings.term + " " +
                               settings.environment + " " + command +
                               "; echo TOLMIR-EXIT=$?; exec sleep 600";
-    tmux("-f /dev/null new-session -d -x " + std::to_string(settings.width) + " -y " +
-         std::to_string(settings.height) + " " + shellQuoted(shell));
+    server_.start(settings.width, settings.height, shell);
 }
 
 void TmuxPane::resize(int width, int height) {
-    tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+    server_.run({"resize-window", "-x", std::to_string(width), "-y", std::to_string(height)});
 }
 
-TmuxPane::~TmuxPane() {
-    tmux("kill-server");
-}
-
-std::string TmuxPane::tmux(const std::string& args) {
-    return output("tmux -L " + socket_ + " " + args + " 2>/dev/null");
-}
+TmuxPane::~TmuxPane() = default;
 
 void TmuxPane::send(const std::string& keys) {
-    tmux("send-keys " + keys);
+    // The arguments are words apart, as a shell would split them.
+    std::vector<std::string> arguments = {"send-keys"};
+    std::istringstream words(keys);
+    for (std::string word; words >> word;) arguments.push_back(word);
+    server_.run(arguments);
 }
 
 void TmuxPane::literal(const std::string& bytes) {
-    tmux("send-keys -l " + shellQuoted(bytes));
+    server_.run({"send-keys", "-l", bytes});
 }
 
 std::string TmuxPane::mouseReport(int button, int row, int column) {
@@ -82,25 +50,20 @@ std::string TmuxPane::mouseReport(int button, int row, int column) {
 }
 
 std::string TmuxPane::capture() {
-    return tmux("capture-pane -p");
+    return server_.capture();
 }
 
 bool TmuxPane::waitFor(const std::string& text, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (capture().find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return waitUntil([&] { return capture().find(text) != std::string::npos; },
+                     std::chrono::seconds(seconds), std::chrono::milliseconds(50));
 }
 
 bool TmuxPane::alternateScreen() {
-    return tmux("display -p '#{alternate_on}'") == "1\n";
+    return server_.display("#{alternate_on}") == "1";
 }
 
 int TmuxPane::programPid() {
-    const std::string shell = tmux("display -p '#{pane_pid}'");
-    const int pid = std::atoi(shell.c_str());
+    const int pid = std::atoi(server_.display("#{pane_pid}").c_str());
     std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
                            "/children");
     int child = 0;

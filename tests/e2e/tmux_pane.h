@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "testing/tmux_server.h"
+
 namespace tolmir::testing {
 
 // The pane's terminal: its type, its size, and settings for the command's environment
@@ -46,8 +48,7 @@ class TmuxPane {
     int programPid();
 
   private:
-    std::string tmux(const std::string& args);
-    std::string socket_;
+    TmuxServer server_;
 };
 
 // From the warning screen of a run whose directory was given on the command line into the

@@ -47,7 +47,7 @@ class CrashFile final : public File {
 }  // namespace
 
 CrashFileSystem::CrashFileSystem(FileSystem& base, std::string directory)
-    : base_(&base), directory_(std::move(directory)) {
+    : ForwardingFileSystem(base), directory_(std::move(directory)) {
     for (const auto& [name, bytes] : readFiles(directory_)) {
         entries_[name] = durableData_.size();
         durableData_.push_back(bytes);
@@ -114,7 +114,7 @@ Status CrashFileSystem::open(const std::string& path, std::unique_ptr<File>* fil
     std::lock_guard lock(serial_);
     beforeOperation();
     std::unique_ptr<File> opened;
-    Status s = (base_->*opener)(path, &opened);
+    Status s = (base().*opener)(path, &opened);
     if (!s) return s;
     const std::string name = tracked(path);
     // A new file is a new identity whose data has never reached the disk.
@@ -142,7 +142,7 @@ Status CrashFileSystem::openAppend(const std::string& path, std::unique_ptr<File
 Status CrashFileSystem::rename(const std::string& from, const std::string& to) {
     std::lock_guard lock(serial_);
     beforeOperation();
-    Status s = base_->rename(from, to);
+    Status s = base().rename(from, to);
     const std::string source = tracked(from), target = tracked(to);
     if (s && !source.empty() && !target.empty() && entries_.count(source)) {
         entries_[target] = entries_[source];
@@ -154,7 +154,7 @@ Status CrashFileSystem::rename(const std::string& from, const std::string& to) {
 Status CrashFileSystem::remove(const std::string& path) {
     std::lock_guard lock(serial_);
     beforeOperation();
-    Status s = base_->remove(path);
+    Status s = base().remove(path);
     if (s) entries_.erase(tracked(path));
     return s;
 }
@@ -163,36 +163,36 @@ Status CrashFileSystem::listDirectory(const std::string& directory,
                                       std::vector<DirectoryEntry>* entries) {
     std::lock_guard lock(serial_);
     beforeOperation();
-    return base_->listDirectory(directory, entries);
+    return base().listDirectory(directory, entries);
 }
 
 FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
     std::lock_guard lock(serial_);
     beforeOperation();
-    return base_->kindOf(path, error);
+    return base().kindOf(path, error);
 }
 
 Status CrashFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
     beforeOperation();
-    return base_->entryIdentityOf(path, identity);
+    return base().entryIdentityOf(path, identity);
 }
 
 Status CrashFileSystem::identify(const std::string& path, FileIdentity* identity) {
     std::lock_guard lock(serial_);
     beforeOperation();
-    return base_->identify(path, identity);
+    return base().identify(path, identity);
 }
 
 Status CrashFileSystem::checkRename(const std::string& from, const std::string& to) {
     std::lock_guard lock(serial_);
     beforeOperation();
-    return base_->checkRename(from, to);
+    return base().checkRename(from, to);
 }
 
 Status CrashFileSystem::syncDirectory(const std::string& directory) {
     std::lock_guard lock(serial_);
     beforeOperation();
-    Status s = base_->syncDirectory(directory);
+    Status s = base().syncDirectory(directory);
     if (s && directory == directory_) durableEntries_ = entries_;
     return s;
 }
@@ -201,7 +201,7 @@ Status CrashFileSystem::lockDirectory(const std::string& directory,
                                       std::unique_ptr<DirectoryLock>* lock) {
     std::lock_guard serial(serial_);
     beforeOperation();
-    return base_->lockDirectory(directory, lock);
+    return base().lockDirectory(directory, lock);
 }
 
 }  // namespace tolmir::testing

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/forwarding_file_system.h"
 #include "testing/rotation_database.h"
-#include "util/file_system.h"
 
 namespace tolmir::testing {
 
-class CrashFileSystem : public FileSystem {
+class CrashFileSystem : public ForwardingFileSystem {
   public:
     // Everything in `directory` (ending in "/") now counts as on the disk.
     CrashFileSystem(FileSystem& base, std::string directory);
@@ -44,10 +44,7 @@ class CrashFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
-    // Passed on as FaultFileSystem passes it: a look that changes nothing on the disk.
-    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
-        return base_->entryKindOf(path, error);
-    }
+    // entryKindOf is passed on: a look that changes nothing on the disk.
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override;
     Status identify(const std::string& path, FileIdentity* identity) override;
     Status checkRename(const std::string& from, const std::string& to) override;
@@ -71,7 +68,6 @@ class CrashFileSystem : public FileSystem {
     Status open(const std::string& path, std::unique_ptr<File>* file, bool creates,
                 Status (FileSystem::*opener)(const std::string&, std::unique_ptr<File>*));
 
-    FileSystem* base_;
     std::string directory_;
     std::mutex serial_;
     std::vector<std::string> durableData_;               // by file identity

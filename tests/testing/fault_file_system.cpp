@@ -103,7 +103,7 @@ Status FaultFileSystem::open(const char* operation, const char* what, const std:
                                                           std::unique_ptr<File>*)) {
     if (int error = step(operation, path)) return fileFailure(what, path, error);
     std::unique_ptr<File> opened;
-    Status s = (base_->*opener)(path, &opened);
+    Status s = (base().*opener)(path, &opened);
     if (!s) return s;
     *file = std::make_unique<FaultFile>(*this, std::move(opened));
     return Status::ok();
@@ -128,12 +128,12 @@ Status FaultFileSystem::openAppend(const std::string& path, std::unique_ptr<File
 Status FaultFileSystem::rename(const std::string& from, const std::string& to) {
     if (int error = step("rename", from + " " + to))
         return fileFailure("rename", from + " to " + to, error);
-    return base_->rename(from, to);
+    return base().rename(from, to);
 }
 
 Status FaultFileSystem::remove(const std::string& path) {
     if (int error = step("remove", path)) return fileFailure("delete", path, error);
-    return base_->remove(path);
+    return base().remove(path);
 }
 
 Status FaultFileSystem::listDirectory(const std::string& directory,
@@ -142,7 +142,7 @@ Status FaultFileSystem::listDirectory(const std::string& directory,
         entries->clear();
         return fileFailure("read the directory", directory, error);
     }
-    return base_->listDirectory(directory, entries);
+    return base().listDirectory(directory, entries);
 }
 
 FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
@@ -150,35 +150,35 @@ FileKind FaultFileSystem::kindOf(const std::string& path, int* error) {
         if (error) *error = failure;
         return FileKind::missing;
     }
-    return base_->kindOf(path, error);
+    return base().kindOf(path, error);
 }
 
 Status FaultFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
     if (int error = step("entryIdentityOf", path)) return fileFailure("examine", path, error);
-    return base_->entryIdentityOf(path, identity);
+    return base().entryIdentityOf(path, identity);
 }
 
 Status FaultFileSystem::identify(const std::string& path, FileIdentity* identity) {
     if (int error = step("identify", path)) return fileFailure("examine", path, error);
-    return base_->identify(path, identity);
+    return base().identify(path, identity);
 }
 
 Status FaultFileSystem::checkRename(const std::string& from, const std::string& to) {
     if (int error = step("checkRename", from + " " + to))
         return fileFailure("examine", from, error);
-    return base_->checkRename(from, to);
+    return base().checkRename(from, to);
 }
 
 Status FaultFileSystem::syncDirectory(const std::string& directory) {
     if (int error = step("syncDirectory", directory))
         return fileFailure("sync the directory", directory, error);
-    return skipSyncs_ ? Status::ok() : base_->syncDirectory(directory);
+    return skipSyncs_ ? Status::ok() : base().syncDirectory(directory);
 }
 
 Status FaultFileSystem::lockDirectory(const std::string& directory,
                                       std::unique_ptr<DirectoryLock>* lock) {
     if (int error = step("lockDirectory", directory)) return fileFailure("lock", directory, error);
-    return base_->lockDirectory(directory, lock);
+    return base().lockDirectory(directory, lock);
 }
 
 }  // namespace tolmir::testing

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "util/file_system.h"
+#include "testing/forwarding_file_system.h"
 
 namespace tolmir::testing {
 
-class FaultFileSystem : public FileSystem {
+class FaultFileSystem : public ForwardingFileSystem {
   public:
-    explicit FaultFileSystem(FileSystem& base) : base_(&base) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
 
     // Operation k (1-based, counted from now on) fails with `error`; with fromThenOn,
     // every later operation fails too.
@@ -62,10 +62,7 @@ class FaultFileSystem : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override;
     FileKind kindOf(const std::string& path, int* error = nullptr) override;
-    // Passed on, not counted: it only looks.
-    FileKind entryKindOf(const std::string& path, int* error = nullptr) override {
-        return base_->entryKindOf(path, error);
-    }
+    // entryKindOf is passed on, not counted: it only looks.
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override;
     Status identify(const std::string& path, FileIdentity* identity) override;
     Status checkRename(const std::string& from, const std::string& to) override;
@@ -82,7 +79,6 @@ class FaultFileSystem : public FileSystem {
                      bool* shortWrite = nullptr);
 
   protected:
-    FileSystem& base() { return *base_; }
     // Called within step for operation k (1-based), before it is done or fails.
     virtual void counted(long /*k*/) {}
 
@@ -91,7 +87,6 @@ class FaultFileSystem : public FileSystem {
                 std::unique_ptr<File>* file,
                 Status (FileSystem::*opener)(const std::string&, std::unique_ptr<File>*));
 
-    FileSystem* base_;
     mutable std::mutex mutex_;
     long count_ = 0;
     long failAt_ = 0;

@@ -1,19 +1,11 @@
 #include "console/terminal/terminal_tmux.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace tolmir::testing {
 namespace {
@@ -21,80 +13,30 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(20);
 constexpr auto kStep = std::chrono::milliseconds(20);
 
-std::string shellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return quoted + "'";
-}
-
 template <typename Done>
-bool waitUntil(Done done) {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(kStep);
-    }
-    return true;
+bool patiently(Done done) {
+    return waitUntil(done, kPatience, kStep);
 }
 
 }  // namespace
 
-std::string runCommand(const std::vector<std::string>& argv, bool captureOutput) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // A tmux server that a command starts keeps its standard output: reading a pipe there
-    // would never end, so only commands whose output is wanted get one.
-    if (captureOutput) {
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
-    close(out[0]);
-    if (rc == 0) waitpid(pid, nullptr, 0);
-    return output;
-}
-
-bool tmuxAvailable() {
-    return runCommand({"sh", "-c", "command -v tmux"}).size() > 0;
-}
-
 TermcheckPane::TermcheckPane(const std::vector<std::string>& environment,
-                             const std::vector<std::string>& extraArguments) {
-    static std::atomic<int> counter{0};
-    std::string id = std::to_string(getpid()) + "-" + std::to_string(counter++);
-    socket_ = "tolmir-term-" + id;
-    log_ = ::testing::TempDir() + "termcheck-" + id + ".log";
+                             const std::vector<std::string>& extraArguments)
+    : server_("tolmir-term-") {
+    log_ = ::testing::TempDir() + server_.socket() + ".log";
     std::remove(log_.c_str());
     // The shell around the program notes how it ended: tmux's own record of a dead pane's
     // status is not always there.
     std::string command = "env";
-    for (const std::string& setting : environment) command += " " + shellQuote(setting);
-    command += " " + shellQuote(std::string(TOLMIR_TOOLS_DIR) + "/tolmir-termcheck");
-    for (const std::string& arg : extraArguments) command += " " + shellQuote(arg);
-    command += " " + shellQuote(log_) + "; echo \"exit $?\" >>" + shellQuote(log_);
-    tmux({"new-session", "-d", "-x", "80", "-y", "25", command, ";", "set-option", "-g",
-          "remain-on-exit", "on"});
-    socketPath_ = display("#{socket_path}");
+    for (const std::string& setting : environment) command += " " + shellQuoted(setting);
+    command += " " + shellQuoted(std::string(TOLMIR_TOOLS_DIR) + "/tolmir-termcheck");
+    for (const std::string& arg : extraArguments) command += " " + shellQuoted(arg);
+    command += " " + shellQuoted(log_) + "; echo \"exit $?\" >>" + shellQuoted(log_);
+    server_.start(80, 25, command, true);
 }
 
 TermcheckPane::~TermcheckPane() {
-    tmux({"kill-server"});
     std::remove(log_.c_str());
-    if (!socketPath_.empty()) std::remove(socketPath_.c_str());
 }
 
 std::vector<std::string> TermcheckPane::logLines() const {
@@ -105,7 +47,7 @@ std::vector<std::string> TermcheckPane::logLines() const {
 }
 
 bool TermcheckPane::waitForLine(const std::string& prefix, std::size_t skip) {
-    return waitUntil([&] {
+    return patiently([&] {
         auto lines = logLines();
         for (std::size_t i = skip; i < lines.size(); ++i) {
             if (lines[i].rfind(prefix, 0) == 0) return true;
@@ -115,7 +57,7 @@ bool TermcheckPane::waitForLine(const std::string& prefix, std::size_t skip) {
 }
 
 bool TermcheckPane::waitForLines(std::size_t count) {
-    return waitUntil([&] { return logLines().size() >= count; });
+    return patiently([&] { return logLines().size() >= count; });
 }
 
 void TermcheckPane::sendKeys(const std::vector<std::string>& keys) {
@@ -129,30 +71,15 @@ void TermcheckPane::sendBytes(const std::string& bytes) {
 }
 
 void TermcheckPane::tmux(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    runCommand(argv, false);
+    server_.run(arguments);
 }
 
 std::string TermcheckPane::display(const std::string& format) {
-    std::vector<std::string> argv = {"tmux", "-L", socket_, "display-message", "-p", format};
-    std::string output = runCommand(argv);
-    while (!output.empty() && output.back() == '\n') output.pop_back();
-    return output;
+    return server_.display(format);
 }
 
 std::vector<std::string> TermcheckPane::capture(int firstRow, int lastRow, bool escapes) {
-    std::vector<std::string> argv = {"tmux",
-                                     "-L",
-                                     socket_,
-                                     "capture-pane",
-                                     "-p",
-                                     "-S",
-                                     std::to_string(firstRow - 1),
-                                     "-E",
-                                     std::to_string(lastRow - 1)};
-    if (escapes) argv.push_back("-e");
-    std::istringstream in(runCommand(argv));
+    std::istringstream in(server_.capture(firstRow, lastRow, escapes));
     std::vector<std::string> rows;
     for (std::string line; std::getline(in, line);) rows.push_back(line);
     return rows;

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "testing/tmux_server.h"
+
 namespace tolmir::testing {
-
-// Runs a program and returns what it wrote to standard output (nothing unless asked for).
-std::string runCommand(const std::vector<std::string>& argv, bool captureOutput = true);
-
-bool tmuxAvailable();
 
 class TermcheckPane {
   public:
@@ -44,8 +41,7 @@ class TermcheckPane {
     std::string programPid() const;
 
   private:
-    std::string socket_;
-    std::string socketPath_;
+    TmuxServer server_;
     std::string log_;
 };
 
