@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "testing/command_line_run.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
+#include "testing/system_error.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
@@ -96,8 +96,10 @@ TEST(RecoveryAtStart, AFailureToExamineTheDirectoryEndsEveryCommandWithNothingWr
         std::vector<std::string> log;
         {
             TempDir dir;
-            // Three renames made: NAME2 replaced, INDIV2.DAT moved to INDIV2.OLD.
-            writeRotationStage(db, dir.path(), 3, false, true);
+            // Three renames made: NAME2 replaced, INDIV2.DAT moved to INDIV2.OLD. In small
+            // letters, where a failed lookup once fell back to the capital TOLMIR.JNL; where
+            // names are case-blind (Windows) there is no such second spelling to fall back to.
+            writeRotationStage(db, dir.path(), 3, false, kNamesAreCaseSensitive);
             args.push_back(dir.path());
             int rc = -1;
             const std::string said = run(args, &rc, fault);
@@ -113,7 +115,7 @@ TEST(RecoveryAtStart, AFailureToExamineTheDirectoryEndsEveryCommandWithNothingWr
             SCOPED_TRACE(std::string(c.name) + ", EIO at operation " + std::to_string(k) + ": " +
                          log[static_cast<std::size_t>(k - 1)]);
             TempDir dir;
-            writeRotationStage(db, dir.path(), 3, false, true);
+            writeRotationStage(db, dir.path(), 3, false, kNamesAreCaseSensitive);
             const FileMap before = readFiles(dir.path());
             args.push_back(dir.path());
             fault.failAt(k, EIO);
@@ -124,7 +126,7 @@ TEST(RecoveryAtStart, AFailureToExamineTheDirectoryEndsEveryCommandWithNothingWr
             if (said.find("the replacement has been finished") == std::string::npos) {
                 ++refused;
                 EXPECT_EQ(rc, 1) << said;
-                EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+                EXPECT_NE(said.find(systemReason(EIO)), std::string::npos) << said;
                 EXPECT_TRUE(readFiles(dir.path()) == before) << said;
             }
             // Whatever happened, the next start finds the replacement to finish, or finished.
