@@ -46,13 +46,11 @@ NameIndex::NameIndex(const NameTable& table, CaseLetters letters) : letters_(let
     std::vector<Filed>& inOrder = filedAtStart_;
     std::vector<Filed> apart;
     inOrder.reserve(count);
-    for (std::int32_t position = 1; position <= table.nameCount(); ++position) {
-        NameEntry entry;
-        table.get(position, &entry);
+    table.readEach(1, table.nameCount(), [&](std::int32_t position, const NameEntry& entry) {
         Key key = keyOf(entry.name);
         keys_[static_cast<std::size_t>(position)] = key;
         (foldsAsTheTableSorts(entry.name) ? inOrder : apart).push_back(filed(key, position));
-    }
+    });
     for (auto run = inOrder.begin(); run != inOrder.end();) {
         auto end = run + 1;
         while (end != inOrder.end() && end->high == run->high && end->low == run->low) ++end;
