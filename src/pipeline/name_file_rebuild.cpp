@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/name_file_writer.h"
@@ -11,8 +12,18 @@
 namespace tolmir {
 namespace {
 
-NameKey foldedName(const NameEntry& entry) {
+NameKey foldedName(const KeptName& entry) {
     return nameKey(entry.name.data(), entry.name.size());
+}
+
+bool isRootName(const KeptName& entry) {
+    return tolmir::isRootName(entry.name.data(), entry.name.size());
+}
+
+std::string trimmedName(const KeptName& entry) {
+    std::size_t n = entry.name.size();
+    while (n > 0 && entry.name[n - 1] == ' ') --n;
+    return std::string(reinterpret_cast<const char*>(entry.name.data()), n);
 }
 
 // A place of the table during the final sort: the rank of the name there in the high
@@ -50,17 +61,13 @@ void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap,
 
 // Gives entries 1 to n their names' ranks in the sort order, equal names the same rank;
 // true when no two names are equal.
-bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>* rank) {
+bool rankNames(const KeptNames& names, std::int32_t n, std::vector<std::int32_t>* rank) {
     struct Keyed {
         NameKey name;
         std::int32_t entry = 0;
     };
     std::vector<Keyed> sorted(n);
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        table.get(i, &entry);
-        sorted[i - 1] = {foldedName(entry), i};
-    }
+    for (std::int32_t i = 1; i <= n; ++i) sorted[i - 1] = {foldedName(names[i]), i};
     std::sort(sorted.begin(), sorted.end(),
               [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
     rank->assign(n + 1, 0);
@@ -79,58 +86,53 @@ bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>
 
 // Puts the entries at positions 1 to n into the order `from` gives: the entry that ends
 // at position k is the one that stood at from[k]. Each cycle of the permutation is
-// followed with two entries in hand, so the table is never copied.
-void permuteEntries(NameTable& table, const std::vector<std::int32_t>& from) {
+// followed with one entry in hand, so the names are never copied whole.
+void permuteEntries(KeptNames& names, const std::vector<std::int32_t>& from) {
     const std::int32_t n = static_cast<std::int32_t>(from.size()) - 1;
     std::vector<bool> placed(from.size(), false);
-    NameEntry held;
-    NameEntry moving;
     for (std::int32_t start = 1; start <= n; ++start) {
         if (placed[start] || from[start] == start) continue;
-        table.get(start, &held);
+        const KeptName held = names[start];
         std::int32_t k = start;
         while (from[k] != start) {
-            table.get(from[k], &moving);
-            table.put(k, moving);
+            names[k] = names[from[k]];
             placed[k] = true;
             k = from[k];
         }
-        table.put(k, held);
+        names[k] = held;
         placed[k] = true;
     }
 }
 
 // Takes the root named 1 among several root names, so that the tree is entered at name
 // number 1; `position` stays when there is no such entry.
-std::int32_t preferNumberedRoot(const NameTable& table, std::int32_t n, std::int32_t position) {
-    NameEntry entry;
-    table.get(position, &entry);
-    if (entry.newNumber == 1) return position;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        table.get(i, &entry);
-        if (entry.newNumber == 1 && isRootName(entry)) return i;
-    }
+std::int32_t preferNumberedRoot(const KeptNames& names, std::int32_t n, std::int32_t position) {
+    if (names[position].newNumber == 1) return position;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (names[i].newNumber == 1 && isRootName(names[i])) return i;
     return position;
 }
 
 }  // namespace
 
-std::int32_t dropUnusedNames(NameTable& table, RunView& view) {
+std::int32_t dropUnusedNames(const NameTable& table, KeptNames* kept, RunView& view) {
     view.announcePhase("Clearing names no longer required");
-    // One pass that moves each kept entry down to the next free place: removing entries
-    // one at a time would move the rest of the table for every dropped name.
-    std::int32_t n = 0;
+    // One pass over the store in order; room for the root name that may yet be added, so
+    // that the vector never grows by copying.
+    kept->clear();
+    kept->reserve(static_cast<std::size_t>(table.nameCount()) + 2);
+    kept->emplace_back();
     NameEntry entry;
     for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
         table.get(i, &entry);
         if (entry.usageCount <= 0) continue;
-        ++n;
-        if (n != i) table.put(n, entry);
+        kept->push_back({entry.name, entry.newNumber, entry.leftLink, entry.rightLink});
     }
-    return n;
+    return keptCount(*kept);
 }
 
-void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
+void sortNamesFinal(KeptNames& names, RunView& view) {
+    const std::int32_t n = keptCount(names);
     view.announcePhase("Alphabetizing the names");
     view.startProgress();
     if (n < 2) return;
@@ -140,7 +142,7 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
     // pass, on the names' ranks alone gives the same order, equal names included, without
     // the insertion sort's quadratic worst case; the entries then move once.
     std::vector<std::int32_t> rank;
-    const bool allDistinct = rankNames(table, n, &rank);
+    const bool allDistinct = rankNames(names, n, &rank);
     std::vector<Placed> at(static_cast<std::size_t>(n) + 1, 0);
     for (std::int32_t i = 1; i <= n; ++i) at[i] = Placed(rank[i]) << 32 | Placed(i);
     // The last pass sorts the whole table, so with no two names equal the order is the
@@ -162,90 +164,73 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
     }
     std::vector<std::int32_t> from(static_cast<std::size_t>(n) + 1, 0);
     for (std::int32_t p = 1; p <= n; ++p) from[p] = std::int32_t(at[p] & lowHalf);
-    permuteEntries(table, from);
+    permuteEntries(names, from);
 }
 
-RootSearch findRootName(ControlBlock& cb, NameTable& table, std::int32_t* n,
-                        std::int32_t* rootPosition, RunView& view) {
+RootSearch findRootName(KeptNames& names, std::int32_t tableCount, std::int32_t* rootPosition,
+                        RunView& view) {
     view.announcePhase("Developing new left and right links");
-    NameEntry key;
-    key.name = paddedName("Name");
-    const std::int32_t found = table.findName(cb, key, 1, *n);
-    if (found >= 1) {
-        *rootPosition = preferNumberedRoot(table, *n, found);
+    const std::int32_t n = keptCount(names);
+    // The names are in memory, so the first search reads every one of them: the detailed
+    // search could only confirm what it found.
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!isRootName(names[i])) continue;
+        *rootPosition = preferNumberedRoot(names, n, i);
         return RootSearch::found;
     }
 
     view.showMessage({"The root name was not found.  Initiating a detailed search to verify."});
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= *n; ++i) {
-        table.get(i, &entry);
-        if (!isRootName(entry)) continue;
-        *rootPosition = preferNumberedRoot(table, *n, i);
-        view.showMessage({"", "Root name found!  Continuing with left and right links.", ""});
-        return RootSearch::found;
-    }
-
     view.clearScreen();
     view.showMessage({"", "Root name verified not present.", ""});
-    if (*n >= table.nameCount()) {
+    if (n >= tableCount) {
         view.showMessage(rootAbsentNotice());
         return RootSearch::noRoom;
     }
-    NameEntry root;
+    KeptName root;
     root.name = paddedName("Name");
-    root.usageCount = 1;
     root.newNumber = 1;
-    *n += 1;
-    table.put(*n, root);
+    names.push_back(root);
     return RootSearch::added;
 }
 
-void linkSubtree(NameTable& table, std::int32_t t, std::int32_t lo, std::int32_t hi) {
+void linkSubtree(KeptNames& names, std::int32_t t, std::int32_t lo, std::int32_t hi) {
     const std::int32_t l = (t + lo) / 2;
     const std::int32_t g = (hi + t) / 2;
-    NameEntry low;
-    NameEntry high;
-    table.get(l, &low);
-    table.get(g, &high);
+    const KeptName& low = names[l];
+    const KeptName& high = names[g];
     // A node that already has a link is an ancestor bounding this range: never link back.
     const bool linkLow = l != t && low.leftLink == 0 && low.rightLink == 0;
     const bool linkHigh = g != t && high.leftLink == 0 && high.rightLink == 0;
-    NameEntry node;
-    table.get(t, &node);
+    KeptName& node = names[t];
     if (linkLow) node.leftLink = low.newNumber;
     if (linkHigh) node.rightLink = high.newNumber;
-    table.put(t, node);
-    if (linkLow) linkSubtree(table, l, lo, t);
-    if (linkHigh) linkSubtree(table, g, t, hi);
+    if (linkLow) linkSubtree(names, l, lo, t);
+    if (linkHigh) linkSubtree(names, g, t, hi);
 }
 
-void attachLastEntry(NameTable& table, std::int32_t n, std::int32_t rootPosition) {
+void attachLastEntry(KeptNames& names, std::int32_t rootPosition) {
+    const std::int32_t n = keptCount(names);
     if (rootPosition == n || n < 2) return;
-    NameEntry last;
-    NameEntry before;
-    table.get(n, &last);
-    table.get(n - 1, &before);
+    KeptName& before = names[n - 1];
     if (before.rightLink != 0) return;
-    before.rightLink = last.newNumber;
-    table.put(n - 1, before);
+    before.rightLink = names[n].newNumber;
 }
 
-void linkNames(NameTable& table, std::int32_t n, std::int32_t rootPosition) {
-    linkSubtree(table, rootPosition, 1, n);
-    attachLastEntry(table, n, rootPosition);
+void linkNames(KeptNames& names, std::int32_t rootPosition) {
+    linkSubtree(names, rootPosition, 1, keptCount(names));
+    attachLastEntry(names, rootPosition);
 }
 
 Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,
-                     const NameTable& table, std::int32_t n, RunView& view) {
+                     const KeptNames& names, RunView& view) {
     view.announcePhase("Writing the new NAME2.DAT file");
     // Which position holds each number: a number outside 1 to n, or one used twice, would
     // leave a hole in the file or overwrite a name, so such a table is refused before
     // anything is written.
+    const std::int32_t n = keptCount(names);
     std::vector<std::int32_t> positionOf(static_cast<std::size_t>(n) + 1, 0);
-    NameEntry entry;
     for (std::int32_t e = 1; e <= n; ++e) {
-        table.get(e, &entry);
+        const KeptName& entry = names[e];
         if (entry.newNumber < 1 || entry.newNumber > n || positionOf[entry.newNumber] != 0) {
             return Status::badData("cannot write " + path + ": the name " + trimmedName(entry) +
                                    " has the number " + std::to_string(entry.newNumber) +
@@ -261,8 +246,11 @@ Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& 
     // rather than one write each; every record still lies at its number.
     for (std::int32_t number = 1; number <= n; ++number) {
         view.showProgress(number, n);
-        table.get(positionOf[number], &entry);
-        s = writer.writeName(number, trimmedName(entry), static_cast<std::uint16_t>(entry.leftLink),
+        const KeptName& entry = names[positionOf[number]];
+        // The writer drops the trailing blanks.
+        const std::string_view name(reinterpret_cast<const char*>(entry.name.data()),
+                                    entry.name.size());
+        s = writer.writeName(number, name, static_cast<std::uint16_t>(entry.leftLink),
                              static_cast<std::uint16_t>(entry.rightLink));
         if (!s) {
             writer.abandon();

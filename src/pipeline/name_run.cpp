@@ -205,23 +205,24 @@ class NameRun {
     }
 
     NameRunResult rebuildNameFile() {
-        std::int32_t n = dropUnusedNames(*table_, view_);
+        KeptNames names;
+        dropUnusedNames(*table_, &names, view_);
         std::int32_t root = 0;
         for (;;) {
-            sortNamesFinal(*table_, n, view_);
-            const RootSearch search = findRootName(cb_, *table_, &n, &root, view_);
+            sortNamesFinal(names, view_);
+            const RootSearch search = findRootName(names, table_->nameCount(), &root, view_);
             if (search == RootSearch::found) break;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
-        linkNames(*table_, n, root);
+        linkNames(names, root);
         Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, newFiles_.pathOf("NAME2"),
-                                 *table_, n, view_);
+                                 names, view_);
         // The record files reached the disk while the names were rebuilt; they are synced
         // last, before anything is renamed.
         if (s) s = newFiles_.finish();
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
-        result.namesWritten = n;
+        result.namesWritten = keptCount(names);
         return result;
     }
 
