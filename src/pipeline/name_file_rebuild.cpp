@@ -1,9 +1,11 @@
 #include "pipeline/name_file_rebuild.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/name_file_writer.h"
@@ -28,32 +30,62 @@ std::string trimmedName(const KeptName& entry) {
 
 // A place of the table during the final sort: the rank of the name there in the high
 // half, the entry it came from in the low half. Comparing the high halves compares names.
-using Placed = std::uint64_t;
-constexpr Placed lowHalf = 0xFFFFFFFF;
+// Name numbers have two bytes, so neither the entries nor their ranks pass 65,535.
+using Placed = std::uint32_t;
+constexpr int rankShift = 16;
+constexpr Placed lowHalf = 0xFFFF;
+static_assert(layout::maxNameCount <= lowHalf);
+
+// Sorts `items` stably by `digits` bytes, digitOf(item, 0) the least significant: one
+// counting pass a byte, none for a byte that is the same in every item. Stable passes from
+// the last byte to the first leave the items in the order of all the bytes together, items
+// equal in all of them in the order they came.
+template <typename T, typename DigitOf>
+void radixSort(std::vector<T>& items, std::vector<T>& scratch, int digits, DigitOf digitOf) {
+    if (items.empty()) return;
+    std::vector<std::array<std::size_t, 256>> counts(static_cast<std::size_t>(digits));
+    for (const T& item : items)
+        for (int d = 0; d < digits; ++d) ++counts[std::size_t(d)][digitOf(item, d)];
+    scratch.resize(items.size());
+    for (int d = 0; d < digits; ++d) {
+        std::array<std::size_t, 256>& count = counts[std::size_t(d)];
+        if (count[digitOf(items[0], d)] == items.size()) continue;
+        std::size_t next = 0;
+        for (std::size_t& c : count) next += std::exchange(c, next);
+        for (const T& item : items) scratch[count[digitOf(item, d)]++] = item;
+        items.swap(scratch);
+    }
+}
+
+// The bytes that hold every rank up to `highest`.
+int rankBytes(std::int32_t highest) {
+    int bytes = 1;
+    while (bytes < 4 && (std::uint32_t(highest) >> (8 * bytes)) != 0) ++bytes;
+    return bytes;
+}
 
 // One pass's work on one chain, the places first, first + gap, ... up to n: the gapped
 // sort's own insertions while they stay cheap (earlier passes leave a chain nearly in
-// order), else a sort of rank and place together, which orders equal ranks by place, as
-// the insertions would. Insertion swaps only neighbours of which the first is strictly
+// order), else a stable sort of the chain by rank, which keeps equal ranks in their order,
+// as the insertions would. Insertion swaps only neighbours of which the first is strictly
 // greater, which keeps equal names in their order, so the sort may take over from
 // wherever the insertions stopped.
-void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap,
-               std::vector<Placed>& entries, std::vector<Placed>& keys) {
+void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap, int bytes,
+               std::vector<Placed>& chain, std::vector<Placed>& scratch) {
     const std::size_t n = at.size() - 1;
     std::size_t budget = 2 * ((n - first) / gap + 1) + 16;
     for (std::size_t i = first + gap; i <= n; i += gap) {
-        for (std::size_t j = i; j > first && (at[j - gap] >> 32) > (at[j] >> 32); j -= gap) {
+        for (std::size_t j = i; j > first && (at[j - gap] >> rankShift) > (at[j] >> rankShift);
+             j -= gap) {
             std::swap(at[j - gap], at[j]);
             if (--budget > 0) continue;
-            entries.clear();
-            keys.clear();
-            for (std::size_t p = first; p <= n; p += gap) {
-                keys.push_back((at[p] & ~lowHalf) | entries.size());
-                entries.push_back(at[p]);
-            }
-            std::sort(keys.begin(), keys.end());
+            chain.clear();
+            for (std::size_t p = first; p <= n; p += gap) chain.push_back(at[p]);
+            radixSort(chain, scratch, bytes, [](Placed place, int d) {
+                return std::size_t(place >> (rankShift + 8 * d)) & 0xFF;
+            });
             std::size_t k = 0;
-            for (std::size_t p = first; p <= n; p += gap) at[p] = entries[keys[k++] & lowHalf];
+            for (std::size_t p = first; p <= n; p += gap) at[p] = chain[k++];
             return;
         }
     }
@@ -68,8 +100,12 @@ bool rankNames(const KeptNames& names, std::int32_t n, std::vector<std::int32_t>
     };
     std::vector<Keyed> sorted(n);
     for (std::int32_t i = 1; i <= n; ++i) sorted[i - 1] = {foldedName(names[i]), i};
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
+    // By the key's sixteen bytes, the last first: only the grouping of equal names into
+    // one rank comes of it, so the order equal names take here does not matter.
+    std::vector<Keyed> scratch;
+    radixSort(sorted, scratch, 16, [](const Keyed& k, int d) {
+        return std::size_t((d < 8 ? k.name.low >> (8 * d) : k.name.high >> (8 * (d - 8))) & 0xFF);
+    });
     rank->assign(n + 1, 0);
     bool distinct = true;
     std::int32_t r = 0;
@@ -144,7 +180,7 @@ void sortNamesFinal(KeptNames& names, RunView& view) {
     std::vector<std::int32_t> rank;
     const bool allDistinct = rankNames(names, n, &rank);
     std::vector<Placed> at(static_cast<std::size_t>(n) + 1, 0);
-    for (std::int32_t i = 1; i <= n; ++i) at[i] = Placed(rank[i]) << 32 | Placed(i);
+    for (std::int32_t i = 1; i <= n; ++i) at[i] = Placed(rank[i]) << rankShift | Placed(i);
     // The last pass sorts the whole table, so with no two names equal the order is the
     // sorted one whatever the earlier passes did.
     if (allDistinct) std::sort(at.begin() + 1, at.end());
@@ -152,15 +188,16 @@ void sortNamesFinal(KeptNames& names, RunView& view) {
     std::int32_t passes = 0;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) ++passes;
     std::int32_t pass = 0;
-    std::vector<Placed> entries;
-    std::vector<Placed> keys;
+    const int bytes = rankBytes(n);
+    std::vector<Placed> chain;
+    std::vector<Placed> scratch;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
         ++pass;
         // The percentage doubles from pass to pass and reaches 100 with the last one.
         view.showProgress(std::int32_t{1} << (pass - 1), std::int32_t{1} << (passes - 1));
         if (allDistinct) continue;
         for (std::int32_t first = 1; first <= gap; ++first)
-            sortChain(at, std::size_t(first), std::size_t(gap), entries, keys);
+            sortChain(at, std::size_t(first), std::size_t(gap), bytes, chain, scratch);
     }
     std::vector<std::int32_t> from(static_cast<std::size_t>(n) + 1, 0);
     for (std::int32_t p = 1; p <= n; ++p) from[p] = std::int32_t(at[p] & lowHalf);
