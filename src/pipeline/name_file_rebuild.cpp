@@ -36,22 +36,23 @@ constexpr int rankShift = 16;
 constexpr Placed lowHalf = 0xFFFF;
 static_assert(layout::maxNameCount <= lowHalf);
 
-// Sorts `items` stably by `digits` bytes, digitOf(item, 0) the least significant: one
-// counting pass a byte, none for a byte that is the same in every item. Stable passes from
-// the last byte to the first leave the items in the order of all the bytes together, items
-// equal in all of them in the order they came.
-template <typename T, typename DigitOf>
+// Sorts `items` stably by `digits` digits of `bits` bits, digitOf(item, 0) the least
+// significant: one counting pass a digit, none for a digit that is the same in every item.
+// Stable passes from the last digit to the first leave the items in the order of all the
+// digits together, items equal in all of them in the order they came.
+template <int bits, typename T, typename DigitOf>
 void radixSort(std::vector<T>& items, std::vector<T>& scratch, int digits, DigitOf digitOf) {
     if (items.empty()) return;
-    std::vector<std::array<std::size_t, 256>> counts(static_cast<std::size_t>(digits));
+    using Counts = std::array<std::uint32_t, std::size_t{1} << bits>;
+    std::vector<Counts> counts(static_cast<std::size_t>(digits));
     for (const T& item : items)
         for (int d = 0; d < digits; ++d) ++counts[std::size_t(d)][digitOf(item, d)];
     scratch.resize(items.size());
     for (int d = 0; d < digits; ++d) {
-        std::array<std::size_t, 256>& count = counts[std::size_t(d)];
+        Counts& count = counts[std::size_t(d)];
         if (count[digitOf(items[0], d)] == items.size()) continue;
-        std::size_t next = 0;
-        for (std::size_t& c : count) next += std::exchange(c, next);
+        std::uint32_t next = 0;
+        for (std::uint32_t& c : count) next += std::exchange(c, next);
         for (const T& item : items) scratch[count[digitOf(item, d)]++] = item;
         items.swap(scratch);
     }
@@ -75,19 +76,24 @@ void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap, int 
     const std::size_t n = at.size() - 1;
     std::size_t budget = 2 * ((n - first) / gap + 1) + 16;
     for (std::size_t i = first + gap; i <= n; i += gap) {
-        for (std::size_t j = i; j > first && (at[j - gap] >> rankShift) > (at[j] >> rankShift);
-             j -= gap) {
-            std::swap(at[j - gap], at[j]);
+        // Each insertion holds its place and moves the greater ones up, a swap's work in
+        // one store each.
+        const Placed held = at[i];
+        std::size_t j = i;
+        for (; j > first && (at[j - gap] >> rankShift) > (held >> rankShift); j -= gap) {
+            at[j] = at[j - gap];
             if (--budget > 0) continue;
+            at[j - gap] = held;
             chain.clear();
             for (std::size_t p = first; p <= n; p += gap) chain.push_back(at[p]);
-            radixSort(chain, scratch, bytes, [](Placed place, int d) {
+            radixSort<8>(chain, scratch, bytes, [](Placed place, int d) {
                 return std::size_t(place >> (rankShift + 8 * d)) & 0xFF;
             });
             std::size_t k = 0;
             for (std::size_t p = first; p <= n; p += gap) at[p] = chain[k++];
             return;
         }
+        at[j] = held;
     }
 }
 
@@ -100,11 +106,15 @@ bool rankNames(const KeptNames& names, std::int32_t n, std::vector<std::int32_t>
     };
     std::vector<Keyed> sorted(n);
     for (std::int32_t i = 1; i <= n; ++i) sorted[i - 1] = {foldedName(names[i]), i};
-    // By the key's sixteen bytes, the last first: only the grouping of equal names into
-    // one rank comes of it, so the order equal names take here does not matter.
+    // By the key's 128 bits, eleven at a time: only the grouping of equal names into one
+    // rank comes of it, so the order equal names take here does not matter.
     std::vector<Keyed> scratch;
-    radixSort(sorted, scratch, 16, [](const Keyed& k, int d) {
-        return std::size_t((d < 8 ? k.name.low >> (8 * d) : k.name.high >> (8 * (d - 8))) & 0xFF);
+    constexpr int bits = 11;
+    radixSort<bits>(sorted, scratch, (128 + bits - 1) / bits, [](const Keyed& k, int d) {
+        const int shift = bits * d;
+        std::uint64_t part = shift < 64 ? k.name.low >> shift : k.name.high >> (shift - 64);
+        if (shift < 64 && shift > 64 - bits) part |= k.name.high << (64 - shift);
+        return std::size_t(part & ((std::uint64_t{1} << bits) - 1));
     });
     rank->assign(n + 1, 0);
     bool distinct = true;
@@ -122,21 +132,28 @@ bool rankNames(const KeptNames& names, std::int32_t n, std::vector<std::int32_t>
 
 // Puts the entries at positions 1 to n into the order `from` gives: the entry that ends
 // at position k is the one that stood at from[k]. Each cycle of the permutation is
-// followed with one entry in hand, so the names are never copied whole.
-void permuteEntries(KeptNames& names, const std::vector<std::int32_t>& from) {
+// followed with one entry in hand, so the names are never copied whole; a place done
+// is marked by pointing at itself. The entries some steps ahead in the cycle are asked
+// for early, so that the steps do not each wait for memory in turn.
+void permuteEntries(KeptNames& names, std::vector<std::int32_t> from) {
+    constexpr int ahead = 8;
     const std::int32_t n = static_cast<std::int32_t>(from.size()) - 1;
-    std::vector<bool> placed(from.size(), false);
     for (std::int32_t start = 1; start <= n; ++start) {
-        if (placed[start] || from[start] == start) continue;
+        if (from[start] == start) continue;
         const KeptName held = names[start];
         std::int32_t k = start;
+        std::int32_t early = start;
+        for (int step = 0; step < ahead; ++step) early = from[early];
         while (from[k] != start) {
-            names[k] = names[from[k]];
-            placed[k] = true;
-            k = from[k];
+            early = from[early];
+            __builtin_prefetch(&names[early]);
+            const std::int32_t next = from[k];
+            names[k] = names[next];
+            from[k] = k;
+            k = next;
         }
         names[k] = held;
-        placed[k] = true;
+        from[k] = k;
     }
 }
 
@@ -201,7 +218,7 @@ void sortNamesFinal(KeptNames& names, RunView& view) {
     }
     std::vector<std::int32_t> from(static_cast<std::size_t>(n) + 1, 0);
     for (std::int32_t p = 1; p <= n; ++p) from[p] = std::int32_t(at[p] & lowHalf);
-    permuteEntries(names, from);
+    permuteEntries(names, std::move(from));
 }
 
 RootSearch findRootName(KeptNames& names, std::int32_t tableCount, std::int32_t* rootPosition,

@@ -138,6 +138,30 @@ TEST_F(RebuildTest, SortGivesExactlyTheGappedInsertionSortsOrder) {
     }
 }
 
+TEST_F(RebuildTest, LongNamesDifferingLateSortAsTheGappedSortDoes) {
+    // Names of 7 to 16 characters that share their start and differ, if at all, from the
+    // seventh character on, in capitals only or in bytes below and above the letters: every
+    // byte of the name takes part in telling names apart.
+    std::mt19937 random(5);
+    const std::string tails = "aAbB z\x01\x7f\x80\xff[`{";
+    for (std::int32_t n : {300, 3001}) {
+        std::vector<std::string> input;
+        for (std::int32_t i = 0; i < n; ++i) {
+            std::string name = "Worthi";
+            const std::size_t length = 7 + random() % 10;
+            while (name.size() < length)
+                name += tails[random() % 4 == 0 ? random() % tails.size() : 0];
+            input.push_back(name);
+        }
+        std::vector<std::string> expected = input;
+        referenceSort(expected);
+        for (std::string& name : expected) name.erase(name.find_last_not_of(' ') + 1);
+        KeptNames kept = keptNames(input);
+        sortNamesFinal(kept, view);
+        EXPECT_EQ(names(kept), expected) << "n = " << n;
+    }
+}
+
 TEST_F(RebuildTest, InputThatTheHalvingGapsLeaveForTheLastPassSortsTheSame) {
     // Higher names at every even position and lower ones at every odd one: passes with
     // an even gap never bring the two together, so the last pass has over a hundred
