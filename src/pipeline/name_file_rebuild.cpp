@@ -294,7 +294,13 @@ Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& 
     }
 
     Status s = writer.create(fs, path);
-    if (!s) return s;
+    // The header first and the names in number order: the file goes out front to back,
+    // summed as it goes, so that the rotation need not read it back for its fingerprint.
+    if (s) s = writer.writeHeader(n);
+    if (!s) {
+        writer.abandon();
+        return s;
+    }
     view.startProgress();
     // The records go out in number order, so that they reach the file in large blocks
     // rather than one write each; every record still lies at its number.
@@ -311,7 +317,7 @@ Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& 
             return s;
         }
     }
-    s = writer.finish(n);
+    s = writer.finish();
     if (!s) writer.abandon();
     return s;
 }

@@ -72,7 +72,8 @@ void linkNames(KeptNames& names, std::int32_t rootPosition);
 
 // Announces "Writing the new NAME2.DAT file" and writes positions 1 to n through `writer`
 // to `path` (the target directory's NAME2.NEW), each at the record of its newNumber, with
-// progress, then the header for n names last, and syncs the file. Every newNumber must
+// progress, the header for n names first, and syncs the file, summed as it was written
+// (NameFileWriter::contentSum). Every newNumber must
 // lie in 1 to n and occur once; any other set is refused as bad data before anything is
 // written. On failure no file is left behind.
 Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,

@@ -150,6 +150,9 @@ class NameRun {
         // The record files were summed and tallied as they were written: the rotation
         // need not read them back.
         WrittenSet written;
+        FileFingerprint names;
+        if (newFiles_.nameWriter().contentSum(&names.size, &names.crc))
+            written.fingerprints[0] = names;
         for (int k = 0; k < 2; ++k) {
             const RecordFileWriter& writer =
                 newFiles_.recordWriter(k == 0 ? RecordKind::individual : RecordKind::marriage);

@@ -12,6 +12,7 @@
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
+#include "util/crc32.h"
 #include "util/file_system.h"
 #include "util/letter_case.h"
 
@@ -327,7 +328,7 @@ TEST_F(RebuildTest, AbsentRootWithNothingDroppedEndsWithTheNotice) {
     EXPECT_EQ(view.events, expected);
 }
 
-TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
+TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndIsSummedAsWritten) {
     std::int32_t root = 0;
     KeptNames kept = sortedNames({"Adams", "Name", "Smith"}, &root);
     linkNames(kept, root);
@@ -344,6 +345,12 @@ TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
     };
     expected += record(2, "Name", 3) + record(0, "Adams", 0) + record(0, "Smith", 0);
     EXPECT_EQ(dir.read("NAME2.NEW"), expected);
+    // The sum the rotation takes instead of reading the file back.
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    ASSERT_TRUE(writer.contentSum(&size, &crc));
+    EXPECT_EQ(size, expected.size());
+    EXPECT_EQ(crc, crc32(0, expected.data(), expected.size()));
     EXPECT_EQ(view.events,
               (std::vector<std::string>{"phase Writing the new NAME2.DAT file", "scale",
                                         "progress 1/3", "progress 2/3", "progress 3/3"}));
