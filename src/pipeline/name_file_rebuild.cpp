@@ -100,32 +100,34 @@ void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap, int 
 // Gives entries 1 to n their names' ranks in the sort order, equal names the same rank;
 // true when no two names are equal.
 bool rankNames(const KeptNames& names, std::int32_t n, std::vector<std::int32_t>* rank) {
-    struct Keyed {
-        NameKey name;
-        std::int32_t entry = 0;
-    };
-    std::vector<Keyed> sorted(n);
-    for (std::int32_t i = 1; i <= n; ++i) sorted[i - 1] = {foldedName(names[i]), i};
-    // By the key's 128 bits, eleven at a time: only the grouping of equal names into one
-    // rank comes of it, so the order equal names take here does not matter.
-    std::vector<Keyed> scratch;
+    std::vector<NameKey> keys(static_cast<std::size_t>(n) + 1);
+    std::vector<std::uint16_t> sorted(static_cast<std::size_t>(n));
+    for (std::int32_t i = 1; i <= n; ++i) {
+        keys[i] = foldedName(names[i]);
+        sorted[i - 1] = static_cast<std::uint16_t>(i);
+    }
+    // The entries by their keys' 128 bits, eleven at a time: only the grouping of equal
+    // names into one rank comes of it, so the order equal names take here does not matter.
+    // The entries alone move, two bytes each, the keys stay where they are.
+    std::vector<std::uint16_t> scratch;
     constexpr int bits = 11;
-    radixSort<bits>(sorted, scratch, (128 + bits - 1) / bits, [](const Keyed& k, int d) {
+    radixSort<bits>(sorted, scratch, (128 + bits - 1) / bits, [&keys](std::uint16_t entry, int d) {
+        const NameKey& key = keys[entry];
         const int shift = bits * d;
-        std::uint64_t part = shift < 64 ? k.name.low >> shift : k.name.high >> (shift - 64);
-        if (shift < 64 && shift > 64 - bits) part |= k.name.high << (64 - shift);
+        std::uint64_t part = shift < 64 ? key.low >> shift : key.high >> (shift - 64);
+        if (shift < 64 && shift > 64 - bits) part |= key.high << (64 - shift);
         return std::size_t(part & ((std::uint64_t{1} << bits) - 1));
     });
     rank->assign(n + 1, 0);
     bool distinct = true;
     std::int32_t r = 0;
     for (std::size_t k = 0; k < sorted.size(); ++k) {
-        if (k > 0 && sorted[k].name == sorted[k - 1].name) {
+        if (k > 0 && keys[sorted[k]] == keys[sorted[k - 1]]) {
             distinct = false;
         } else {
             ++r;
         }
-        (*rank)[sorted[k].entry] = r;
+        (*rank)[sorted[k]] = r;
     }
     return distinct;
 }
