@@ -150,6 +150,9 @@ class NameRun {
         // The record files were summed and tallied as they were written: the rotation
         // need not read them back.
         WrittenSet written;
+        FileFingerprint names;
+        if (newFiles_.nameWriter().contentSum(&names.size, &names.crc))
+            written.fingerprints[0] = names;
         for (int k = 0; k < 2; ++k) {
             const RecordFileWriter& writer =
                 newFiles_.recordWriter(k == 0 ? RecordKind::individual : RecordKind::marriage);
@@ -205,23 +208,24 @@ class NameRun {
     }
 
     NameRunResult rebuildNameFile() {
-        std::int32_t n = dropUnusedNames(*table_, view_);
+        KeptNames names;
+        dropUnusedNames(*table_, &names, view_);
         std::int32_t root = 0;
         for (;;) {
-            sortNamesFinal(*table_, n, view_);
-            const RootSearch search = findRootName(cb_, *table_, &n, &root, view_);
+            sortNamesFinal(names, view_);
+            const RootSearch search = findRootName(names, table_->nameCount(), &root, view_);
             if (search == RootSearch::found) break;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
-        linkNames(*table_, n, root);
+        linkNames(names, root);
         Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, newFiles_.pathOf("NAME2"),
-                                 *table_, n, view_);
+                                 names, view_);
         // The record files reached the disk while the names were rebuilt; they are synced
         // last, before anything is renamed.
         if (s) s = newFiles_.finish();
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
-        result.namesWritten = n;
+        result.namesWritten = keptCount(names);
         return result;
     }
 
