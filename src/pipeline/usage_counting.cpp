@@ -29,7 +29,7 @@ constexpr CountingPass passes[] = {
 constexpr std::size_t bankCount = 4;
 constexpr std::size_t bankSize = 65536;
 
-template <RecordKind kind>
+template <RecordKind kind, std::size_t banksUsed = bankCount>
 void countRecords(const std::uint8_t* records, std::int32_t n, std::vector<std::int32_t>& banks) {
     std::int32_t* bank = banks.data();
     for (std::int32_t k = 0; k < n; ++k) {
@@ -39,7 +39,7 @@ void countRecords(const std::uint8_t* records, std::int32_t n, std::vector<std::
         forEachNameField<kind>(record, [&](std::size_t f, std::uint16_t v) {
             // Most fields are empty; counting them all in one place would make every
             // record wait for the last one's count.
-            if (v != 0) ++bank[(f % bankCount) * bankSize + v];
+            if (v != 0) ++bank[(f % banksUsed) * bankSize + v];
         });
     }
 }
@@ -98,11 +98,14 @@ class LaterRecords {
 
     // The later records' uses, added to banks once every part has been waited for.
     void addTo(std::vector<std::int32_t>& banks) const {
-        if (banks_.empty()) return;
-        for (std::size_t v = 0; v < banks.size(); ++v) banks[v] += banks_[v];
+        for (std::size_t v = 0; v < banks_.size(); ++v) banks[v] += banks_[v];
     }
 
   private:
+    // Half the banks of the earlier records: the later ones are counted while the names
+    // are loaded, when the memory held is at its highest.
+    static constexpr std::size_t laterBanks = 2;
+
     struct Part {
         std::int32_t first = 0;
         std::int32_t next = 0;
@@ -123,7 +126,7 @@ class LaterRecords {
         std::int32_t r = part.first;
         bool stopped = false;
         if (r <= total) {
-            if (banks_.empty()) banks_.assign(bankCount * bankSize, 0);
+            if (banks_.empty()) banks_.assign(laterBanks * bankSize, 0);
             RecordBlockReader reader = readers_[k].blockReader();
             while (r <= total) {
                 {
@@ -139,7 +142,7 @@ class LaterRecords {
                 s = reader.records(r - 1, &records, &n);
                 if (!s) break;
                 withRecordKind(passes[k].kind, [&](auto kind) {
-                    countRecords<kind()>(records, static_cast<std::int32_t>(n), banks_);
+                    countRecords<kind(), laterBanks>(records, static_cast<std::int32_t>(n), banks_);
                 });
                 r += static_cast<std::int32_t>(n);
             }
