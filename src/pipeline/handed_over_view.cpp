@@ -11,61 +11,57 @@ constexpr std::int32_t batchItems = 4096;
 
 }  // namespace
 
-void HandedOverView::announcePhase(const std::string& title) {
+HandedOverView::Call HandedOverView::callOf(Kind kind) {
     Call call;
-    call.kind = Kind::phase;
+    call.kind = kind;
+    return call;
+}
+
+void HandedOverView::announcePhase(const std::string& title) {
+    Call call = callOf(Kind::phase);
     call.title = title;
-    publish(&call);
+    publish(std::move(call));
 }
 
 void HandedOverView::startProgress() {
-    Call call;
-    call.kind = Kind::scale;
-    publish(&call);
+    publish(callOf(Kind::scale));
 }
 
 void HandedOverView::showProgress(std::int32_t item, std::int32_t total) {
     if (runHeld_ && total == run_.total && item - 1 == run_.last) {
         run_.last = item;
-        if (run_.last - run_.first + 1 >= batchItems) publish(nullptr);
+        if (run_.last - run_.first + 1 >= batchItems) publish(std::nullopt);
         return;
     }
-    if (runHeld_) publish(nullptr);
-    run_ = Call{};
-    run_.kind = Kind::progress;
+    if (runHeld_) publish(std::nullopt);
+    run_ = callOf(Kind::progress);
     run_.first = run_.last = item;
     run_.total = total;
     runHeld_ = true;
 }
 
 void HandedOverView::showMessage(const std::vector<std::string>& lines) {
-    Call call;
-    call.kind = Kind::message;
+    Call call = callOf(Kind::message);
     call.lines = lines;
-    publish(&call);
+    publish(std::move(call));
 }
 
 void HandedOverView::reportFailure(const Status& status) {
-    Call call;
-    call.kind = Kind::failure;
+    Call call = callOf(Kind::failure);
     call.status = status;
-    publish(&call);
+    publish(std::move(call));
 }
 
 void HandedOverView::clearScreen() {
-    Call call;
-    call.kind = Kind::clear;
-    publish(&call);
+    publish(callOf(Kind::clear));
 }
 
 void HandedOverView::waitForKey() {
-    Call call;
-    call.kind = Kind::key;
-    publish(&call);
+    publish(callOf(Kind::key));
 }
 
 void HandedOverView::end() {
-    publish(nullptr);
+    publish(std::nullopt);
     {
         std::lock_guard lock(mutex_);
         ended_ = true;
@@ -73,11 +69,11 @@ void HandedOverView::end() {
     changed_.notify_all();
 }
 
-void HandedOverView::publish(const Call* call) {
+void HandedOverView::publish(std::optional<Call> call) {
     {
         std::lock_guard lock(mutex_);
         if (runHeld_) calls_.push_back(std::move(run_));
-        if (call) calls_.push_back(*call);
+        if (call) calls_.push_back(std::move(*call));
     }
     runHeld_ = false;
     changed_.notify_all();

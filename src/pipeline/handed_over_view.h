@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ class HandedOverView : public RunView {
         std::int32_t total = 0;
     };
 
-    // Hands the run of progress in hand and then `call` (unless null) to the shared list.
-    void publish(const Call* call);
+    static Call callOf(Kind kind);
+    // Hands the run of progress in hand and then `call`, if any, to the shared list.
+    void publish(std::optional<Call> call);
 
     // The working thread's own run of progress not yet handed over.
     Call run_;
