@@ -4,6 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "util/held_signals.h"
 
 namespace tolmir {
@@ -14,10 +18,21 @@ std::atomic<int>& refusals() {
     return count;
 }
 
+// The run's threads each allocate a few large buffers, seldom. In one arena what one
+// phase gives back serves the next; an arena per thread keeps each one's pages resident,
+// which made the peak about 2 MB larger, and the larger the more the phases overlap.
+void shareOneArena() {
+#if defined(__GLIBC__)
+    static const bool shared = mallopt(M_ARENA_MAX, 1) == 1;
+    (void)shared;
+#endif
+}
+
 }  // namespace
 
 bool startWorkerThread(std::thread* thread, std::function<void()> work) {
     if (refusals().load() > 0) return false;
+    shareOneArena();   // before any thread's first allocation
     HeldSignals held;  // the new thread inherits the mask
     try {
         *thread = std::thread(std::move(work));
