@@ -274,7 +274,11 @@ class NameRun {
             if (s) handed.replayInto(view_);
             worker.join();
         }
-        if (!s) return failedWith(s);
+        if (!s) {
+            // At once, as the rewrite in line did: the name file too, if it was written.
+            newFiles_.abandon();
+            return failedWith(s);
+        }
         if (!beside) return withRecordFilesSynced(rebuildNames(cb_, namePath, view_));
         if (thrown) std::rethrow_exception(thrown);
         adoptStoreParameters(searching, cb_);
