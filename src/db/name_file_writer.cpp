@@ -30,10 +30,14 @@ Status NameFileWriter::writeName(std::int32_t nameNumber, std::string_view name,
 }
 
 Status NameFileWriter::finish(std::int32_t count) {
-    std::string header = formatNameHeader(count);
-    Status s = file_.write(0, header.data(), header.size());
+    Status s = writeHeader(count);
     if (!s) return s;
     return file_.finish();
+}
+
+Status NameFileWriter::writeHeader(std::int32_t count) {
+    std::string header = formatNameHeader(count);
+    return file_.write(0, header.data(), header.size());
 }
 
 }  // namespace tolmir

@@ -1,6 +1,6 @@
 #pragma once
 // Writes NAME2.NEW: each name at the record of its name number, in whatever order the
-// names come, then the header last. A write that fails leaves no partial file behind
+// names come, and the header, last or first. A write that fails leaves no partial file behind
 // once abandon() is called (the destructor calls it for a file never finished).
 
 #include <cstdint>
@@ -22,6 +22,15 @@ class NameFileWriter {
                      std::uint16_t rightLink);
     // Writes the header for `count` names, then stores, syncs and closes the file.
     Status finish(std::int32_t count);
+    // The header for `count` names written first, before name 1: a file whose names then
+    // come in number order is summed as it is written (contentSum). finish() follows.
+    Status writeHeader(std::int32_t count);
+    // Stores, syncs and closes a file whose header was written first.
+    Status finish() { return file_.finish(); }
+    // The size and CRC-32 of a finished file written front to back.
+    bool contentSum(std::uint64_t* size, std::uint32_t* crc) const {
+        return file_.contentSum(size, crc);
+    }
     void abandon() { file_.abandon(); }
     bool isFinished() const { return file_.isFinished(); }
 

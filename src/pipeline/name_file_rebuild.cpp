@@ -1,8 +1,11 @@
 #include "pipeline/name_file_rebuild.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/name_file_writer.h"
@@ -11,126 +14,180 @@
 namespace tolmir {
 namespace {
 
-NameKey foldedName(const NameEntry& entry) {
+NameKey foldedName(const KeptName& entry) {
     return nameKey(entry.name.data(), entry.name.size());
+}
+
+bool isRootName(const KeptName& entry) {
+    return tolmir::isRootName(entry.name.data(), entry.name.size());
+}
+
+std::string trimmedName(const KeptName& entry) {
+    std::size_t n = entry.name.size();
+    while (n > 0 && entry.name[n - 1] == ' ') --n;
+    return std::string(reinterpret_cast<const char*>(entry.name.data()), n);
 }
 
 // A place of the table during the final sort: the rank of the name there in the high
 // half, the entry it came from in the low half. Comparing the high halves compares names.
-using Placed = std::uint64_t;
-constexpr Placed lowHalf = 0xFFFFFFFF;
+// Name numbers have two bytes, so neither the entries nor their ranks pass 65,535.
+using Placed = std::uint32_t;
+constexpr int rankShift = 16;
+constexpr Placed lowHalf = 0xFFFF;
+static_assert(layout::maxNameCount <= lowHalf);
+
+// Sorts `items` stably by `digits` digits of `bits` bits, digitOf(item, 0) the least
+// significant: one counting pass a digit, none for a digit that is the same in every item.
+// Stable passes from the last digit to the first leave the items in the order of all the
+// digits together, items equal in all of them in the order they came.
+template <int bits, typename T, typename DigitOf>
+void radixSort(std::vector<T>& items, std::vector<T>& scratch, int digits, DigitOf digitOf) {
+    if (items.empty()) return;
+    using Counts = std::array<std::uint32_t, std::size_t{1} << bits>;
+    std::vector<Counts> counts(static_cast<std::size_t>(digits));
+    for (const T& item : items)
+        for (int d = 0; d < digits; ++d) ++counts[std::size_t(d)][digitOf(item, d)];
+    scratch.resize(items.size());
+    for (int d = 0; d < digits; ++d) {
+        Counts& count = counts[std::size_t(d)];
+        if (count[digitOf(items[0], d)] == items.size()) continue;
+        std::uint32_t next = 0;
+        for (std::uint32_t& c : count) next += std::exchange(c, next);
+        for (const T& item : items) scratch[count[digitOf(item, d)]++] = item;
+        items.swap(scratch);
+    }
+}
+
+// The bytes that hold every rank up to `highest`.
+int rankBytes(std::int32_t highest) {
+    int bytes = 1;
+    while (bytes < 4 && (std::uint32_t(highest) >> (8 * bytes)) != 0) ++bytes;
+    return bytes;
+}
 
 // One pass's work on one chain, the places first, first + gap, ... up to n: the gapped
 // sort's own insertions while they stay cheap (earlier passes leave a chain nearly in
-// order), else a sort of rank and place together, which orders equal ranks by place, as
-// the insertions would. Insertion swaps only neighbours of which the first is strictly
+// order), else a stable sort of the chain by rank, which keeps equal ranks in their order,
+// as the insertions would. Insertion swaps only neighbours of which the first is strictly
 // greater, which keeps equal names in their order, so the sort may take over from
 // wherever the insertions stopped.
-void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap,
-               std::vector<Placed>& entries, std::vector<Placed>& keys) {
+void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap, int bytes,
+               std::vector<Placed>& chain, std::vector<Placed>& scratch) {
     const std::size_t n = at.size() - 1;
     std::size_t budget = 2 * ((n - first) / gap + 1) + 16;
     for (std::size_t i = first + gap; i <= n; i += gap) {
-        for (std::size_t j = i; j > first && (at[j - gap] >> 32) > (at[j] >> 32); j -= gap) {
-            std::swap(at[j - gap], at[j]);
+        // Each insertion holds its place and moves the greater ones up, a swap's work in
+        // one store each.
+        const Placed held = at[i];
+        std::size_t j = i;
+        for (; j > first && (at[j - gap] >> rankShift) > (held >> rankShift); j -= gap) {
+            at[j] = at[j - gap];
             if (--budget > 0) continue;
-            entries.clear();
-            keys.clear();
-            for (std::size_t p = first; p <= n; p += gap) {
-                keys.push_back((at[p] & ~lowHalf) | entries.size());
-                entries.push_back(at[p]);
-            }
-            std::sort(keys.begin(), keys.end());
+            at[j - gap] = held;
+            chain.clear();
+            for (std::size_t p = first; p <= n; p += gap) chain.push_back(at[p]);
+            radixSort<8>(chain, scratch, bytes, [](Placed place, int d) {
+                return std::size_t(place >> (rankShift + 8 * d)) & 0xFF;
+            });
             std::size_t k = 0;
-            for (std::size_t p = first; p <= n; p += gap) at[p] = entries[keys[k++] & lowHalf];
+            for (std::size_t p = first; p <= n; p += gap) at[p] = chain[k++];
             return;
         }
+        at[j] = held;
     }
 }
 
 // Gives entries 1 to n their names' ranks in the sort order, equal names the same rank;
 // true when no two names are equal.
-bool rankNames(const NameTable& table, std::int32_t n, std::vector<std::int32_t>* rank) {
-    struct Keyed {
-        NameKey name;
-        std::int32_t entry = 0;
-    };
-    std::vector<Keyed> sorted(n);
-    NameEntry entry;
+bool rankNames(const KeptNames& names, std::int32_t n, std::vector<std::int32_t>* rank) {
+    std::vector<NameKey> keys(static_cast<std::size_t>(n) + 1);
+    std::vector<std::uint16_t> sorted(static_cast<std::size_t>(n));
     for (std::int32_t i = 1; i <= n; ++i) {
-        table.get(i, &entry);
-        sorted[i - 1] = {foldedName(entry), i};
+        keys[i] = foldedName(names[i]);
+        sorted[i - 1] = static_cast<std::uint16_t>(i);
     }
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
+    // The entries by their keys' 128 bits, eleven at a time: only the grouping of equal
+    // names into one rank comes of it, so the order equal names take here does not matter.
+    // The entries alone move, two bytes each, the keys stay where they are.
+    std::vector<std::uint16_t> scratch;
+    constexpr int bits = 11;
+    radixSort<bits>(sorted, scratch, (128 + bits - 1) / bits, [&keys](std::uint16_t entry, int d) {
+        const NameKey& key = keys[entry];
+        const int shift = bits * d;
+        std::uint64_t part = shift < 64 ? key.low >> shift : key.high >> (shift - 64);
+        if (shift < 64 && shift > 64 - bits) part |= key.high << (64 - shift);
+        return std::size_t(part & ((std::uint64_t{1} << bits) - 1));
+    });
     rank->assign(n + 1, 0);
     bool distinct = true;
     std::int32_t r = 0;
     for (std::size_t k = 0; k < sorted.size(); ++k) {
-        if (k > 0 && sorted[k].name == sorted[k - 1].name) {
+        if (k > 0 && keys[sorted[k]] == keys[sorted[k - 1]]) {
             distinct = false;
         } else {
             ++r;
         }
-        (*rank)[sorted[k].entry] = r;
+        (*rank)[sorted[k]] = r;
     }
     return distinct;
 }
 
 // Puts the entries at positions 1 to n into the order `from` gives: the entry that ends
 // at position k is the one that stood at from[k]. Each cycle of the permutation is
-// followed with two entries in hand, so the table is never copied.
-void permuteEntries(NameTable& table, const std::vector<std::int32_t>& from) {
+// followed with one entry in hand, so the names are never copied whole; a place done
+// is marked by pointing at itself. The entries some steps ahead in the cycle are asked
+// for early, so that the steps do not each wait for memory in turn.
+void permuteEntries(KeptNames& names, std::vector<std::int32_t> from) {
+    constexpr int ahead = 8;
     const std::int32_t n = static_cast<std::int32_t>(from.size()) - 1;
-    std::vector<bool> placed(from.size(), false);
-    NameEntry held;
-    NameEntry moving;
     for (std::int32_t start = 1; start <= n; ++start) {
-        if (placed[start] || from[start] == start) continue;
-        table.get(start, &held);
+        if (from[start] == start) continue;
+        const KeptName held = names[start];
         std::int32_t k = start;
+        std::int32_t early = start;
+        for (int step = 0; step < ahead; ++step) early = from[early];
         while (from[k] != start) {
-            table.get(from[k], &moving);
-            table.put(k, moving);
-            placed[k] = true;
-            k = from[k];
+            early = from[early];
+            __builtin_prefetch(&names[early]);
+            const std::int32_t next = from[k];
+            names[k] = names[next];
+            from[k] = k;
+            k = next;
         }
-        table.put(k, held);
-        placed[k] = true;
+        names[k] = held;
+        from[k] = k;
     }
 }
 
 // Takes the root named 1 among several root names, so that the tree is entered at name
 // number 1; `position` stays when there is no such entry.
-std::int32_t preferNumberedRoot(const NameTable& table, std::int32_t n, std::int32_t position) {
-    NameEntry entry;
-    table.get(position, &entry);
-    if (entry.newNumber == 1) return position;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        table.get(i, &entry);
-        if (entry.newNumber == 1 && isRootName(entry)) return i;
-    }
+std::int32_t preferNumberedRoot(const KeptNames& names, std::int32_t n, std::int32_t position) {
+    if (names[position].newNumber == 1) return position;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (names[i].newNumber == 1 && isRootName(names[i])) return i;
     return position;
 }
 
 }  // namespace
 
-std::int32_t dropUnusedNames(NameTable& table, RunView& view) {
+std::int32_t dropUnusedNames(const NameTable& table, KeptNames* kept, RunView& view) {
     view.announcePhase("Clearing names no longer required");
-    // One pass that moves each kept entry down to the next free place: removing entries
-    // one at a time would move the rest of the table for every dropped name.
-    std::int32_t n = 0;
+    // One pass over the store in order; room for the root name that may yet be added, so
+    // that the vector never grows by copying.
+    kept->clear();
+    kept->reserve(static_cast<std::size_t>(table.nameCount()) + 2);
+    kept->emplace_back();
     NameEntry entry;
     for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
         table.get(i, &entry);
         if (entry.usageCount <= 0) continue;
-        ++n;
-        if (n != i) table.put(n, entry);
+        kept->push_back({entry.name, entry.newNumber, entry.leftLink, entry.rightLink});
     }
-    return n;
+    return keptCount(*kept);
 }
 
-void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
+void sortNamesFinal(KeptNames& names, RunView& view) {
+    const std::int32_t n = keptCount(names);
     view.announcePhase("Alphabetizing the names");
     view.startProgress();
     if (n < 2) return;
@@ -140,9 +197,9 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
     // pass, on the names' ranks alone gives the same order, equal names included, without
     // the insertion sort's quadratic worst case; the entries then move once.
     std::vector<std::int32_t> rank;
-    const bool allDistinct = rankNames(table, n, &rank);
+    const bool allDistinct = rankNames(names, n, &rank);
     std::vector<Placed> at(static_cast<std::size_t>(n) + 1, 0);
-    for (std::int32_t i = 1; i <= n; ++i) at[i] = Placed(rank[i]) << 32 | Placed(i);
+    for (std::int32_t i = 1; i <= n; ++i) at[i] = Placed(rank[i]) << rankShift | Placed(i);
     // The last pass sorts the whole table, so with no two names equal the order is the
     // sorted one whatever the earlier passes did.
     if (allDistinct) std::sort(at.begin() + 1, at.end());
@@ -150,102 +207,86 @@ void sortNamesFinal(NameTable& table, std::int32_t n, RunView& view) {
     std::int32_t passes = 0;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) ++passes;
     std::int32_t pass = 0;
-    std::vector<Placed> entries;
-    std::vector<Placed> keys;
+    const int bytes = rankBytes(n);
+    std::vector<Placed> chain;
+    std::vector<Placed> scratch;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
         ++pass;
         // The percentage doubles from pass to pass and reaches 100 with the last one.
         view.showProgress(std::int32_t{1} << (pass - 1), std::int32_t{1} << (passes - 1));
         if (allDistinct) continue;
         for (std::int32_t first = 1; first <= gap; ++first)
-            sortChain(at, std::size_t(first), std::size_t(gap), entries, keys);
+            sortChain(at, std::size_t(first), std::size_t(gap), bytes, chain, scratch);
     }
     std::vector<std::int32_t> from(static_cast<std::size_t>(n) + 1, 0);
     for (std::int32_t p = 1; p <= n; ++p) from[p] = std::int32_t(at[p] & lowHalf);
-    permuteEntries(table, from);
+    permuteEntries(names, std::move(from));
 }
 
-RootSearch findRootName(ControlBlock& cb, NameTable& table, std::int32_t* n,
-                        std::int32_t* rootPosition, RunView& view) {
+RootSearch findRootName(KeptNames& names, std::int32_t tableCount, std::int32_t* rootPosition,
+                        RunView& view) {
     view.announcePhase("Developing new left and right links");
-    NameEntry key;
-    key.name = paddedName("Name");
-    const std::int32_t found = table.findName(cb, key, 1, *n);
-    if (found >= 1) {
-        *rootPosition = preferNumberedRoot(table, *n, found);
+    const std::int32_t n = keptCount(names);
+    // The names are in memory, so the first search reads every one of them: the detailed
+    // search could only confirm what it found.
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!isRootName(names[i])) continue;
+        *rootPosition = preferNumberedRoot(names, n, i);
         return RootSearch::found;
     }
 
     view.showMessage({"The root name was not found.  Initiating a detailed search to verify."});
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= *n; ++i) {
-        table.get(i, &entry);
-        if (!isRootName(entry)) continue;
-        *rootPosition = preferNumberedRoot(table, *n, i);
-        view.showMessage({"", "Root name found!  Continuing with left and right links.", ""});
-        return RootSearch::found;
-    }
-
     view.clearScreen();
     view.showMessage({"", "Root name verified not present.", ""});
-    if (*n >= table.nameCount()) {
+    if (n >= tableCount) {
         view.showMessage(rootAbsentNotice());
         return RootSearch::noRoom;
     }
-    NameEntry root;
+    KeptName root;
     root.name = paddedName("Name");
-    root.usageCount = 1;
     root.newNumber = 1;
-    *n += 1;
-    table.put(*n, root);
+    names.push_back(root);
     return RootSearch::added;
 }
 
-void linkSubtree(NameTable& table, std::int32_t t, std::int32_t lo, std::int32_t hi) {
+void linkSubtree(KeptNames& names, std::int32_t t, std::int32_t lo, std::int32_t hi) {
     const std::int32_t l = (t + lo) / 2;
     const std::int32_t g = (hi + t) / 2;
-    NameEntry low;
-    NameEntry high;
-    table.get(l, &low);
-    table.get(g, &high);
+    const KeptName& low = names[l];
+    const KeptName& high = names[g];
     // A node that already has a link is an ancestor bounding this range: never link back.
     const bool linkLow = l != t && low.leftLink == 0 && low.rightLink == 0;
     const bool linkHigh = g != t && high.leftLink == 0 && high.rightLink == 0;
-    NameEntry node;
-    table.get(t, &node);
+    KeptName& node = names[t];
     if (linkLow) node.leftLink = low.newNumber;
     if (linkHigh) node.rightLink = high.newNumber;
-    table.put(t, node);
-    if (linkLow) linkSubtree(table, l, lo, t);
-    if (linkHigh) linkSubtree(table, g, t, hi);
+    if (linkLow) linkSubtree(names, l, lo, t);
+    if (linkHigh) linkSubtree(names, g, t, hi);
 }
 
-void attachLastEntry(NameTable& table, std::int32_t n, std::int32_t rootPosition) {
+void attachLastEntry(KeptNames& names, std::int32_t rootPosition) {
+    const std::int32_t n = keptCount(names);
     if (rootPosition == n || n < 2) return;
-    NameEntry last;
-    NameEntry before;
-    table.get(n, &last);
-    table.get(n - 1, &before);
+    KeptName& before = names[n - 1];
     if (before.rightLink != 0) return;
-    before.rightLink = last.newNumber;
-    table.put(n - 1, before);
+    before.rightLink = names[n].newNumber;
 }
 
-void linkNames(NameTable& table, std::int32_t n, std::int32_t rootPosition) {
-    linkSubtree(table, rootPosition, 1, n);
-    attachLastEntry(table, n, rootPosition);
+void linkNames(KeptNames& names, std::int32_t rootPosition) {
+    linkSubtree(names, rootPosition, 1, keptCount(names));
+    attachLastEntry(names, rootPosition);
 }
 
 Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,
-                     const NameTable& table, std::int32_t n, RunView& view) {
+                     const KeptNames& names, RunView& view) {
     view.announcePhase("Writing the new NAME2.DAT file");
     // Which position holds each number: a number outside 1 to n, or one used twice, would
     // leave a hole in the file or overwrite a name, so such a table is refused before
     // anything is written.
+    const std::int32_t n = keptCount(names);
     std::vector<std::int32_t> positionOf(static_cast<std::size_t>(n) + 1, 0);
-    NameEntry entry;
     for (std::int32_t e = 1; e <= n; ++e) {
-        table.get(e, &entry);
+        const KeptName& entry = names[e];
         if (entry.newNumber < 1 || entry.newNumber > n || positionOf[entry.newNumber] != 0) {
             return Status::badData("cannot write " + path + ": the name " + trimmedName(entry) +
                                    " has the number " + std::to_string(entry.newNumber) +
@@ -255,21 +296,30 @@ Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& 
     }
 
     Status s = writer.create(fs, path);
-    if (!s) return s;
+    // The header first and the names in number order: the file goes out front to back,
+    // summed as it goes, so that the rotation need not read it back for its fingerprint.
+    if (s) s = writer.writeHeader(n);
+    if (!s) {
+        writer.abandon();
+        return s;
+    }
     view.startProgress();
     // The records go out in number order, so that they reach the file in large blocks
     // rather than one write each; every record still lies at its number.
     for (std::int32_t number = 1; number <= n; ++number) {
         view.showProgress(number, n);
-        table.get(positionOf[number], &entry);
-        s = writer.writeName(number, trimmedName(entry), static_cast<std::uint16_t>(entry.leftLink),
+        const KeptName& entry = names[positionOf[number]];
+        // The writer drops the trailing blanks.
+        const std::string_view name(reinterpret_cast<const char*>(entry.name.data()),
+                                    entry.name.size());
+        s = writer.writeName(number, name, static_cast<std::uint16_t>(entry.leftLink),
                              static_cast<std::uint16_t>(entry.rightLink));
         if (!s) {
             writer.abandon();
             return s;
         }
     }
-    s = writer.finish(n);
+    s = writer.finish();
     if (!s) writer.abandon();
     return s;
 }

@@ -37,27 +37,6 @@ NameRunResult failedWith(Status status) {
     return result;
 }
 
-// The store's parameters as a search on another thread's copy of the control block left
-// them, as though it had been made on this one; the rest of `to` is this thread's.
-void adoptStoreParameters(const ControlBlock& from, ControlBlock& to) {
-    to.exactCase = from.exactCase;
-    to.storageBase = from.storageBase;
-    to.elementSize = from.elementSize;
-    to.removeCount = from.removeCount;
-    to.memoryKind = from.memoryKind;
-    to.keyPosition = from.keyPosition;
-    to.keyType = from.keyType;
-    to.perUnit = from.perUnit;
-    to.descending = from.descending;
-    to.reservedUnits = from.reservedUnits;
-    to.arrayHandle = from.arrayHandle;
-    to.keyLength = from.keyLength;
-    to.elementCount = from.elementCount;
-    to.firstIndex = from.firstIndex;
-    to.lastIndex = from.lastIndex;
-    to.reservedBytes = from.reservedBytes;
-}
-
 // One run from loading to rotation. The phases are methods so that each reads as the
 // step it is; the state between them is the members.
 class NameRun {
@@ -177,6 +156,9 @@ class NameRun {
         // The record files were summed and tallied as they were written: the rotation
         // need not read them back.
         WrittenSet written;
+        FileFingerprint names;
+        if (newFiles_.nameWriter().contentSum(&names.size, &names.crc))
+            written.fingerprints[0] = names;
         for (int k = 0; k < 2; ++k) {
             const RecordFileWriter& writer =
                 newFiles_.recordWriter(k == 0 ? RecordKind::individual : RecordKind::marriage);
@@ -233,15 +215,14 @@ class NameRun {
 
     // The record files are rewritten on this thread, which shows the run, while a second
     // thread rebuilds the names and writes NAME2.NEW: the one uses only the map and the
-    // record writers, the other only the table, the name writer and a copy of the control
-    // block. The second thread starts once the rewrite has looked at the directory for the
+    // record writers, the other only the table (read) and the name writer. The second
+    // thread starts once the rewrite has looked at the directory for the
     // last time and the name file's name is chosen, so that every operation of either on
     // the file system from then on is one whose failure ends the run. Its view calls are
     // shown after the rewrite's, as they come, so the user sees what the work in line
     // shows; a failed rewrite ends the run alone, whatever the names did meanwhile. With
     // no thread to be had, the names are rebuilt after the rewrite, in line.
     NameRunResult rewriteBesideRebuild(const NewNumberMap& map, WrittenRecordFile* seen) {
-        ControlBlock searching = cb_;
         HandedOverView handed;
         NameRunResult rebuilt;
         std::exception_ptr thrown;
@@ -260,7 +241,7 @@ class NameRun {
             namePath = newFiles_.pathOf("NAME2");
             beside = startWorkerThread(&worker, [&] {
                 try {
-                    rebuilt = rebuildNames(searching, namePath, handed);
+                    rebuilt = rebuildNames(namePath, handed);
                 } catch (...) {
                     thrown = std::current_exception();
                 }
@@ -279,32 +260,32 @@ class NameRun {
             newFiles_.abandon();
             return failedWith(s);
         }
-        if (!beside) return withRecordFilesSynced(rebuildNames(cb_, namePath, view_));
+        if (!beside) return withRecordFilesSynced(rebuildNames(namePath, view_));
         if (thrown) std::rethrow_exception(thrown);
-        adoptStoreParameters(searching, cb_);
         return withRecordFilesSynced(rebuilt);
     }
 
     NameRunResult rebuildNameFile() {
-        return withRecordFilesSynced(rebuildNames(cb_, newFiles_.pathOf("NAME2"), view_));
+        return withRecordFilesSynced(rebuildNames(newFiles_.pathOf("NAME2"), view_));
     }
 
     // Everything of the name file's rebuild up to its sync, into `namePath`; the record
     // files are left alone.
-    NameRunResult rebuildNames(ControlBlock& cb, const std::string& namePath, RunView& view) {
-        std::int32_t n = dropUnusedNames(*table_, view);
+    NameRunResult rebuildNames(const std::string& namePath, RunView& view) {
+        KeptNames names;
+        dropUnusedNames(*table_, &names, view);
         std::int32_t root = 0;
         for (;;) {
-            sortNamesFinal(*table_, n, view);
-            const RootSearch search = findRootName(cb, *table_, &n, &root, view);
+            sortNamesFinal(names, view);
+            const RootSearch search = findRootName(names, table_->nameCount(), &root, view);
             if (search == RootSearch::found) break;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
-        linkNames(*table_, n, root);
-        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, *table_, n, view);
+        linkNames(names, root);
+        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view);
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
-        result.namesWritten = n;
+        result.namesWritten = keptCount(names);
         return result;
     }
 

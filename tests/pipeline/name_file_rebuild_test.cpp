@@ -12,6 +12,7 @@
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
+#include "util/crc32.h"
 #include "util/file_system.h"
 #include "util/letter_case.h"
 
@@ -30,33 +31,48 @@ class RebuildTest : public testing::PipelineTest {
   protected:
     // Names already in final order, numbered as renumbering numbers them: the root 1,
     // the others 2, 3, ... in order.
-    NameTable sortedTable(const std::vector<std::string>& names, std::int32_t* root) {
-        NameTable table = makeTable(names);
+    static KeptNames sortedNames(const std::vector<std::string>& texts, std::int32_t* root) {
+        KeptNames kept = keptNames(texts);
         std::int32_t next = 2;
-        for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
-            NameEntry e = entry(table, i);
-            e.usageCount = 1;
-            if (isRootName(e)) {
-                e.newNumber = 1;
+        for (std::int32_t i = 1; i <= keptCount(kept); ++i) {
+            if (trimmed(kept[i]) == "Name") {
+                kept[i].newNumber = 1;
                 *root = i;
             } else {
-                e.newNumber = next++;
+                kept[i].newNumber = next++;
             }
-            table.put(i, e);
         }
-        return table;
+        return kept;
     }
 
-    std::vector<Links> linksByPosition(const NameTable& table, std::int32_t n) const {
+    // The names at positions 1 to n, numbered 1 to n in their order.
+    static KeptNames keptNames(const std::vector<std::string>& texts) {
+        KeptNames kept(1);
+        for (const std::string& text : texts) {
+            KeptName name;
+            name.name = paddedName(text);
+            name.newNumber = keptCount(kept) + 1;
+            kept.push_back(name);
+        }
+        return kept;
+    }
+
+    static std::string trimmed(const KeptName& name) {
+        NameEntry e;
+        e.name = name.name;
+        return trimmedName(e);
+    }
+
+    static std::vector<Links> linksByPosition(const KeptNames& kept) {
         std::vector<Links> out;
-        for (std::int32_t i = 1; i <= n; ++i)
-            out.push_back({entry(table, i).leftLink, entry(table, i).rightLink});
+        for (std::int32_t i = 1; i <= keptCount(kept); ++i)
+            out.push_back({kept[i].leftLink, kept[i].rightLink});
         return out;
     }
 
-    std::vector<std::string> names(const NameTable& table, std::int32_t n) const {
+    static std::vector<std::string> names(const KeptNames& kept) {
         std::vector<std::string> out;
-        for (std::int32_t i = 1; i <= n; ++i) out.push_back(trimmedName(entry(table, i)));
+        for (std::int32_t i = 1; i <= keptCount(kept); ++i) out.push_back(trimmed(kept[i]));
         return out;
     }
 
@@ -92,16 +108,17 @@ TEST_F(RebuildTest, DroppingKeepsUsedNamesInOldNumberOrder) {
         e.usageCount = counts[i];
         table.put(i, e);
     }
-    EXPECT_EQ(dropUnusedNames(table, view), 3);
-    EXPECT_EQ(names(table, 3), (std::vector<std::string>{"Adams", "Name", "Evans"}));
+    KeptNames kept;
+    EXPECT_EQ(dropUnusedNames(table, &kept, view), 3);
+    EXPECT_EQ(names(kept), (std::vector<std::string>{"Adams", "Name", "Evans"}));
     EXPECT_EQ(view.events, (std::vector<std::string>{"phase Clearing names no longer required"}));
 }
 
 TEST_F(RebuildTest, EqualNamesEndInTheOrderTheGappedSortLeaves) {
     // B and B' differ only in capitals: gap 2 swaps B and A, gap 1 leaves the pair alone.
-    NameTable table = makeTable({"Brown", "BROWN", "Adams", "Clark"});
-    sortNamesFinal(table, 4, view);
-    EXPECT_EQ(names(table, 4), (std::vector<std::string>{"Adams", "BROWN", "Brown", "Clark"}));
+    KeptNames kept = keptNames({"Brown", "BROWN", "Adams", "Clark"});
+    sortNamesFinal(kept, view);
+    EXPECT_EQ(names(kept), (std::vector<std::string>{"Adams", "BROWN", "Brown", "Clark"}));
     EXPECT_EQ(view.events, (std::vector<std::string>{"phase Alphabetizing the names", "scale",
                                                      "progress 1/2", "progress 2/2"}));
 }
@@ -111,15 +128,38 @@ TEST_F(RebuildTest, SortGivesExactlyTheGappedInsertionSortsOrder) {
     // end up shows.
     std::mt19937 random(7);
     const char* spellings[] = {"Lee", "LEE", "lee", "Li", "LI", "Low", "low", "Ng", "NG"};
-    for (std::int32_t n : {2, 3, 5, 8, 13, 64, 100, 257}) {
+    for (std::int32_t n : {2, 3, 5, 8, 13, 64, 100, 257, 1000, 2049, 4096}) {
         std::vector<std::string> input;
         for (std::int32_t i = 0; i < n; ++i) input.push_back(spellings[random() % 9]);
         std::vector<std::string> expected = input;
         referenceSort(expected);
-        NameTable table = makeTable(input);
-        sortNamesFinal(table, n, view);
-        EXPECT_EQ(names(table, n), expected) << "n = " << n;
-        releaseArray(table.handle());
+        KeptNames kept = keptNames(input);
+        sortNamesFinal(kept, view);
+        EXPECT_EQ(names(kept), expected) << "n = " << n;
+    }
+}
+
+TEST_F(RebuildTest, LongNamesDifferingLateSortAsTheGappedSortDoes) {
+    // Names of 7 to 16 characters that share their start and differ, if at all, from the
+    // seventh character on, in capitals only or in bytes below and above the letters: every
+    // byte of the name takes part in telling names apart.
+    std::mt19937 random(5);
+    const std::string tails = "aAbB z\x01\x7f\x80\xff[`{";
+    for (std::int32_t n : {300, 3001}) {
+        std::vector<std::string> input;
+        for (std::int32_t i = 0; i < n; ++i) {
+            std::string name = "Worthi";
+            const std::size_t length = 7 + random() % 10;
+            while (name.size() < length)
+                name += tails[random() % 4 == 0 ? random() % tails.size() : 0];
+            input.push_back(name);
+        }
+        std::vector<std::string> expected = input;
+        referenceSort(expected);
+        for (std::string& name : expected) name.erase(name.find_last_not_of(' ') + 1);
+        KeptNames kept = keptNames(input);
+        sortNamesFinal(kept, view);
+        EXPECT_EQ(names(kept), expected) << "n = " << n;
     }
 }
 
@@ -135,9 +175,9 @@ TEST_F(RebuildTest, InputThatTheHalvingGapsLeaveForTheLastPassSortsTheSame) {
     for (std::int32_t i = 0; i < n; ++i) input.push_back((i % 2 == 0 ? high : low)[random() % 5]);
     std::vector<std::string> expected = input;
     referenceSort(expected);
-    NameTable table = makeTable(input);
-    sortNamesFinal(table, n, view);
-    EXPECT_EQ(names(table, n), expected);
+    KeptNames kept = keptNames(input);
+    sortNamesFinal(kept, view);
+    EXPECT_EQ(names(kept), expected);
 }
 
 TEST_F(RebuildTest, DistinctNamesAndASingleEqualPairSortAsTheGappedSortDoes) {
@@ -159,10 +199,9 @@ TEST_F(RebuildTest, DistinctNamesAndASingleEqualPairSortAsTheGappedSortDoes) {
             if (withPair) names[0] += "X";
             std::vector<std::string> expected = names;
             referenceSort(expected);
-            NameTable table = makeTable(names);
-            sortNamesFinal(table, n, view);
-            EXPECT_EQ(this->names(table, n), expected);
-            releaseArray(table.handle());
+            KeptNames kept = keptNames(names);
+            sortNamesFinal(kept, view);
+            EXPECT_EQ(this->names(kept), expected);
         }
     }
 }
@@ -184,11 +223,9 @@ TEST_F(RebuildTest, LinksForSmallTrees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.size());
         std::int32_t root = 0;
-        NameTable table = sortedTable(c.names, &root);
-        const auto n = static_cast<std::int32_t>(c.names.size());
-        linkNames(table, n, root);
-        EXPECT_EQ(linksByPosition(table, n), c.links);
-        releaseArray(table.handle());
+        KeptNames kept = sortedNames(c.names, &root);
+        linkNames(kept, root);
+        EXPECT_EQ(linksByPosition(kept), c.links);
     }
 }
 
@@ -202,16 +239,16 @@ TEST_F(RebuildTest, EveryNameIsReachedOnceInSortedOrderForEverySizeAndRoot) {
                                     : "N" + std::string(1, static_cast<char>(i < r ? 'A' : 'B')) +
                                           std::to_string(100 + i));
             std::int32_t root = 0;
-            NameTable table = sortedTable(texts, &root);
-            linkNames(table, n, root);
+            KeptNames kept = sortedNames(texts, &root);
+            linkNames(kept, root);
 
             // The walk goes by new numbers, as a reader of the file does.
             std::vector<std::int32_t> positionOf(static_cast<std::size_t>(n) + 1);
-            for (std::int32_t i = 1; i <= n; ++i) positionOf[entry(table, i).newNumber] = i;
+            for (std::int32_t i = 1; i <= n; ++i) positionOf[kept[i].newNumber] = i;
             std::vector<std::int32_t> inOrder;
             std::function<void(std::int32_t, int)> walk = [&](std::int32_t number, int depth) {
                 if (number == 0 || depth > n) return;
-                const NameEntry e = entry(table, positionOf[number]);
+                const KeptName& e = kept[positionOf[number]];
                 walk(e.leftLink, depth + 1);
                 inOrder.push_back(positionOf[number]);
                 walk(e.rightLink, depth + 1);
@@ -220,56 +257,58 @@ TEST_F(RebuildTest, EveryNameIsReachedOnceInSortedOrderForEverySizeAndRoot) {
             std::vector<std::int32_t> all(n);
             for (std::int32_t i = 0; i < n; ++i) all[i] = i + 1;
             ASSERT_EQ(inOrder, all) << "n = " << n << ", root at " << r;
-            releaseArray(table.handle());
         }
     }
 }
 
 TEST_F(RebuildTest, RootSortingLastGetsNoLinkBack) {
     std::int32_t root = 0;
-    NameTable table = sortedTable({"Abel", "Bond", "Cole", "Dale", "Name"}, &root);
+    KeptNames kept = sortedNames({"Abel", "Bond", "Cole", "Dale", "Name"}, &root);
     ASSERT_EQ(root, 5);
-    linkNames(table, 5, root);
+    linkNames(kept, root);
     for (std::int32_t i = 1; i <= 5; ++i) {
-        EXPECT_NE(entry(table, i).leftLink, 1) << i;
-        EXPECT_NE(entry(table, i).rightLink, 1) << i;
+        EXPECT_NE(kept[i].leftLink, 1) << i;
+        EXPECT_NE(kept[i].rightLink, 1) << i;
     }
-    EXPECT_EQ(entry(table, 5).rightLink, 0);
-    EXPECT_NE(entry(table, 5).leftLink, 0);
+    EXPECT_EQ(kept[5].rightLink, 0);
+    EXPECT_NE(kept[5].leftLink, 0);
 }
 
-TEST_F(RebuildTest, RootFoundByTheStoresSearch) {
+TEST_F(RebuildTest, RootFoundInAnyLetterCasePreferringTheOneNumberedOne) {
     std::int32_t root = 0;
-    NameTable table = sortedTable({"Adams", "Name", "Smith"}, &root);
-    std::int32_t n = 3;
+    KeptNames kept = sortedNames({"Adams", "Name", "Smith"}, &root);
     std::int32_t found = 0;
-    EXPECT_EQ(findRootName(cb, table, &n, &found, view), RootSearch::found);
+    EXPECT_EQ(findRootName(kept, 3, &found, view), RootSearch::found);
     EXPECT_EQ(found, 2);
+    EXPECT_EQ(keptCount(kept), 3);
     EXPECT_EQ(view.events, (std::vector<std::string>{"phase Developing new left and right links"}));
+
+    // Two root names: the first in order unless the other holds number 1.
+    KeptNames two = keptNames({"Adams", "NAME", "name", "Smith"});
+    EXPECT_EQ(findRootName(two, 4, &found, view), RootSearch::found);
+    EXPECT_EQ(found, 2);
+    two[3].newNumber = 1;
+    two[2].newNumber = 3;
+    EXPECT_EQ(findRootName(two, 4, &found, view), RootSearch::found);
+    EXPECT_EQ(found, 3);
 }
 
 TEST_F(RebuildTest, AbsentRootIsAddedWhenANameWasDropped) {
     // Given a table of 3 of which 2 stayed.
-    NameTable table = makeTable({"Adams", "Smith", "Zorn"});
-    for (std::int32_t i = 1; i <= 2; ++i) {
-        NameEntry e = entry(table, i);
-        e.usageCount = 1;
-        e.newNumber = i + 1;
-        table.put(i, e);
-    }
-    std::int32_t n = 2;
+    KeptNames kept = keptNames({"Adams", "Smith"});
+    for (std::int32_t i = 1; i <= 2; ++i) kept[i].newNumber = i + 1;
     std::int32_t root = 0;
-    EXPECT_EQ(findRootName(cb, table, &n, &root, view), RootSearch::added);
-    EXPECT_EQ(n, 3);
-    const NameEntry added = entry(table, 3);
-    EXPECT_EQ(trimmedName(added), "Name");
+    EXPECT_EQ(findRootName(kept, 3, &root, view), RootSearch::added);
+    ASSERT_EQ(keptCount(kept), 3);
+    const KeptName added = kept[3];
+    EXPECT_EQ(trimmed(added), "Name");
     EXPECT_EQ(added.newNumber, 1);
-    EXPECT_EQ(added.usageCount, 1);
-    EXPECT_EQ(added.oldNumber, 0);
+    EXPECT_EQ(added.leftLink, 0);
+    EXPECT_EQ(added.rightLink, 0);
 
     // The sort again, and the second search finds it.
-    sortNamesFinal(table, n, view);
-    EXPECT_EQ(findRootName(cb, table, &n, &root, view), RootSearch::found);
+    sortNamesFinal(kept, view);
+    EXPECT_EQ(findRootName(kept, 3, &root, view), RootSearch::found);
     EXPECT_EQ(root, 2);
     EXPECT_NE(std::find(view.events.begin(), view.events.end(),
                         "message Root name verified not present."),
@@ -277,11 +316,10 @@ TEST_F(RebuildTest, AbsentRootIsAddedWhenANameWasDropped) {
 }
 
 TEST_F(RebuildTest, AbsentRootWithNothingDroppedEndsWithTheNotice) {
-    NameTable table = makeTable({"Adams", "Smith"});
-    std::int32_t n = 2;
+    KeptNames kept = keptNames({"Adams", "Smith"});
     std::int32_t root = 0;
-    EXPECT_EQ(findRootName(cb, table, &n, &root, view), RootSearch::noRoom);
-    EXPECT_EQ(n, 2);
+    EXPECT_EQ(findRootName(kept, 2, &root, view), RootSearch::noRoom);
+    EXPECT_EQ(keptCount(kept), 2);
     std::vector<std::string> expected = {
         "phase Developing new left and right links",
         "message The root name was not found.  Initiating a detailed search to verify.", "message ",
@@ -290,13 +328,13 @@ TEST_F(RebuildTest, AbsentRootWithNothingDroppedEndsWithTheNotice) {
     EXPECT_EQ(view.events, expected);
 }
 
-TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
+TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndIsSummedAsWritten) {
     std::int32_t root = 0;
-    NameTable table = sortedTable({"Adams", "Name", "Smith"}, &root);
-    linkNames(table, 3, root);
+    KeptNames kept = sortedNames({"Adams", "Name", "Smith"}, &root);
+    linkNames(kept, root);
     const std::string path = dir.file("NAME2.NEW");
     NameFileWriter writer;
-    ASSERT_TRUE(writeNameFile(writer, systemFileSystem(), path, table, 3, view));
+    ASSERT_TRUE(writeNameFile(writer, systemFileSystem(), path, kept, view));
 
     // The count with a sign position in ten characters, then " 0" and nine blanks.
     std::string expected = std::string(" 3") + std::string(8, ' ') + " 0" + std::string(9, ' ');
@@ -307,6 +345,12 @@ TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
     };
     expected += record(2, "Name", 3) + record(0, "Adams", 0) + record(0, "Smith", 0);
     EXPECT_EQ(dir.read("NAME2.NEW"), expected);
+    // The sum the rotation takes instead of reading the file back.
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    ASSERT_TRUE(writer.contentSum(&size, &crc));
+    EXPECT_EQ(size, expected.size());
+    EXPECT_EQ(crc, crc32(0, expected.data(), expected.size()));
     EXPECT_EQ(view.events,
               (std::vector<std::string>{"phase Writing the new NAME2.DAT file", "scale",
                                         "progress 1/3", "progress 2/3", "progress 3/3"}));
@@ -314,12 +358,10 @@ TEST_F(RebuildTest, WrittenFileHoldsEachNameAtItsNumberAndTheHeaderLast) {
 
 TEST_F(RebuildTest, WritingRefusesNumbersThatLeaveAHole) {
     std::int32_t root = 0;
-    NameTable table = sortedTable({"Adams", "Name"}, &root);
-    NameEntry e = entry(table, 1);
-    e.newNumber = 3;
-    table.put(1, e);
+    KeptNames kept = sortedNames({"Adams", "Name"}, &root);
+    kept[1].newNumber = 3;
     NameFileWriter writer;
-    Status s = writeNameFile(writer, systemFileSystem(), dir.file("NAME2.NEW"), table, 2, view);
+    Status s = writeNameFile(writer, systemFileSystem(), dir.file("NAME2.NEW"), kept, view);
     EXPECT_EQ(s.code(), Status::Code::badData);
     EXPECT_FALSE(dir.exists("NAME2.NEW"));
 }
