@@ -22,19 +22,55 @@ NameIndex::Filed NameIndex::filed(const Key& key, std::int32_t position) {
     return f;
 }
 
+// A name whose bytes all fold as the table's sort folds them (a to z onto A to Z; the
+// index folds the same letters the other way, and with accents more) keeps the place
+// among such names that the sort by name gave it.
+bool NameIndex::foldsAsTheTableSorts(const Key& name) const {
+    for (std::uint8_t c : name) {
+        if (c >= 0x5B && c <= 0x60) return false;  // between the capitals and the small letters
+        if (c >= 0x80 && static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_)) != c)
+            return false;
+    }
+    return true;
+}
+
 NameIndex::NameIndex(const NameTable& table, CaseLetters letters) : letters_(letters) {
     auto count = static_cast<std::size_t>(table.nameCount());
     keys_.resize(count + 1);
     moved_.assign(count + 1, false);
-    filedAtStart_.reserve(count);
-    for (std::int32_t position = 1; position <= table.nameCount(); ++position) {
-        NameEntry entry;
-        table.get(position, &entry);
+    // The table is mostly alphabetised when an index is made: the names that fold alike
+    // are then in order but for the order of equal ones, and need only those runs
+    // sorted; the others are sorted apart and the two merged. Should the table be in no
+    // such order, the first part is sorted whole. No two entries are equal (their
+    // positions differ), so every way gives the one order.
+    std::vector<Filed>& inOrder = filedAtStart_;
+    std::vector<Filed> apart;
+    inOrder.reserve(count);
+    table.readEach(1, table.nameCount(), [&](std::int32_t position, const NameEntry& entry) {
         Key key = keyOf(entry.name);
         keys_[static_cast<std::size_t>(position)] = key;
-        filedAtStart_.push_back(filed(key, position));
+        (foldsAsTheTableSorts(entry.name) ? inOrder : apart).push_back(filed(key, position));
+    });
+    for (auto run = inOrder.begin(); run != inOrder.end();) {
+        auto end = run + 1;
+        while (end != inOrder.end() && end->high == run->high && end->low == run->low) ++end;
+        if (end - run > 1) std::sort(run, end);
+        run = end;
     }
-    std::sort(filedAtStart_.begin(), filedAtStart_.end());
+    if (!std::is_sorted(inOrder.begin(), inOrder.end())) std::sort(inOrder.begin(), inOrder.end());
+    if (apart.empty()) return;
+    std::sort(apart.begin(), apart.end());
+    // Merged from the back, in the room the first part leaves at its end.
+    std::size_t i = inOrder.size();
+    std::size_t j = apart.size();
+    inOrder.resize(i + j);
+    for (std::size_t k = i + j; j > 0;) {
+        if (i > 0 && apart[j - 1] < inOrder[i - 1]) {
+            inOrder[--k] = inOrder[--i];
+        } else {
+            inOrder[--k] = apart[--j];
+        }
+    }
 }
 
 std::int32_t NameIndex::find(std::string_view name) const {

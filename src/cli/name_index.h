@@ -33,6 +33,7 @@ class NameIndex {
   private:
     using Key = std::array<std::uint8_t, 16>;  // the name made capital
     Key keyOf(const Key& name) const;
+    bool foldsAsTheTableSorts(const Key& name) const;
 
     // A key as two numbers that order as its bytes do, with a position: cheap to sort.
     struct Filed {

@@ -1,5 +1,6 @@
 #include "pipeline/dictionary.h"
 
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 
@@ -9,10 +10,14 @@
 namespace tolmir {
 
 std::size_t Dictionary::NameHash::operator()(const NameText& name) const {
-    // FNV-1a over the 16 bytes.
-    std::uint64_t h = 14695981039346656037u;
-    for (std::uint8_t c : name) h = (h ^ c) * 1099511628211u;
-    return static_cast<std::size_t>(h);
+    // The 16 bytes as two words, each multiplied by its own odd constant and the high
+    // half of the sum folded in: two multiplications where a byte-wise hash has sixteen
+    // in a row, for every name of the table.
+    std::uint64_t a, b;
+    std::memcpy(&a, name.data(), 8);
+    std::memcpy(&b, name.data() + 8, 8);
+    const std::uint64_t h = a * 0x9E3779B97F4A7C15u + b * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 NameText Dictionary::keyOf(const NameText& name) const {
@@ -51,16 +56,14 @@ const NameText* Dictionary::spellingFor(const NameText& name) const {
 void applyDictionary(const Dictionary& dictionary, NameTable& table) {
     if (dictionary.empty()) return;
     std::unordered_set<NameText, Dictionary::NameHash> respelled;
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
-        table.get(i, &entry);
+    table.updateEach(1, table.nameCount(), [&](std::int32_t, NameEntry& entry) {
         const NameText* spelling = dictionary.spellingFor(entry.name);
-        if (spelling == nullptr) continue;
-        if (!respelled.insert(dictionary.keyOf(entry.name)).second) continue;
-        if (entry.name == *spelling) continue;
+        if (spelling == nullptr) return false;
+        if (!respelled.insert(dictionary.keyOf(entry.name)).second) return false;
+        if (entry.name == *spelling) return false;
         entry.name = *spelling;
-        table.put(i, entry);
-    }
+        return true;
+    });
 }
 
 Status appendToDictionary(const DataDirectory& data, std::string_view spelling) {

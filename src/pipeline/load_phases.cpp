@@ -39,14 +39,22 @@ LoadResult loadNames(const DataDirectory& data, const SpellingRules& rules, Cont
     view.startProgress();
     const std::int32_t count = reader.count();
     std::string name;
+    // The entries go to the table a few hundred at a time; a load that fails gives the
+    // table up, so those not yet stored are not missed.
+    constexpr std::size_t storedTogether = 512;
+    std::vector<NameEntry> loaded;
+    loaded.reserve(storedTogether);
     for (std::int32_t i = 1; i <= count; ++i) {
         view.showProgress(i, count);
         s = reader.next(&name);
         if (!s) return ended(LoadEnd::failed, s);
-        NameEntry entry;
+        NameEntry& entry = loaded.emplace_back();
         entry.oldNumber = i;
         entry.name = paddedName(applySpellingRules(name, rules, prefixes));
-        (*table)->put(i, entry);
+        if (loaded.size() == storedTogether || i == count) {
+            (*table)->putRun(i - static_cast<std::int32_t>(loaded.size()) + 1, loaded);
+            loaded.clear();
+        }
     }
     s = reader.close();
     if (!s) return ended(LoadEnd::failed, s);

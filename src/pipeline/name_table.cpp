@@ -118,6 +118,23 @@ void NameTable::put(std::int32_t index, const NameEntry& entry) {
     putElement(handle_, index, record);
 }
 
+void NameTable::putRun(std::int32_t index, const std::vector<NameEntry>& entries) {
+    if (entries.empty()) return;
+    struct Run {
+        const std::vector<NameEntry>& entries;
+        std::int32_t index;
+    } run{entries, index};
+    const ElementRunVisitor store = [](void* context, std::int32_t first, std::int32_t count,
+                                       std::uint8_t* records) {
+        const Run& r = *static_cast<const Run*>(context);
+        for (std::int32_t k = 0; k < count; ++k)
+            encodeNameEntry(r.entries[std::size_t(first - r.index + k)],
+                            records + std::size_t(k) * nameEntrySize);
+    };
+    visitElementRuns(handle_, index, index + static_cast<std::int32_t>(entries.size()) - 1, store,
+                     &run);
+}
+
 std::int16_t NameTable::sortByName(ControlBlock& cb, std::int32_t first, std::int32_t last) {
     setNameKey(cb, handle_, first, last);
     return sortArray(cb);

@@ -50,6 +50,18 @@ class NameTable {
     // Whole entries by index; the pipeline never asks outside 0 to N.
     void get(std::int32_t index, NameEntry* entry) const;
     void put(std::int32_t index, const NameEntry& entry);
+    // Entries index, index + 1, ... from `entries`, each unit of the store reached once.
+    void putRun(std::int32_t index, const std::vector<NameEntry>& entries);
+
+    // Entries first to last in index order, each unit of the store reached once:
+    // update(index, entry) for each, and the entry stored back where it answers true.
+    // update must not reach the store itself: the entries lie in its page frame meanwhile.
+    template <typename Update>
+    void updateEach(std::int32_t first, std::int32_t last, Update update);
+
+    // The same for reading only: read(index, entry) for each entry first to last.
+    template <typename Read>
+    void readEach(std::int32_t first, std::int32_t last, Read read) const;
 
     // The store's sortArray over first..last by name (case folded) or by oldNumber;
     // the store's result code.
@@ -66,6 +78,33 @@ class NameTable {
     ArrayHandle handle_ = 0;
     std::int32_t nameCount_ = 0;
 };
+
+template <typename Update>
+void NameTable::updateEach(std::int32_t first, std::int32_t last, Update update) {
+    if (last < first) return;
+    const ElementRunVisitor visit = [](void* context, std::int32_t index, std::int32_t count,
+                                       std::uint8_t* records) {
+        Update& u = *static_cast<Update*>(context);
+        for (std::int32_t k = 0; k < count; ++k) {
+            std::uint8_t* record = records + std::size_t(k) * nameEntrySize;
+            NameEntry entry = decodeNameEntry(record);
+            if (u(index + k, entry)) encodeNameEntry(entry, record);
+        }
+    };
+    visitElementRuns(handle_, first, last, visit, &update);
+}
+
+template <typename Read>
+void NameTable::readEach(std::int32_t first, std::int32_t last, Read read) const {
+    if (last < first) return;
+    const ElementRunVisitor visit = [](void* context, std::int32_t index, std::int32_t count,
+                                       std::uint8_t* records) {
+        Read& r = *static_cast<Read*>(context);
+        for (std::int32_t k = 0; k < count; ++k)
+            r(index + k, decodeNameEntry(records + std::size_t(k) * nameEntrySize));
+    };
+    visitElementRuns(handle_, first, last, visit, &read);
+}
 
 // A created table that releases its array in the store when it goes, so that no end of
 // a run, early or not, keeps a slot of the store taken (the store has only nine).

@@ -36,6 +36,7 @@ class PrefixList {
     std::vector<std::string> lines_;
     CaseLetters letters_ = CaseLetters::plain;
     std::unordered_map<std::string, std::size_t> firstByCapitals_;
+    std::size_t longest_ = 0;  // the length of the longest line
 };
 
 }  // namespace tolmir

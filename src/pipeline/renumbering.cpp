@@ -56,9 +56,7 @@ void assignNewNumbers(NameTable& table, RunView& view) {
     // only the first is the root; the other is numbered like any name.
     std::int32_t next = 2;
     bool rootNumbered = false;
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
-        table.get(i, &entry);
+    table.updateEach(1, table.nameCount(), [&](std::int32_t, NameEntry& entry) {
         if (!rootNumbered && isRootName(entry)) {
             rootNumbered = true;
             entry.newNumber = 1;
@@ -68,8 +66,8 @@ void assignNewNumbers(NameTable& table, RunView& view) {
         } else {
             entry.newNumber = 0;
         }
-        table.put(i, entry);
-    }
+        return true;
+    });
 }
 
 Status applyChanges(NameTable& table, ChangeList& changes, std::int32_t changeCount) {

@@ -1,11 +1,22 @@
 #include "pipeline/spelling_rules.h"
 
+#include <array>
+#include <cstdint>
+
 #include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
 
 constexpr std::string_view separators = ",()?[].-/\"";
+
+// The separators as a table of bytes: the pass after them looks up every byte of
+// every name.
+constexpr std::array<bool, 256> separatorBytes = [] {
+    std::array<bool, 256> table{};
+    for (char c : separators) table[static_cast<std::uint8_t>(c)] = true;
+    return table;
+}();
 constexpr std::string_view joiningWords[] = {" OF ", " OR ", " AND "};
 
 bool startsWithIgnoringCase(const std::string& name, std::string_view start, CaseLetters letters) {
@@ -40,7 +51,7 @@ std::string applySpellingRules(std::string_view text, const SpellingRules& rules
     // One pass serves every separator: making a letter capital never makes or unmakes a
     // separator, so the order in which they are taken cannot matter.
     for (std::size_t s = 0; s + 1 < length; ++s) {
-        if (separators.find(name[s]) != std::string_view::npos)
+        if (separatorBytes[static_cast<std::uint8_t>(name[s])])
             name[s + 1] = capitalOf(name[s + 1], letters);
     }
 

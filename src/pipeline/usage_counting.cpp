@@ -42,19 +42,20 @@ void countRecords(const std::uint8_t* records, std::int32_t n, std::vector<std::
     }
 }
 
-// The banks' sums added to each entry's count, by the old number the entry holds.
+// The banks' sums added to each entry's count, by the old number the entry holds. The
+// banks are summed first, in order, so that each entry reads one number.
 void addCounts(NameTable& table, const std::vector<std::int32_t>& banks) {
-    NameEntry entry;
-    for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
-        table.get(i, &entry);
-        const auto number = static_cast<std::size_t>(entry.oldNumber);
-        if (number < 1 || number >= bankSize) continue;
-        std::int32_t added = 0;
-        for (std::size_t b = 0; b < bankCount; ++b) added += banks[b * bankSize + number];
-        if (added == 0) continue;
-        entry.usageCount += added;
-        table.put(i, entry);
+    std::vector<std::int32_t> sums(banks.begin(), banks.begin() + bankSize);
+    for (std::size_t b = 1; b < bankCount; ++b) {
+        const std::int32_t* bank = banks.data() + b * bankSize;
+        for (std::size_t v = 0; v < bankSize; ++v) sums[v] += bank[v];
     }
+    table.updateEach(1, table.nameCount(), [&](std::int32_t, NameEntry& entry) {
+        const auto number = static_cast<std::size_t>(entry.oldNumber);
+        if (number < 1 || number >= bankSize || sums[number] == 0) return false;
+        entry.usageCount += sums[number];
+        return true;
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/array_store.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -176,6 +177,23 @@ std::int16_t getElement(ArrayHandle handle, std::int32_t& index, void* record) {
     const std::uint8_t* at = recordAddress(slot, i);
     if (at == nullptr) return fail(-3);
     std::memcpy(record, at, slot.elementSize);
+    return 0;
+}
+
+std::int16_t visitElementRuns(ArrayHandle handle, std::int32_t first, std::int32_t last,
+                              ElementRunVisitor visit, void* context) {
+    const int n = slotOfHandle(handle);
+    if (n == 0) return fail(-1);
+    const ArraySlot& slot = slots()[n];
+    if (first < 0 || last < first || last >= slot.elementCount) return fail(-2);
+    for (std::int32_t i = first; i <= last;) {
+        std::uint8_t* at = recordAddress(slot, static_cast<std::uint32_t>(i));
+        if (at == nullptr) return fail(-3);
+        const std::int32_t unitLeft = slot.perUnit - i % slot.perUnit;
+        const std::int32_t count = std::min(unitLeft, last - i + 1);
+        visit(context, i, count, at);
+        i += count;
+    }
     return 0;
 }
 

@@ -55,6 +55,16 @@ ArrayHandle createArray(const void* templateRecord, ControlBlock& cb);
 std::int16_t putElement(ArrayHandle handle, std::int32_t& index, const void* record);
 std::int16_t getElement(ArrayHandle handle, std::int32_t& index, void* record);
 
+// The records of index first to last in order, a unit of storage at a time: visit gets
+// each run of records that lie together, where they may be read and changed in place,
+// with the index of its first. 0; -1 invalid handle; -2 first below 0, last below first
+// or at or beyond the count (nothing visited); -3 expanded memory refused a mapping (the
+// runs before it were visited).
+using ElementRunVisitor = void (*)(void* context, std::int32_t first, std::int32_t count,
+                                   std::uint8_t* records);
+std::int16_t visitElementRuns(ArrayHandle handle, std::int32_t first, std::int32_t last,
+                              ElementRunVisitor visit, void* context);
+
 // Fills memoryKind, storageBase, elementCount, perUnit, elementSize, reservedUnits and
 // reservedBytes from the slot: 0, or -1 for an invalid handle.
 std::int16_t describeArray(ArrayHandle handle, ControlBlock& cb);

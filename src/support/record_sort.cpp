@@ -1,6 +1,7 @@
 #include "support/record_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -182,6 +183,15 @@ class KeyView {
     void packText(const std::uint8_t* text, std::uint64_t* words) const {
         const bool folded = !key_.exactCase;
         for (std::size_t w = 0; w < words_; ++w) {
+            if (w * 8 + 8 <= key_.length) {
+                // Eight bytes of the key at once: read big-endian, A to Z folded in place.
+                std::uint64_t word;
+                std::memcpy(&word, text + w * 8, 8);
+                if constexpr (std::endian::native == std::endian::little)
+                    word = __builtin_bswap64(word);
+                words[w] = folded ? smallLetters(word) : word;
+                continue;
+            }
             std::uint64_t word = 0;
             for (std::size_t b = w * 8; b < w * 8 + 8; ++b) {
                 std::uint8_t c = b < key_.length ? text[b] : 0;
@@ -190,6 +200,19 @@ class KeyView {
             }
             words[w] = word;
         }
+    }
+
+    // smallOf on each byte of a word: a byte of A to Z, and only those, has its 0x20 set.
+    static std::uint64_t smallLetters(std::uint64_t word) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t high = 0x80 * ones;
+        // Each byte with its top bit set stays at least 0x80 after these subtractions, so
+        // none borrows from the next; the top bit of a byte then says whether its low
+        // seven bits reach 'A', and whether they reach the byte after 'Z'.
+        const std::uint64_t atLeastA = (word | high) - 'A' * ones;
+        const std::uint64_t pastZ = (word | high) - ('Z' + 1) * ones;
+        const std::uint64_t capital = atLeastA & ~pastZ & ~word & high;
+        return word | capital >> 2;
     }
 
     RecordAccess access_;

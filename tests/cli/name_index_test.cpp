@@ -185,5 +185,65 @@ TEST_F(NameIndexTest, AccentedCapitalsAreFoundAsTheAccentsRuleSays) {
     }
 }
 
+// The index sorts a table that the sort by name left in order by merging, and any other
+// by sorting it whole: either way each name is found at the first position that holds
+// it, also for names with the bytes that fold one way for the sort and the other way for
+// the index (those between Z and a and, with accents, the small accented letters).
+TEST_F(NameIndexTest, EveryNameIsFoundFirstWhateverTheTableOrder) {
+    const std::string pieces[] = {"ab",
+                                  "AB",
+                                  "a_",
+                                  "A[",
+                                  "`a",
+                                  "Z",
+                                  "z^",
+                                  "\x81",
+                                  "\x9a",
+                                  "\x84"
+                                  "a",
+                                  "b",
+                                  "]"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        const unsigned k = static_cast<unsigned>(i) * 2654435761u;
+        names.push_back(pieces[k % 12] + pieces[(k >> 8) % 12] + pieces[(k >> 16) % 12]);
+    }
+    for (bool alphabetised : {true, false}) {
+        for (CaseLetters letters : {CaseLetters::plain, CaseLetters::withAccents}) {
+            SCOPED_TRACE(std::string(alphabetised ? "alphabetised" : "as made") +
+                         (letters == CaseLetters::plain ? ", plain" : ", with accents"));
+            NameTable table;
+            std::vector<std::string> failure;
+            ASSERT_TRUE(
+                NameTable::create(cb, static_cast<std::int32_t>(names.size()), &table, &failure));
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                NameEntry e;
+                e.name = paddedName(names[i]);
+                table.put(static_cast<std::int32_t>(i + 1), e);
+            }
+            if (alphabetised) {
+                ASSERT_EQ(table.sortByName(cb, 1, table.nameCount()), 0);
+            }
+            NameIndex index(table, letters);
+            std::vector<std::array<std::uint8_t, 16>> folded(names.size() + 1);
+            for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
+                NameEntry e;
+                table.get(i, &e);
+                for (std::size_t b = 0; b < 16; ++b)
+                    folded[std::size_t(i)][b] = std::uint8_t(capitalOf(char(e.name[b]), letters));
+            }
+            for (std::int32_t i = 1; i <= table.nameCount(); ++i) {
+                NameEntry e;
+                table.get(i, &e);
+                std::int32_t first = 1;
+                while (folded[std::size_t(first)] != folded[std::size_t(i)]) ++first;
+                ASSERT_EQ(index.find(e.name), first) << trimmedName(e);
+            }
+            EXPECT_EQ(index.find(std::string("no such name")), 0);
+            releaseArray(table.handle());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolmir::cli

@@ -246,5 +246,45 @@ TEST_F(NameTableTest, OutOfRangeAccessLeavesTheWorkingCopyAlone) {
     EXPECT_EQ(trimmedName(e), "Smith");
 }
 
+// Runs of entries stored, read and updated a page at a time (431 entries to a page) reach
+// the entries get and put reach, across the pages, and nothing outside the run.
+TEST_F(NameTableTest, RunsOfEntriesAcrossPagesAreTheEntriesOneByOne) {
+    std::vector<std::string> names(1000, "Before");
+    NameTable table = filled(names);
+    std::vector<NameEntry> run;
+    for (std::int32_t i = 400; i <= 900; ++i) {
+        NameEntry& e = run.emplace_back();
+        e.name = paddedName("N" + std::to_string(i));
+        e.oldNumber = i;
+        e.editMark = 1;
+    }
+    table.putRun(400, run);
+    std::vector<std::pair<std::int32_t, NameEntry>> seen;
+    table.readEach(1, 1000, [&](std::int32_t i, const NameEntry& e) { seen.emplace_back(i, e); });
+    ASSERT_EQ(seen.size(), 1000u);
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        const auto& [i, e] = seen[k];
+        EXPECT_EQ(i, std::int32_t(k) + 1);
+        NameEntry one;
+        table.get(i, &one);
+        EXPECT_EQ(trimmedName(e), trimmedName(one));
+        EXPECT_EQ(trimmedName(e), i >= 400 && i <= 900 ? "N" + std::to_string(i) : "Before");
+        EXPECT_EQ(e.oldNumber, i);
+    }
+
+    // Only the entries the update answers true for are stored back.
+    table.updateEach(300, 999, [](std::int32_t i, NameEntry& e) {
+        e.usageCount = -7;
+        return i % 2 == 0;
+    });
+    for (std::int32_t i : {1, 299, 300, 301, 430, 431, 432, 862, 999, 1000}) {
+        NameEntry e;
+        table.get(i, &e);
+        const bool updated = i >= 300 && i <= 999 && i % 2 == 0;
+        EXPECT_EQ(e.usageCount, updated ? -7 : (i >= 400 && i <= 900 ? 0 : 10 * i)) << i;
+    }
+    expectEntryZeroIsZero(table);
+}
+
 }  // namespace
 }  // namespace tolmir

@@ -247,5 +247,56 @@ TEST_F(ArrayStoreTest, ReleaseGivesTheMemoryBack) {
     EXPECT_EQ(conventionalFreeParagraphs(), defaultConventionalParagraphs);
 }
 
+// A visit reaches every record of the range once, in order, in runs that never cross a
+// unit of storage, and what it changes is what getElement reads afterwards.
+TEST_F(ArrayStoreTest, VisitingRunsReachesEachRecordOnceAndInPlace) {
+    struct Seen {
+        std::vector<std::int32_t> indexes;
+        std::vector<std::int32_t> runs;
+    };
+    const ElementRunVisitor visit = [](void* context, std::int32_t first, std::int32_t count,
+                                       std::uint8_t* records) {
+        auto& seen = *static_cast<Seen*>(context);
+        seen.runs.push_back(count);
+        for (std::int32_t k = 0; k < count; ++k) {
+            seen.indexes.push_back(first + k);
+            std::int32_t value = (first + k) * 3;
+            std::memcpy(records + std::size_t(k) * 38, &value, 4);
+        }
+    };
+    for (std::int16_t kind : {expandedMemory, conventionalMemory}) {
+        SCOPED_TRACE(kind);
+        const std::int16_t handle = create(38, 3000, kind);
+        const std::int32_t perUnit = kind == expandedMemory ? 431 : 1724;
+        Seen seen;
+        ASSERT_EQ(visitElementRuns(handle, 5, 2999, visit, &seen), 0);
+        ASSERT_EQ(seen.indexes.size(), 2995u);
+        for (std::size_t k = 0; k < seen.indexes.size(); ++k)
+            EXPECT_EQ(seen.indexes[k], std::int32_t(k) + 5);
+        EXPECT_EQ(seen.runs.front(), perUnit - 5);
+        for (std::int32_t index : {0, 4, 5, perUnit - 1, perUnit, 2999}) {
+            std::uint8_t record[38];
+            std::int32_t i = index;
+            ASSERT_EQ(getElement(handle, i, record), 0);
+            std::int32_t value = -1;
+            std::memcpy(&value, record, 4);
+            EXPECT_EQ(value, index < 5 ? 0 : index * 3);
+        }
+        for (const auto& [first, last] : {std::pair{-1, 3}, {4, 3}, {0, 3000}}) {
+            Seen none;
+            EXPECT_EQ(visitElementRuns(handle, first, last, visit, &none), -2);
+            EXPECT_TRUE(none.runs.empty());
+        }
+        EXPECT_EQ(releaseArray(handle), 0);
+    }
+    const std::int16_t handle = create(38, 3000, expandedMemory);
+    Seen seen;
+    EXPECT_EQ(visitElementRuns(511 + 1, 0, 1, visit, &seen), -1);
+    failMappingsFrom(3);  // the third page
+    EXPECT_EQ(visitElementRuns(handle, 0, 2999, visit, &seen), -3);
+    failMappingsFrom(0);
+    EXPECT_EQ(seen.runs, (std::vector<std::int32_t>{431, 431}));
+}
+
 }  // namespace
 }  // namespace tolmir

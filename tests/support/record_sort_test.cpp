@@ -623,6 +623,45 @@ struct InPlaceSort {
     }
 };
 
+// Keys of eight bytes and more are folded a word at a time: the bytes next to A and Z,
+// and the same with the top bit set, must order as compareKeys orders them, in whole
+// words and in the part word at a key's end, at any offset.
+TEST_F(RecordSortTest, LongTextKeysOrderAsCompareKeysSays) {
+    const std::uint8_t bytes[] = {'@', 'A',  'M',  'Z',  '[',  '`',  'a',  'm',  'z',
+                                  '{', 0x00, 0xC0, 0xC1, 0xDA, 0xDB, 0xE1, 0xFA, 0xFF};
+    const struct {
+        std::int16_t position, length, exactCase;
+    } cases[] = {{1, 16, 0}, {3, 13, 0}, {2, 8, 0}, {1, 16, 1}, {4, 9, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.position) + "/" + std::to_string(c.length) +
+                     (c.exactCase ? " exact" : " folded"));
+        std::mt19937 gen(777u + unsigned(c.length));
+        std::vector<Record> records;
+        for (int i = 0; i < 3000; ++i) {
+            Record r(20);
+            for (auto& b : r) b = static_cast<std::uint8_t>(gen());
+            // Half the keys start with eight letters A, in either case, so that the
+            // comparisons reach the key's last part.
+            const bool sharedStart = i % 2 == 0;
+            for (int k = 0; k < c.length; ++k) {
+                r[std::size_t(c.position - 1 + k)] =
+                    sharedStart && k < 8 ? "Aa"[gen() % 2] : bytes[gen() % sizeof bytes];
+            }
+            records.push_back(r);
+        }
+        const std::int16_t handle = makeArray(records);
+        setKey(handle, textKey, c.position, c.length);
+        cb.exactCase = c.exactCase;
+        SortKey key;
+        ASSERT_EQ(sortKeyFor(cb, 20, &key), 0);
+        ASSERT_EQ(sortArray(cb), 0);
+        const std::vector<Record> sorted = contents(handle);
+        for (std::size_t i = 1; i < sorted.size(); ++i)
+            ASSERT_LE(compareKeys(sorted[i - 1].data(), sorted[i].data(), key), 0) << i;
+        releaseArray(handle);
+    }
+}
+
 TEST_F(RecordSortTest, EqualKeysEndWhereSortingInPlaceLeavesThem) {
     const struct {
         const char* what;
