@@ -1,11 +1,15 @@
 #include "pipeline/name_run.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "db/change_list.h"
 #include "db/data_directory.h"
 #include "db/system_files.h"
+#include "pipeline/handed_over_view.h"
 #include "pipeline/load_phases.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
@@ -15,6 +19,7 @@
 #include "rotation/file_rotation.h"
 #include "rotation/rotation_journal.h"
 #include "support/array_store.h"
+#include "util/worker_thread.h"
 
 namespace tolmir {
 namespace {
@@ -140,11 +145,12 @@ class NameRun {
             return failedWith(Status::refused(s.message() +
                                               "; nothing was renamed: the database files are as "
                                               "they were, and no new file was written"));
-        WrittenRecordFile seen[2];
-        s = rewriteRecordFiles(data_, newFiles_, *table_, view_, &zeroedFields_, seen);
+        // The renumbering needs the table only as it is now, in old-number order.
+        NewNumberMap map({});
+        s = NewNumberMap::build(*table_, &map);
         if (!s) return failedWith(s);
-
-        NameRunResult result = rebuildNameFile();
+        WrittenRecordFile seen[2];
+        NameRunResult result = rewriteBesideRebuild(map, seen);
         if (result.end != RunEnd::finished) return result;
 
         // The record files were summed and tallied as they were written: the rotation
@@ -207,26 +213,89 @@ class NameRun {
         return std::nullopt;
     }
 
+    // The record files are rewritten on this thread, which shows the run, while a second
+    // thread rebuilds the names and writes NAME2.NEW: the one uses only the map and the
+    // record writers, the other only the table (read) and the name writer. The second
+    // thread starts once the rewrite has looked at the directory for the
+    // last time and the name file's name is chosen, so that every operation of either on
+    // the file system from then on is one whose failure ends the run. Its view calls are
+    // shown after the rewrite's, as they come, so the user sees what the work in line
+    // shows; a failed rewrite ends the run alone, whatever the names did meanwhile. With
+    // no thread to be had, the names are rebuilt after the rewrite, in line.
+    NameRunResult rewriteBesideRebuild(const NewNumberMap& map, WrittenRecordFile* seen) {
+        HandedOverView handed;
+        NameRunResult rebuilt;
+        std::exception_ptr thrown;
+        std::string namePath;
+        bool beside = false;
+        std::thread worker;
+        // Joined on every way out, an exception of this thread's too: the set's files go
+        // only once the second thread is done with them.
+        struct Joined {
+            std::thread& thread;
+            ~Joined() {
+                if (thread.joinable()) thread.join();
+            }
+        } joined{worker};
+        const auto startRebuild = [&] {
+            namePath = newFiles_.pathOf("NAME2");
+            beside = startWorkerThread(&worker, [&] {
+                try {
+                    rebuilt = rebuildNames(namePath, handed);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+                handed.end();
+            });
+        };
+
+        Status s =
+            rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen, startRebuild);
+        if (beside) {
+            if (s) handed.replayInto(view_);
+            worker.join();
+        }
+        if (!s) {
+            // At once, as the rewrite in line did: the name file too, if it was written.
+            newFiles_.abandon();
+            return failedWith(s);
+        }
+        if (!beside) return withRecordFilesSynced(rebuildNames(namePath, view_));
+        if (thrown) std::rethrow_exception(thrown);
+        return withRecordFilesSynced(rebuilt);
+    }
+
     NameRunResult rebuildNameFile() {
+        return withRecordFilesSynced(rebuildNames(newFiles_.pathOf("NAME2"), view_));
+    }
+
+    // Everything of the name file's rebuild up to its sync, into `namePath`; the record
+    // files are left alone.
+    NameRunResult rebuildNames(const std::string& namePath, RunView& view) {
         KeptNames names;
-        dropUnusedNames(*table_, &names, view_);
+        dropUnusedNames(*table_, &names, view);
         std::int32_t root = 0;
         for (;;) {
-            sortNamesFinal(names, view_);
-            const RootSearch search = findRootName(names, table_->nameCount(), &root, view_);
+            sortNamesFinal(names, view);
+            const RootSearch search = findRootName(names, table_->nameCount(), &root, view);
             if (search == RootSearch::found) break;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(names, root);
-        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, newFiles_.pathOf("NAME2"),
-                                 names, view_);
-        // The record files reached the disk while the names were rebuilt; they are synced
-        // last, before anything is renamed.
-        if (s) s = newFiles_.finish();
+        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view);
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = keptCount(names);
         return result;
+    }
+
+    // The record files reached the disk while the names were rebuilt; they are synced
+    // last, before anything is renamed.
+    NameRunResult withRecordFilesSynced(NameRunResult rebuilt) {
+        if (rebuilt.end != RunEnd::finished) return rebuilt;
+        Status s = newFiles_.finish();
+        if (!s) return failedWith(s);
+        return rebuilt;
     }
 
     bool numbersFitTheTable() const {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
-#include "util/held_signals.h"
+#include "util/worker_thread.h"
 
 namespace tolmir {
 namespace {
@@ -33,12 +33,8 @@ constexpr RewritePass passes[] = {
 class StoringThread {
   public:
     explicit StoringThread(RecordFileWriter& writer) : writer_(writer) {
-        HeldSignals held;  // the stop signals stay with the thread that shows the run
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            inLine_ = true;  // no thread to be had: every block is stored as it comes
-        }
+        // No thread to be had: every block is stored as it comes.
+        inLine_ = !startWorkerThread(&thread_, [this] { run(); });
     }
     ~StoringThread() { finish(); }
     StoringThread(const StoringThread&) = delete;
@@ -109,11 +105,11 @@ class StoringThread {
 };
 
 Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
-                   const NewNumberMap& map, RunView& view, WrittenRecordFile* written,
-                   std::int64_t* zeroed) {
+                   const std::string& path, const NewNumberMap& map, RunView& view,
+                   WrittenRecordFile* written, std::int64_t* zeroed) {
     view.announcePhase(pass.title);
     RecordFileWriter& writer = files.recordWriter(pass.kind);
-    Status s = writer.create(files.directory().fs(), files.pathOf(pass.base), pass.kind);
+    Status s = writer.create(files.directory().fs(), path, pass.kind);
     if (s) s = writer.writeHeader(reader.header().data());
     if (!s) return s;
 
@@ -211,22 +207,30 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           WrittenRecordFile* written) {
     NewNumberMap map({});
     Status s = NewNumberMap::build(table, &map);
-    if (!s) return s;
+    if (s) s = rewriteRecordFiles(source, files, map, view, zeroed, written, {});
+    if (!s) files.abandon();
+    return s;
+}
 
+Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
+                          const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
+                          WrittenRecordFile* written, const std::function<void()>& opened) {
     // Both old files are checked before anything is written.
+    Status s;
     RecordFileReader readers[2];
     for (int k = 0; k < 2; ++k) {
         s = readers[k].open(source.fs(), source.pathOf(passes[k].oldName), passes[k].kind);
         if (!s) return s;
     }
+    std::string paths[2];
+    for (int k = 0; k < 2; ++k) paths[k] = files.pathOf(passes[k].base);
+    if (opened) opened();
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     WrittenRecordFile seen[2];
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], files, passes[k], map, view, &seen[k], tallies[k]);
-        if (s) continue;
-        files.abandon();
-        return s;
+        s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k]);
+        if (!s) return s;
     }
     if (zeroed) *zeroed = counted;
     if (written)

@@ -4,6 +4,7 @@
 // new number of the name it names.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "db/data_directory.h"
@@ -69,5 +70,15 @@ struct ZeroedFields {
 Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NameTable& table, RunView& view, ZeroedFields* zeroed = nullptr,
                           WrittenRecordFile* written = nullptr);
+
+// The same from a map built before, touching neither the table nor the set's name file,
+// so that the names may be rebuilt on another thread meanwhile. `opened` (when given) is
+// called once both old files are open and the new files' names chosen, before anything
+// is shown or written; from then on every operation of the rewrite on the file system is
+// one whose failure ends it. On failure the set is left for the caller to abandon, once
+// that other thread is done with it.
+Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
+                          const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
+                          WrittenRecordFile* written, const std::function<void()>& opened);
 
 }  // namespace tolmir

@@ -1,12 +1,11 @@
 #include "pipeline/usage_counting.h"
 
 #include <algorithm>
-#include <system_error>
 #include <vector>
 
 #include "db/record_fields.h"
 #include "db/record_file_reader.h"
-#include "util/held_signals.h"
+#include "util/worker_thread.h"
 
 namespace tolmir {
 namespace {
@@ -63,12 +62,7 @@ class LaterRecords {
             parts_[k].first = blocks < 2 ? total + 1 : 1 + blocks / 2 * perBlock;
             split = split || parts_[k].first <= total;
         }
-        if (!split) return;
-        HeldSignals held;  // the stop signals stay with the thread that shows the run
-        try {
-            thread_ = std::thread([this] { countAll(); });
-        } catch (const std::system_error&) {
-        }
+        if (split) startWorkerThread(&thread_, [this] { countAll(); });
     }
     ~LaterRecords() { abandon(); }
     LaterRecords(const LaterRecords&) = delete;
@@ -211,17 +205,8 @@ void BackgroundCount::start(const DataDirectory& data) {
         passDone_[k] = false;
     }
     status_ = Status::ok();
-    bool started = false;
-    {
-        HeldSignals held;  // the stop signals stay with the thread that shows the run
-        try {
-            thread_ = std::thread([this, &data] { run(data); });
-            started = true;
-        } catch (const std::system_error&) {
-        }
-    }
     // No thread to be had: counted here, and shown by finish() all the same.
-    if (!started) run(data);
+    if (!startWorkerThread(&thread_, [this, &data] { run(data); })) run(data);
 }
 
 void BackgroundCount::run(const DataDirectory& data) {

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "testing/fault_file_system.h"
+#include "testing/forwarding_file_system.h"
 #include "util/file_system.h"
+#include "util/worker_thread.h"
 
 namespace tolmir {
 namespace {
@@ -373,6 +376,111 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
         EXPECT_EQ(run(editingHooks(), "", &fs).end, RunEnd::failed);
         expectUntouched();
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}));
+    }
+}
+
+}  // namespace
+}  // namespace tolmir
+
+namespace tolmir {
+namespace {
+
+// Fails the creation of the files of the names it is given, as a full disk fails it.
+class RefusingCreation : public testing::ForwardingFileSystem {
+  public:
+    RefusingCreation(FileSystem& base, std::vector<std::string> names)
+        : ForwardingFileSystem(base), names_(std::move(names)) {}
+
+    Status create(const std::string& path, std::unique_ptr<File>* file) override {
+        for (const std::string& name : names_)
+            if (path.size() > name.size() &&
+                path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
+                return Status::ioError("cannot create " + path + ": No space left on device");
+        return ForwardingFileSystem::create(path, file);
+    }
+
+  private:
+    std::vector<std::string> names_;
+};
+
+struct Ending {
+    const char* label;
+    bool rootAbsent;                   // the root name is added after a dropped name
+    std::vector<std::string> refused;  // new files whose creation fails
+    RunEnd end;
+    const char* named;  // in the failure's message
+    bool rewriteFails;  // nothing of the names is shown
+};
+
+// The record files are rewritten while the names are rebuilt on a second thread, the
+// record files are counted on one and stored by another. With every thread refused the
+// work is done in line, and each end of the run must be the same: its files, what it
+// showed in its order, its failure. A failed rewrite ends the run alone, before anything
+// of the names is shown, even when the name file failed too.
+TEST_F(NameRunTest, EveryEndIsTheSameWhenNoThreadIsToBeHad) {
+    const Ending endings[] = {
+        {"finished", false, {}, RunEnd::finished, "", false},
+        {"root added", true, {}, RunEnd::finished, "", false},
+        {"rewrite fails", false, {"MARR2.NEW"}, RunEnd::failed, "MARR2.NEW", true},
+        {"name file fails", true, {"NAME2.NEW"}, RunEnd::failed, "NAME2.NEW", false},
+        {"both fail", false, {"INDIV2.NEW", "NAME2.NEW"}, RunEnd::failed, "INDIV2.NEW", true},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.label);
+        struct Seen {
+            RunEnd end;
+            std::string message;
+            std::vector<std::string> events;
+            std::map<std::string, std::string> files;
+        };
+        std::vector<Seen> seen;
+        for (bool refused : {false, true}) {
+            for (const std::string& name : dir.names()) systemFileSystem().remove(dir.file(name));
+            files.clear();
+            if (ending.rootAbsent) {
+                files[dir.file("NAME2.DAT")] = nameFile({"SMITH", "UNUSED", "JONES"});
+                files[dir.file("INDIV2.DAT")] =
+                    text(recordFile(individual, {recordWithNames(individual, {1, 3})}));
+                files[dir.file("MARR2.DAT")] = text(recordFile(marriage, {}));
+                for (const auto& [path, bytes] : files) writeFile(path, bytes);
+            } else {
+                writeDatabase(dir.path());
+            }
+            view.events.clear();
+            RefusingCreation fs(systemFileSystem(), ending.refused);
+            std::optional<RefusedThreads> noThreads;
+            if (refused) noThreads.emplace();
+            const NameRunResult result =
+                run(ending.rootAbsent ? quietHooks(1) : editingHooks(), "", &fs);
+            Seen s{result.end, result.status.message(), view.events, {}};
+            for (const std::string& name : dir.names()) s.files[name] = dir.read(name);
+            seen.push_back(s);
+        }
+        const Seen& beside = seen[0];
+        const Seen& inLine = seen[1];
+        EXPECT_EQ(beside.end, ending.end) << beside.message;
+        EXPECT_NE(beside.message.find(ending.named), std::string::npos) << beside.message;
+        EXPECT_EQ(beside.end, inLine.end);
+        EXPECT_EQ(beside.message, inLine.message);
+        EXPECT_EQ(beside.events, inLine.events);
+        EXPECT_EQ(beside.files, inLine.files);
+        if (ending.end != RunEnd::finished) {
+            expectUntouched();
+            EXPECT_EQ(dir.names().size(), files.size());
+        }
+        if (ending.rewriteFails) {
+            EXPECT_TRUE(beside.events.back().rfind("phase Establishing the new ", 0) == 0 ||
+                        beside.events.back().rfind("scale", 0) == 0)
+                << beside.events.back();
+            EXPECT_EQ(std::count(beside.events.begin(), beside.events.end(),
+                                 "phase Clearing names no longer required"),
+                      0);
+        }
+        if (ending.rootAbsent) {
+            EXPECT_NE(std::find(beside.events.begin(), beside.events.end(),
+                                "message Root name verified not present."),
+                      beside.events.end());
+        }
     }
 }
 

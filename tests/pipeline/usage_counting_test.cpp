@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "recording_run_view.h"
 #include "testing/forwarding_file_system.h"
 #include "util/file_system.h"
+#include "util/worker_thread.h"
 
 namespace tolmir {
 namespace {
@@ -223,15 +225,22 @@ TEST_P(CountingTest, LongFilesCountEveryRecordAndShowItsProgressInOrder) {
         ++expected[a - 1];
     }
     writeFiles(people, couples);
-    NameTable table = makeTable({"A", "B", "C", "D", "E", "F", "G"});
-    ASSERT_TRUE(count(table));
-    EXPECT_EQ(counts(table), expected);
     std::vector<std::string> events =
         progressOf("Search each individual and count the names", longIndividuals, longIndividuals);
     const std::vector<std::string> second =
         progressOf("Search the marriages and count the names", longMarriages, longMarriages);
     events.insert(events.end(), second.begin(), second.end());
-    EXPECT_EQ(view.events, events);
+    // With threads, and counted in line when the system has none to give.
+    for (bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "threads" : "no threads");
+        std::optional<RefusedThreads> noThreads;
+        if (!threads) noThreads.emplace();
+        NameTable table = makeTable({"A", "B", "C", "D", "E", "F", "G"});
+        view.events.clear();
+        ASSERT_TRUE(count(table));
+        EXPECT_EQ(counts(table), expected);
+        EXPECT_EQ(view.events, events);
+    }
 }
 
 // Fails every read of INDIV2.DAT from a byte on, naming the place it was asked for.
@@ -281,17 +290,21 @@ TEST_P(CountingTest, TheFirstFailingReadInFileOrderIsReportedAfterTheRecordsBefo
     writeFiles(people, {recordWithNames(marriage, {1})});
     // The last block alone fails, then every block from the second on.
     for (std::int32_t firstFailing : {3 * individualsPerBlock + 1, individualsPerBlock + 1}) {
-        SCOPED_TRACE(firstFailing);
-        const std::uint64_t offset = static_cast<std::uint64_t>(firstFailing) * 92;
-        FailingReadsFrom fs(systemFileSystem(), offset);
-        NameTable table = makeTable({"Smith"});
-        view.events.clear();
-        Status s = count(table, fs);
-        ASSERT_FALSE(s);
-        EXPECT_EQ(s.message(), "cannot read at " + std::to_string(offset));
-        EXPECT_EQ(entry(table, 1).usageCount, 0);
-        EXPECT_EQ(view.events, progressOf("Search each individual and count the names",
-                                          firstFailing - 1, longIndividuals));
+        for (bool threads : {true, false}) {
+            SCOPED_TRACE(std::to_string(firstFailing) + (threads ? ", threads" : ", no threads"));
+            std::optional<RefusedThreads> noThreads;
+            if (!threads) noThreads.emplace();
+            const std::uint64_t offset = static_cast<std::uint64_t>(firstFailing) * 92;
+            FailingReadsFrom fs(systemFileSystem(), offset);
+            NameTable table = makeTable({"Smith"});
+            view.events.clear();
+            Status s = count(table, fs);
+            ASSERT_FALSE(s);
+            EXPECT_EQ(s.message(), "cannot read at " + std::to_string(offset));
+            EXPECT_EQ(entry(table, 1).usageCount, 0);
+            EXPECT_EQ(view.events, progressOf("Search each individual and count the names",
+                                              firstFailing - 1, longIndividuals));
+        }
     }
 }
 

@@ -173,6 +173,7 @@ FileKind CrashFileSystem::kindOf(const std::string& path, int* error) {
 }
 
 Status CrashFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
+    std::lock_guard lock(serial_);
     beforeOperation();
     return base().entryIdentityOf(path, identity);
 }

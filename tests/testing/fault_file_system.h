@@ -45,11 +45,15 @@ class FaultFileSystem : public ForwardingFileSystem {
     // One line per counted operation: "<operation> <path>", for instance "writeAt /d/X".
     const std::vector<std::string>& operations() const { return log_; }
     // Whether any operation has been made to fail.
-    bool injected() const { return injected_; }
+    bool injected() const {
+        std::lock_guard lock(mutex_);
+        return injected_;
+    }
     // Requests to start writing back, passed on and never failed nor counted as an
     // operation (they report nothing): "<path> <offset> <n>" each.
     const std::vector<std::string>& writebacks() const { return writebacks_; }
     void noteWriteback(const std::string& path, std::uint64_t offset, std::uint64_t n) {
+        std::lock_guard lock(mutex_);
         writebacks_.push_back(path + " " + std::to_string(offset) + " " + std::to_string(n));
     }
 
@@ -73,8 +77,8 @@ class FaultFileSystem : public ForwardingFileSystem {
     // Counts one operation and tells whether it is to fail: 0 to go ahead, else the
     // error number. *shortWrite says the failure is a short write. Open files call it
     // too; later kinds of fault build on it.
-    // The record files are read and written by two threads at once: counting and the
-    // log are kept one operation at a time.
+    // The record files are read and written by two threads at once, and the name file
+    // written beside them: counting and the log are kept one operation at a time.
     virtual int step(const std::string& operation, const std::string& path,
                      bool* shortWrite = nullptr);
 

@@ -115,6 +115,7 @@ bool MemoryFileSystem::parentExists(const std::string& path) const {
 }
 
 Status MemoryFileSystem::open(const std::string& path, Mode mode, std::unique_ptr<File>* file) {
+    std::lock_guard lock(mutex_);
     const char* what = mode == Mode::create ? "create" : "open";
     std::string p = normal(path);
     if (directories_.count(p)) return fileFailure(what, path, EISDIR);
@@ -145,6 +146,7 @@ Status MemoryFileSystem::openAppend(const std::string& path, std::unique_ptr<Fil
 }
 
 Status MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+    std::lock_guard lock(mutex_);
     std::string f = normal(from), t = normal(to);
     auto it = files_.find(f);
     if (it == files_.end()) return fileFailure("rename", from + " to " + to, ENOENT);
@@ -157,6 +159,7 @@ Status MemoryFileSystem::rename(const std::string& from, const std::string& to) 
 }
 
 Status MemoryFileSystem::remove(const std::string& path) {
+    std::lock_guard lock(mutex_);
     std::string p = normal(path);
     if (directories_.count(p)) return fileFailure("delete", path, EISDIR);
     if (files_.erase(p) == 0) return fileFailure("delete", path, ENOENT);
@@ -165,6 +168,7 @@ Status MemoryFileSystem::remove(const std::string& path) {
 
 Status MemoryFileSystem::listDirectory(const std::string& directory,
                                        std::vector<DirectoryEntry>* entries) {
+    std::lock_guard lock(mutex_);
     entries->clear();
     std::string d = normal(directory);
     if (!directories_.count(d)) {
@@ -184,6 +188,7 @@ Status MemoryFileSystem::listDirectory(const std::string& directory,
 }
 
 FileKind MemoryFileSystem::kindOf(const std::string& path, int* error) {
+    std::lock_guard lock(mutex_);
     if (error) *error = 0;
     std::string p = normal(path);
     if (directories_.count(p)) return FileKind::directory;
@@ -193,6 +198,7 @@ FileKind MemoryFileSystem::kindOf(const std::string& path, int* error) {
 }
 
 Status MemoryFileSystem::entryIdentityOf(const std::string& path, EntryIdentity* identity) {
+    std::lock_guard lock(mutex_);
     *identity = EntryIdentity();
     identity->kind = kindOf(path);
     // A file is its bytes' holder, which a rename keeps.
@@ -203,6 +209,7 @@ Status MemoryFileSystem::entryIdentityOf(const std::string& path, EntryIdentity*
 }
 
 Status MemoryFileSystem::identify(const std::string& path, FileIdentity* identity) {
+    std::lock_guard lock(mutex_);
     auto it = files_.find(normal(path));
     if (it == files_.end()) return fileFailure("examine", path, ENOENT);
     *identity = FileIdentity{};
@@ -212,11 +219,13 @@ Status MemoryFileSystem::identify(const std::string& path, FileIdentity* identit
 }
 
 Status MemoryFileSystem::checkRename(const std::string& from, const std::string& /*to*/) {
+    std::lock_guard lock(mutex_);
     if (!files_.count(normal(from))) return fileFailure("examine", from, ENOENT);
     return Status::ok();
 }
 
 Status MemoryFileSystem::syncDirectory(const std::string& directory) {
+    std::lock_guard lock(mutex_);
     if (!directories_.count(normal(directory)))
         return fileFailure("open the directory", directory, ENOENT);
     return Status::ok();
@@ -224,6 +233,7 @@ Status MemoryFileSystem::syncDirectory(const std::string& directory) {
 
 Status MemoryFileSystem::lockDirectory(const std::string& directory,
                                        std::unique_ptr<DirectoryLock>* lock) {
+    std::lock_guard held(mutex_);
     std::string d = normal(directory);
     if (!directories_.count(d)) return fileFailure("open the directory", directory, ENOENT);
     if (!locked_->insert(d).second)

@@ -4,10 +4,13 @@
 // Failures are worded as the real layer words them ("cannot open /d/X: No such file or
 // directory"), with the same error numbers. An open file keeps its bytes across a rename
 // or removal, as an open file on disk does. Locks exclude each other per directory.
+// Operations on the file system may come from two threads at once (a run writes its name
+// file beside its record files); each open file is used by one thread at a time.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,6 +60,8 @@ class MemoryFileSystem : public FileSystem {
     Status open(const std::string& path, Mode mode, std::unique_ptr<File>* file);
     bool parentExists(const std::string& path) const;
 
+    // Held by every operation; recursive, as some are made of others.
+    std::recursive_mutex mutex_;
     std::map<std::string, std::shared_ptr<Bytes>> files_;
     std::set<std::string> directories_;
     std::shared_ptr<std::set<std::string>> locked_;

@@ -1,0 +1,53 @@
+#include "util/worker_thread.h"
+
+#include <atomic>
+#include <system_error>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "util/held_signals.h"
+
+namespace tolmir {
+namespace {
+
+std::atomic<int>& refusals() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+// The run's threads each allocate a few large buffers, seldom. In one arena what one
+// phase gives back serves the next; an arena per thread keeps each one's pages resident,
+// which made the peak about 2 MB larger, and the larger the more the phases overlap.
+void shareOneArena() {
+#if defined(__GLIBC__)
+    static const bool shared = mallopt(M_ARENA_MAX, 1) == 1;
+    (void)shared;
+#endif
+}
+
+}  // namespace
+
+bool startWorkerThread(std::thread* thread, std::function<void()> work) {
+    if (refusals().load() > 0) return false;
+    shareOneArena();   // before any thread's first allocation
+    HeldSignals held;  // the new thread inherits the mask
+    try {
+        *thread = std::thread(std::move(work));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+RefusedThreads::RefusedThreads() {
+    ++refusals();
+}
+
+RefusedThreads::~RefusedThreads() {
+    --refusals();
+}
+
+}  // namespace tolmir
