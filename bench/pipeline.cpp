@@ -217,13 +217,20 @@ int main(int argc, char** argv) {
         } else if (arg == "--work" && i + 1 < argc) {
             work = argv[++i];
         } else if (arg == "--before" && i + 1 < argc) {
-            binaries.push_back({"before", argv[++i]});
+            // LABEL=BINARY names the binary in the figures; more than one may be given.
+            const std::string given = argv[++i];
+            const std::size_t equals = given.find('=');
+            if (equals == std::string::npos)
+                binaries.push_back({"before", given});
+            else
+                binaries.push_back({given.substr(0, equals), given.substr(equals + 1)});
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: bench_pipeline [--repeat N] [--work DIR] [--before BINARY] "
-                         "[--only a|b|rss10k|rss3m]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_pipeline [--repeat N] [--work DIR] [--before [LABEL=]BINARY]... "
+                "[--only a|b|rss10k|rss3m]\n");
             return 2;
         }
     }

@@ -237,11 +237,16 @@ class NameRun {
                 if (thread.joinable()) thread.join();
             }
         } joined{worker};
+        // The names are taken out of the table on this thread, the one that owns the
+        // store, before the second thread starts; their phase is shown in its turn.
+        KeptNames names;
+        std::int32_t nameCount = 0;
         const auto startRebuild = [&] {
             namePath = newFiles_.pathOf("NAME2");
+            nameCount = keepNames(&names, handed);
             beside = startWorkerThread(&worker, [&] {
                 try {
-                    rebuilt = rebuildNames(namePath, handed);
+                    rebuilt = rebuildKept(names, nameCount, namePath, handed);
                 } catch (...) {
                     thrown = std::current_exception();
                 }
@@ -260,7 +265,11 @@ class NameRun {
             newFiles_.abandon();
             return failedWith(s);
         }
-        if (!beside) return withRecordFilesSynced(rebuildNames(namePath, view_));
+        if (!beside) {
+            handed.end();
+            handed.replayInto(view_);
+            return withRecordFilesSynced(rebuildKept(names, nameCount, namePath, view_));
+        }
         if (thrown) std::rethrow_exception(thrown);
         return withRecordFilesSynced(rebuilt);
     }
@@ -273,11 +282,25 @@ class NameRun {
     // files are left alone.
     NameRunResult rebuildNames(const std::string& namePath, RunView& view) {
         KeptNames names;
-        dropUnusedNames(*table_, &names, view);
+        const std::int32_t nameCount = keepNames(&names, view);
+        return rebuildKept(names, nameCount, namePath, view);
+    }
+
+    // The names still in use, flat; nothing reads the table after them, so its memory goes
+    // at once, before the rebuild's own and beside the rewrite's. Answers N.
+    std::int32_t keepNames(KeptNames* names, RunView& view) {
+        const std::int32_t nameCount = table_->nameCount();
+        dropUnusedNames(*table_, names, view);
+        table_.release();
+        return nameCount;
+    }
+
+    NameRunResult rebuildKept(KeptNames& names, std::int32_t nameCount, const std::string& namePath,
+                              RunView& view) {
         std::int32_t root = 0;
         for (;;) {
             sortNamesFinal(names, view);
-            const RootSearch search = findRootName(names, table_->nameCount(), &root, view);
+            const RootSearch search = findRootName(names, nameCount, &root, view);
             if (search == RootSearch::found) break;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }

@@ -96,7 +96,12 @@ bool NameTable::create(ControlBlock& cb, std::int32_t nameCount, NameTable* tabl
 }
 
 HeldNameTable::~HeldNameTable() {
+    release();
+}
+
+void HeldNameTable::release() {
     if (table_) releaseArray(table_->handle());
+    table_.reset();
 }
 
 bool HeldNameTable::create(ControlBlock& cb, std::int32_t nameCount,

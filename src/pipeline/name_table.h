@@ -118,6 +118,9 @@ class HeldNameTable {
     // NameTable::create, into this holder.
     bool create(ControlBlock& cb, std::int32_t nameCount, std::vector<std::string>* failureLines);
 
+    // Gives the array back to the store now rather than at the end.
+    void release();
+
     explicit operator bool() const { return table_.has_value(); }
     NameTable& operator*() { return *table_; }
     NameTable* operator->() { return &*table_; }
