@@ -46,6 +46,7 @@ Status RecordFileReader::open(FileSystem& fs, const std::string& path, RecordKin
         return s;
     }
     count_ = count;
+    recordSize_ = size;
     header_ = std::move(header);
     records_.emplace(*file_, size, size, count_);
     return Status::ok();
@@ -74,6 +75,10 @@ Status RecordFileReader::takeRecords(std::int32_t r, std::vector<std::uint8_t>* 
     Status s = records_->takeRecords(r - 1, block, &n);
     *count = static_cast<std::int32_t>(n);
     return s;
+}
+
+RecordBlockReader RecordFileReader::blockReader() const {
+    return RecordBlockReader(*file_, recordSize_, recordSize_, count_);
 }
 
 Status RecordFileReader::close() {

@@ -33,6 +33,10 @@ class RecordFileReader {
     // The same records, handed over from the start of *block, for a pass that changes
     // them (RecordBlockReader::takeRecords).
     Status takeRecords(std::int32_t r, std::vector<std::uint8_t>* block, std::int32_t* count);
+    // A reader of the open file's records with a block of its own (index 0 is record 1),
+    // for a part of them read on another thread meanwhile: reads are made at a given
+    // place, never from a shared position. Valid while the file is open.
+    RecordBlockReader blockReader() const;
     Status close();
 
   private:
@@ -40,6 +44,7 @@ class RecordFileReader {
     std::optional<RecordBlockReader> records_;
     std::vector<std::uint8_t> header_;
     std::int32_t count_ = 0;
+    std::size_t recordSize_ = 0;
 };
 
 }  // namespace tolmir

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "db/record_block_reader.h"
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
+#include "testing/forwarding_file_system.h"
 #include "util/file_system.h"
+#include "util/worker_thread.h"
 
 namespace tolmir {
 namespace {
@@ -38,8 +42,8 @@ class UsageCountingTest : public testing::PipelineTest {
         return out;
     }
 
-    Status count(NameTable& table, bool background) {
-        DataDirectory data(systemFileSystem(), dir.path());
+    Status count(NameTable& table, bool background, FileSystem& fs = systemFileSystem()) {
+        DataDirectory data(fs, dir.path());
         if (!background) return countNameUses(data, table, view);
         BackgroundCount counting;
         counting.start(data);
@@ -52,7 +56,9 @@ class UsageCountingTest : public testing::PipelineTest {
 
 class CountingTest : public UsageCountingTest, public ::testing::WithParamInterface<bool> {
   protected:
-    Status count(NameTable& table) { return UsageCountingTest::count(table, GetParam()); }
+    Status count(NameTable& table, FileSystem& fs = systemFileSystem()) {
+        return UsageCountingTest::count(table, GetParam(), fs);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, CountingTest, ::testing::Values(false, true),
@@ -185,6 +191,124 @@ TEST_P(CountingTest, HeaderCountOfZeroReadsNoRecord) {
     NameTable table = makeTable({"Smith"});
     ASSERT_TRUE(count(table));
     EXPECT_EQ(entry(table, 1).usageCount, 0);
+}
+
+// Files long enough for their later records to be counted apart: four blocks of
+// individuals and two and a half of marriages.
+const std::int32_t individualsPerBlock =
+    static_cast<std::int32_t>(RecordBlockReader::blockBytes / recordSize(individual));
+const std::int32_t longIndividuals = 4 * individualsPerBlock;
+const std::int32_t longMarriages =
+    static_cast<std::int32_t>(5 * RecordBlockReader::blockBytes / recordSize(marriage) / 2);
+
+std::vector<std::string> progressOf(const char* title, std::int32_t upTo, std::int32_t total) {
+    std::vector<std::string> events{std::string("phase ") + title, "scale"};
+    for (std::int32_t r = 1; r <= upTo; ++r)
+        events.push_back("progress " + std::to_string(r) + "/" + std::to_string(total));
+    return events;
+}
+
+TEST_P(CountingTest, LongFilesCountEveryRecordAndShowItsProgressInOrder) {
+    std::vector<Bytes> people;
+    std::vector<std::int32_t> expected(7, 0);
+    for (std::int32_t r = 1; r <= longIndividuals; ++r) {
+        const auto a = static_cast<std::uint16_t>(r % 7 + 1);
+        const auto b = static_cast<std::uint16_t>(r % 5 + 1);
+        people.push_back(recordWithNames(individual, {a, 0, b}));
+        ++expected[a - 1];
+        ++expected[b - 1];
+    }
+    std::vector<Bytes> couples;
+    for (std::int32_t r = 1; r <= longMarriages; ++r) {
+        const auto a = static_cast<std::uint16_t>(r % 3 + 1);
+        couples.push_back(recordWithNames(marriage, {0, 0, 0, 0, a}));
+        ++expected[a - 1];
+    }
+    writeFiles(people, couples);
+    std::vector<std::string> events =
+        progressOf("Search each individual and count the names", longIndividuals, longIndividuals);
+    const std::vector<std::string> second =
+        progressOf("Search the marriages and count the names", longMarriages, longMarriages);
+    events.insert(events.end(), second.begin(), second.end());
+    // With threads, and counted in line when the system has none to give.
+    for (bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "threads" : "no threads");
+        std::optional<RefusedThreads> noThreads;
+        if (!threads) noThreads.emplace();
+        NameTable table = makeTable({"A", "B", "C", "D", "E", "F", "G"});
+        view.events.clear();
+        ASSERT_TRUE(count(table));
+        EXPECT_EQ(counts(table), expected);
+        EXPECT_EQ(view.events, events);
+    }
+}
+
+// Fails every read of INDIV2.DAT from a byte on, naming the place it was asked for.
+class FailingReadsFrom : public testing::ForwardingFileSystem {
+  public:
+    FailingReadsFrom(FileSystem& base, std::uint64_t from)
+        : ForwardingFileSystem(base), from_(from) {}
+
+    Status openRead(const std::string& path, std::unique_ptr<File>* file) override {
+        Status s = ForwardingFileSystem::openRead(path, file);
+        if (s && path.find("INDIV2") != std::string::npos)
+            *file = std::make_unique<Failing>(std::move(*file), from_);
+        return s;
+    }
+
+  private:
+    class Failing final : public File {
+      public:
+        Failing(std::unique_ptr<File> base, std::uint64_t from)
+            : base_(std::move(base)), from_(from) {}
+        Status readAt(std::uint64_t offset, void* buffer, std::size_t n,
+                      std::size_t* got) override {
+            *got = 0;
+            if (offset >= from_) return Status::ioError("cannot read at " + std::to_string(offset));
+            return base_->readAt(offset, buffer, n, got);
+        }
+        Status writeAt(std::uint64_t offset, const void* data, std::size_t n) override {
+            return base_->writeAt(offset, data, n);
+        }
+        Status append(const void* data, std::size_t n) override { return base_->append(data, n); }
+        Status size(std::uint64_t* bytes) override { return base_->size(bytes); }
+        Status sync() override { return base_->sync(); }
+        Status close() override { return base_->close(); }
+        const std::string& path() const override { return base_->path(); }
+
+      private:
+        std::unique_ptr<File> base_;
+        std::uint64_t from_;
+    };
+
+    std::uint64_t from_;
+};
+
+TEST_P(CountingTest, TheFirstFailingReadInFileOrderIsReportedAfterTheRecordsBeforeIt) {
+    std::vector<Bytes> people(static_cast<std::size_t>(longIndividuals),
+                              recordWithNames(individual, {1}));
+    writeFiles(people, {recordWithNames(marriage, {1})});
+    // The last block alone fails, then every block from the second on.
+    for (std::int32_t firstFailing : {3 * individualsPerBlock + 1, individualsPerBlock + 1}) {
+        for (bool threads : {true, false}) {
+            SCOPED_TRACE(std::to_string(firstFailing) + (threads ? ", threads" : ", no threads"));
+            std::optional<RefusedThreads> noThreads;
+            if (!threads) noThreads.emplace();
+            const std::uint64_t offset = static_cast<std::uint64_t>(firstFailing) * 92;
+            FailingReadsFrom fs(systemFileSystem(), offset);
+            NameTable table = makeTable({"Smith"});
+            view.events.clear();
+            Status s = count(table, fs);
+            ASSERT_FALSE(s);
+            EXPECT_EQ(s.message(), "cannot read at " + std::to_string(offset));
+            EXPECT_EQ(entry(table, 1).usageCount, 0);
+            // (Counted wholly before it is shown, a failed count shows nothing.)
+            if (threads) {
+                EXPECT_EQ(view.events, progressOf("Search each individual and count the names",
+                                                  firstFailing - 1, longIndividuals));
+            }
+        }
+    }
 }
 
 }  // namespace
