@@ -104,6 +104,78 @@ class StoringThread {
     std::thread thread_;
 };
 
+// Reads the next block of records on a third thread while this one renumbers the block
+// before, so that the system's copy out of the old file overlaps the renumbering too. The
+// blocks are read in order, each once; a failed read is answered where the block it was
+// for is asked for, after every block before it was handed on, as when reading in line.
+class ReadingThread {
+  public:
+    explicit ReadingThread(RecordFileReader& reader) : reader_(reader), total_(reader.count()) {
+        inLine_ = !startWorkerThread(&thread_, [this] { run(); });
+    }
+    ~ReadingThread() { finish(); }
+    ReadingThread(const ReadingThread&) = delete;
+    ReadingThread& operator=(const ReadingThread&) = delete;
+
+    // The records from r on, in *block (whose buffer goes back to be read into), *n of them.
+    Status next(std::int32_t r, std::vector<std::uint8_t>* block, std::int32_t* n) {
+        if (inLine_) return reader_.takeRecords(r, block, n);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return full_ || !failure_; });
+        if (!full_) return failure_;
+        // Only ever asked in order, for the block read ahead.
+        ready_.swap(*block);
+        *n = readyCount_;
+        full_ = false;
+        changed_.notify_all();
+        return Status::ok();
+    }
+
+    // Stops reading ahead and waits for the thread.
+    void finish() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    void run() {
+        std::vector<std::uint8_t> block;
+        for (std::int32_t r = 1; r <= total_;) {
+            std::int32_t n = 0;
+            Status s = reader_.takeRecords(r, &block, &n);
+            std::unique_lock lock(mutex_);
+            if (!s) {
+                failure_ = s;
+                changed_.notify_all();
+                return;
+            }
+            changed_.wait(lock, [&] { return !full_ || ending_; });
+            if (ending_) return;
+            ready_.swap(block);
+            readyCount_ = n;
+            full_ = true;
+            changed_.notify_all();
+            r += n;
+        }
+    }
+
+    RecordFileReader& reader_;
+    const std::int32_t total_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::uint8_t> ready_;
+    std::int32_t readyCount_ = 0;
+    bool full_ = false;
+    bool ending_ = false;
+    bool inLine_ = false;
+    Status failure_;
+    std::thread thread_;
+};
+
 Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
                    const std::string& path, const NewNumberMap& map, RunView& view,
                    WrittenRecordFile* written, std::int64_t* zeroed) {
@@ -121,12 +193,13 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
     std::int64_t aboveCount = 0;
     const std::uint16_t* newNumberOf = map.table();
     const std::uint16_t nameCount = map.nameCount();
-    // A block of records at a time: read, renumbered in the buffer read into, stored by
-    // the second thread while the next is read.
+    // A block of records at a time: read ahead by one thread, renumbered in the buffer read
+    // into by this one, stored by another while the next is renumbered.
     StoringThread storing(writer);
+    ReadingThread reading(reader);
     for (std::int32_t r = 1; r <= total;) {
         std::int32_t n = 0;
-        s = reader.takeRecords(r, &block, &n);
+        s = reading.next(r, &block, &n);
         if (!s) {
             // A block before this one was to be stored first: its failure comes first.
             Status stored = storing.finish();
@@ -144,6 +217,7 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
         if (!s) return s;
         r += n;
     }
+    reading.finish();
     s = storing.finish();
     if (!s) return s;
     s = reader.close();

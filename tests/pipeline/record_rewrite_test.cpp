@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "db/record_block_reader.h"
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "support/array_store.h"
+#include "testing/failing_reads.h"
 #include "testing/fault_file_system.h"
 #include "util/file_system.h"
+#include "util/worker_thread.h"
 
 namespace tolmir {
 namespace {
@@ -292,6 +296,39 @@ TEST_F(RecordRewriteTest, TableOutOfOrderOrNumbersOutOfRangeAreRefused) {
 // Every file operation of the pass fails in turn, once as an error and once as a short
 // write: either the pass succeeds with the right files, or it fails, names the failure
 // and leaves no .NEW file, with the .DAT files untouched.
+// The old file's blocks are read ahead of the renumbering: a read that fails part way is
+// still answered after every record before it was shown, and nothing new is left.
+TEST_F(RecordRewriteTest, AReadFailingPartWayIsReportedAfterTheRecordsBeforeIt) {
+    const auto perBlock =
+        static_cast<std::int32_t>(RecordBlockReader::blockBytes / recordSize(individual));
+    const std::int32_t total = 3 * perBlock;
+    dir.write("INDIV2.DAT",
+              recordFile(individual, std::vector<Bytes>(static_cast<std::size_t>(total),
+                                                        recordWithNames(individual, {5, 4}))));
+    dir.write("MARR2.DAT", recordFile(marriage, {recordWithNames(marriage, {2, 5})}));
+    const NameTable table = renumberedTable();
+    for (std::int32_t firstFailing : {perBlock + 1, 2 * perBlock + 1}) {
+        for (bool threads : {true, false}) {
+            SCOPED_TRACE(std::to_string(firstFailing) + (threads ? ", threads" : ", no threads"));
+            std::optional<RefusedThreads> noThreads;
+            if (!threads) noThreads.emplace();
+            const std::uint64_t offset =
+                static_cast<std::uint64_t>(firstFailing) * recordSize(individual);
+            testing::FailingReadsFrom fs(systemFileSystem(), "INDIV2", offset);
+            view.events.clear();
+            Status s = rewrite(table, fs);
+            ASSERT_FALSE(s);
+            EXPECT_EQ(s.message(), "cannot read at " + std::to_string(offset));
+            std::vector<std::string> shown{"phase Establishing the new INDIV2.DAT", "scale"};
+            for (std::int32_t r = 1; r < firstFailing; ++r)
+                shown.push_back("progress " + std::to_string(r) + "/" + std::to_string(total));
+            EXPECT_EQ(view.events, shown);
+            EXPECT_FALSE(dir.exists("INDIV2.NEW"));
+            EXPECT_FALSE(dir.exists("MARR2.NEW"));
+        }
+    }
+}
+
 TEST_F(RecordRewriteTest, AFailedOperationLeavesNoNewFile) {
     std::vector<Bytes> people(3000, recordWithNames(individual, {5, 4, 3}));
     const Bytes peopleFile = recordFile(individual, people);

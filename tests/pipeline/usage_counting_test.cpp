@@ -9,7 +9,7 @@
 #include "db/record_block_reader.h"
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
-#include "testing/forwarding_file_system.h"
+#include "testing/failing_reads.h"
 #include "util/file_system.h"
 #include "util/worker_thread.h"
 
@@ -243,47 +243,6 @@ TEST_P(CountingTest, LongFilesCountEveryRecordAndShowItsProgressInOrder) {
     }
 }
 
-// Fails every read of INDIV2.DAT from a byte on, naming the place it was asked for.
-class FailingReadsFrom : public testing::ForwardingFileSystem {
-  public:
-    FailingReadsFrom(FileSystem& base, std::uint64_t from)
-        : ForwardingFileSystem(base), from_(from) {}
-
-    Status openRead(const std::string& path, std::unique_ptr<File>* file) override {
-        Status s = ForwardingFileSystem::openRead(path, file);
-        if (s && path.find("INDIV2") != std::string::npos)
-            *file = std::make_unique<Failing>(std::move(*file), from_);
-        return s;
-    }
-
-  private:
-    class Failing final : public File {
-      public:
-        Failing(std::unique_ptr<File> base, std::uint64_t from)
-            : base_(std::move(base)), from_(from) {}
-        Status readAt(std::uint64_t offset, void* buffer, std::size_t n,
-                      std::size_t* got) override {
-            *got = 0;
-            if (offset >= from_) return Status::ioError("cannot read at " + std::to_string(offset));
-            return base_->readAt(offset, buffer, n, got);
-        }
-        Status writeAt(std::uint64_t offset, const void* data, std::size_t n) override {
-            return base_->writeAt(offset, data, n);
-        }
-        Status append(const void* data, std::size_t n) override { return base_->append(data, n); }
-        Status size(std::uint64_t* bytes) override { return base_->size(bytes); }
-        Status sync() override { return base_->sync(); }
-        Status close() override { return base_->close(); }
-        const std::string& path() const override { return base_->path(); }
-
-      private:
-        std::unique_ptr<File> base_;
-        std::uint64_t from_;
-    };
-
-    std::uint64_t from_;
-};
-
 TEST_P(CountingTest, TheFirstFailingReadInFileOrderIsReportedAfterTheRecordsBeforeIt) {
     std::vector<Bytes> people(static_cast<std::size_t>(longIndividuals),
                               recordWithNames(individual, {1}));
@@ -295,7 +254,7 @@ TEST_P(CountingTest, TheFirstFailingReadInFileOrderIsReportedAfterTheRecordsBefo
             std::optional<RefusedThreads> noThreads;
             if (!threads) noThreads.emplace();
             const std::uint64_t offset = static_cast<std::uint64_t>(firstFailing) * 92;
-            FailingReadsFrom fs(systemFileSystem(), offset);
+            testing::FailingReadsFrom fs(systemFileSystem(), "INDIV2", offset);
             NameTable table = makeTable({"Smith"});
             view.events.clear();
             Status s = count(table, fs);
