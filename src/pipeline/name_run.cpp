@@ -275,15 +275,10 @@ class NameRun {
     }
 
     NameRunResult rebuildNameFile() {
-        return withRecordFilesSynced(rebuildNames(newFiles_.pathOf("NAME2"), view_));
-    }
-
-    // Everything of the name file's rebuild up to its sync, into `namePath`; the record
-    // files are left alone.
-    NameRunResult rebuildNames(const std::string& namePath, RunView& view) {
+        const std::string namePath = newFiles_.pathOf("NAME2");
         KeptNames names;
-        const std::int32_t nameCount = keepNames(&names, view);
-        return rebuildKept(names, nameCount, namePath, view);
+        const std::int32_t nameCount = keepNames(&names, view_);
+        return withRecordFilesSynced(rebuildKept(names, nameCount, namePath, view_));
     }
 
     // The names still in use, flat; nothing reads the table after them, so its memory goes
@@ -295,6 +290,8 @@ class NameRun {
         return nameCount;
     }
 
+    // The rest of the name file's rebuild up to its sync, into `namePath`; the record
+    // files are left alone.
     NameRunResult rebuildKept(KeptNames& names, std::int32_t nameCount, const std::string& namePath,
                               RunView& view) {
         std::int32_t root = 0;
