@@ -199,7 +199,7 @@ void BackgroundCount::stop() {
 
 void BackgroundCount::start(const DataDirectory& data) {
     stop();
-    opened_ = ended_ = stopping_ = false;
+    opened_ = openFailed_ = ended_ = stopping_ = false;
     for (int k = 0; k < 2; ++k) {
         totals_[k] = counted_[k] = 0;
         passDone_[k] = false;
@@ -217,6 +217,7 @@ void BackgroundCount::run(const DataDirectory& data) {
     {
         std::lock_guard lock(mutex_);
         opened_ = true;
+        openFailed_ = !s;
         status_ = s;
         ended_ = !s;
         for (int k = 0; k < 2; ++k) totals_[k] = s ? readers[k].count() : 0;
@@ -282,7 +283,10 @@ Status BackgroundCount::finish(NameTable& table, RunView& view,
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return opened_; });
     bool alongsideDone = false;
-    for (int k = 0; k < 2 && status_; ++k) {
+    // What is shown follows what was counted, never how far the thread has got by now: a
+    // count that already failed shows its passes and the records before the failure just
+    // as one still going would.
+    for (int k = 0; k < 2 && !openFailed_; ++k) {
         const std::int32_t total = totals_[k];
         lock.unlock();
         view.announcePhase(passes[k].title);

@@ -55,6 +55,7 @@ class BackgroundCount {
     std::condition_variable changed_;
     // Written by the counting thread under mutex_:
     bool opened_ = false;           // both files open (or failed to open)
+    bool openFailed_ = false;       // and if not, nothing is shown
     std::int32_t totals_[2] = {};   // records of each file
     std::int32_t counted_[2] = {};  // records counted so far
     bool passDone_[2] = {};

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/record_block_reader.h"
@@ -42,11 +44,14 @@ class UsageCountingTest : public testing::PipelineTest {
         return out;
     }
 
-    Status count(NameTable& table, bool background, FileSystem& fs = systemFileSystem()) {
+    // `before` stands for the name load of a real run, between the start and the finish.
+    Status count(NameTable& table, bool background, FileSystem& fs = systemFileSystem(),
+                 std::chrono::milliseconds before = std::chrono::milliseconds(0)) {
         DataDirectory data(fs, dir.path());
         if (!background) return countNameUses(data, table, view);
         BackgroundCount counting;
         counting.start(data);
+        std::this_thread::sleep_for(before);
         return counting.finish(table, view, [&] { alongsideSaw.push_back(view.events); });
     }
 
@@ -56,8 +61,9 @@ class UsageCountingTest : public testing::PipelineTest {
 
 class CountingTest : public UsageCountingTest, public ::testing::WithParamInterface<bool> {
   protected:
-    Status count(NameTable& table, FileSystem& fs = systemFileSystem()) {
-        return UsageCountingTest::count(table, GetParam(), fs);
+    Status count(NameTable& table, FileSystem& fs = systemFileSystem(),
+                 std::chrono::milliseconds before = std::chrono::milliseconds(0)) {
+        return UsageCountingTest::count(table, GetParam(), fs, before);
     }
 };
 
@@ -247,22 +253,26 @@ TEST_P(CountingTest, TheFirstFailingReadInFileOrderIsReportedAfterTheRecordsBefo
     std::vector<Bytes> people(static_cast<std::size_t>(longIndividuals),
                               recordWithNames(individual, {1}));
     writeFiles(people, {recordWithNames(marriage, {1})});
-    // The last block alone fails, then every block from the second on.
+    // The last block alone fails, then every block from the second on; the count may have
+    // failed long before it is shown (a wait as long as a name load), or not, or have been
+    // counted in line for want of a thread: what is shown is the same.
+    using std::chrono::milliseconds;
     for (std::int32_t firstFailing : {3 * individualsPerBlock + 1, individualsPerBlock + 1}) {
         for (bool threads : {true, false}) {
-            SCOPED_TRACE(std::to_string(firstFailing) + (threads ? ", threads" : ", no threads"));
-            std::optional<RefusedThreads> noThreads;
-            if (!threads) noThreads.emplace();
-            const std::uint64_t offset = static_cast<std::uint64_t>(firstFailing) * 92;
-            testing::FailingReadsFrom fs(systemFileSystem(), "INDIV2", offset);
-            NameTable table = makeTable({"Smith"});
-            view.events.clear();
-            Status s = count(table, fs);
-            ASSERT_FALSE(s);
-            EXPECT_EQ(s.message(), "cannot read at " + std::to_string(offset));
-            EXPECT_EQ(entry(table, 1).usageCount, 0);
-            // (Counted wholly before it is shown, a failed count shows nothing.)
-            if (threads) {
+            for (milliseconds before : {milliseconds(0), milliseconds(200)}) {
+                SCOPED_TRACE(std::to_string(firstFailing) +
+                             (threads ? ", threads" : ", no threads") + ", " +
+                             std::to_string(before.count()) + " ms");
+                std::optional<RefusedThreads> noThreads;
+                if (!threads) noThreads.emplace();
+                const std::uint64_t offset = static_cast<std::uint64_t>(firstFailing) * 92;
+                testing::FailingReadsFrom fs(systemFileSystem(), "INDIV2", offset);
+                NameTable table = makeTable({"Smith"});
+                view.events.clear();
+                Status s = count(table, fs, before);
+                ASSERT_FALSE(s);
+                EXPECT_EQ(s.message(), "cannot read at " + std::to_string(offset));
+                EXPECT_EQ(entry(table, 1).usageCount, 0);
                 EXPECT_EQ(view.events, progressOf("Search each individual and count the names",
                                                   firstFailing - 1, longIndividuals));
             }
