@@ -100,7 +100,8 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     NameRunHooks hooks;
     hooks.editor = [&](ListContext& list, int* answer) {
         *answer = 1;
-        return applyEditActions(list, actions, options.editsPath, options.encoding, view);
+        return applyEditActions(list, actions, editsName(options.editsPath), options.encoding,
+                                view);
     };
     ControlBlock cb;
     NameRunResult result;

@@ -14,7 +14,10 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
     std::vector<EditAction> actions;
     // Only a plain file: a FIFO would hold the run before the terminal is even taken.
     const FileKind kind = fs.kindOf(options.editsPath);
-    Status s = kind == FileKind::directory
+    Status s = options.editsPath == "-"
+                   ? Status::invalid("--edits reads EDITS from a file: standard input belongs to "
+                                     "the terminal the run is shown on (--apply takes -)")
+               : kind == FileKind::directory
                    ? Status::invalid(options.editsPath + " is a directory, not an EDITS file")
                : kind == FileKind::other
                    ? Status::invalid(options.editsPath + " is not a plain file")

@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/status.h"
@@ -97,8 +99,13 @@ class FileSystem {
     // Opens for appending; creates the file when it is missing.
     virtual Status openAppend(const std::string& path, std::unique_ptr<File>* file) = 0;
     // Reads what `path` gives to its end: a file, or a pipe, a terminal or /dev/stdin,
-    // whose size says nothing; links are followed. For input the user names (EDITS).
-    virtual Status readInput(const std::string& path, std::string* bytes);
+    // whose size says nothing; links are followed. For input the user names (EDITS). The
+    // bytes go to `take` a block at a time as they come, so that the reader can bound
+    // what it keeps; a failure `take` answers ends the read and is answered.
+    using InputBlocks = std::function<Status(std::string_view block)>;
+    virtual Status readInput(const std::string& path, const InputBlocks& take);
+    // The same for the program's standard input (the command line's "-").
+    virtual Status readStandardInput(const InputBlocks& take);
     // Replaces `to` when it exists.
     virtual Status rename(const std::string& from, const std::string& to) = 0;
     virtual Status remove(const std::string& path) = 0;

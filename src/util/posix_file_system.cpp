@@ -22,6 +22,19 @@ Status failure(const std::string& what, const std::string& path, int error) {
     return fileFailure(what, path, error);
 }
 
+// Reads `fd` to its end, block by block, into `take`; a signal's interruption is no end.
+Status readDescriptor(int fd, const std::string& shownName, const FileSystem::InputBlocks& take) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t r = ::read(fd, buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return failure("read", shownName, errno);
+        if (r == 0) return Status::ok();
+        Status s = take(std::string_view(buffer, static_cast<std::size_t>(r)));
+        if (!s) return s;
+    }
+}
+
 // Links have been looked through (stat) or not (lstat) by the caller.
 FileKind kindOfMode(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::regular;
@@ -191,27 +204,19 @@ class PosixFileSystem final : public FileSystem {
         return open(path, O_WRONLY | O_CREAT | O_APPEND, "open", file);
     }
 
-    Status readInput(const std::string& path, std::string* bytes) override {
-        bytes->clear();
+    Status readInput(const std::string& path, const InputBlocks& take) override {
         int fd;
         do {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return failure("open", path, errno);
-        char buffer[64 * 1024];
-        for (;;) {
-            ssize_t r = ::read(fd, buffer, sizeof buffer);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) {
-                int error = errno;
-                ::close(fd);
-                return failure("read", path, error);
-            }
-            if (r == 0) break;
-            bytes->append(buffer, static_cast<std::size_t>(r));
-        }
-        if (::close(fd) != 0 && errno != EINTR) return failure("close", path, errno);
-        return Status::ok();
+        Status s = readDescriptor(fd, path, take);
+        if (::close(fd) != 0 && errno != EINTR && s) return failure("close", path, errno);
+        return s;
+    }
+
+    Status readStandardInput(const InputBlocks& take) override {
+        return readDescriptor(STDIN_FILENO, "standard input", take);
     }
 
     Status rename(const std::string& from, const std::string& to) override {

@@ -16,7 +16,8 @@ class StoppableFileSystem : public FileSystem {
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
     Status create(const std::string& path, std::unique_ptr<File>* file) override;
     Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
-    Status readInput(const std::string& path, std::string* bytes) override;
+    Status readInput(const std::string& path, const InputBlocks& take) override;
+    Status readStandardInput(const InputBlocks& take) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override { return base_->remove(path); }
     Status listDirectory(const std::string& directory,

@@ -19,6 +19,9 @@ class ForwardingFileSystem : public FileSystem {
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override {
         return base_->openRead(path, file);
     }
+    Status readStandardInput(const InputBlocks& take) override {
+        return base_->readStandardInput(take);
+    }
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
         return base_->openReadWrite(path, file);
     }

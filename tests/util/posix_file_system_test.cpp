@@ -19,6 +19,15 @@ namespace {
 
 using testing::TempDir;
 
+// Input read whole into *bytes.
+FileSystem::InputBlocks collect(std::string* bytes) {
+    bytes->clear();
+    return [bytes](std::string_view block) {
+        bytes->append(block);
+        return Status::ok();
+    };
+}
+
 TEST(PosixFileSystem, WritesReadsAndReportsTheSize) {
     TempDir dir;
     FileSystem& fs = posixFileSystem();
@@ -83,7 +92,7 @@ TEST(PosixFileSystem, FailureMessagesNameOperationPathAndReason) {
 
     // Reading a directory as input fails with the system's reason.
     std::string bytes;
-    s = fs.readInput(dir.path(), &bytes);
+    s = fs.readInput(dir.path(), collect(&bytes));
     EXPECT_EQ(s.code(), Status::Code::ioError);
     EXPECT_EQ(s.message(), "cannot read " + dir.path() + ": Is a directory");
     EXPECT_EQ(s.systemError(), EISDIR);
@@ -164,7 +173,7 @@ TEST(PosixFileSystem, ReadInputReadsAPipeToItsEnd) {
         ::close(fds[1]);
     });
     std::string got;
-    Status s = posixFileSystem().readInput("/dev/fd/" + std::to_string(fds[0]), &got);
+    Status s = posixFileSystem().readInput("/dev/fd/" + std::to_string(fds[0]), collect(&got));
     writer.join();
     ::close(fds[0]);
     ASSERT_TRUE(s) << s.message();
@@ -281,7 +290,7 @@ TEST(PosixFileSystem, OpenIsRetriedWhenASignalInterruptsIt) {
         ::close(fd);
     });
     std::string bytes;
-    Status s = posixFileSystem().readInput(fifo, &bytes);
+    Status s = posixFileSystem().readInput(fifo, collect(&bytes));
     writer.join();
     ::sigaction(SIGUSR1, &previous, nullptr);
     EXPECT_TRUE(s) << s.message();
