@@ -238,6 +238,12 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     if (encoding) {
         Status s = parseEncoding(*encoding, &options->encoding);
         if (!s) return s;
+        // What tolmir writes is UTF-8 or code page 437: Windows-1252 lacks letters names have.
+        if (options->encoding == TextEncoding::windows1252 && *command != Command::apply &&
+            !interactive)
+            return Status::invalid("--encoding " + *encoding +
+                                   " reads EDITS (--apply, --edits); --list and --similar "
+                                   "write utf-8 or cp437");
     }
     if (directory) options->directory = interactive ? *directory : directoryPath(*directory);
     if (output) options->outputDir = directoryPath(*output);

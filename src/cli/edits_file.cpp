@@ -77,12 +77,11 @@ class Utf16Decoder {
             }
             haveByte_ = false;
             const auto other = static_cast<std::uint8_t>(c);
-            const char16_t unit = static_cast<char16_t>(bigEndian_ ? byte_ << 8 | other
-                                                                   : other << 8 | byte_);
+            const char16_t unit =
+                static_cast<char16_t>(bigEndian_ ? byte_ << 8 | other : other << 8 | byte_);
             if (high_ != 0) {
                 if (unit < 0xDC00 || unit > 0xDFFF) return false;
-                append(0x10000 + ((static_cast<char32_t>(high_) - 0xD800) << 10) +
-                           (unit - 0xDC00),
+                append(0x10000 + ((static_cast<char32_t>(high_) - 0xD800) << 10) + (unit - 0xDC00),
                        out);
                 high_ = 0;
             } else if (unit >= 0xD800 && unit <= 0xDBFF) {

@@ -15,8 +15,9 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
     // Only a plain file: a FIFO would hold the run before the terminal is even taken.
     const FileKind kind = fs.kindOf(options.editsPath);
     Status s = options.editsPath == "-"
-                   ? Status::invalid("--edits reads EDITS from a file: standard input belongs to "
-                                     "the terminal the run is shown on (--apply takes -)")
+                   ? Status::invalid(
+                         "--edits reads EDITS from a file: standard input belongs to "
+                         "the terminal the run is shown on (--apply takes -)")
                : kind == FileKind::directory
                    ? Status::invalid(options.editsPath + " is a directory, not an EDITS file")
                : kind == FileKind::other

@@ -108,10 +108,10 @@ std::string encodingAdvice(std::string_view text) {
 // A character that became a control code, which no name may hold.
 Status controlRefusal(const std::string& character, std::size_t column, std::uint8_t code) {
     std::string message = character + " at byte " + std::to_string(column) +
-                          " of the line becomes the control code " + hexBytes({reinterpret_cast<const char*>(&code), 1}) +
+                          " of the line becomes the control code " +
+                          hexBytes({reinterpret_cast<const char*>(&code), 1}) +
                           ", which a name cannot hold";
-    if (code == 0)
-        message += " (a UTF-16 file needs its byte-order mark, or save it as UTF-8)";
+    if (code == 0) message += " (a UTF-16 file needs its byte-order mark, or save it as UTF-8)";
     return Status::invalid(message);
 }
 
@@ -148,8 +148,8 @@ Status fromUtf8(std::string_view text, std::string* cp437, std::size_t offset) {
                                (fault.length == 1 ? "is" : "are") + " not UTF-8 (" +
                                encodingAdvice(text) + ")");
     }
-    std::string message = "the character " + characterNamed(bytes, fault.character) +
-                          " at byte " + column +
+    std::string message = "the character " + characterNamed(bytes, fault.character) + " at byte " +
+                          column +
                           " of the line is not in code page 437, in which the names are kept";
     // Text from some systems writes an accented letter as the letter and a mark after it.
     if (fault.character >= 0x0300 && fault.character <= 0x036F)

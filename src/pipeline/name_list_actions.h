@@ -75,10 +75,10 @@ NameAction checkEditable(const NameTable& table, std::int32_t position);
 
 // Edit on the item at `position` with `text` as the user typed it (trailing blanks do
 // not count; more than 16 characters, which the screen's line editor never gives, are
-// refused as textTooLong rather than cut). Makes the checks of checkEditable first. When another entry matches the text without regard to case, the first match in
-// the table is the replacement; the `matchPosition` (when given) is set to it. The
-// table's own linear search finds the match (with accented letters, a search that folds
-// them as well).
+// refused as textTooLong rather than cut). Makes the checks of checkEditable first. When another
+// entry matches the text without regard to case, the first match in the table is the replacement;
+// the `matchPosition` (when given) is set to it. The table's own linear search finds the match
+// (with accented letters, a search that folds them as well).
 Status editName(ListContext& context, std::int32_t position, std::string_view text,
                 NameAction* outcome, std::int32_t* matchPosition = nullptr);
 

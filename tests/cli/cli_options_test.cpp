@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"--apply", "", "--in-place", "d"}, "EDITS is empty"},
         BadUsage{{"--list", ""}, "DIRECTORY is empty"},
         BadUsage{{"--version", "d"}, "takes no DIRECTORY"},
-        BadUsage{{"--list", "--encoding", "latin1", "d"}, "utf-8 or cp437"},
+        BadUsage{{"--list", "--encoding", "koi8-r", "d"}, "utf-8, windows-1252 or cp437"},
+        BadUsage{{"--list", "--encoding", "windows-1252", "d"}, "reads EDITS"},
+        BadUsage{{"--similar", "--encoding", "latin-1", "d"}, "reads EDITS"},
         BadUsage{{"--list", "d", "--encoding"}, "--encoding needs a value"},
         BadUsage{{"--check", "--encoding", "cp437", "d"}, "--encoding goes with"},
         BadUsage{{"--list", "--encoding", "cp437", "--encoding", "cp437", "d"}, "twice"}));
