@@ -15,6 +15,7 @@
 #include "db/system_files.h"
 #include "rotation/rotation_recovery.h"
 #include "util/file_system.h"
+#include "util/worker_thread.h"
 
 namespace tolmir::cli {
 
@@ -80,7 +81,14 @@ int run(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out, st
     }
     StderrRunView view(err, isTerminal(err));
     int outputError = 0;
-    int status = runCommand(options, fs, out, err, view, &outputError);
+    int status = 1;
+    // Out of memory where no failure path catches it: the files a command writes are
+    // taken away as the stack unwinds, so that the run ends with nothing written.
+    try {
+        status = runCommand(options, fs, out, err, view, &outputError);
+    } catch (...) {
+        view.reportFailure(caughtFailure());
+    }
     if (outputError == 0) {
         outputError = unwrittenOutput(out, closeOutput);
     } else if (closeOutput) {

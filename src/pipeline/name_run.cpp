@@ -52,7 +52,14 @@ class NameRun {
                                                                  : settings.targetDirectory) {}
 
     NameRunResult run() {
-        NameRunResult result = phases();
+        NameRunResult result;
+        // Out of memory before the rotation ends the run as any failure does, through
+        // the clean-up below; the rotation catches its own.
+        try {
+            result = phases();
+        } catch (...) {
+            result = failedWith(caughtFailure());
+        }
         // The closing step: whatever the end, the change list goes.
         changes_.close();
         Status deleted = deleteChangeList(target_);
@@ -173,7 +180,16 @@ class NameRun {
             }
         }
         bool committed = false;
-        s = rotateFiles(newFiles_, sources_, written, &committed);
+        try {
+            s = rotateFiles(newFiles_, sources_, written, &committed);
+        } catch (...) {
+            // Where the renames stopped only the journal knows; the next start reads it,
+            // as after a crash. Nothing may be taken away here.
+            committed = true;
+            s = Status::ioError(caughtFailure().message() +
+                                "; the replacement of the files stopped: the next start of "
+                                "tolmir finishes it or puts the old files back");
+        }
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
         // half way and could not be undone: the next start finishes them.

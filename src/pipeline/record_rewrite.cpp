@@ -68,6 +68,16 @@ class StoringThread {
 
   private:
     void run() {
+        try {
+            storeAll();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            failure_ = caughtFailure();
+            changed_.notify_all();
+        }
+    }
+
+    void storeAll() {
         std::vector<std::uint8_t> block;
         for (;;) {
             std::int32_t r = 0, n = 0;
@@ -143,6 +153,16 @@ class ReadingThread {
 
   private:
     void run() {
+        try {
+            readAll();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            failure_ = caughtFailure();
+            changed_.notify_all();
+        }
+    }
+
+    void readAll() {
         std::vector<std::uint8_t> block;
         for (std::int32_t r = 1; r <= total_;) {
             std::int32_t n = 0;
