@@ -126,7 +126,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
                              : stopSignal() != 0 ? signalStatus()
                                                  : 0);
         case RunEnd::stopped:
-            showStopMessage();
+            showStopMessage(result.spellingsAdded);
             return closeWith(fs, directory, stopSignal() != 0 ? signalStatus() : 0);
         case RunEnd::tableFailed:
             return 1;

@@ -182,7 +182,14 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
         context.table.put(position, entry);
         *outcome = NameAction::caseChanged;
         // The next run spells the name the same way.
-        return appendToDictionary(context.dictionary, text);
+        DictionarySpellings* spellings = context.spellings;
+        if (spellings != nullptr && spellings->holding) {
+            spellings->held.emplace_back(text);
+            return Status::ok();
+        }
+        Status s = appendToDictionary(context.dictionary, text);
+        if (s && spellings != nullptr) ++spellings->added;
+        return s;
     }
 
     const std::int32_t match = findMatch(newName);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/change_list.h"
 #include "db/data_directory.h"
@@ -18,6 +19,16 @@
 #include "util/status.h"
 
 namespace tolmir {
+
+// The case-only respellings of a run bound for TOLMIR.DCT. While `holding` (the lines of
+// an EDITS file, applied before the user has seen the list) they wait in `held` for the
+// run to go on past the review; otherwise each is appended at once, as the editor's
+// always were. `added` counts the lines appended.
+struct DictionarySpellings {
+    bool holding = false;
+    std::vector<std::string> held;
+    std::int32_t added = 0;
+};
 
 // What the editor and the review work on. `changeCount` is the number of records of
 // this run in `changes`; the editor raises it, the review only reads it. The dictionary
@@ -30,6 +41,7 @@ struct ListContext {
     std::int32_t& changeCount;
     const DataDirectory& dictionary;
     CaseLetters letters = CaseLetters::plain;
+    DictionarySpellings* spellings = nullptr;  // none: appended at once, uncounted
 };
 
 enum class NameAction {

@@ -9,6 +9,7 @@
 #include "db/change_list.h"
 #include "db/data_directory.h"
 #include "db/system_files.h"
+#include "pipeline/dictionary.h"
 #include "pipeline/handed_over_view.h"
 #include "pipeline/load_phases.h"
 #include "pipeline/name_file_rebuild.h"
@@ -75,6 +76,7 @@ class NameRun {
         }
         result.changeCount = changeCount_;
         result.zeroedFields = zeroedFields_;
+        result.spellingsAdded = spellings_.added;
         return result;
     }
 
@@ -204,7 +206,8 @@ class NameRun {
         Status s = openChangeList(target_, &changes_);
         if (!s) return failedWith(s);
         changeCount_ = 0;
-        ListContext list{*table_, cb_, changes_, changeCount_, target_, settings_.rules.letters()};
+        ListContext list{
+            *table_, cb_, changes_, changeCount_, target_, settings_.rules.letters(), &spellings_};
 
         setListBox(cb_);
         int answer = -1;
@@ -226,6 +229,13 @@ class NameRun {
             s = resolveChangePositions(*table_, changes_, changeCount_);
             if (!s) return failedWith(s);
         }
+        // Past the review: the spellings held back are the user's now.
+        for (const std::string& spelling : spellings_.held) {
+            s = appendToDictionary(target_, spelling);
+            if (!s) return failedWith(s);
+            ++spellings_.added;
+        }
+        spellings_.held.clear();
         return std::nullopt;
     }
 
@@ -361,6 +371,7 @@ class NameRun {
     HeldNameTable table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
+    DictionarySpellings spellings_;
     ZeroedFields zeroedFields_;
     // A run that does not finish leaves no new file behind: none is of use without the
     // others. After the locks, so that the files go while the directories are held.

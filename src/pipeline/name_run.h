@@ -72,6 +72,8 @@ struct NameRunResult {
     bool replacementUnfinished = false;
     std::int32_t changeCount = 0;
     std::int32_t namesWritten = 0;  // names in the new NAME2.DAT when finished
+    // Lines this run appended to TOLMIR.DCT, on every end (a stopped run's too).
+    std::int32_t spellingsAdded = 0;
     // Name fields above the name count that the rewrite set to 0, once it has run.
     ZeroedFields zeroedFields;
 };

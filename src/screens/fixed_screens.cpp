@@ -124,7 +124,7 @@ void drawBanner() {
     placeCursor(6, 1, false, cursor.startLine, cursor.endLine);
 }
 
-void showStopMessage() {
+void showStopMessage(std::int32_t spellingsAdded) {
     drawBanner();
     writeAt(7, 1, "");
     writeKeptLines({
@@ -132,6 +132,12 @@ void showStopMessage() {
         "re-start TOLMIR to edit any names in the NAME2.DAT file.  There have",
         "been no changes made to any of your PAF files.",
     });
+    // Respellings typed in the editor reach the dictionary at once: the user must not
+    // take the lines above to cover it.
+    if (spellingsAdded > 0)
+        writeKeptLines({"TOLMIR.DCT: " + std::to_string(spellingsAdded) +
+                        (spellingsAdded == 1 ? " spelling" : " spellings") +
+                        " added; the database files are unchanged."});
 }
 
 void showFinishText(const std::string& dataDirectory) {
