@@ -163,6 +163,25 @@ class WindowsFileSystem final : public FileSystem {
         return open(path, GENERIC_WRITE, OPEN_ALWAYS, "open", true, file);
     }
 
+    Status readInput(const std::string& path, const InputBlocks& take) override {
+        // Whatever the user names as input: a file (through a link too), a pipe, or the
+        // console as CONIN$.
+        HANDLE handle = CreateFileW(utf8ToWide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return lastFailure("open", path);
+        Status s = readHandle(handle, path, take);
+        CloseHandle(handle);
+        return s;
+    }
+
+    Status readStandardInput(const InputBlocks& take) override {
+        HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+            return Status::notFound("there is no standard input to read");
+        return readHandle(handle, "standard input", take);
+    }
+
     Status rename(const std::string& from, const std::string& to) override {
         if (!MoveFileExW(utf8ToWide(from).c_str(), utf8ToWide(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -315,6 +334,51 @@ class WindowsFileSystem final : public FileSystem {
     }
 
   private:
+    static Status readHandle(HANDLE handle, const std::string& shownName, const InputBlocks& take) {
+        DWORD mode = 0;
+        if (GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode))
+            return readConsole(handle, shownName, take);
+        std::string block(64 * 1024, '\0');
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(handle, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
+                const DWORD error = GetLastError();
+                // A pipe whose writer has gone has ended.
+                if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return Status::ok();
+                return fileFailure("read", shownName, static_cast<int>(error));
+            }
+            if (got == 0) return Status::ok();
+            Status s = take(std::string_view(block.data(), got));
+            if (!s) return s;
+        }
+    }
+
+    // The console gives what the user types as UTF-16, whatever its code page: it goes on
+    // as UTF-8 behind a byte-order mark, which tells the reader so whatever the files are
+    // said to be in. A line that begins with Ctrl+Z ends the input, as the console's own
+    // programs take it.
+    static Status readConsole(HANDLE handle, const std::string& shownName,
+                              const InputBlocks& take) {
+        Status s = take("\xEF\xBB\xBF");
+        bool lineStart = true;
+        wchar_t buffer[4096];
+        while (s) {
+            DWORD got = 0;
+            if (!ReadConsoleW(handle, buffer, 4096, &got, nullptr))
+                return lastFailure("read", shownName);
+            if (got == 0) return Status::ok();
+            const std::wstring_view text(buffer, got);
+            std::size_t end = text.size();
+            for (std::size_t i = 0; i < text.size() && end == text.size(); ++i) {
+                if (text[i] == 0x1A && lineStart) end = i;
+                lineStart = text[i] == L'\n';
+            }
+            s = take(wideToUtf8(text.substr(0, end)));
+            if (end < text.size()) return s;
+        }
+        return s;
+    }
+
     // What `path` is, through a link when `followLinks` (the link's target, as a POSIX
     // stat), else the entry itself.
     static FileKind examine(const std::string& path, bool followLinks, int* error) {
