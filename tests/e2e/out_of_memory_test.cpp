@@ -51,10 +51,10 @@ TEST_F(OutOfMemoryTest, EveryRunSucceedsOrEndsCleanlyWithNothingWritten) {
             EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
             if (r.exitCode == 0) {
                 // Room enough: the next command starts from the database as it was.
-                ASSERT_EQ(runShell("rm -rf \"$1\"/* \"$2\"/* && cp \"$3\"/* \"$1\"/",
-                                   {data, out, copy})
-                              .exitCode,
-                          0);
+                ASSERT_EQ(
+                    runShell("rm -rf \"$1\"/* \"$2\"/* && cp \"$3\"/* \"$1\"/", {data, out, copy})
+                        .exitCode,
+                    0);
                 continue;
             }
             ++refused;
