@@ -338,6 +338,7 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
         {{"--edits", dir.file("missing"), data}, "missing"},
         {{"--edits", dir.path(), data}, "is a directory"},
         {{"--edits", dir.file("bad"), data}, "bad line 1: unknown action \" edit\""},
+        {{"--edits", "-", data}, "--edits reads EDITS from a file: standard input belongs to"},
     };
     dir.write("bad", " edit\tA\tB\n");
     for (const Case& c : cases) {
