@@ -111,7 +111,7 @@ Status controlRefusal(const std::string& character, std::size_t column, std::uin
                           " of the line becomes the control code " +
                           hexBytes({reinterpret_cast<const char*>(&code), 1}) +
                           ", which a name cannot hold";
-    if (code == 0) message += " (a UTF-16 file needs its byte-order mark, or save it as UTF-8)";
+    if (code == 0) message += " (a file in UTF-16 is read as such only with its byte-order mark)";
     return Status::invalid(message);
 }
 
