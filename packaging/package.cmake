@@ -27,5 +27,5 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Debian's layout inside the staged tree: compressed manual page, copyright, changelog.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_layout.cmake)
-set(CPACK_TOLMIR_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/packaging/debian)
+set(CPACK_TOLMIR_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/debian)
 include(CPack)

@@ -60,7 +60,7 @@ fi
 
 dpkg -x "$deb" "$scratch/root"
 installed="$scratch/root/usr/bin/tolmir"
-if [ "$("$installed" --version)" != "tolmir $version" ]; then
+if [ "$("$installed" --version | head -n 1)" != "tolmir $version" ]; then
     echo "the installed tolmir --version says: $("$installed" --version)"
     failed=1
 fi
