@@ -159,7 +159,7 @@ demo)
     demo=$root/demo
     if [ ! -e "$demo/NAME2.DAT" ]; then
         mkdir -p "$demo"
-        build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 \
+        build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 --real-surnames \
             --prefix-list --dictionary "$demo"
     fi
     exec build/tolmir "$demo"
