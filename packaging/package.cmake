@@ -16,7 +16,8 @@ if(cut GREATER -1)
 endif()
 string(REPLACE "](docs/name-list-editor.png)" "](name-list-editor.png)" readme "${readme}")
 string(REPLACE "](docs/file-formats.md)" "](file-formats.md)" readme "${readme}")
-string(REPLACE "](LICENSE)" "](copyright)" readme "${readme}")
+string(REPLACE "[LICENSE](LICENSE)"
+       "the source's `LICENSE` and, on Debian, `/usr/share/common-licenses/GPL-3`" readme "${readme}")
 file(WRITE ${CMAKE_BINARY_DIR}/installed/README.md.new "${readme}")
 configure_file(${CMAKE_BINARY_DIR}/installed/README.md.new ${CMAKE_BINARY_DIR}/installed/README.md
                COPYONLY)
