@@ -18,7 +18,7 @@ fi | while IFS= read -r -d '' file; do
     case "$file" in
     fuzz/corpus/*) continue ;;
     *.cpp | *.h | *.hpp | *.c | *.cc | *.rc) echo "cpp	$file" ;;
-    *.sh | *.py | *.cmake | CMakeLists.txt | */CMakeLists.txt | debian/rules) echo "hash	$file" ;;
+    *.sh | *.py | *.cmake | *.mk | CMakeLists.txt | */CMakeLists.txt | debian/rules) echo "hash	$file" ;;
     *.[1-8]) echo "roff	$file" ;;
     *) if [ "$(head -c 2 "$file")" = '#!' ]; then echo "hash	$file"; fi ;;
     esac
