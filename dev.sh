@@ -68,10 +68,10 @@ build() {  # build DIR [cmake options...]
 }
 
 # The flags the Debian package is built with (debian/buildflags.mk through dpkg-buildflags),
-# as cmake options, so that the tests run the code the package holds; nothing without
-# dpkg-buildflags.
+# as cmake options in debian_flags, so that the tests run the code the package holds.
 debian_flags=()
-if command -v dpkg-buildflags >/dev/null; then
+set_debian_flags() {
+    local name value
     while read -r _ name _ value; do
         export "$name=$value"
     done < <(grep '^export [A-Z_]* = ' debian/buildflags.mk)
@@ -79,11 +79,12 @@ if command -v dpkg-buildflags >/dev/null; then
         "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
         "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
         "-DCMAKE_SHARED_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
-fi
+}
 
 case "${1:-}" in
 test)
     need_packages
+    set_debian_flags
     build build "${debian_flags[@]}"
     ctest --test-dir build -j "$jobs" --output-on-failure
     ;;
@@ -139,7 +140,7 @@ package)
     # same bytes.
     rm -rf build/package
     deb=$(packaging/build_deb.sh . build/package/first)
-    again=$(packaging/build_deb.sh . build/package/second)
+    packaging/build_deb.sh . build/package/second >/dev/null
     for built in "$deb" "${deb/tolmir_/tolmir-dbgsym_}"; do
         cmp "$built" "${built/\/first\//\/second\/}" \
             || { echo "not reproducible: $built and its second build differ" >&2; exit 1; }
@@ -159,7 +160,8 @@ demo)
     demo=$root/demo
     if [ ! -e "$demo/NAME2.DAT" ]; then
         mkdir -p "$demo"
-        build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 --real-surnames \
+        build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 \
+            --real-surnames \
             --prefix-list --dictionary "$demo"
     fi
     exec build/tolmir "$demo"
