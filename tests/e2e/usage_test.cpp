@@ -42,6 +42,10 @@ struct UnknownOption {
     const char* option;  // the one the message names
 };
 
+void PrintTo(const UnknownOption& u, std::ostream* os) {
+    for (std::size_t i = 0; i < u.args.size(); ++i) *os << (i ? " " : "") << u.args[i];
+}
+
 class UnknownOptions : public ::testing::TestWithParam<UnknownOption> {};
 
 // Also where the interactive run would otherwise have taken the option for a word of its
