@@ -91,8 +91,10 @@ test)
 sanitize)
     need_packages
     build build-asan -DTOLMIR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    # The package test builds the package from the source with the package's own flags, not
+    # this build: the test command has run it.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build-asan -j "$jobs" --output-on-failure
+        ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^DebianPackage\.'
     ;;
 tsan)
     need_packages
