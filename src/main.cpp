@@ -64,7 +64,7 @@ int main(int argc, char** argv) try {
     std::vector<std::string> directoryWords;
     if (tolmir::Status s = tolmir::cli::parseInteractiveOptions(args, &rules, &directoryWords);
         !s) {
-        std::fprintf(stderr, "tolmir: %s\n%s", s.message().c_str(), tolmir::cli::usageLine());
+        std::fputs(tolmir::cli::usageError(s.message()).c_str(), stderr);
         return 2;
     }
     return tolmir::runInteractiveProgram(directoryWords, rules);

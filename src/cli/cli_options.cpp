@@ -10,6 +10,11 @@ bool beginsWithDashes(const std::string& arg) {
     return arg.size() >= 2 && arg.compare(0, 2, "--") == 0;
 }
 
+// "-x", "--xyz": an option, known or not; a lone "-" is not one.
+bool looksLikeOption(const std::string& arg) {
+    return arg.size() >= 2 && arg[0] == '-';
+}
+
 const char* commandName(Command command) {
     switch (command) {
         case Command::help:
@@ -36,11 +41,13 @@ const char* commandName(Command command) {
 
 bool selectsCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") return false;  // the rest are the directory's words
         if (args[i] == "--rules" && i + 1 < args.size() && !beginsWithDashes(args[i + 1])) {
             ++i;
             continue;
         }
-        if (beginsWithDashes(args[i]) || args[i] == "-h") return true;
+        // An unknown option is the command line's to refuse, never a directory's word.
+        if (looksLikeOption(args[i])) return true;
     }
     return false;
 }
@@ -50,8 +57,13 @@ Status parseInteractiveOptions(const std::vector<std::string>& args, SpellingRul
     *rules = SpellingRules();
     directoryWords->clear();
     bool rulesGiven = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--rules") {
+        if (!optionsEnded && args[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || args[i] != "--rules") {
             directoryWords->push_back(args[i]);
             continue;
         }
@@ -128,9 +140,14 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     std::optional<std::string> rules, encoding, output, directory, code, suggest;
     bool inPlace = false;
     bool force = false;
+    bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         // An option's value must follow it and may not look like another option.
         auto valueOf = [&](std::optional<std::string>* value) {
             if (*value) return Status::invalid(arg + " given twice");
@@ -147,7 +164,12 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             return Status::ok();
         };
         Status s;
-        if (arg == "--help" || arg == "-h") {
+        if (optionsEnded) {
+            s = directory ? Status::invalid("more than one DIRECTORY given: " + *directory +
+                                            " and " + arg)
+                          : Status::ok();
+            if (s) directory = arg;
+        } else if (arg == "--help" || arg == "-h") {
             // Help wins over everything else on the line.
             *options = CliOptions();
             options->command = Command::help;
@@ -188,7 +210,7 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             s = valueOf(&rules);
         } else if (arg == "--encoding") {
             s = valueOf(&encoding);
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else if (looksLikeOption(arg)) {
             s = Status::invalid("unknown option " + arg);
         } else if (directory) {
             s = Status::invalid("more than one DIRECTORY given: " + *directory + " and " + arg);
@@ -251,12 +273,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     return Status::ok();
 }
 
-const char* usageLine() {
-    return "usage: tolmir [--rules R] [DIRECTORY] | --list [--rules R] [--encoding E] DIRECTORY | "
-           "--apply EDITS (--output OUTDIR | --in-place) [--rules R] [--encoding E] DIRECTORY | "
-           "--check DIRECTORY | --similar [--code C] [--rules R] [--encoding E] [--suggest EDITS "
-           "[--force]] DIRECTORY | --edits EDITS [--rules R] [--encoding E] [DIRECTORY] | "
-           "--restore DIRECTORY | --help | --version\n";
+std::string usageError(const std::string& problem) {
+    return "tolmir: " + problem + " (tolmir --help shows the usage)\n";
 }
 
 const char* helpText() {
@@ -327,7 +345,20 @@ const char* helpText() {
            "in lines of at most 4,096 bytes.\n"
            "\n"
            "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage,\n"
-           "141 standard output a pipe that was closed.\n";
+           "141 standard output a pipe that was closed.\n"
+           "\n"
+           "Report problems to <maintainers@users.noreply.c-seed-6650e190.example>.\n"
+           "The manual page: man tolmir\n";
+}
+
+const char* versionText() {
+    return "tolmir " TOLMIR_VERSION
+           "\n"
+           "Copyright (C) 2026-2027 the tolmir developers\n"
+           "License GPL-3.0-or-later: GNU GPL version 3 or later "
+           "<https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace tolmir::cli

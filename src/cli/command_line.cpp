@@ -48,7 +48,7 @@ int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::F
             std::fputs(helpText(), out);
             return 0;
         case Command::version:
-            std::fputs("tolmir " TOLMIR_VERSION "\n", out);
+            std::fputs(versionText(), out);
             return 0;
         case Command::check:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
@@ -75,7 +75,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out, st
     CliOptions options;
     Status s = parseCliOptions(args, &options);
     if (!s) {
-        std::fprintf(err, "tolmir: %s\n%s", s.message().c_str(), usageLine());
+        std::fputs(usageError(s.message()).c_str(), err);
         if (closeOutput) std::fclose(out);
         return 2;
     }

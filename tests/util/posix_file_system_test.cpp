@@ -185,7 +185,8 @@ TEST(PosixFileSystem, ListsEntriesWithTheirKind) {
     dir.write("name2.dat", "x");
     dir.write(".hidden", "x");
     dir.makeDirectory("SUB");
-    ::symlink("nowhere", dir.file("DANGLING").c_str());  // examining it fails; listing goes on
+    // Examining it fails; the listing goes on.
+    ASSERT_EQ(::symlink("nowhere", dir.file("DANGLING").c_str()), 0);
     std::vector<DirectoryEntry> entries;
     ASSERT_TRUE(posixFileSystem().listDirectory(dir.path(), &entries));
     std::map<std::string, bool> found;
