@@ -15,6 +15,7 @@
 #include "pipeline/name_table.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
+#include "pipeline/run_report.h"
 #include "pipeline/sort_failure.h"
 #include "rotation/file_rotation.h"
 #include "rotation/rotation_journal.h"
@@ -121,13 +122,15 @@ class NameRun {
                 return failedWith(loaded.status);
         }
 
+        report_.noteListedNames(*table_);
         std::optional<NameRunResult> early = listSteps();
         if (early) return *early;
 
         const std::int16_t reordered = restoreLoadOrder(cb_, *table_, view_);
         if (reordered < 0) return sortFailed(reordered);
         assignNewNumbers(*table_, view_);
-        s = applyChanges(*table_, changes_, changeCount_);
+        s = report_.noteChanges(*table_, changes_, changeCount_, settings_.rules.letters());
+        if (s) s = applyChanges(*table_, changes_, changeCount_);
         if (!s) return failedWith(s);
 
         if (!numbersFitTheTable()) {
@@ -172,6 +175,8 @@ class NameRun {
                 written.recordFiles[k].count = -1;
             }
         }
+        s = writeReport(result);
+        if (!s) return failedWith(s);
         bool committed = false;
         s = rotateFiles(newFiles_, sources_, written, &committed);
         if (!s && !committed) return failedWith(s);
@@ -254,8 +259,10 @@ class NameRun {
             });
         };
 
-        Status s =
-            rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen, startRebuild);
+        FieldUses uses;
+        Status s = rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen,
+                                      startRebuild, &uses);
+        if (s) report_.noteFields(uses);
         if (beside) {
             if (s) handed.replayInto(view_);
             worker.join();
@@ -299,6 +306,7 @@ class NameRun {
             sortNamesFinal(names, view);
             const RootSearch search = findRootName(names, nameCount, &root, view);
             if (search == RootSearch::found) break;
+            if (search == RootSearch::added) rootAdded_ = true;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(names, root);
@@ -316,6 +324,39 @@ class NameRun {
         Status s = newFiles_.finish();
         if (!s) return failedWith(s);
         return rebuilt;
+    }
+
+    // The section of the change report, written under its pending name with the new files,
+    // so that the rotation makes it part of the report exactly when it makes them the
+    // database.
+    Status writeReport(NameRunResult& result) {
+        ChangeReport& report = report_.report();
+        const Clock& clock = settings_.clock ? *settings_.clock : monotonicClock();
+        report.calendarSeconds = clock.calendarSeconds();
+        report.version = TOLMIR_VERSION;
+        report.directory = data_.path();
+        if (target_.path() != data_.path()) report.target = target_.path();
+        report.rules = ruleNames(settings_.rules);
+        if (rootAdded_) report.rootAdded = "Name";
+        report.namesAfter = result.namesWritten;
+        FileSystem& fs = *settings_.fs;
+        std::vector<std::string> olds;
+        for (const char* base : rotatedBases) {
+            report.filesWritten.push_back(datNameOf(base));
+            if (fs.kindOf(target_.pathOf(datNameOf(base))) == FileKind::regular)
+                olds.push_back(oldNameOf(base));
+        }
+        report.filesWritten.insert(report.filesWritten.end(), olds.begin(), olds.end());
+        for (const ChangeReport::Respelling& respelling : report.respellings)
+            if (respelling.learnt) {
+                report.filesWritten.push_back(dictionaryName);
+                break;
+            }
+        report.filesWritten.push_back(reportName);
+        result.report = report;
+        result.reportPath = target_.pathOf(reportName);
+        return newFiles_.writeOwnFile(reportFile, reportSection(report),
+                                      NewDatabaseSet::OwnFileWrite::append);
     }
 
     bool numbersFitTheTable() const {
@@ -346,6 +387,8 @@ class NameRun {
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
     ZeroedFields zeroedFields_;
+    RunReport report_;
+    bool rootAdded_ = false;  // written by the rebuild, which may run on a second thread
     // A run that does not finish leaves no new file behind: none is of use without the
     // others. After the locks, so that the files go while the directories are held.
     NewDatabaseSet newFiles_{target_};

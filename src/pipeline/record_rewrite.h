@@ -56,6 +56,13 @@ struct ZeroedFields {
     std::int64_t marriage = 0;
 };
 
+// The name fields of ordinary records that named each old number, per file, as the
+// rewrite found them (index = old number, 0 to 65,535): how many fields a merge moved or
+// a deletion cleared.
+struct FieldUses {
+    std::vector<std::uint32_t> individual, marriage;
+};
+
 // Writes INDIV2.NEW, then MARR2.NEW, of `files` from INDIV2.DAT and MARR2.DAT of
 // `source` (the same directory for a run in place), each announced with its title and
 // showing progress per record. The table must be in old-number order with its final
@@ -79,6 +86,7 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
 // that other thread is done with it.
 Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
-                          WrittenRecordFile* written, const std::function<void()>& opened);
+                          WrittenRecordFile* written, const std::function<void()>& opened,
+                          FieldUses* uses = nullptr);
 
 }  // namespace tolmir
