@@ -343,8 +343,12 @@ class NameRun {
         std::vector<std::string> olds;
         for (const char* base : rotatedBases) {
             report.filesWritten.push_back(datNameOf(base));
-            if (fs.kindOf(target_.pathOf(datNameOf(base))) == FileKind::regular)
-                olds.push_back(oldNameOf(base));
+            // The rotation keeps a .DAT that is there as .OLD.
+            const std::string dat = target_.pathOf(datNameOf(base));
+            int error = 0;
+            const FileKind kind = fs.kindOf(dat, &error);
+            if (error != 0) return fileFailure("examine", dat, error);
+            if (kind == FileKind::regular) olds.push_back(oldNameOf(base));
         }
         report.filesWritten.insert(report.filesWritten.end(), olds.begin(), olds.end());
         for (const ChangeReport::Respelling& respelling : report.respellings)

@@ -34,20 +34,19 @@ Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string
     FileSystem& fs = target_.fs();
     WrittenOwnFile written;
     const std::string path = target_.pathOf(names.name);
+    int error = 0;
+    const FileKind kind = fs.kindOf(path, &error);
+    if (error != 0) return fileFailure("examine", path, error);
+    if (kind != FileKind::missing && kind != FileKind::regular) return notRegularFile(path, kind);
+    // A new file takes the letter case of the set's, as the rotation's .OLD files do.
     written.name = fileNameOf(path);
-    // The pending file in the case of the file it replaces.
+    if (kind == FileKind::missing && isAllSmall(fileNameOf(pathOf("NAME2"))))
+        written.name = smalls(names.name);
     written.pending = isAllSmall(written.name) ? smalls(names.pending) : names.pending;
     std::string text;
-    if (how == OwnFileWrite::append) {
-        int error = 0;
-        const FileKind kind = fs.kindOf(path, &error);
-        if (error != 0) return fileFailure("examine", path, error);
-        if (kind != FileKind::missing && kind != FileKind::regular)
-            return notRegularFile(path, kind);
-        if (kind == FileKind::regular) {
-            Status s = readWholeFile(fs, path, &text, std::size_t{1} << 30);
-            if (!s) return s;
-        }
+    if (how == OwnFileWrite::append && kind == FileKind::regular) {
+        Status s = readWholeFile(fs, path, &text, std::size_t{1} << 30);
+        if (!s) return s;
     }
     text += bytes;
     const std::string pendingPath = target_.path() + written.pending;

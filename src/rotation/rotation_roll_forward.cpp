@@ -275,24 +275,19 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
                                                 "if any, was replaced on the way)"));
 }
 
-// The pending file becomes the file it replaces. One that is gone was renamed before (or
+// Whether a file of the system's own is still to be renamed from its pending name: the
+// pending file is there and is the recorded one. One that is gone was renamed before (or
 // removed by hand); one that is not the recorded file is not this rotation's, and stays:
 // neither may hold up the database's own replacement.
-Status replaceOwnFile(const DataDirectory& directory, const JournalOwnFile& own, bool verify,
-                      bool* renamed) {
+Status ownFilePending(const DataDirectory& directory, const JournalOwnFile& own, bool verify,
+                      bool* pending) {
     FileSystem& fs = directory.fs();
-    const std::string pending = directory.path() + own.pending;
-    *renamed = false;
-    bool exists = false;
-    Status s = regularFileAt(fs, pending, &exists);
-    if (!s || !exists) return s;
-    if (verify) {
-        FileFingerprint found;
-        s = fingerprintFile(fs, pending, false, &found);
-        if (!s || found != own.file) return s;
-    }
-    s = fs.rename(pending, directory.path() + own.name);
-    *renamed = static_cast<bool>(s);
+    const std::string path = directory.path() + own.pending;
+    Status s = regularFileAt(fs, path, pending);
+    if (!s || !*pending || !verify) return s;
+    FileFingerprint found;
+    s = fingerprintFile(fs, path, false, &found);
+    *pending = s && found == own.file;
     return s;
 }
 
@@ -311,6 +306,12 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
                            &states[i]);
         if (listedOk && !states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
+    }
+    std::vector<bool> ownPending(journal.ownFiles.size(), false);
+    for (std::size_t i = 0; listedOk && i < journal.ownFiles.size(); ++i) {
+        bool pending = false;
+        listedOk = ownFilePending(directory, journal.ownFiles[i], verify, &pending);
+        ownPending[i] = pending;
     }
     if (!listedOk)
         return Status::ioError(listedOk.message() +
@@ -360,9 +361,10 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         }
     }
     // The system's own files last: until the database is replaced they tell of the old one.
-    for (const JournalOwnFile& own : journal.ownFiles) {
-        bool pending = false;
-        Status s = replaceOwnFile(directory, own, verify, &pending);
+    for (std::size_t i = 0; i < journal.ownFiles.size(); ++i) {
+        if (!ownPending[i]) continue;
+        const JournalOwnFile& own = journal.ownFiles[i];
+        Status s = fs.rename(directory.path() + own.pending, directory.path() + own.name);
         if (!s)
             return undoAfter(directory, s, journal.newFilesCopyOld, states, journal.ownFiles, end);
     }

@@ -25,7 +25,8 @@ void drawBanner();
 void showStopMessage();
 
 // The banner and the finishing text for the data directory (which ends in "/"): the
-// directory is named without its final "/" when it is longer than that alone.
-void showFinishText(const std::string& dataDirectory);
+// directory is named without its final "/" when it is longer than that alone. Then the
+// change report the run added its section to (its plain name, in the same directory).
+void showFinishText(const std::string& dataDirectory, const std::string& reportName);
 
 }  // namespace tolmir

@@ -39,7 +39,7 @@ TEST_F(ApplyTest, OutputWritesOnlyThereAndTheResultChecksSound) {
         EXPECT_EQ(written.count(name), 1u) << name;
     for (const auto& [name, bytes] : written)
         EXPECT_TRUE(name == "NAME2.DAT" || name == "INDIV2.DAT" || name == "MARR2.DAT" ||
-                    name == "TOLMIR.DCT")
+                    name == "TOLMIR.DCT" || name == "TOLMIR.RPT")
             << "left behind: " << name;
     ProgramResult check = runTolmir({"--check", out});
     EXPECT_EQ(check.exitCode, 0) << check.out;
@@ -108,7 +108,7 @@ TEST_F(ApplyTest, LowerCaseFilesAreFoundAndKeepTheirCase) {
     for (const auto& [name, bytes] : snapshot(data))
         if (name != "tolmir.dct") files.push_back(name);  // made by a case-only edit, if any
     EXPECT_EQ(files, std::vector<std::string>({"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
-                                               "name2.dat", "name2.old"}));
+                                               "name2.dat", "name2.old", "tolmir.rpt"}));
 }
 
 TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {

@@ -56,7 +56,22 @@ TEST_F(Restore, GivesBackTheOriginalsAndASecondRestoreTheRunsResult) {
 
     ProgramResult second = runTolmir({"--restore", data});
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(snapshot(data), afterRun);
+    DirectorySnapshot again = snapshot(data);
+    // The change report tells the run and each restore, one section each.
+    const std::string report = again["TOLMIR.RPT"];
+    EXPECT_EQ(report.compare(0, afterRun["TOLMIR.RPT"].size(), afterRun["TOLMIR.RPT"]), 0);
+    EXPECT_EQ(
+        restored["TOLMIR.RPT"].compare(0, afterRun["TOLMIR.RPT"].size(), afterRun["TOLMIR.RPT"]),
+        0);
+    EXPECT_EQ(report.compare(0, restored["TOLMIR.RPT"].size(), restored["TOLMIR.RPT"]), 0);
+    std::size_t restores = 0;
+    for (std::size_t at = report.find("== tolmir --restore, "); at != std::string::npos;
+         at = report.find("== tolmir --restore, ", at + 1))
+        ++restores;
+    EXPECT_EQ(restores, 2u) << report;
+    again.erase("TOLMIR.RPT");
+    afterRun.erase("TOLMIR.RPT");
+    EXPECT_EQ(again, afterRun);
 }
 
 TEST_F(Restore, KeepsTheLetterCaseOfTheFiles) {
@@ -73,7 +88,8 @@ TEST_F(Restore, KeepsTheLetterCaseOfTheFiles) {
     EXPECT_EQ(restored["name2.dat"], before["NAME2.DAT"]);
     EXPECT_EQ(restored["marr2.old"], afterRun["MARR2.DAT"]);
     for (const auto& [name, bytes] : restored)
-        EXPECT_TRUE(name == "TOLMIR.DCT" ||
+        // TOLMIR.DCT and TOLMIR.RPT were there, in capitals, before.
+        EXPECT_TRUE(name == "TOLMIR.DCT" || name == "TOLMIR.RPT" ||
                     name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
             << name;
 }
