@@ -10,9 +10,9 @@ std::string searchForm(std::string_view text, CaseLetters letters) {
     out.reserve(text.size());
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const std::string base =
-            letters == CaseLetters::withAccents && byte >= 128 ? phonetic::foldedLetters({&c, 1})
-                                                               : std::string();
+        const std::string base = letters == CaseLetters::withAccents && byte >= 128
+                                     ? phonetic::foldedLetters({&c, 1})
+                                     : std::string();
         if (!base.empty())
             out += base;
         else

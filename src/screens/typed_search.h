@@ -23,7 +23,9 @@ class TypedSearch {
     // shown; an empty one is cleared.
     void set(const std::string& text, std::uint64_t now);
     // Whether the pause since the last key has run out.
-    bool expired(std::uint64_t now) const { return active() && now - typedAt_ >= pauseMicroseconds; }
+    bool expired(std::uint64_t now) const {
+        return active() && now - typedAt_ >= pauseMicroseconds;
+    }
     // Ends the search, blanking the row it was shown on.
     void clear();
 
