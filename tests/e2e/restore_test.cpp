@@ -53,6 +53,21 @@ TEST_F(Restore, GivesBackTheOriginalsAndASecondRestoreTheRunsResult) {
     }
     EXPECT_EQ(restored.count("INDIV2.NEW"), 0u);
     EXPECT_EQ(runTolmir({"--check", data}).exitCode, 0);
+    // Its section of the change report: the name counts of the set replaced and of the set
+    // put back (the header's first ten bytes), and the files written.
+    const std::string section = restored["TOLMIR.RPT"].substr(afterRun["TOLMIR.RPT"].size());
+    const auto count = [](const std::string& names) { return std::stoi(names.substr(0, 10)); };
+    EXPECT_EQ(section.rfind("== tolmir --restore, ", 0), 0u) << section;
+    for (const std::string& line :
+         {std::string("\ndirectory: ") + data + "\n",
+          std::string("\nrestore: the .OLD set is the database again, and the files it replaced "
+                      "are the .OLD set now\n"),
+          "\nnames: " + std::to_string(count(afterRun["NAME2.DAT"])) + " before, " +
+              std::to_string(count(before["NAME2.DAT"])) + " after\n",
+          std::string("\nwritten: NAME2.DAT, INDIV2.DAT, MARR2.DAT, NAME2.OLD, INDIV2.OLD, "
+                      "MARR2.OLD, TOLMIR.RPT\n\n")})
+        EXPECT_NE(section.find(line), std::string::npos) << line << section;
+    EXPECT_NE(first.err.find(data + "TOLMIR.RPT tells so"), std::string::npos) << first.err;
 
     ProgramResult second = runTolmir({"--restore", data});
     ASSERT_EQ(second.exitCode, 0) << second.err;
