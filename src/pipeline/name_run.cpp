@@ -260,6 +260,7 @@ class NameRun {
         };
 
         FieldUses uses;
+        uses.watched = report_.watchedNumbers();
         Status s = rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen,
                                       startRebuild, &uses);
         if (s) report_.noteFields(uses);

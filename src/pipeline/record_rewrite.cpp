@@ -178,7 +178,7 @@ class ReadingThread {
 
 Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
                    const std::string& path, const NewNumberMap& map, RunView& view,
-                   WrittenRecordFile* written, std::int64_t* zeroed,
+                   WrittenRecordFile* written, std::int64_t* zeroed, const std::uint8_t* watched,
                    std::vector<std::uint32_t>* uses) {
     view.announcePhase(pass.title);
     RecordFileWriter& writer = files.recordWriter(pass.kind);
@@ -213,8 +213,9 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
                 const bool isDeleted = isMarked<kind()>(record);
                 marked += isDeleted;
                 if (uses != nullptr && !isDeleted)
-                    forEachNameField<kind()>(record,
-                                             [&](std::size_t, std::uint16_t v) { ++(*uses)[v]; });
+                    forEachNameField<kind()>(record, [&](std::size_t, std::uint16_t v) {
+                        if (watched[v] != 0) ++(*uses)[v];
+                    });
                 aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount);
             }
         });
@@ -310,14 +311,18 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
     WrittenRecordFile seen[2];
     std::vector<std::uint32_t>* perFile[2] = {nullptr, nullptr};
     if (uses) {
+        uses->watched.resize(std::size_t{65536}, 0);
         uses->individual.assign(std::size_t{65536}, 0);
         uses->marriage.assign(std::size_t{65536}, 0);
-        perFile[0] = &uses->individual;
-        perFile[1] = &uses->marriage;
+        // Nothing watched, nothing to count: the records go by without a look.
+        if (std::find(uses->watched.begin(), uses->watched.end(), 1) != uses->watched.end()) {
+            perFile[0] = &uses->individual;
+            perFile[1] = &uses->marriage;
+        }
     }
     for (int k = 0; k < 2; ++k) {
         s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k],
-                        perFile[k]);
+                        uses ? uses->watched.data() : nullptr, perFile[k]);
         if (!s) return s;
     }
     if (zeroed) *zeroed = counted;

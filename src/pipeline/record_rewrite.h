@@ -56,10 +56,12 @@ struct ZeroedFields {
     std::int64_t marriage = 0;
 };
 
-// The name fields of ordinary records that named each old number, per file, as the
-// rewrite found them (index = old number, 0 to 65,535): how many fields a merge moved or
-// a deletion cleared.
+// The name fields of ordinary records that named each watched old number, per file, as
+// the rewrite found them (index = old number, 0 to 65,535): how many fields a merge moved
+// or a deletion cleared. Only the numbers the caller marks in `watched` are counted, so
+// that a run with few changes pays little for them.
 struct FieldUses {
+    std::vector<std::uint8_t> watched;  // 1 for an old number to count
     std::vector<std::uint32_t> individual, marriage;
 };
 

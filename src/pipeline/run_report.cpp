@@ -70,6 +70,14 @@ Status RunReport::noteChanges(const NameTable& table, ChangeList& changes, std::
     return Status::ok();
 }
 
+std::vector<std::uint8_t> RunReport::watchedNumbers() const {
+    std::vector<std::uint8_t> watched(std::size_t{65536}, 0);
+    for (const auto* subjects : {&mergeSubjects_, &deletionSubjects_})
+        for (std::int32_t number : *subjects)
+            if (number >= 0 && number < 65536) watched[std::size_t(number)] = 1;
+    return watched;
+}
+
 void RunReport::noteFields(const FieldUses& uses) {
     for (std::size_t i = 0; i < mergeSubjects_.size(); ++i)
         report_.merges[i].moved = fieldsOf(uses, mergeSubjects_[i]);

@@ -27,6 +27,9 @@ class RunReport {
     Status noteChanges(const NameTable& table, ChangeList& changes, std::int32_t changeCount,
                        CaseLetters letters);
 
+    // The old numbers whose fields the rewrite is to count (FieldUses::watched): the
+    // subjects of the merges and deletions.
+    std::vector<std::uint8_t> watchedNumbers() const;
     // After the rewrite: the fields each merge moved and each deletion cleared.
     void noteFields(const FieldUses& uses);
 
