@@ -32,7 +32,7 @@ Status writeRestoreReport(NewDatabaseSet& copies) {
     report.kind = ChangeReport::Kind::restore;
     report.calendarSeconds = monotonicClock().calendarSeconds();
     report.version = TOLMIR_VERSION;
-    report.directory = directory.path();
+    report.directory = reportedDirectory(directory.path());
     Status s = nameCountOf(directory.fs(), directory.pathOf(nameFileName), &report.namesBefore);
     if (s) s = nameCountOf(directory.fs(), copies.pathOf("NAME2"), &report.namesAfter);
     if (!s) return s;

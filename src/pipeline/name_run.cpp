@@ -335,8 +335,8 @@ class NameRun {
         const Clock& clock = settings_.clock ? *settings_.clock : monotonicClock();
         report.calendarSeconds = clock.calendarSeconds();
         report.version = TOLMIR_VERSION;
-        report.directory = data_.path();
-        if (target_.path() != data_.path()) report.target = target_.path();
+        report.directory = reportedDirectory(data_.path());
+        if (target_.path() != data_.path()) report.target = reportedDirectory(target_.path());
         report.rules = ruleNames(settings_.rules);
         if (rootAdded_) report.rootAdded = "Name";
         report.namesAfter = result.namesWritten;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "console/cp437.h"
 
@@ -55,6 +57,12 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 }  // namespace
+
+std::string reportedDirectory(const std::string& directory) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(directory, error);
+    return error || directory.empty() ? directory : absolute.generic_string();
+}
 
 std::string counted(std::int64_t count, const char* singular, const char* plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);

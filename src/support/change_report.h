@@ -46,6 +46,10 @@ struct ChangeReport {
     std::vector<std::string> filesWritten;  // plain names, in the target directory
 };
 
+// A directory as the report names it: made absolute, so that the log still says where
+// the database was when it is read elsewhere.
+std::string reportedDirectory(const std::string& directory);
+
 // The section: a heading line, the lines of the run, a blank line.
 std::string reportSection(const ChangeReport& report);
 
