@@ -137,7 +137,7 @@ Status similarOptions(Command command, const std::optional<std::string>& code,
 Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options) {
     *options = CliOptions();
     std::optional<Command> command;
-    std::optional<std::string> rules, encoding, output, directory, code, suggest;
+    std::optional<std::string> rules, encoding, output, directory, code, suggest, report;
     bool inPlace = false;
     bool force = false;
     bool optionsEnded = false;
@@ -203,6 +203,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             force = true;
         } else if (arg == "--output") {
             s = valueOf(&output);
+        } else if (arg == "--report") {
+            s = valueOf(&report);
         } else if (arg == "--in-place") {
             if (inPlace) s = Status::invalid("--in-place given twice");
             inPlace = true;
@@ -253,6 +255,9 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         if (output && output->empty()) return Status::invalid("OUTDIR is empty");
         if (options->editsPath.empty()) return Status::invalid("EDITS is empty");
     }
+    if (report && *command != Command::apply) return Status::invalid("--report goes with --apply");
+    if (report && report->empty()) return Status::invalid("--report FILE is empty");
+    if (report) options->reportPath = *report;
     if (rules) {
         Status s = parseRules(*rules, &options->rules);
         if (!s) return s;
@@ -281,7 +286,7 @@ const char* helpText() {
     return "usage: tolmir [--rules R] [DIRECTORY]     the interactive run\n"
            "       tolmir --list [--rules R] [--encoding E] DIRECTORY\n"
            "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R]\n"
-           "              [--encoding E] DIRECTORY\n"
+           "              [--encoding E] [--report FILE] DIRECTORY\n"
            "       tolmir --check DIRECTORY\n"
            "       tolmir --similar [--code soundex|dm] [--rules R] [--encoding E]\n"
            "              [--suggest EDITS [--force]] DIRECTORY\n"
@@ -305,6 +310,9 @@ const char* helpText() {
            "  --output OUTDIR   write the new NAME2.DAT, INDIV2.DAT and MARR2.DAT into the\n"
            "                    existing directory OUTDIR; DIRECTORY is only read\n"
            "  --in-place        rewrite DIRECTORY, keeping the old files as .OLD\n"
+           "  --report FILE     with --apply: also write what the run changed to FILE (the\n"
+           "                    section it appends to TOLMIR.RPT, the change report beside\n"
+           "                    the new files, as every run that replaces them does)\n"
            "  --rules R         capitalisation rules, a comma-separated subset of first (the\n"
            "                    first letter), mc (after Mc), mac (after Mac) and accents\n"
            "                    (the accented letters with both cases in code page 437,\n"

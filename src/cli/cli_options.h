@@ -19,9 +19,10 @@ struct CliOptions {
     SpellingRules rules;                         // --rules; all off without it
     TextEncoding encoding = TextEncoding::utf8;  // --encoding
     std::string editsPath;                       // --apply EDITS or --edits EDITS, as given
-    std::string outputDir;  // --output OUTDIR, ending in "/"; empty with --in-place
-    bool inPlace = false;   // --in-place
-    std::string directory;  // DIRECTORY, ending in "/"; for --edits as given, maybe empty
+    std::string outputDir;   // --output OUTDIR, ending in "/"; empty with --in-place
+    bool inPlace = false;    // --in-place
+    std::string reportPath;  // --report FILE (--apply): the change report's section, as given
+    std::string directory;   // DIRECTORY, ending in "/"; for --edits as given, maybe empty
     // --similar: the code (--code soundex|dm, Daitch-Mokotoff without it), --suggest EDITS
     // and --force
     phonetic::CodeKind code = phonetic::CodeKind::daitchMokotoff;

@@ -3,13 +3,47 @@
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/name_file_reader.h"
 #include "db/system_files.h"
 #include "rotation/old_set_restore.h"
 #include "rotation/rotation_recovery.h"
+#include "support/change_report.h"
+#include "util/clock.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
 
 namespace tolmir::cli {
+
+namespace {
+
+Status nameCountOf(FileSystem& fs, const std::string& path, std::int32_t* count) {
+    NameFileReader names;
+    Status s = names.open(fs, path);
+    if (s) *count = names.count();
+    Status closed = names.close();
+    return s ? closed : s;
+}
+
+// The restore's section of the change report, written with the copies, so that it is
+// part of the report exactly when the .OLD set is the database again.
+Status writeRestoreReport(NewDatabaseSet& copies) {
+    const DataDirectory& directory = copies.directory();
+    ChangeReport report;
+    report.kind = ChangeReport::Kind::restore;
+    report.calendarSeconds = monotonicClock().calendarSeconds();
+    report.version = TOLMIR_VERSION;
+    report.directory = reportedDirectory(directory.path());
+    Status s = nameCountOf(directory.fs(), directory.pathOf(nameFileName), &report.namesBefore);
+    if (s) s = nameCountOf(directory.fs(), copies.pathOf("NAME2"), &report.namesAfter);
+    if (!s) return s;
+    for (const char* base : rotatedBases) report.filesWritten.push_back(datNameOf(base));
+    for (const char* base : rotatedBases) report.filesWritten.push_back(oldNameOf(base));
+    report.filesWritten.push_back(reportName);
+    return copies.writeOwnFile(reportFile, reportSection(report),
+                               NewDatabaseSet::OwnFileWrite::append);
+}
+
+}  // namespace
 
 int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err) {
     // From here on a signal ends the restore through its clean-up, or, once a rotation has
@@ -30,7 +64,7 @@ int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err)
     for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
     StoppableFileSystem fs(baseFs);
     bool committed = false;
-    if (s) s = restoreOldSet(DataDirectory(fs, directory), &committed);
+    if (s) s = restoreOldSet(DataDirectory(fs, directory), &committed, writeRestoreReport);
     if (!committed) {
         std::fprintf(err, "tolmir: %s\n", s.message().c_str());
         if (const int signal = stopSignal())
@@ -41,8 +75,9 @@ int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err)
     std::fprintf(err,
                  "tolmir: the .OLD set is the database again in %s: NAME2.DAT, INDIV2.DAT and "
                  "MARR2.DAT are what NAME2.OLD, INDIV2.OLD and MARR2.OLD were, and the files "
-                 "they replaced are the .OLD set now (a second --restore goes back).\n",
-                 directory.c_str());
+                 "they replaced are the .OLD set now (a second --restore goes back); %s tells "
+                 "so.\n",
+                 directory.c_str(), DataDirectory(baseFs, directory).pathOf(reportName).c_str());
     // Committed, but the renames stopped half way: the message says what the next start
     // does about it.
     if (!s) {

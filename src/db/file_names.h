@@ -15,6 +15,19 @@ inline constexpr const char* changeListName = "CHANGES.LST";
 inline constexpr const char* prefixListName = "TOLMIR.PFX";
 inline constexpr const char* dictionaryName = "TOLMIR.DCT";
 inline constexpr const char* journalName = "TOLMIR.JNL";
+// The change report: a section appended by every run that replaces the database.
+inline constexpr const char* reportName = "TOLMIR.RPT";
+
+// A file of the system's own that a rotation replaces along with the database: written
+// first under `pending`, it takes the place of `name` with the database's renames, so
+// that it always tells of the database that is there.
+struct OwnFileNames {
+    const char* name;
+    const char* pending;
+};
+inline constexpr OwnFileNames reportFile = {reportName, "TOLMIRRP.NEW"};
+// Every such file: what a journal may name, and what recovery may rename or remove.
+inline constexpr std::array<OwnFileNames, 1> ownFiles = {reportFile};
 
 // The bases of the three database files, in the order of the renames.
 inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};

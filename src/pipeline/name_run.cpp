@@ -16,6 +16,7 @@
 #include "pipeline/name_table.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
+#include "pipeline/run_report.h"
 #include "pipeline/sort_failure.h"
 #include "rotation/file_rotation.h"
 #include "rotation/rotation_journal.h"
@@ -130,13 +131,15 @@ class NameRun {
                 return failedWith(loaded.status);
         }
 
+        report_.noteListedNames(*table_);
         std::optional<NameRunResult> early = listSteps();
         if (early) return *early;
 
         const std::int16_t reordered = restoreLoadOrder(cb_, *table_, view_);
         if (reordered < 0) return sortFailed(reordered);
         assignNewNumbers(*table_, view_);
-        s = applyChanges(*table_, changes_, changeCount_);
+        s = report_.noteChanges(*table_, changes_, changeCount_, settings_.rules.letters());
+        if (s) s = applyChanges(*table_, changes_, changeCount_);
         if (!s) return failedWith(s);
 
         if (!numbersFitTheTable()) {
@@ -181,6 +184,8 @@ class NameRun {
                 written.recordFiles[k].count = -1;
             }
         }
+        s = writeReport(result);
+        if (!s) return failedWith(s);
         bool committed = false;
         try {
             s = rotateFiles(newFiles_, sources_, written, &committed);
@@ -280,8 +285,11 @@ class NameRun {
             });
         };
 
-        Status s =
-            rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen, startRebuild);
+        FieldUses uses;
+        uses.watched = report_.watchedNumbers();
+        Status s = rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen,
+                                      startRebuild, &uses);
+        if (s) report_.noteFields(uses);
         if (beside) {
             if (s) handed.replayInto(view_);
             worker.join();
@@ -325,6 +333,7 @@ class NameRun {
             sortNamesFinal(names, view);
             const RootSearch search = findRootName(names, nameCount, &root, view);
             if (search == RootSearch::found) break;
+            if (search == RootSearch::added) rootAdded_ = true;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(names, root);
@@ -342,6 +351,43 @@ class NameRun {
         Status s = newFiles_.finish();
         if (!s) return failedWith(s);
         return rebuilt;
+    }
+
+    // The section of the change report, written under its pending name with the new files,
+    // so that the rotation makes it part of the report exactly when it makes them the
+    // database.
+    Status writeReport(NameRunResult& result) {
+        ChangeReport& report = report_.report();
+        const Clock& clock = settings_.clock ? *settings_.clock : monotonicClock();
+        report.calendarSeconds = clock.calendarSeconds();
+        report.version = TOLMIR_VERSION;
+        report.directory = reportedDirectory(data_.path());
+        if (target_.path() != data_.path()) report.target = reportedDirectory(target_.path());
+        report.rules = ruleNames(settings_.rules);
+        if (rootAdded_) report.rootAdded = "Name";
+        report.namesAfter = result.namesWritten;
+        FileSystem& fs = *settings_.fs;
+        std::vector<std::string> olds;
+        for (const char* base : rotatedBases) {
+            report.filesWritten.push_back(datNameOf(base));
+            // The rotation keeps a .DAT that is there as .OLD.
+            const std::string dat = target_.pathOf(datNameOf(base));
+            int error = 0;
+            const FileKind kind = fs.kindOf(dat, &error);
+            if (error != 0) return fileFailure("examine", dat, error);
+            if (kind == FileKind::regular) olds.push_back(oldNameOf(base));
+        }
+        report.filesWritten.insert(report.filesWritten.end(), olds.begin(), olds.end());
+        for (const ChangeReport::Respelling& respelling : report.respellings)
+            if (respelling.learnt) {
+                report.filesWritten.push_back(dictionaryName);
+                break;
+            }
+        report.filesWritten.push_back(reportName);
+        result.report = report;
+        result.reportPath = target_.pathOf(reportName);
+        return newFiles_.writeOwnFile(reportFile, reportSection(report),
+                                      NewDatabaseSet::OwnFileWrite::append);
     }
 
     bool numbersFitTheTable() const {
@@ -373,6 +419,8 @@ class NameRun {
     std::int32_t changeCount_ = 0;
     DictionarySpellings spellings_;
     ZeroedFields zeroedFields_;
+    RunReport report_;
+    bool rootAdded_ = false;  // written by the rebuild, which may run on a second thread
     // A run that does not finish leaves no new file behind: none is of use without the
     // others. After the locks, so that the files go while the directories are held.
     NewDatabaseSet newFiles_{target_};

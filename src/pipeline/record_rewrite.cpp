@@ -198,7 +198,8 @@ class ReadingThread {
 
 Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
                    const std::string& path, const NewNumberMap& map, RunView& view,
-                   WrittenRecordFile* written, std::int64_t* zeroed) {
+                   WrittenRecordFile* written, std::int64_t* zeroed, const std::uint8_t* watched,
+                   std::vector<std::uint32_t>* uses) {
     view.announcePhase(pass.title);
     RecordFileWriter& writer = files.recordWriter(pass.kind);
     Status s = writer.create(files.directory().fs(), path, pass.kind);
@@ -229,7 +230,12 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
             for (std::int32_t k = 0; k < n; ++k) {
                 view.showProgress(r + k, total);
                 std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
-                marked += isMarked<kind()>(record);
+                const bool isDeleted = isMarked<kind()>(record);
+                marked += isDeleted;
+                if (uses != nullptr && !isDeleted)
+                    forEachNameField<kind()>(record, [&](std::size_t, std::uint16_t v) {
+                        if (watched[v] != 0) ++(*uses)[v];
+                    });
                 aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount);
             }
         });
@@ -308,7 +314,8 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
 
 Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
-                          WrittenRecordFile* written, const std::function<void()>& opened) {
+                          WrittenRecordFile* written, const std::function<void()>& opened,
+                          FieldUses* uses) {
     // Both old files are checked before anything is written.
     Status s;
     RecordFileReader readers[2];
@@ -322,8 +329,20 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     WrittenRecordFile seen[2];
+    std::vector<std::uint32_t>* perFile[2] = {nullptr, nullptr};
+    if (uses) {
+        uses->watched.resize(std::size_t{65536}, 0);
+        uses->individual.assign(std::size_t{65536}, 0);
+        uses->marriage.assign(std::size_t{65536}, 0);
+        // Nothing watched, nothing to count: the records go by without a look.
+        if (std::find(uses->watched.begin(), uses->watched.end(), 1) != uses->watched.end()) {
+            perFile[0] = &uses->individual;
+            perFile[1] = &uses->marriage;
+        }
+    }
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k]);
+        s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k],
+                        uses ? uses->watched.data() : nullptr, perFile[k]);
         if (!s) return s;
     }
     if (zeroed) *zeroed = counted;

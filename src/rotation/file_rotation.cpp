@@ -118,6 +118,10 @@ Status checkRenames(const DataDirectory& directory, const RotationJournal& journ
         if (s) s = fs.checkRename(directory.path() + set.newer, dat);
         if (!s) return s;
     }
+    for (const JournalOwnFile& own : journal.ownFiles) {
+        Status s = fs.checkRename(directory.path() + own.pending, directory.path() + own.name);
+        if (!s) return s;
+    }
     return Status::ok();
 }
 
@@ -190,6 +194,8 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
         newFiles.push_back(directory.path() + set.newer);
     }
     if (!s) return failedUnchanged(newSet, s);
+    for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
+        journal.ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
     std::string journalPath;

@@ -59,6 +59,10 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // .DAT file that is missing (a first run into an empty output directory) just gets no
 // .OLD.
 //
+// The set's own files (NewDatabaseSet::writeOwnFile) are part of the commit: their
+// pending names are in the journal, and each replaces its file once the three sets are
+// done; an undo removes them with the .NEW files.
+//
 // With NewFiles::copiesOfOld (a restore) the journal says so, and an undo puts each .NEW
 // whose .OLD a rename replaced back as that .OLD instead of removing it: no failure
 // loses the .OLD set either (rollForward).

@@ -6,10 +6,12 @@
 // file it holds, so no failure, stop or early end of a run leaves part of a new database
 // behind, and no phase has to remember who removes what.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/file_names.h"
 #include "db/name_file_writer.h"
 #include "db/record_fields.h"
 #include "db/record_file_writer.h"
@@ -30,6 +32,20 @@ class NewDatabaseSet {
     const DataDirectory& directory() const { return target_; }
     // The path of BASE.NEW in the target directory ("NAME2" -> ".../NAME2.NEW").
     std::string pathOf(const char* base) const { return target_.pathOf(newNameOf(base)); }
+
+    // A file of the system's own (db/file_names.h, ownFiles) that the rotation replaces
+    // with the database: `bytes` are written under its pending name and synced, and are
+    // what the file holds once the set is the database; abandoned with the set. With
+    // `append`, the bytes follow what the file holds now (none when there is no file).
+    enum class OwnFileWrite { replace, append };
+    Status writeOwnFile(const OwnFileNames& names, const std::string& bytes, OwnFileWrite how);
+    // The own files written so far, by their exact names in the directory.
+    struct WrittenOwnFile {
+        std::string name, pending;  // plain names
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
+    };
+    const std::vector<WrittenOwnFile>& ownFiles() const { return own_; }
 
     RecordFileWriter& recordWriter(RecordKind kind) {
         return records_[kind == RecordKind::individual ? 0 : 1];
@@ -56,6 +72,7 @@ class NewDatabaseSet {
     RecordFileWriter records_[2];
     bool adopted_ = false;  // made by existing(): the files are known by name only
     bool owned_ = true;
+    std::vector<WrittenOwnFile> own_;
 };
 
 // Removes the .NEW files of the three database files that are in `directory`, as a run

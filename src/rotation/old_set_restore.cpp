@@ -117,7 +117,8 @@ Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-Status restoreOldSet(const DataDirectory& directory, bool* committed) {
+Status restoreOldSet(const DataDirectory& directory, bool* committed,
+                     const AlongsideCopies& alongside) {
     *committed = false;
     FileSystem& fs = directory.fs();
     std::unique_ptr<DirectoryLock> lock;
@@ -146,6 +147,15 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
         }
     }
     NewDatabaseSet copies = NewDatabaseSet::existing(directory);
+    if (alongside) {
+        s = alongside(copies);
+        if (!s) {
+            copies.abandon();
+            return Status::ioError(s.message() +
+                                   "; nothing was renamed: the database files are as they were "
+                                   "and the copies of the .OLD files have been removed");
+        }
+    }
     return rotateFiles(copies, sources, committed, NewFiles::copiesOfOld);
 }
 

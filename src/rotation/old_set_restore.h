@@ -4,7 +4,10 @@
 // began. It is the run's own rotation (rotateFiles), with copies of the .OLD files as the
 // .NEW files: a crash at any moment leaves one whole set after the next start.
 
+#include <functional>
+
 #include "db/data_directory.h"
+#include "rotation/new_set.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -21,6 +24,12 @@ namespace tolmir {
 // rotated as NewFiles::copiesOfOld: a rename that fails after the commit point is undone
 // by the rotation, which leaves the present set as the database and puts the copies back
 // as the .OLD files its renames had replaced, so that both sets are whole as before.
-Status restoreOldSet(const DataDirectory& directory, bool* committed);
+//
+// `alongside` (when given) is called with the set of copies, whole, before the rotation:
+// the files of the system's own that the restore replaces too are written through it
+// (NewDatabaseSet::writeOwnFile). Its failure ends the restore with nothing replaced.
+using AlongsideCopies = std::function<Status(NewDatabaseSet& copies)>;
+Status restoreOldSet(const DataDirectory& directory, bool* committed,
+                     const AlongsideCopies& alongside = {});
 
 }  // namespace tolmir

@@ -64,6 +64,28 @@ bool parseSetLine(const std::string& line, JournalSet* set) {
     return parseHex8(crcText, &set->newFile.crc) && setLine(*set) == line + "\n";
 }
 
+std::string ownFileLine(const JournalOwnFile& own) {
+    return "file " + own.name + " size " + std::to_string(own.file.size) + " crc " +
+           hex8(own.file.crc) + " from " + own.pending + "\n";
+}
+
+// Only a spelling of one of the system's own files: a journal must never make recovery
+// rename anything else.
+bool parseOwnFileLine(const std::string& line, JournalOwnFile* own) {
+    std::istringstream in(line);
+    std::string file, size, crc, crcText, from, rest;
+    if (!(in >> file >> own->name >> size >> own->file.size >> crc >> crcText >> from >>
+          own->pending) ||
+        (in >> rest))
+        return false;
+    if (file != "file" || size != "size" || crc != "crc" || from != "from") return false;
+    bool known = false;
+    for (const OwnFileNames& names : ownFiles)
+        known =
+            known || (capitals(own->name) == names.name && capitals(own->pending) == names.pending);
+    return known && parseHex8(crcText, &own->file.crc) && ownFileLine(*own) == line + "\n";
+}
+
 }  // namespace
 
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile) {
@@ -74,6 +96,7 @@ std::string encodeJournal(const RotationJournal& journal) {
     std::string text = firstLine;
     if (journal.newFilesCopyOld) text += restoreLine;
     for (const JournalSet& set : journal.sets) text += setLine(set);
+    for (const JournalOwnFile& own : journal.ownFiles) text += ownFileLine(own);
     return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
 }
 
@@ -98,6 +121,13 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
     std::istringstream lines(bytes.substr(body, sum - body));
     std::string line;
     while (std::getline(lines, line)) {
+        JournalOwnFile own;
+        if (parsed.sets.size() == 3 && parseOwnFileLine(line, &own)) {
+            for (const JournalOwnFile& before : parsed.ownFiles)
+                if (capitals(before.name) == capitals(own.name)) return false;
+            parsed.ownFiles.push_back(own);
+            continue;
+        }
         JournalSet set;
         if (parsed.sets.size() == 3 || !parseSetLine(line, &set) ||
             set.base != rotatedBases[parsed.sets.size()])

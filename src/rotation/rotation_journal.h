@@ -19,6 +19,12 @@
 // of those, so an undo puts each .NEW back as .OLD instead of removing it. "sum" is the
 // CRC-32 of every byte before it; a journal without a matching sum is torn (the run ended
 // while writing it) and commits nothing. Lines end in LF.
+//
+// After the sets, one line for each file of the system's own that the rotation replaces
+// too (db/file_names.h, ownFiles), renamed from its pending name once the three sets are
+// done:
+//
+//   file TOLMIR.RPT size 5120 crc 9a0b11c3 from TOLMIRRP.NEW
 
 #include <array>
 #include <cstdint>
@@ -50,9 +56,17 @@ struct JournalSet {
 // "NAME2.OLD".
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile);
 
+// A file of the system's own replaced with the database: `pending` becomes `name`, each
+// the exact plain name of a spelling of one of ownFiles.
+struct JournalOwnFile {
+    std::string name, pending;
+    FileFingerprint file;  // of the pending file
+};
+
 struct RotationJournal {
     std::vector<JournalSet> sets;
     bool newFilesCopyOld = false;  // the "restore" line
+    std::vector<JournalOwnFile> ownFiles;
 };
 
 std::string encodeJournal(const RotationJournal& journal);

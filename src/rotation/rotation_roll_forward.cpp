@@ -119,7 +119,8 @@ std::string restoreAdvice(bool copies) {
            (copies ? "rename each .NEW to .OLD (they are copies of the .OLD files) and delete "
                    : "delete the .NEW files and ") +
            "TOLMIR.JNL. To keep the new files instead: rename each .DAT that is the original to "
-           ".OLD and each .NEW to .DAT, then delete TOLMIR.JNL";
+           ".OLD and each .NEW to .DAT (and " +
+           reportFile.pending + ", if there, to " + reportFile.name + "), then delete TOLMIR.JNL";
 }
 
 Status keptJournal(const Status& failure, const std::string& what, bool copies,
@@ -202,7 +203,8 @@ Status putCopiesBack(const DataDirectory& directory, std::vector<SetState>& stat
 // After a rename failed: the undo, and the journal and the .NEW files removed once the
 // original set is back and safe on the disk (with copies of the .OLD set, the .OLD set too).
 Status undoAfter(const DataDirectory& directory, const Status& failure, bool copies,
-                 std::vector<SetState>& states, RollForwardEnd* end) {
+                 std::vector<SetState>& states, const std::vector<JournalOwnFile>& ownFiles,
+                 RollForwardEnd* end) {
     FileSystem& fs = directory.fs();
     bool finishing = false;
     for (const SetState& set : states) finishing = finishing || set.putBack();
@@ -258,6 +260,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     // Without the journal the .NEW files mean nothing; one that stays is removed at the
     // next start.
     for (const SetState& set : states) fs.remove(set.newer);
+    for (const JournalOwnFile& own : ownFiles) fs.remove(directory.path() + own.pending);
     fs.syncDirectory(directory.path());
     *end = RollForwardEnd::undone;
     if (finishing) return Status::ok();
@@ -270,6 +273,22 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
                                           : "; there is now no " + listed(noOld) +
                                                 " (a copy an earlier run kept under that name, "
                                                 "if any, was replaced on the way)"));
+}
+
+// Whether a file of the system's own is still to be renamed from its pending name: the
+// pending file is there and is the recorded one. One that is gone was renamed before (or
+// removed by hand); one that is not the recorded file is not this rotation's, and stays:
+// neither may hold up the database's own replacement.
+Status ownFilePending(const DataDirectory& directory, const JournalOwnFile& own, bool verify,
+                      bool* pending) {
+    FileSystem& fs = directory.fs();
+    const std::string path = directory.path() + own.pending;
+    Status s = regularFileAt(fs, path, pending);
+    if (!s || !*pending || !verify) return s;
+    FileFingerprint found;
+    s = fingerprintFile(fs, path, false, &found);
+    *pending = s && found == own.file;
+    return s;
 }
 
 }  // namespace
@@ -287,6 +306,12 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
                            &states[i]);
         if (listedOk && !states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
+    }
+    std::vector<bool> ownPending(journal.ownFiles.size(), false);
+    for (std::size_t i = 0; listedOk && i < journal.ownFiles.size(); ++i) {
+        bool pending = false;
+        listedOk = ownFilePending(directory, journal.ownFiles[i], verify, &pending);
+        ownPending[i] = pending;
     }
     if (!listedOk)
         return Status::ioError(listedOk.message() +
@@ -315,21 +340,33 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             " shows that an earlier restore was being undone, but the files are not what it "
             "records, so nothing was touched. The directory holds: " +
             describeAll(states) + restoreAdvice(true) + ".");
-    if (putBack) return undoAfter(directory, Status::ok(), true, states, end);
+    if (putBack) return undoAfter(directory, Status::ok(), true, states, journal.ownFiles, end);
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, end);
+            if (!s)
+                return undoAfter(directory, s, journal.newFilesCopyOld, states, journal.ownFiles,
+                                 end);
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, end);
+            if (!s)
+                return undoAfter(directory, s, journal.newFilesCopyOld, states, journal.ownFiles,
+                                 end);
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
         }
+    }
+    // The system's own files last: until the database is replaced they tell of the old one.
+    for (std::size_t i = 0; i < journal.ownFiles.size(); ++i) {
+        if (!ownPending[i]) continue;
+        const JournalOwnFile& own = journal.ownFiles[i];
+        Status s = fs.rename(directory.path() + own.pending, directory.path() + own.name);
+        if (!s)
+            return undoAfter(directory, s, journal.newFilesCopyOld, states, journal.ownFiles, end);
     }
     Status s = fs.syncDirectory(directory.path());
     if (!s)

@@ -140,7 +140,7 @@ void showStopMessage(std::int32_t spellingsAdded) {
                         " added; the database files are unchanged."});
 }
 
-void showFinishText(const std::string& dataDirectory) {
+void showFinishText(const std::string& dataDirectory, const std::string& reportName) {
     drawBanner();
     // The directory is the locale's text: on the screen its letters are code page 437, and
     // the normal terminal gets it as it is.
@@ -157,6 +157,10 @@ void showFinishText(const std::string& dataDirectory) {
         "by TAMBO, you can delete the new files TOLMIR has made and rename the .OLD",
         "files to their original names (see your DOS manual for details).",
     });
+    // The report's name is the locale's text, as the directory's is.
+    const std::string report = "The changes made are listed at the end of " + reportName + ".";
+    writeAtCursor(localeToCp437(report), true);
+    keepLine(localeToCp437(report), report);
     const std::string last = "If you have any questions, read the TOLMIRxx.DOC file.";
     writeAtCursor(last, false);
     keepLine(last);

@@ -27,7 +27,8 @@ void drawBanner();
 void showStopMessage(std::int32_t spellingsAdded = 0);
 
 // The banner and the finishing text for the data directory (which ends in "/"): the
-// directory is named without its final "/" when it is longer than that alone.
-void showFinishText(const std::string& dataDirectory);
+// directory is named without its final "/" when it is longer than that alone. Then the
+// change report the run added its section to (its plain name, in the same directory).
+void showFinishText(const std::string& dataDirectory, const std::string& reportName);
 
 }  // namespace tolmir

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -139,6 +140,38 @@ TEST_F(ListScreensE2E, MouseClickOnACellAndAButtonAndADragOnTheBar) {
     pane.literal(TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5));
     ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
 
+    expectWhatApplyGave("");
+}
+
+// Typing a name in the editor makes it current, on whatever page it is: Del then deletes it.
+TEST_F(ListScreensE2E, TypingANameFindsItOnALaterPage) {
+    generateNames(400);
+    const ListLine* chosen = nullptr;
+    for (const ListLine& item : plainNames()) {
+        bool typable = item.position > 80;  // beyond the first page
+        for (char c : item.name)
+            typable = typable && (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' ||
+                                  c == '\'' || c == '-');
+        if (typable) {
+            chosen = &item;
+            break;
+        }
+    }
+    ASSERT_NE(chosen, nullptr);
+    applyToOut("delete\t" + chosen->name + "\n");
+
+    TmuxPane pane(startCommand());
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    pane.literal(chosen->name);
+    ASSERT_TRUE(pane.waitFor(" Find: " + chosen->name)) << pane.capture();
+    pane.send("DC");
+    const std::string slated = "-" + std::to_string(chosen->count);
+    ASSERT_TRUE(pane.waitFor(slated)) << pane.capture();
+    EXPECT_EQ(pane.capture().find(" Find: "), std::string::npos) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     expectWhatApplyGave("");
 }
 

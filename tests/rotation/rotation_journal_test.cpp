@@ -108,5 +108,35 @@ TEST(RotationJournal, OnlyTheSpellingThisProgramWritesIsAccepted) {
         EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;
 }
 
+// The files of the system's own that the rotation replaces too: only the spellings of
+// ownFiles, each once, after the three sets; recovery renames nothing else.
+TEST(RotationJournal, OnlyTheSystemsOwnFilesFollowTheSets) {
+    const std::string sets =
+        "set NAME2 old 1 size 567 crc 1c291ca3 files NAME2.DAT NAME2.NEW NAME2.OLD\n"
+        "set INDIV2 old 1 size 7452 crc 0e4f0a17 files INDIV2.DAT INDIV2.NEW INDIV2.OLD\n"
+        "set MARR2 old 0 size 728 crc 77a0c5d2 files marr2.dat marr2.new MARR2.old\n";
+    const std::string report = "file TOLMIR.RPT size 120 crc 0000beef from TOLMIRRP.NEW\n";
+    RotationJournal journal = sample(), read;
+    journal.ownFiles = {{"tolmir.rpt", "tolmirrp.new", {120, 0xbeef}}};
+    ASSERT_TRUE(decodeJournal(encodeJournal(journal), &read));
+    ASSERT_EQ(read.ownFiles.size(), 1u);
+    EXPECT_EQ(read.ownFiles[0].name, "tolmir.rpt");
+    EXPECT_EQ(read.ownFiles[0].pending, "tolmirrp.new");
+    EXPECT_EQ(read.ownFiles[0].file, (FileFingerprint{120, 0xbeef}));
+    ASSERT_TRUE(decodeJournal(summed(sets + report), &read));
+    const std::string refused[] = {
+        report + sets,                                                          // before the sets
+        sets + report + report,                                                 // twice
+        sets + "file NAME2.DAT size 120 crc 0000beef from TOLMIRRP.NEW\n",      // a database file
+        sets + "file TOLMIR.RPT size 120 crc 0000beef from NAME2.NEW\n",        // from one
+        sets + "file TOLMIR.DCT size 120 crc 0000beef from TOLMIRRP.NEW\n",     // another of ours
+        sets + "file ../TOLMIR.RPT size 120 crc 0000beef from TOLMIRRP.NEW\n",  // a path
+        sets + "file TOLMIR.RPT size 0120 crc 0000beef from TOLMIRRP.NEW\n",    // leading zero
+        sets + "file TOLMIR.RPT size 120 crc 0000beef\n",                       // no pending name
+    };
+    for (const std::string& body : refused)
+        EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;
+}
+
 }  // namespace
 }  // namespace tolmir

@@ -160,5 +160,96 @@ TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
     EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
 }
 
+// Typing finds a name: the list's positions 1 Adams, 2 Macdonald, 3 Müller, 4 Mueller,
+// 5 NAME, 6 O'Brien, 7 Smith, 8 Smyth, 9 van Dam; the list starts on item 1.
+class TypingToFindTest : public ListScreenTest {
+  protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        makeTable({{"Adams", 1},
+                   {"Macdonald", 1},
+                   {"M\x81ller", 1},
+                   {"Mueller", 1},
+                   {"NAME", 1},
+                   {"O'Brien", 1},
+                   {"Smith", 1},
+                   {"Smyth", 1},
+                   {"van Dam", 1}});
+        setListBox(cb);
+    }
+};
+
+TEST_F(TypingToFindTest, TheCurrentNameIsTheFirstBeginningWithTheTextTyped) {
+    struct Case {
+        const char* name;
+        Script keys;
+        bool accents;
+        std::int16_t current;  // after the keys
+        int errorSignals;
+        std::string searchRow;  // row 24 while the text stands
+    };
+    const Script backspace = key(0x0E, 8);
+    const std::vector<Case> cases = {
+        {"two letters", text("sm"), false, 7, 0, " Find: sm"},
+        {"a third", text("smy"), false, 8, 0, " Find: smy"},
+        {"without regard to case", text("SMY"), false, 8, 0, " Find: SMY"},
+        {"Backspace shortens", Script{text("smy")[0], text("smy")[1], text("smy")[2], backspace[0]},
+         false, 7, 0, " Find: sm"},
+        {"an apostrophe", text("o'b"), false, 6, 0, " Find: o'b"},
+        {"a blank", text("van d"), false, 9, 0, " Find: van d"},
+        {"no match keeps the position and the text",
+         Script{text("sm")[0], text("sm")[1], text("x")[0]}, false, 7, 1, " Find: sm"},
+        {"no match at all", text("q"), false, 1, 1, ""},
+        {"an accented letter typed as it is", text("m\x81"), false, 3, 0,
+         " Find: m\xC3\xBC"},  // ü as the screen shows it
+        {"without the accents rule u is not \x81", text("mu"), false, 4, 0, " Find: mu"},
+        {"with the accents rule u is \x81 too", text("mu"), true, 3, 0, " Find: mu"},
+        {"a pause of 1.5 s starts a new text", Script{text("s")[0], waitTicks(28)[0], text("m")[0]},
+         false, 2, 0, " Find: m"},
+        {"a movement key ends the text",
+         Script{text("smy")[0], text("smy")[1], text("smy")[2], key(scan::up)[0], text("a")[0]},
+         false, 1, 0, " Find: a"},
+        {"a movement key blanks the row", Script{text("smy")[0], key(scan::down)[0]}, false, 8, 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        letters = c.accents ? CaseLetters::withAccents : CaseLetters::plain;
+        cb.startItem = 1;
+        const std::uint64_t before = console.clock.ticksWaited();
+        console.backend.add(c.keys);
+        console.backend.add({waitTicks(1), esc()});
+        EXPECT_EQ(runScreen(runNameListEditor), 1);
+        EXPECT_EQ(cb.startItem, c.current);
+        EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), c.searchRow);
+        EXPECT_EQ(console.clock.ticksWaited() - before,
+                  static_cast<std::uint64_t>(soundTicks(1) + c.errorSignals * soundTicks(11)));
+    }
+}
+
+// Enter, Del and the function keys keep their meaning: Del acts on the name found.
+TEST_F(TypingToFindTest, DelActsOnTheNameFoundAndEndsTheText) {
+    console.backend.add({text("smy"), del(), waitTicks(1), esc()});
+    EXPECT_EQ(runScreen(runNameListEditor), 1);
+    EXPECT_EQ(records(), (Records{{8, 0}}));
+    EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), "");
+}
+
+TEST_F(TypingToFindTest, TheReviewFindsAChangeByTheNameItChanges) {
+    recordChange(7, 0);  // Smith deleted
+    recordChange(3, 4);  // Müller replaced by Mueller
+    recordChange(8, 7);  // Smyth replaced by Smith
+    for (const auto& [typed, current] :
+         std::vector<std::pair<std::string, std::int16_t>>{{"smy", 3}, {"m", 2}, {"sm", 1}}) {
+        SCOPED_TRACE(typed);
+        cb.startItem = 1;
+        console.backend.add(text(typed));
+        console.backend.add({waitTicks(1), esc()});
+        EXPECT_EQ(runScreen(runChangeReview), 1);
+        EXPECT_EQ(cb.startItem, current);
+        EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), " Find: " + typed);
+    }
+}
+
 }  // namespace
 }  // namespace tolmir

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "cli/command_line.h"
 #include "db/data_directory.h"
 #include "rotation/rotation_journal.h"
+#include "util/crc32.h"
 #include "util/file_system.h"
 
 namespace tolmir::testing {
@@ -75,13 +77,30 @@ RotationDatabase make() {
 
 }  // namespace
 
+std::string reportWithoutTimeAndPlace(const std::string& report) {
+    std::istringstream in(report);
+    std::string line, text;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0 && line.find(", ") != std::string::npos)
+            line = line.substr(0, line.find(", ") + 2) + "<time>";
+        else if (line.rfind("directory: ", 0) == 0)
+            line = "directory: <directory>";
+        else if (line.rfind("output: ", 0) == 0)
+            line = "output: <directory>";
+        text += line + "\n";
+    }
+    return text;
+}
+
 FileMap readFiles(const std::string& dir) {
     FileMap files;
     for (const auto& entry : sfs::directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string name = entry.path().filename().string();
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (name == "TOLMIR.RPT" || name == "tolmir.rpt") bytes = reportWithoutTimeAndPlace(bytes);
+        files[name] = bytes;
     }
     return files;
 }
@@ -101,18 +120,51 @@ void RotationDatabase::copyRunInto(const std::string& dir) const {
     writeFiles(dir, afterRun);
 }
 
-std::string RotationDatabase::whichSet(const std::string& dir) const {
-    const FileMap set = setOf(readFiles(dir));
-    if (set == oldSet) return "old";
-    if (set == newSet) return "new";
-    if (set == restoredSet) return "restored";
+namespace {
+
+std::string reportIn(const FileMap& files) {
+    const auto found = files.find("TOLMIR.RPT");
+    if (found != files.end()) return found->second;
+    const auto small = files.find("tolmir.rpt");
+    return small != files.end() ? small->second : "";
+}
+
+// The change report must tell of the set that is there: as before the run with the old
+// set, with the run's section once its set is the database, and with one section of
+// --restore more once the restored set is.
+std::string withReport(const char* set, const std::string& report, const FileMap& before,
+                       const FileMap& afterRun, bool check) {
+    if (!check) return set;
+    const std::string& expected = std::string(set) == "new" ? reportIn(afterRun) : reportIn(before);
+    if (std::string(set) == "restored") {
+        const std::string run = reportIn(afterRun);
+        const std::string added = report.size() > run.size() ? report.substr(run.size()) : "";
+        if (report.compare(0, run.size(), run) == 0 &&
+            added.rfind("== tolmir --restore, ", 0) == 0 &&
+            added.find("\n== ") == std::string::npos)
+            return set;
+    } else if (report == expected) {
+        return set;
+    }
+    return std::string(set) + ", but TOLMIR.RPT does not tell of it:\n" + report;
+}
+
+}  // namespace
+
+std::string RotationDatabase::whichSet(const std::string& dir, bool checkReport) const {
+    const FileMap all = readFiles(dir);
+    const FileMap set = setOf(all);
+    const std::string report = reportIn(all);
+    if (set == oldSet) return withReport("old", report, files, afterRun, checkReport);
+    if (set == newSet) return withReport("new", report, files, afterRun, checkReport);
+    if (set == restoredSet) return withReport("restored", report, files, afterRun, checkReport);
     bool undone = true;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
         undone = undone && set.count(dat) && set.at(dat) == oldSet.at(dat) &&
                  (!set.count(old) || set.at(old) == oldSet.at(old));
     }
-    if (undone) return "undone";
+    if (undone) return withReport("undone", report, files, afterRun, checkReport);
     return "neither set: " + describe(set);
 }
 
@@ -139,6 +191,12 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
             throw std::runtime_error("cannot fingerprint " + b + ".NEW");
         journal.sets.push_back(set);
     }
+    // The run's section of the change report, pending as the run leaves it.
+    const std::string report = reportIn(db.afterRun);
+    writeFiles(dir, {{reportFile.pending, report}});
+    journal.ownFiles.push_back({reportFile.name,
+                                reportFile.pending,
+                                {report.size(), crc32(0, report.data(), report.size())}});
     if (!writeJournal(DataDirectory(systemFileSystem(), dir), journal))
         throw std::runtime_error("cannot write the journal");
     if (torn) sfs::resize_file(dir + journalName, sfs::file_size(dir + journalName) / 2);
@@ -160,6 +218,8 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
     for (const auto& [name, bytes] : readFiles(dir)) sfs::rename(dir + name, dir + lower(name));
     for (JournalSet& set : journal.sets)
         for (std::string* name : {&set.dat, &set.newer, &set.old}) *name = lower(*name);
+    for (JournalOwnFile& own : journal.ownFiles)
+        for (std::string* name : {&own.name, &own.pending}) *name = lower(*name);
     std::string text = encodeJournal(journal);
     if (torn) text.resize(text.size() / 2);
     writeFiles(dir, {{lower(journalName), text}});

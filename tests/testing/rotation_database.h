@@ -33,7 +33,10 @@ struct RotationDatabase {
     // files are the old ones and each .OLD is the one of the earlier run or missing, as an
     // undone rotation leaves them: the rename it undid had replaced it), or what the
     // directory holds instead. An undone --restore leaves "new": both of its sets whole.
-    std::string whichSet(const std::string& dir) const;
+    // A change report (TOLMIR.RPT) that does not tell of the set found makes the answer
+    // say so: the run's section is there exactly when its set is the database.
+    // With `withReport` false the report is not looked at.
+    std::string whichSet(const std::string& dir, bool withReport = true) const;
 };
 
 const RotationDatabase& rotationDatabase();
@@ -66,8 +69,12 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
 // the journal, in any letter case. Empty when there are none.
 std::string leftovers(const std::string& dir);
 
-// Every file of a directory, plain name -> bytes.
+// Every file of a directory, plain name -> bytes; the change report (in any letter case)
+// as reportWithoutTimeAndPlace gives it.
 FileMap readFiles(const std::string& dir);
+// A change report with the time of each section and the directories it names left out:
+// they differ from one run of the same actions to the next.
+std::string reportWithoutTimeAndPlace(const std::string& report);
 void writeFiles(const std::string& dir, const FileMap& files);
 
 }  // namespace tolmir::testing
