@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/apply_command.h"
@@ -41,15 +42,21 @@ bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* e
     return s.isOk();
 }
 
+// A text longer than the output's buffer is partly written before the flush, and the
+// error number of that write is the reason to give.
+int writeText(const char* text, std::FILE* out, int* outputError) {
+    errno = 0;
+    if (std::fputs(text, out) < 0) *outputError = errno != 0 ? errno : EIO;
+    return 0;
+}
+
 int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::FILE* err,
                StderrRunView& view, int* outputError) {
     switch (options.command) {
         case Command::help:
-            std::fputs(helpText(), out);
-            return 0;
+            return writeText(helpText(), out, outputError);
         case Command::version:
-            std::fputs(versionText(), out);
-            return 0;
+            return writeText(versionText(), out, outputError);
         case Command::check:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             return runCheck(fs, options.directory, out, err);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generated_database.h"
+#include "testing/rotation_database.h"
 
 namespace tolmir::testing {
 namespace {
@@ -35,6 +36,15 @@ class EditsInputTest : public GeneratedDatabase {
         args.insert(args.end(), more.begin(), more.end());
         args.push_back(data);
         return runTolmir(args);
+    }
+
+    // What a run wrote to out/, its report without the time and the place of the run:
+    // two runs a second apart write the same.
+    DirectorySnapshot written() {
+        DirectorySnapshot files = snapshot(out);
+        const auto report = files.find("TOLMIR.RPT");
+        if (report != files.end()) report->second = reportWithoutTimeAndPlace(report->second);
+        return files;
     }
 
     // An empty out/ again, for the next run.
@@ -125,11 +135,11 @@ TEST_F(EditsInputTest, EchoedInputIsShortAndShowsControlCodes) {
 TEST_F(EditsInputTest, PositionsTakeLeadingZeros) {
     ProgramResult r = applyFile("delete\t#0000000004\nedit\t#002\t#000000000000000007\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const DirectorySnapshot zeros = snapshot(out);
+    const DirectorySnapshot zeros = written();
     freshOut();
     r = applyFile("delete\t#4\nedit\t#2\t#7\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(snapshot(out), zeros);
+    EXPECT_EQ(written(), zeros);
 }
 
 // Latin letters beyond ASCII, as UTF-8, Windows-1252 and UTF-16 of either order (with the
@@ -151,7 +161,7 @@ TEST_F(EditsInputTest, Windows1252AndUtf16GiveTheFilesOfUtf8) {
         big += {'\0', c};
     }
     ASSERT_EQ(applyFile(utf8).exitCode, 0);
-    const DirectorySnapshot wanted = snapshot(out);
+    const DirectorySnapshot wanted = written();
     EXPECT_NE(wanted.at("NAME2.DAT").find("M\x81ller"), std::string::npos);
     freshOut();
 
@@ -176,7 +186,7 @@ TEST_F(EditsInputTest, Windows1252AndUtf16GiveTheFilesOfUtf8) {
         freshOut();
         r = applyFile(c.text, c.options);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(snapshot(out), wanted);
+        EXPECT_EQ(written(), wanted);
     }
     // Half a character at the end, or half a surrogate pair, is no UTF-16.
     freshOut();
@@ -188,12 +198,12 @@ TEST_F(EditsInputTest, Windows1252AndUtf16GiveTheFilesOfUtf8) {
 TEST_F(EditsInputTest, StandardInputGivesTheFilesOfTheFile) {
     const std::string actions = "edit\t#2\tSmythe\ndelete\t#5\n";
     ASSERT_EQ(applyFile(actions).exitCode, 0);
-    const DirectorySnapshot wanted = snapshot(out);
+    const DirectorySnapshot wanted = written();
     freshOut();
     ProgramResult r = runShell("printf '%s' \"$4\" | \"$1\" --apply - --output \"$2\" \"$3\"",
                                {TOLMIR_BINARY, out, data, actions});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(snapshot(out), wanted);
+    EXPECT_EQ(written(), wanted);
     r = runShell("printf 'delete\\tNobody\\n' | \"$1\" --apply - --output \"$2\" \"$3\"",
                  {TOLMIR_BINARY, out, data});
     EXPECT_EQ(r.exitCode, 1);
