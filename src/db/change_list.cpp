@@ -7,7 +7,9 @@
 namespace tolmir {
 Status openChangeList(const DataDirectory& directory, ChangeList* list) {
     list->close();
-    return directory.fs().create(directory.pathOf(changeListName), &list->file_);
+    FileAccess access;
+    Status s = directory.ownFileAccess(&access);
+    return s ? directory.fs().create(directory.pathOf(changeListName), &list->file_, access) : s;
 }
 
 Status ChangeList::readChange(std::int32_t r, ChangeRecord* change) {

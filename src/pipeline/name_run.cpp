@@ -302,7 +302,10 @@ class NameRun {
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(names, root);
-        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view);
+        FileAccess access;
+        Status s = newFiles_.accessFor("NAME2", &access);
+        if (s)
+            s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view, access);
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = keptCount(names);

@@ -181,7 +181,9 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
                    WrittenRecordFile* written, std::int64_t* zeroed) {
     view.announcePhase(pass.title);
     RecordFileWriter& writer = files.recordWriter(pass.kind);
-    Status s = writer.create(files.directory().fs(), path, pass.kind);
+    FileAccess access;
+    Status s = files.accessFor(pass.base, &access);
+    if (s) s = writer.create(files.directory().fs(), path, pass.kind, access);
     if (s) s = writer.writeHeader(reader.header().data());
     if (!s) return s;
 

@@ -19,6 +19,15 @@ Status FileSystem::readInput(const std::string& path, std::string* bytes) {
     return s ? closed : s;
 }
 
+FileAccess narrowerAccess(const FileAccess& a, const FileAccess& b) {
+    if (!a.known) return b;
+    if (!b.known) return a;
+    FileAccess narrower = a;
+    narrower.mode = a.mode & b.mode;
+    if (a.group != b.group) narrower.mode &= ~std::uint32_t{070};
+    return narrower;
+}
+
 Status notRegularFile(const std::string& path, FileKind kind) {
     const char* what = "not a regular file";
     switch (kind) {

@@ -166,6 +166,38 @@ class PosixFile final : public File {
     std::string path_;
 };
 
+// Whether a failure of fchown or fchmod only says that the system does not let this
+// process give that (another user's group, a disk without owners such as FAT): the file
+// then keeps the narrower access it was made with.
+bool notAllowed(int error) {
+    return error == EPERM || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP ||
+           error == EROFS;
+}
+
+// Gives the file, created private (0600), the owner (root only), the group and the
+// permissions of `like`, no more: group bits only when the group is like's.
+Status giveAccess(int fd, const struct stat& made, const FileAccess& like,
+                  const std::string& path) {
+    const uid_t owner = ::geteuid() == 0 ? static_cast<uid_t>(like.owner) : static_cast<uid_t>(-1);
+    const gid_t group = static_cast<gid_t>(like.group);
+    if ((owner != static_cast<uid_t>(-1) && made.st_uid != owner) || made.st_gid != group) {
+        if (::fchown(fd, owner, group) != 0) {
+            if (!notAllowed(errno)) return failure("give the owner and group to", path, errno);
+            // Another user's group: the owner alone, when root may give it.
+            if (owner != static_cast<uid_t>(-1) &&
+                ::fchown(fd, owner, static_cast<gid_t>(-1)) != 0 && !notAllowed(errno))
+                return failure("give the owner to", path, errno);
+        }
+    }
+    struct stat now;
+    if (::fstat(fd, &now) != 0) return failure("examine", path, errno);
+    mode_t mode = static_cast<mode_t>(like.mode & 0777);
+    if (now.st_gid != group) mode &= static_cast<mode_t>(~070);
+    if (::fchmod(fd, mode) != 0 && !notAllowed(errno))
+        return failure("set the permissions of", path, errno);
+    return Status::ok();
+}
+
 class PosixLock final : public DirectoryLock {
   public:
     explicit PosixLock(int fd) : fd_(fd) {}
@@ -183,12 +215,17 @@ class PosixFileSystem final : public FileSystem {
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, O_RDWR | O_CREAT, "open", file);
     }
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failure("create", path, errno);
-        return open(path, O_RDWR | O_CREAT | O_EXCL, "create", file);
+        return open(path, O_RDWR | O_CREAT | O_EXCL, "create", file, &like);
     }
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
-        return open(path, O_WRONLY | O_CREAT | O_APPEND, "open", file);
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override {
+        // Made here, exclusively, it takes `like`'s access; one that is there keeps its own.
+        Status s = open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, "open", file, &like);
+        if (s || s.systemError() != EEXIST) return s;
+        return open(path, O_WRONLY | O_APPEND, "open", file);
     }
 
     Status readInput(const std::string& path, std::string* bytes) override {
@@ -294,6 +331,20 @@ class PosixFileSystem final : public FileSystem {
         return Status::ok();
     }
 
+    Status accessOf(const std::string& path, FileAccess* access) override {
+        *access = FileAccess();
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return Status::ok();
+            return failure("examine", path, errno);
+        }
+        access->known = true;
+        access->owner = static_cast<std::uint32_t>(st.st_uid);
+        access->group = static_cast<std::uint32_t>(st.st_gid);
+        access->mode = static_cast<std::uint32_t>(st.st_mode & 0777);
+        return Status::ok();
+    }
+
     Status checkRename(const std::string& from, const std::string& to) override {
         const std::string what = "rename " + from + " to " + to;
         const std::string directory = directoryOf(from);
@@ -379,10 +430,16 @@ class PosixFileSystem final : public FileSystem {
 
     // Links are not followed and a FIFO does not hold the open up (it would wait for a
     // writer for ever); anything but a regular file is then refused before any byte moves.
-    Status open(const std::string& path, int flags, const char* what, std::unique_ptr<File>* file) {
+    //
+    // A file it creates with `like` known is made private and then given that access
+    // (giveAccess); one without follows the umask.
+    Status open(const std::string& path, int flags, const char* what, std::unique_ptr<File>* file,
+                const FileAccess* like = nullptr) {
+        const bool giving = like && like->known && (flags & O_CREAT);
         int fd;
         do {
-            fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        giving ? 0600 : 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             // A link (ELOOP) or a FIFO without a reader (ENXIO for writing) is named as
@@ -402,6 +459,14 @@ class PosixFileSystem final : public FileSystem {
         if (!S_ISREG(st.st_mode)) {
             ::close(fd);
             return notRegularFile(path, kindOfMode(st.st_mode));
+        }
+        if (giving) {
+            Status s = giveAccess(fd, st, *like, path);
+            if (!s) {
+                ::close(fd);
+                ::unlink(path.c_str());
+                return s;
+            }
         }
         const int status = ::fcntl(fd, F_GETFL);
         if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {

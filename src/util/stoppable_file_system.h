@@ -14,8 +14,10 @@ class StoppableFileSystem : public FileSystem {
 
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
-    Status create(const std::string& path, std::unique_ptr<File>* file) override;
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override;
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override;
     Status readInput(const std::string& path, std::string* bytes) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override { return base_->remove(path); }
@@ -34,6 +36,9 @@ class StoppableFileSystem : public FileSystem {
     }
     Status identify(const std::string& path, FileIdentity* identity) override {
         return base_->identify(path, identity);
+    }
+    Status accessOf(const std::string& path, FileAccess* access) override {
+        return base_->accessOf(path, access);
     }
     Status checkRename(const std::string& from, const std::string& to) override {
         return base_->checkRename(from, to);

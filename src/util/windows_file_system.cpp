@@ -149,7 +149,10 @@ class WindowsFileSystem final : public FileSystem {
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "open", false, file);
     }
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
+    // `like` is never known here (accessOf keeps its default): a new file takes the
+    // access its directory hands down, as every file made there does.
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& /*like*/ = FileAccess()) override {
         // Afresh: whatever entry has the name (a link, a second name of another file) goes
         // first, and the new file is made only if nothing took the name meanwhile.
         if (!DeleteFileW(utf8ToWide(path).c_str())) {
@@ -159,7 +162,8 @@ class WindowsFileSystem final : public FileSystem {
         }
         return open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, "create", false, file);
     }
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& /*like*/ = FileAccess()) override {
         return open(path, GENERIC_WRITE, OPEN_ALWAYS, "open", true, file);
     }
 
