@@ -219,6 +219,9 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                                Status::refused("the run was stopped by " + signalName(signal) +
                                                " before replacing the database files"));
     s = checkSourcesUnchanged(fs, sources);
+    // The files were made in the directory that was opened; its name must still lead there,
+    // or the user would find the database replaced somewhere else than where it was named.
+    if (s) s = fs.checkDirectoryUnmoved(directory.path());
     if (!s) return failedUnchanged(newSet, s);
     s = writeJournal(directory, journal);
     if (!s) {

@@ -156,9 +156,17 @@ class FileSystem {
     virtual Status checkRename(const std::string& from, const std::string& to) = 0;
     // Makes the directory's own entries (creations, renames, removals) durable.
     virtual Status syncDirectory(const std::string& directory) = 0;
-    // An advisory lock on the directory, refused while another process holds one.
+    // An advisory lock on the directory, refused while another process holds one. The
+    // directory is opened once, by its own name (a symbolic link there is refused), and
+    // held while the lock lasts: every operation on a file in it goes to that directory,
+    // even when the name is given to another directory or a link meanwhile (POSIX: every
+    // call is relative to its descriptor; Windows: checkDirectoryUnmoved before the commit).
     virtual Status lockDirectory(const std::string& directory,
                                  std::unique_ptr<DirectoryLock>* lock) = 0;
+    // Refused, naming the directory, when a held (locked) directory's name no longer leads
+    // to the directory that was opened: it was moved, removed or replaced by a link. Ok
+    // for a directory that is not held.
+    virtual Status checkDirectoryUnmoved(const std::string& /*directory*/) { return Status::ok(); }
 };
 
 // The failure of a system file operation, worded as every file layer words it:

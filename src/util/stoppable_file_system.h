@@ -37,6 +37,9 @@ class StoppableFileSystem : public FileSystem {
     Status identify(const std::string& path, FileIdentity* identity) override {
         return base_->identify(path, identity);
     }
+    Status checkDirectoryUnmoved(const std::string& directory) override {
+        return base_->checkDirectoryUnmoved(directory);
+    }
     Status accessOf(const std::string& path, FileAccess* access) override {
         return base_->accessOf(path, access);
     }

@@ -229,6 +229,7 @@ TEST_F(PipelineTest, AppendGoesToTheFileFoundWithoutRegardToCase) {
     }
 }
 
+#if !defined(_WIN32)
 // The dictionary and the change list, when tolmir makes them, are no wider than the
 // private database beside them, whatever the umask; an existing dictionary keeps its own.
 TEST_F(PipelineTest, OwnFilesAreMadeNoWiderThanTheDatabase) {
@@ -250,6 +251,7 @@ TEST_F(PipelineTest, OwnFilesAreMadeNoWiderThanTheDatabase) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(dir.read("TOLMIR.DCT"), "Smith\r\nJones\r\n");
 }
+#endif
 
 TEST_F(PipelineTest, AppendFailureIsReported) {
     testing::FaultFileSystem fs(systemFileSystem());

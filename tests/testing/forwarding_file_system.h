@@ -64,6 +64,10 @@ class ForwardingFileSystem : public FileSystem {
         return base_->lockDirectory(directory, lock);
     }
 
+    Status checkDirectoryUnmoved(const std::string& directory) override {
+        return base_->checkDirectoryUnmoved(directory);
+    }
+
   protected:
     FileSystem& base() const { return *base_; }
 
