@@ -140,7 +140,7 @@ class NameRun {
         }
         // A record file another program wrote to meanwhile is reported as that, before its
         // new length reads as a damaged header.
-        s = checkSourcesUnchanged(fs, sources_);
+        s = checkSourcesUnchanged(fs, sources_, SourceCheck::identity);
         if (!s)
             return failedWith(Status::refused(s.message() +
                                               "; nothing was renamed: the database files are as "
