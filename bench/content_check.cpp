@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         }
         std::sort(times.begin(), times.end());
         std::printf("%2u threads  %8.2f ms  (%.2f to %.2f)  %.1f MB\n", threads,
-                    times[times.size() / 2], times.front(), times.back(), bytes / 1e6);
+                    times[times.size() / 2], times.front(), times.back(),
+                    static_cast<double>(bytes) / 1e6);
     }
     return 0;
 }
