@@ -87,10 +87,12 @@ SwapRun runSwappingAt(long stopAt, const std::vector<std::string>& command,
     return result;
 }
 
+enum class Mode { inPlace, output, restore };
+
 struct Variant {
     const char* what;
-    bool inPlace;  // else --output into out/, which is what is swapped
-    bool asUser;   // the program run by the directories' owner rather than root
+    Mode mode;    // --output swaps out/, the others data/
+    bool asUser;  // the program run by the directories' owner rather than root
 };
 
 class DirectorySwap : public ::testing::TestWithParam<Variant> {};
@@ -117,6 +119,12 @@ TEST_P(DirectorySwap, NothingOutsideTheNamedDirectoryChangesWheneverItIsSwappedF
         db.copyInto(victim);
         sfs::copy_file(db.edits, home.file("edits"), sfs::copy_options::overwrite_existing);
         ASSERT_EQ(::chmod(home.file("edits").c_str(), 0644), 0);
+        const bool inPlace = v.mode != Mode::output;
+        if (v.mode == Mode::restore) {
+            // A run first, so that there is a .OLD set to restore.
+            ProgramResult first = runTolmir({"--apply", home.file("edits"), "--in-place", data});
+            ASSERT_EQ(first.exitCode, 0) << first.err;
+        }
         if (v.asUser) {
             for (const std::string& d : {data, out, victim}) {
                 ASSERT_EQ(::chown(d.c_str(), owner, owner), 0);
@@ -125,14 +133,16 @@ TEST_P(DirectorySwap, NothingOutsideTheNamedDirectoryChangesWheneverItIsSwappedF
             }
         }
         const DirectorySnapshot victimBefore = snapshot(victim), dataBefore = snapshot(data);
-        const std::string swapped = v.inPlace ? data : out;
+        const std::string swapped = inPlace ? data : out;
 
         std::vector<std::string> command = prefix;
         command.push_back(TOLMIR_BINARY);
-        if (v.inPlace)
+        if (v.mode == Mode::inPlace)
             command.insert(command.end(), {"--apply", home.file("edits"), "--in-place", data});
-        else
+        else if (v.mode == Mode::output)
             command.insert(command.end(), {"--apply", home.file("edits"), "--output", out, data});
+        else
+            command.insert(command.end(), {"--restore", data});
         const SwapRun run = runSwappingAt(n, command, [&] {
             sfs::rename(withoutSlash(swapped), withoutSlash(swapped) + ".moved");
             sfs::create_directory_symlink(withoutSlash(victim), withoutSlash(swapped));
@@ -141,7 +151,7 @@ TEST_P(DirectorySwap, NothingOutsideTheNamedDirectoryChangesWheneverItIsSwappedF
         // Never a file outside the directories named: the victim is as it was, and so is
         // DIRECTORY when only OUTDIR is written.
         EXPECT_TRUE(snapshot(victim) == victimBefore) << run.err;
-        if (!v.inPlace && run.stopped) {
+        if (!inPlace && run.stopped) {
             EXPECT_TRUE(snapshot(home.file("data/")) == dataBefore) << run.err;
         }
         if (!run.stopped) {
@@ -161,7 +171,7 @@ TEST_P(DirectorySwap, NothingOutsideTheNamedDirectoryChangesWheneverItIsSwappedF
         EXPECT_NE(run.err.find(swapped), std::string::npos) << run.err;
         // The database files the run began with are whole where they were moved to.
         const std::string moved = withoutSlash(swapped) + ".moved/";
-        if (v.inPlace) {
+        if (inPlace) {
             EXPECT_EQ(runTolmir({"--check", moved}).exitCode, 0) << run.err;
         }
         if (::testing::Test::HasFailure()) break;
@@ -174,10 +184,12 @@ TEST_P(DirectorySwap, NothingOutsideTheNamedDirectoryChangesWheneverItIsSwappedF
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DirectorySwap,
-                         ::testing::Values(Variant{"InPlaceByRoot", true, false},
-                                           Variant{"OutputByRoot", false, false},
-                                           Variant{"InPlaceByTheOwner", true, true},
-                                           Variant{"OutputByTheOwner", false, true}),
+                         ::testing::Values(Variant{"InPlaceByRoot", Mode::inPlace, false},
+                                           Variant{"OutputByRoot", Mode::output, false},
+                                           Variant{"RestoreByRoot", Mode::restore, false},
+                                           Variant{"InPlaceByTheOwner", Mode::inPlace, true},
+                                           Variant{"OutputByTheOwner", Mode::output, true},
+                                           Variant{"RestoreByTheOwner", Mode::restore, true}),
                          [](const auto& test) { return std::string(test.param.what); });
 
 }  // namespace
