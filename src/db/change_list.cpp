@@ -7,7 +7,9 @@
 namespace tolmir {
 Status openChangeList(const DataDirectory& directory, ChangeList* list) {
     list->close();
-    Status s = directory.fs().create(directory.pathOf(changeListName), &list->file_);
+    FileAccess access;
+    Status s = directory.ownFileAccess(&access);
+    if (s) s = directory.fs().create(directory.pathOf(changeListName), &list->file_, access);
     if (s) return s;
     // The user asked for a run on the database, not for this file: say what it is.
     const std::string message = s.message() + " (" + changeListName +

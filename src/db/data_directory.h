@@ -26,6 +26,13 @@ class DataDirectory {
     // for recovery, which decides by what it finds what to rename or remove.
     Status findPath(std::string_view plainName, std::string* path) const;
 
+    // The access the system's own files (TOLMIR.DCT, CHANGES.LST, TOLMIR.JNL) are created
+    // with here: no wider than the database, that of its NAME2.DAT; unknown (the umask's)
+    // when there is none.
+    Status ownFileAccess(FileAccess* access) const {
+        return fs_->accessOf(pathOf(nameFileName), access);
+    }
+
     FileSystem& fs() const { return *fs_; }
     const std::string& path() const { return path_; }
 

@@ -152,7 +152,7 @@ class NameRun {
         }
         // A record file another program wrote to meanwhile is reported as that, before its
         // new length reads as a damaged header.
-        s = checkSourcesUnchanged(fs, sources_);
+        s = checkSourcesUnchanged(fs, sources_, SourceCheck::identity);
         if (!s)
             return failedWith(Status::refused(s.message() +
                                               "; nothing was renamed: the database files are as "
@@ -337,7 +337,10 @@ class NameRun {
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(names, root);
-        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view);
+        FileAccess access;
+        Status s = newFiles_.accessFor("NAME2", &access);
+        if (s)
+            s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view, access);
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = keptCount(names);

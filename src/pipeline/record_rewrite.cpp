@@ -202,7 +202,9 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
                    std::vector<std::uint32_t>* uses) {
     view.announcePhase(pass.title);
     RecordFileWriter& writer = files.recordWriter(pass.kind);
-    Status s = writer.create(files.directory().fs(), path, pass.kind);
+    FileAccess access;
+    Status s = files.accessFor(pass.base, &access);
+    if (s) s = writer.create(files.directory().fs(), path, pass.kind, access);
     if (s) s = writer.writeHeader(reader.header().data());
     if (!s) return s;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/database_check.h"
@@ -136,7 +137,8 @@ std::string howItChanged(const FileIdentity& before, const FileIdentity& now) {
 
 }  // namespace
 
-Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
+Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources,
+                             SourceCheck check) {
     for (const SourceFile& source : sources) {
         FileIdentity now;
         Status s = fs.identify(source.path, &now);
@@ -154,6 +156,23 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
                                    "do not hold what it wrote. Close that program and run tolmir "
                                    "again");
     }
+    if (check == SourceCheck::identity || sources.empty() || !sources.front().content)
+        return Status::ok();
+    std::vector<std::optional<FileFingerprint>> began, now;
+    std::vector<std::string> paths;
+    for (const SourceFile& source : sources) paths.push_back(source.path);
+    Status s = sources.front().content->sums(&began);
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    if (s) s = sumFiles(fs, paths, threads, &now);
+    if (!s) return s;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (began[i] != now[i])
+            return Status::refused(
+                sources[i].path +
+                " changed while tolmir was working on it (its content is not what it was, "
+                "though its size and times are): another program wrote to the database, "
+                "perhaps through a mapping of the file, and the new files do not hold what it "
+                "wrote. Close that program and run tolmir again");
     return Status::ok();
 }
 
@@ -168,6 +187,8 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
         source.exists = s.isOk();
         sources->push_back(source);
     }
+    auto content = std::make_shared<SourceContent>(fs, paths);
+    for (SourceFile& source : *sources) source.content = content;
     return Status::ok();
 }
 
@@ -225,6 +246,9 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                                Status::refused("the run was stopped by " + signalName(signal) +
                                                " before replacing the database files"));
     s = checkSourcesUnchanged(fs, sources);
+    // The files were made in the directory that was opened; its name must still lead there,
+    // or the user would find the database replaced somewhere else than where it was named.
+    if (s) s = fs.checkDirectoryUnmoved(directory.path());
     if (!s) return failedUnchanged(newSet, s);
     s = writeJournal(directory, journal);
     if (!s) {

@@ -12,6 +12,7 @@
 //   bool committed = false;
 //   Status s = rotateFiles(newSet, sources, &committed);
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "db/database_check.h"
 #include "rotation/new_set.h"
 #include "rotation/rotation_journal.h"
+#include "rotation/source_content.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -29,17 +31,26 @@ struct SourceFile {
     std::string path;
     bool exists = false;
     FileIdentity identity;
+    // The sizes and CRC-32s of all the sources, summed beside the run (one for them all).
+    std::shared_ptr<SourceContent> content;
 };
 
 // Records the identity of each file (a missing one as missing), so that the rotation
-// can tell whether another program wrote to one while the run read and worked on it.
+// can tell whether another program wrote to one while the run read and worked on it,
+// and starts summing their content.
 Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
                        std::vector<SourceFile>* sources);
 
 // The files the new set was made from must be as identifySources found them: a program
 // that wrote to one meanwhile (the host program ignores the lock) wrote something the new
-// files do not hold. Refused, naming the file and how it changed, when one is not.
-Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources);
+// files do not hold. Refused, naming the file and how it changed, when one is not. With
+// `content` the files are also read whole once more, and their sizes and CRC-32s must be
+// what they were when the run began: a write through a shared mapping changes neither
+// size nor times. A write in the moment between this check and the renames cannot be
+// seen by any check.
+enum class SourceCheck { identity, content };
+Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources,
+                             SourceCheck check = SourceCheck::content);
 
 // Before the commit point: the directory must hold one spelling of each of the system's
 // files; the .NEW files are checked as a database (header counts against sizes, the name

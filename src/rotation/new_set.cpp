@@ -50,8 +50,12 @@ Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string
     }
     text += bytes;
     const std::string pendingPath = target_.path() + written.pending;
+    // A report of the family's private database is no less private than the database.
+    FileAccess access;
+    Status s =
+        kind == FileKind::regular ? fs.accessOf(path, &access) : target_.ownFileAccess(&access);
     std::unique_ptr<File> file;
-    Status s = fs.create(pendingPath, &file);
+    if (s) s = fs.create(pendingPath, &file, access);
     if (!s) return s;
     // Owned from its creation: a failure from here removes it with the set.
     own_.push_back(written);

@@ -47,6 +47,13 @@ class NewDatabaseSet {
     };
     const std::vector<WrittenOwnFile>& ownFiles() const { return own_; }
 
+    // The access BASE.NEW is created with: that of the BASE.DAT it is to replace in the
+    // target directory, so that a private or a group's database stays so; unknown (the
+    // umask's) when there is none.
+    Status accessFor(const char* base, FileAccess* access) const {
+        return target_.fs().accessOf(target_.pathOf(datNameOf(base)), access);
+    }
+
     RecordFileWriter& recordWriter(RecordKind kind) {
         return records_[kind == RecordKind::individual ? 0 : 1];
     }

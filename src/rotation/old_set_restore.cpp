@@ -95,10 +95,16 @@ Status checkOldSet(FileSystem& fs, const std::vector<SetFiles>& sets) {
     return refusal("the .OLD set fails its check: " + problems + report.summary);
 }
 
-Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) {
+// The copy replaces the .DAT and brings the .OLD back: it is made no wider than either,
+// so that neither a private original nor a private result is opened up by the restore.
+Status copyFile(FileSystem& fs, const std::string& from, const std::string& to,
+                const std::string& replaced) {
     std::unique_ptr<File> in, out;
-    Status s = fs.openRead(from, &in);
-    if (s) s = fs.create(to, &out);
+    FileAccess old, dat;
+    Status s = fs.accessOf(from, &old);
+    if (s) s = fs.accessOf(replaced, &dat);
+    if (s) s = fs.openRead(from, &in);
+    if (s) s = fs.create(to, &out, narrowerAccess(dat, old));
     std::vector<unsigned char> block(256 * 1024);
     for (std::uint64_t offset = 0; s;) {
         std::size_t got = 0;
@@ -136,7 +142,7 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed,
     if (s) s = checkOldSet(fs, sets);
     if (!s) return s;
     for (const SetFiles& set : sets) {
-        s = copyFile(fs, set.old, set.newer);
+        s = copyFile(fs, set.old, set.newer, set.dat);
         if (!s) {
             for (const SetFiles& made : sets) fs.remove(made.newer);
             const std::string message = s.message() +

@@ -172,7 +172,9 @@ Status writeJournal(const DataDirectory& directory, const RotationJournal& journ
     const std::string path = directory.pathOf(journalName);
     const std::string text = encodeJournal(journal);
     std::unique_ptr<File> file;
-    Status s = fs.create(path, &file);
+    FileAccess access;
+    Status s = directory.ownFileAccess(&access);
+    if (s) s = fs.create(path, &file, access);
     if (!s) return s;
     s = file->append(text.data(), text.size());
     if (s) s = file->sync();

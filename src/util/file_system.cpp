@@ -22,6 +22,15 @@ Status FileSystem::readStandardInput(const InputBlocks&) {
     return Status::refused("standard input cannot be read by this file layer");
 }
 
+FileAccess narrowerAccess(const FileAccess& a, const FileAccess& b) {
+    if (!a.known) return b;
+    if (!b.known) return a;
+    FileAccess narrower = a;
+    narrower.mode = a.mode & b.mode;
+    if (a.group != b.group) narrower.mode &= ~std::uint32_t{070};
+    return narrower;
+}
+
 Status notRegularFile(const std::string& path, FileKind kind) {
     const char* what = "not a regular file";
     switch (kind) {

@@ -82,12 +82,16 @@ Status StoppableFileSystem::openReadWrite(const std::string& path, std::unique_p
                   [&](std::unique_ptr<File>* f) { return base_->openReadWrite(path, f); });
 }
 
-Status StoppableFileSystem::create(const std::string& path, std::unique_ptr<File>* file) {
-    return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->create(path, f); });
+Status StoppableFileSystem::create(const std::string& path, std::unique_ptr<File>* file,
+                                   const FileAccess& like) {
+    return opened(path, file,
+                  [&](std::unique_ptr<File>* f) { return base_->create(path, f, like); });
 }
 
-Status StoppableFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
-    return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->openAppend(path, f); });
+Status StoppableFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file,
+                                       const FileAccess& like) {
+    return opened(path, file,
+                  [&](std::unique_ptr<File>* f) { return base_->openAppend(path, f, like); });
 }
 
 Status StoppableFileSystem::rename(const std::string& from, const std::string& to) {

@@ -501,12 +501,13 @@ class RefusingCreation : public testing::ForwardingFileSystem {
     RefusingCreation(FileSystem& base, std::vector<std::string> names)
         : ForwardingFileSystem(base), names_(std::move(names)) {}
 
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override {
         for (const std::string& name : names_)
             if (path.size() > name.size() &&
                 path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
                 return Status::ioError("cannot create " + path + ": No space left on device");
-        return ForwardingFileSystem::create(path, file);
+        return ForwardingFileSystem::create(path, file, like);
     }
 
   private:

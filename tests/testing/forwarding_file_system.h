@@ -25,11 +25,13 @@ class ForwardingFileSystem : public FileSystem {
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
         return base_->openReadWrite(path, file);
     }
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
-        return base_->create(path, file);
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override {
+        return base_->create(path, file, like);
     }
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
-        return base_->openAppend(path, file);
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override {
+        return base_->openAppend(path, file, like);
     }
     Status rename(const std::string& from, const std::string& to) override {
         return base_->rename(from, to);
@@ -51,6 +53,9 @@ class ForwardingFileSystem : public FileSystem {
     Status identify(const std::string& path, FileIdentity* identity) override {
         return base_->identify(path, identity);
     }
+    Status accessOf(const std::string& path, FileAccess* access) override {
+        return base_->accessOf(path, access);
+    }
     Status checkRename(const std::string& from, const std::string& to) override {
         return base_->checkRename(from, to);
     }
@@ -60,6 +65,10 @@ class ForwardingFileSystem : public FileSystem {
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override {
         return base_->lockDirectory(directory, lock);
+    }
+
+    Status checkDirectoryUnmoved(const std::string& directory) override {
+        return base_->checkDirectoryUnmoved(directory);
     }
 
   protected:

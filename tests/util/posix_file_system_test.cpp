@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -119,10 +120,11 @@ TEST(PosixFileSystem, OpensOnlyRegularFiles) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(fs.entryKindOf(c.path), c.kind);
         std::unique_ptr<File> file;
-        using Open = Status (FileSystem::*)(const std::string&, std::unique_ptr<File>*);
-        for (Open open :
-             {&FileSystem::openRead, &FileSystem::openReadWrite, &FileSystem::openAppend}) {
-            Status s = (fs.*open)(c.path, &file);
+        using Open = std::function<Status()>;
+        for (const Open& open : {Open([&] { return fs.openRead(c.path, &file); }),
+                                 Open([&] { return fs.openReadWrite(c.path, &file); }),
+                                 Open([&] { return fs.openAppend(c.path, &file); })}) {
+            Status s = open();
             EXPECT_EQ(s.code(), Status::Code::refused);
             EXPECT_EQ(s.message().rfind(c.path + c.what, 0), 0u) << s.message();
         }
