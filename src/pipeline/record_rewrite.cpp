@@ -327,6 +327,8 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
     }
     std::string paths[2];
     for (int k = 0; k < 2; ++k) paths[k] = files.pathOf(passes[k].base);
+    s = files.lookUpAccess();
+    if (!s) return s;
     if (opened) opened();
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};

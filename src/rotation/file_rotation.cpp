@@ -162,8 +162,7 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
     std::vector<std::string> paths;
     for (const SourceFile& source : sources) paths.push_back(source.path);
     Status s = sources.front().content->sums(&began);
-    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    if (s) s = sumFiles(fs, paths, threads, &now);
+    if (s) s = sumFiles(fs, paths, contentThreads(), &now);
     if (!s) return s;
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (began[i] != now[i])

@@ -1,6 +1,7 @@
 #include "rotation/new_set.h"
 
 #include <memory>
+#include <string_view>
 
 #include "rotation/rotation_journal.h"
 #include "util/crc32.h"
@@ -16,6 +17,24 @@ NewDatabaseSet::NewDatabaseSet(const DataDirectory& target, bool adopted)
 
 NewDatabaseSet NewDatabaseSet::existing(const DataDirectory& target) {
     return NewDatabaseSet(target, true);
+}
+
+Status NewDatabaseSet::accessFor(const char* base, FileAccess* access) const {
+    for (std::size_t i = 0; accessKnown_ && i < rotatedBases.size(); ++i)
+        if (std::string_view(rotatedBases[i]) == base) {
+            *access = access_[i];
+            return Status::ok();
+        }
+    return target_.fs().accessOf(target_.pathOf(datNameOf(base)), access);
+}
+
+Status NewDatabaseSet::lookUpAccess() {
+    for (std::size_t i = 0; i < rotatedBases.size(); ++i) {
+        Status s = target_.fs().accessOf(target_.pathOf(datNameOf(rotatedBases[i])), &access_[i]);
+        if (!s) return s;
+    }
+    accessKnown_ = true;
+    return Status::ok();
 }
 
 Status NewDatabaseSet::finish() {

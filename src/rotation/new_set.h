@@ -49,10 +49,12 @@ class NewDatabaseSet {
 
     // The access BASE.NEW is created with: that of the BASE.DAT it is to replace in the
     // target directory, so that a private or a group's database stays so; unknown (the
-    // umask's) when there is none.
-    Status accessFor(const char* base, FileAccess* access) const {
-        return target_.fs().accessOf(target_.pathOf(datNameOf(base)), access);
-    }
+    // umask's) when there is none. As lookUpAccess found it, once it ran.
+    Status accessFor(const char* base, FileAccess* access) const;
+    // Looks up the access of the three now, on this thread: a file written later on
+    // another thread then needs no look at the directory, whose failure would be met
+    // there in a different order from one run to the next.
+    Status lookUpAccess();
 
     RecordFileWriter& recordWriter(RecordKind kind) {
         return records_[kind == RecordKind::individual ? 0 : 1];
@@ -80,6 +82,8 @@ class NewDatabaseSet {
     bool adopted_ = false;  // made by existing(): the files are known by name only
     bool owned_ = true;
     std::vector<WrittenOwnFile> own_;
+    bool accessKnown_ = false;
+    FileAccess access_[rotatedBases.size()];
 };
 
 // Removes the .NEW files of the three database files that are in `directory`, as a run

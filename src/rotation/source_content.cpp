@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "util/crc32.h"
 #include "util/worker_thread.h"
@@ -64,20 +65,31 @@ Status sumFiles(FileSystem& fs, const std::vector<std::string>& paths, unsigned 
     if (s) {
         // Every thread takes the next part until none is left; reads at an offset share the
         // open files.
+        // A thread that fails (out of memory) takes the rest of the parts with it, so that
+        // the others stop too, and hands its failure over rather than ending the program.
         std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < parts.size();)
-                sumPart(*files[parts[k].file], parts[k]);
+        const std::size_t wanted =
+            std::max<std::size_t>(1, std::min<std::size_t>(std::max(threads, 1u), parts.size()));
+        std::vector<Status> failures(wanted);
+        const auto work = [&](std::size_t t) {
+            try {
+                for (std::size_t k; (k = next.fetch_add(1)) < parts.size();)
+                    sumPart(*files[parts[k].file], parts[k]);
+            } catch (...) {
+                failures[t] = caughtFailure();
+                next = parts.size();
+            }
         };
         std::vector<std::thread> helpers;
-        const std::size_t wanted = std::min<std::size_t>(threads, parts.size());
         for (std::size_t t = 1; t < wanted; ++t) {
             std::thread helper;
-            if (!startWorkerThread(&helper, work)) break;
+            if (!startWorkerThread(&helper, [&work, t] { work(t); })) break;
             helpers.push_back(std::move(helper));
         }
-        work();
+        work(0);
         for (std::thread& helper : helpers) helper.join();
+        for (const Status& failure : failures)
+            if (s && !failure) s = failure;
     }
     // The parts of each file in order; one that ended short ends the file there.
     std::vector<bool> ended(paths.size(), false);
@@ -97,22 +109,23 @@ Status sumFiles(FileSystem& fs, const std::vector<std::string>& paths, unsigned 
     return s;
 }
 
-SourceContent::SourceContent(FileSystem& fs, std::vector<std::string> paths)
-    : fs_(&fs), paths_(std::move(paths)) {
-    if (!startWorkerThread(&thread_, [this] { sum(); })) sum();
+unsigned contentThreads() {
+    return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
 }
 
-SourceContent::~SourceContent() {
-    if (thread_.joinable()) thread_.join();
+SourceContent::SourceContent(FileSystem& fs, std::vector<std::string> paths) {
+    // Summed before the run goes on, not beside it: the run's file operations then come in
+    // one order whatever the threads do, and a failure at any of them is met at the same
+    // point of every run. On all cores this costs about what the check before the commit
+    // costs.
+    try {
+        status_ = sumFiles(fs, paths, contentThreads(), &sums_);
+    } catch (...) {
+        status_ = caughtFailure();
+    }
 }
 
-void SourceContent::sum() {
-    // Two threads: the run goes on beside them and has the time they take.
-    status_ = sumFiles(*fs_, paths_, 2, &sums_);
-}
-
-Status SourceContent::sums(std::vector<std::optional<FileFingerprint>>* sums) {
-    if (thread_.joinable()) thread_.join();
+Status SourceContent::sums(std::vector<std::optional<FileFingerprint>>* sums) const {
     *sums = sums_;
     return status_;
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "rotation/rotation_journal.h"
@@ -22,26 +21,19 @@ namespace tolmir {
 Status sumFiles(FileSystem& fs, const std::vector<std::string>& paths, unsigned threads,
                 std::vector<std::optional<FileFingerprint>>* sums);
 
-// The sums of the files as the run began, taken on a thread beside the run, since the run
-// need not wait for them until its commit.
+// The sums of the files as the run began.
 class SourceContent {
   public:
     SourceContent(FileSystem& fs, std::vector<std::string> paths);
-    ~SourceContent();
-    SourceContent(const SourceContent&) = delete;
-    SourceContent& operator=(const SourceContent&) = delete;
 
-    // Waits for the sums.
-    Status sums(std::vector<std::optional<FileFingerprint>>* sums);
+    Status sums(std::vector<std::optional<FileFingerprint>>* sums) const;
 
   private:
-    void sum();
-
-    FileSystem* fs_;
-    std::vector<std::string> paths_;
-    std::thread thread_;
     Status status_;
     std::vector<std::optional<FileFingerprint>> sums_;
 };
+
+// The threads a sum of the sources takes: up to 8, as the machine has cores.
+unsigned contentThreads();
 
 }  // namespace tolmir
