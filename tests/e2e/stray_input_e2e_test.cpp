@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,22 +207,56 @@ TEST_F(LargeWindowE2E, ClicksBeyondTheScreenChangeNothingAndProceedStopsAtTheRev
     EXPECT_EQ(snapshot(data), original);
 }
 
-TEST_F(LargeWindowE2E, KeysWaitWhileTheWindowIsTooSmall) {
-    TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
-    ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
-    pane.resize(60, 20);
-    ASSERT_TRUE(pane.waitFor("(it is 60 x 20)")) << pane.capture();
-    // Any key but F1 leaves the warning screen: not while the warning cannot be seen.
-    pane.literal("x");
-    pane.resize(70, 20);
-    ASSERT_TRUE(pane.waitFor("(it is 70 x 20)")) << pane.capture();
-    pane.resize(65, 22);
-    ASSERT_TRUE(pane.waitFor("(it is 65 x 22)")) << pane.capture();
-    EXPECT_EQ(pane.capture().find("TOLMIR-EXIT"), std::string::npos) << pane.capture();
-    // Large enough again: the warning shows, and the key is read there.
-    pane.resize(80, 25);
-    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
-    EXPECT_EQ(snapshot(data), original);
+// What is typed or clicked under the request to enlarge the window was meant for a screen
+// the user could not see: it is dropped, and the screen that shows again waits for input
+// made on it. Each case makes its input blind over a screen on which it would go on (the
+// list's and the review's Proceed at row 25, column 5, F1 over the warning), then leaves
+// by a key that stops the run: had the blind input been kept, the run would have gone on.
+TEST_F(LargeWindowE2E, InputUnderTheRequestToEnlargeIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(TmuxPane&)> open;  // up to the screen, shown
+        std::string blind;                    // bytes sent under the request
+        const char* shownAgain;               // the screen's text
+        const char* leave;                    // keys that stop the run from it
+    };
+    const std::string proceedClick =
+        TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5);
+    const Case cases[] = {
+        {"a click on the list's Proceed", openNameListEditor, proceedClick, "Delete Name", "M-F5"},
+        {"Esc over the list", openNameListEditor, "\x1b", "Delete Name", "M-F5"},
+        {"a click on the review's Proceed",
+         [](TmuxPane& pane) {
+             openNameListEditor(pane);
+             pane.send("End DC Escape");
+             ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+         },
+         proceedClick, "Delete Change", "M-F5"},
+        {"F1 over the warning",
+         [](TmuxPane& pane) {
+             ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
+         },
+         "\x1bOP", "HAVE YOU MADE A BACK UP", "-l x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
+        ASSERT_NO_FATAL_FAILURE(c.open(pane));
+        pane.resize(79, 25);
+        ASSERT_TRUE(pane.waitFor("(it is 79 x 25)")) << pane.capture();
+        pane.literal(c.blind);
+        // A resize the program answers only after it has read what came before it.
+        pane.resize(79, 24);
+        ASSERT_TRUE(pane.waitFor("(it is 79 x 24)")) << pane.capture();
+        EXPECT_EQ(pane.display("#{window_bell_flag}"), "0");
+        pane.resize(80, 25);
+        ASSERT_TRUE(pane.waitFor(c.shownAgain)) << pane.capture();
+        pane.send(c.leave);
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+        // The error signal told that something was dropped.
+        EXPECT_EQ(pane.display("#{window_bell_flag}"), "1");
+        EXPECT_EQ(snapshot(data), original);
+    }
 }
 
 TEST_F(StrayInputE2E, ADirectoryWithLettersBeyondAsciiIsFoundAndNamedAsItIs) {

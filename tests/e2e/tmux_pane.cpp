@@ -58,6 +58,10 @@ bool TmuxPane::waitFor(const std::string& text, int seconds) {
                      std::chrono::seconds(seconds), std::chrono::milliseconds(50));
 }
 
+std::string TmuxPane::display(const std::string& format) {
+    return server_.display(format);
+}
+
 bool TmuxPane::alternateScreen() {
     return server_.display("#{alternate_on}") == "1";
 }

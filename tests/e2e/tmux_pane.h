@@ -42,6 +42,8 @@ class TmuxPane {
     void resize(int width, int height);
     // Polls the pane until it shows `text`; false after about `seconds`.
     bool waitFor(const std::string& text, int seconds = 20);
+    // display-message -p `format` about the pane (#{window_bell_flag} and the like).
+    std::string display(const std::string& format);
     // Whether the pane shows the alternate screen.
     bool alternateScreen();
     // The process id of the program the pane's shell started; 0 if none.

@@ -39,8 +39,8 @@ void TerminalBackend::present(const ScreenBuffer& screen, bool waitingForInput) 
 bool TerminalBackend::peekEvent(InputEvent* event, int timeoutMs) {
     if (!started_) return false;
     auto& queue = input_.queue();
-    // While the request to enlarge the window shows, input waits for the screen it is meant
-    // for: nothing is handed out until the terminal is large enough again.
+    // While the request to enlarge the window shows, nothing is handed out: what came
+    // before waits for the screen it was meant for.
     if (queue.empty() || !renderer_.fits()) pump(0);
     if ((queue.empty() || !renderer_.fits()) && timeoutMs > 0 && stopSignal() == 0) {
         pump(timeoutMs);
@@ -87,6 +87,7 @@ void TerminalBackend::pump(int timeoutMs) {
     bool resized = input_.drain();
     if (resized || resumed) renderer_.redrawAll();
     if (resumed) input_.enableDragReports();
+    if (renderer_.fits() && input_.takeDiscarded()) beep();
 }
 
 }  // namespace tolmir

@@ -31,6 +31,10 @@ constexpr ButtonBits kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 1},
                                    {BUTTON3_PRESSED, BUTTON3_RELEASED, 2},
                                    {BUTTON2_PRESSED, BUTTON2_RELEASED, 4}};
 
+bool screenFits() {
+    return LINES >= ScreenBuffer::rows && COLS >= ScreenBuffer::columns;
+}
+
 }  // namespace
 
 void TerminalInput::prepare() {
@@ -44,6 +48,10 @@ void TerminalInput::prepare() {
     decoded_.clear();
     codeKeys_.clear();
     queue_.clear();
+    fits_ = screenFits();
+    discarded_ = false;
+    blindButtons_ = 0;
+    blindPointer_ = false;
 }
 
 void TerminalInput::enableDragReports() {
@@ -51,12 +59,13 @@ void TerminalInput::enableDragReports() {
 }
 
 bool TerminalInput::drain() {
-    bool resized = false;
+    bool wasResized = false;
     // Bytes one at a time (getch, not get_wch): what curses cannot decode, and characters
     // the locale cannot read, are the decoder's to turn into keys, so none is lost.
     for (int ch = getch(); ch != ERR; ch = getch()) {
         if (ch == KEY_RESIZE) {
-            resized = true;
+            wasResized = true;
+            resized();
         } else if (ch >= KEY_MIN) {
             takeCursesCode(ch);
         } else {
@@ -67,7 +76,47 @@ bool TerminalInput::drain() {
     decoder_.paused(decoded_);
     settleDecoder();
     pushKeys();
-    return resized;
+    return wasResized;
+}
+
+bool TerminalInput::takeDiscarded() {
+    const bool discarded = discarded_ && fits_;
+    if (discarded) discarded_ = false;
+    return discarded;
+}
+
+void TerminalInput::resized() {
+    pushKeys();  // what was decoded before, under the size before
+    const bool fitted = fits_;
+    fits_ = screenFits();
+    if (fits_ && !fitted && blindPointer_) {
+        // The screen shows again: its buttons read as up, whatever was pressed blind.
+        blindPointer_ = false;
+        InputEvent input;
+        input.type = InputEvent::Type::pointer;
+        input.pointer = lastBlind_;
+        input.pointer.buttons = 0;
+        queue_.push_back(input);
+    }
+}
+
+void TerminalInput::push(const InputEvent& event) {
+    InputEvent input = event;
+    if (!fits_) {
+        discarded_ = true;
+        if (input.type == InputEvent::Type::pointer) {
+            blindButtons_ = input.pointer.buttons;
+            blindPointer_ = true;
+            lastBlind_ = input.pointer;
+        }
+        return;
+    }
+    if (input.type == InputEvent::Type::pointer) {
+        const std::uint8_t held = input.pointer.buttons;
+        input.pointer.buttons = static_cast<std::uint8_t>(held & ~blindButtons_);
+        blindButtons_ = static_cast<std::uint8_t>(blindButtons_ & held);
+    }
+    queue_.push_back(input);
 }
 
 void TerminalInput::settleDecoder() {
@@ -178,7 +227,7 @@ void TerminalInput::pushPointer(int row, int column, std::uint8_t buttons) {
     input.pointer.row = row;
     input.pointer.column = column;
     input.pointer.buttons = buttons;
-    queue_.push_back(input);
+    push(input);
 }
 
 void TerminalInput::pushKeys() {
@@ -186,7 +235,7 @@ void TerminalInput::pushKeys() {
         InputEvent input;
         input.type = InputEvent::Type::key;
         input.key = key;
-        queue_.push_back(input);
+        push(input);
     }
     decoded_.clear();
 }
