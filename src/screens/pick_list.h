@@ -96,6 +96,9 @@ struct PickListSetup {
     PickAction onDelete;  // Del and the remove button; empty = the error signal
     PickAction onEnter;   // Enter and the enter button; empty = the error signal
     PickKeyAction onKey;  // other extended keys; empty = the error signal
+    // Once drawn, the list ignores its input for this long (see input/input_guard.h); 0
+    // takes keys typed ahead.
+    std::uint64_t inputGuardMicros = 0;
 };
 
 // Runs the list on a private copy of `cb` until the user leaves it, starting on startItem.

@@ -47,6 +47,9 @@ Script release(int row, int column);
 Script move(int row, int column, std::uint8_t buttons = 1);
 // No input for `count` clock ticks.
 Script waitTicks(std::uint32_t count);
+// No input for as long as a screen that must be read first ignores its input (the change
+// review): the ticks that cover input/input_guard.h's time.
+Script readingTime();
 
 class ScriptExhausted : public std::runtime_error {
   public:

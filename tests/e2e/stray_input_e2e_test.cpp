@@ -141,10 +141,11 @@ TEST_F(StrayInputE2E, EveryModifiedKeyInTheMenusTheListsAndTheLineEditorChangesN
     EXPECT_EQ(paneRow(pane.capture(), row).substr(4, chosen.name.size()), chosen.name)
         << pane.capture();
 
-    // A deletion, so that the review comes; there every seventh key (each costs the
+    // A deletion, so that the review comes; once it takes keys, every seventh key (each costs the
     // review's error signal, two thirds of a second), then Alt+F5.
     pane.send("DC Escape");
     ASSERT_TRUE(pane.waitFor("Delete Change", kPatience)) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     std::vector<std::string> some;
     for (std::size_t i = 0; i < keys.size(); i += 7) some.push_back(keys[i]);
     press(pane, some);
@@ -199,7 +200,7 @@ TEST_F(LargeWindowE2E, ClicksBeyondTheScreenChangeNothingAndProceedStopsAtTheRev
     // Proceed in the editor: the review comes and waits, with its own Proceed under the
     // pointer.
     click(pane, 25, 5);
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     pane.send("DC");
     ASSERT_TRUE(pane.waitFor("This change deleted")) << pane.capture();
     pane.send("M-F5");
@@ -229,7 +230,7 @@ TEST_F(LargeWindowE2E, InputUnderTheRequestToEnlargeIsDropped) {
          [](TmuxPane& pane) {
              openNameListEditor(pane);
              pane.send("End DC Escape");
-             ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+             ASSERT_TRUE(waitForReview(pane)) << pane.capture();
          },
          proceedClick, "Delete Change", "M-F5"},
         {"F1 over the warning",
@@ -255,6 +256,59 @@ TEST_F(LargeWindowE2E, InputUnderTheRequestToEnlargeIsDropped) {
         ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
         // The error signal told that something was dropped.
         EXPECT_EQ(pane.display("#{window_bell_flag}"), "1");
+        EXPECT_EQ(snapshot(data), original);
+    }
+}
+
+// The review stands between a keystroke and the rewrite: a second Esc or the second press
+// of a double click on the editor's Proceed (the review's is at the same place), made as a
+// hand makes them, does not pass it. The review shows and waits; Alt+F5 then leaves it
+// with the database as it was.
+TEST_F(StrayInputE2E, TheReviewIsNotPassedByADoubleEscOrADoubleClick) {
+    const std::string proceedClick =
+        TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5);
+    // The second Esc comes once the editor has taken the first: two that reach the program
+    // in one read are Alt+Esc, which means nothing anywhere.
+    auto editorGone = [](TmuxPane& pane) {
+        for (int attempt = 0; attempt < 4000; ++attempt) {
+            if (pane.capture().find("Delete Name") == std::string::npos) return;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TmuxPane&)> first;
+        std::function<void(TmuxPane&)> second;
+    };
+    const Case cases[] = {
+        {"Esc Esc",
+         [&](TmuxPane& pane) {
+             pane.send("Escape");
+             editorGone(pane);
+         },
+         [](TmuxPane& pane) { pane.send("Escape"); }},
+        {"a double click on Proceed",
+         [&](TmuxPane& pane) {
+             pane.literal(proceedClick);
+             std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a hand's pace
+         },
+         [&](TmuxPane& pane) { pane.literal(proceedClick); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+        pane.send(keysToChosen() + " DC");
+        ASSERT_TRUE(pane.waitFor("-" + std::to_string(chosen.count))) << pane.capture();
+        c.first(pane);
+        c.second(pane);
+        ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+        EXPECT_NE(pane.capture().find(chosen.name), std::string::npos) << pane.capture();
+        ASSERT_TRUE(waitForReview(pane)) << pane.capture();
+        pane.send("M-F5");
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+        EXPECT_NE(pane.capture().find("TOLMIR has stopped processing at your direction."),
+                  std::string::npos)
+            << pane.capture();
         EXPECT_EQ(snapshot(data), original);
     }
 }

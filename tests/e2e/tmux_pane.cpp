@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "input/input_guard.h"
 
 namespace tolmir::testing {
 
@@ -81,6 +84,14 @@ void openNameListEditor(TmuxPane& pane) {
     ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
     pane.send("Escape");
     ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+}
+
+bool waitForReview(TmuxPane& pane) {
+    if (!pane.waitFor("Delete Change")) return false;
+    // The review's time runs from before it reached the pane: twice the time after the
+    // pane shows it is past it, even when the program is slow to read.
+    std::this_thread::sleep_for(std::chrono::microseconds(2 * readingGuardMicros));
+    return true;
 }
 
 std::string keysTo(long position) {

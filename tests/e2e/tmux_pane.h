@@ -58,6 +58,10 @@ class TmuxPane {
 // test failure (call it under ASSERT_NO_FATAL_FAILURE).
 void openNameListEditor(TmuxPane& pane);
 
+// Waits until the change review shows, then for longer than the review ignores its input
+// once drawn (input/input_guard.h): keys sent next are taken. False when it never shows.
+bool waitForReview(TmuxPane& pane);
+
 // "Home" and then Down until `position`: the highlight on that item of a list screen.
 std::string keysTo(long position);
 

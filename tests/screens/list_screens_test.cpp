@@ -125,7 +125,7 @@ class ChangeReviewTest : public ListScreenTest {
 };
 
 TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
-    console.backend.add({waitTicks(1), esc()});
+    console.backend.add({readingTime(), esc()});
     EXPECT_EQ(run(), 1);
     const ScreenBuffer& shown = console.backend.lastShown();
     EXPECT_EQ(cellText(shown, 2, 3, 45), "Jones            to be deleted               ");
@@ -136,7 +136,7 @@ TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
 }
 
 TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
-    console.backend.add({del(), del(), waitTicks(1), esc()});
+    console.backend.add({readingTime(), del(), del(), waitTicks(1), esc()});
     EXPECT_EQ(run(), 1);
     const ScreenBuffer& shown = console.backend.lastShown();
     EXPECT_EQ(cellText(shown, 2, 3, 45), "*****        This change deleted        *****");
@@ -149,15 +149,54 @@ TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
 
 TEST_F(ChangeReviewTest, StartsSilentAndSignalsWithSequence1) {
     // Given Enter, a character and a second withdrawal of record 1: three error signals.
-    console.backend.add({key(scan::enter, 13), text("x"), del(), del(), esc()});
+    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), del(), del(), esc()});
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(console.clock.ticksWaited(), static_cast<std::uint64_t>(3 * soundTicks(1)));
 }
 
 TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
-    console.backend.add({key(scan::enter, 13), text("x"), altF5()});
+    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), altF5()});
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
+}
+
+// The review must be seen before it can be answered: every key and press that came before
+// it was drawn or within half a second after is ignored without a sound, and a press acts
+// only when it began after that.
+TEST_F(ChangeReviewTest, InputBeforeAndJustAfterTheDrawingIsIgnored) {
+    struct Case {
+        const char* name;
+        Script script;
+        int answer;
+    };
+    auto steps = [](std::initializer_list<Script> parts) {
+        Script all;
+        for (const Script& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"Esc typed ahead", steps({esc(), readingTime(), altF5()}), -1},
+        {"Esc just within the time", steps({waitTicks(9), esc(), waitTicks(2), altF5()}), -1},
+        {"Esc just after it", steps({waitTicks(10), esc()}), 1},
+        {"a double click on Proceed",
+         steps({press(25, 5), release(25, 5), waitTicks(4), press(25, 5), release(25, 5),
+                readingTime(), altF5()}),
+         -1},
+        {"a press on Proceed held past the time",
+         steps({waitTicks(5), press(25, 5), readingTime(), move(25, 6), release(25, 6), altF5()}),
+         -1},
+        {"a press on Proceed after it", steps({readingTime(), press(25, 5)}), 1},
+        {"Quit typed ahead", steps({altF5(), readingTime(), esc()}), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t waitedBefore = console.clock.ticksWaited();
+        console.backend.add(c.script);
+        EXPECT_EQ(run(), c.answer);
+        EXPECT_EQ(console.backend.pending(), 0u);
+        EXPECT_EQ(console.clock.ticksWaited(), waitedBefore);  // no error signal
+        EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
+    }
 }
 
 }  // namespace
