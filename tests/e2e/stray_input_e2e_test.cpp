@@ -313,6 +313,33 @@ TEST_F(StrayInputE2E, TheReviewIsNotPassedByADoubleEscOrADoubleClick) {
     }
 }
 
+// urxvt's keys in the real program: the keypad with Num Lock off moves in the menus (its
+// Insert is not the 0 that ends the directory menu), and Alt+F5, which urxvt sends as Esc
+// before F5, quits the list without changing the database.
+TEST_F(StrayInputE2E, UrxvtsKeypadMovesAndItsAltF5Quits) {
+    TmuxPane pane("cd " + dir.path() + " && " + std::string(TOLMIR_BINARY),
+                  PaneSettings{"rxvt-unicode-256color", 80, 25, ""});
+    ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
+    pane.send("F1");
+    ASSERT_TRUE(pane.waitFor("Where is NAME2.DAT located?")) << pane.capture();
+    pane.literal("\033Op\033Or\033Ox\033Oq\033Ow");  // Insert, Down, Up, End, Home
+    pane.send("-l 4");
+    ASSERT_TRUE(pane.waitFor("Location of NAME2.DAT:")) << pane.capture();
+    pane.literal(data);
+    pane.send("Enter");
+    ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
+    pane.send("-l 0");
+    ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+    pane.send(keysToChosen() + " DC");
+    ASSERT_TRUE(pane.waitFor("-" + std::to_string(chosen.count))) << pane.capture();
+    pane.literal("\033\033[15~");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+    EXPECT_NE(pane.capture().find("TOLMIR has stopped processing at your direction."),
+              std::string::npos)
+        << pane.capture();
+    EXPECT_EQ(snapshot(data), original);
+}
+
 TEST_F(StrayInputE2E, ADirectoryWithLettersBeyondAsciiIsFoundAndNamedAsItIs) {
     const std::string named = dir.makeDirectory("J\xc3\xbcrgen");
     for (const char* file : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "console/key_codes.h"
 #include "console/terminal/terminal_keymap.h"
 #include "console/terminal/terminal_session.h"
 #include "util/stop_signals.h"
@@ -157,10 +158,10 @@ void TerminalInput::takeCursesCode(int code) {
 }
 
 KeyEvent TerminalInput::keyForCode(int code) {
-    if (auto key = keyFromCursesCode(code, extended_)) return *key;
     if (auto known = codeKeys_.find(code); known != codeKeys_.end()) return known->second;
-    // The terminal description's own name for a modified key (kUP5 and the like): the same
-    // sequence as the forms decoded without curses, so it gets the same key.
+    // The sequence the terminal description binds to the code says which key it is, as the
+    // forms decoded without curses do: rxvt's and the Linux console's F13 is Shift+F3
+    // where xterm's is Shift+F1, and kUP5 and the like have no fixed code at all.
     KeyEvent key = unknownKey();
     if (char* sequence = keybound(code, 0)) {
         if (sequence[0] == '\033' && (sequence[1] == '[' || sequence[1] == 'O') &&
@@ -168,6 +169,9 @@ KeyEvent TerminalInput::keyForCode(int code) {
             key = keyForSequence(sequence[1], sequence + 2);
         }
         std::free(sequence);
+    }
+    if (key.scanCode == scan::unknown) {
+        if (auto named = keyFromCursesCode(code, extended_)) key = *named;
     }
     codeKeys_.emplace(code, key);
     return key;

@@ -5,7 +5,8 @@
 // Shift, Ctrl and Alt forms many descriptions lack, Alt with a letter).
 //
 // An Esc that something follows at once starts a sequence, which is read whole and becomes
-// one key: a PC key where the PC has one, else the unknown key. Only an Esc that nothing
+// one key: a PC key where the PC has one, else the unknown key. An Esc before a whole
+// sequence is Alt with its key (rxvt's way of sending Alt). Only an Esc that nothing
 // follows is Esc. A character without a code page 437 form is the unknown key too: no input
 // is ever dropped or read as something the user did not press.
 
@@ -21,7 +22,7 @@ class TerminalKeyDecoder {
   public:
     // One byte as the terminal sent it.
     void byte(unsigned char b, std::vector<KeyEvent>& out);
-    // A key curses decoded itself (after an Esc: the Alt form of a key, which means nothing).
+    // A key curses decoded itself (after an Esc: the key with Alt).
     void cursesKey(const KeyEvent& key, std::vector<KeyEvent>& out);
     // Input that is no key (a mouse report) came between the bytes: a sequence or a
     // character begun before it is over.
@@ -41,7 +42,8 @@ class TerminalKeyDecoder {
     void escape(unsigned char b, std::vector<KeyEvent>& out);
     void sequence(unsigned char b, std::vector<KeyEvent>& out);
     void character(unsigned char b, std::vector<KeyEvent>& out);
-    // A key is complete: after an Esc that began nothing (Esc Esc ...) it means nothing.
+    // A key is complete: after an Esc that began nothing (Esc Esc and a character) it
+    // means nothing.
     void emit(const KeyEvent& key, std::vector<KeyEvent>& out);
     void finishCharacter(char32_t ch, std::vector<KeyEvent>& out);
 
@@ -54,7 +56,9 @@ class TerminalKeyDecoder {
 };
 
 // The key of a complete sequence: `introducer` is '[' (CSI) or 'O' (SS3), `body` what came
-// after it up to and including the final byte. The unknown key when no PC key matches.
-KeyEvent keyForSequence(char introducer, const std::string& body);
+// after it up to and including the final byte, `extraModifiers` held besides those the
+// sequence names (2 Alt, numbered as terminals number them less one). The unknown key when
+// no PC key matches.
+KeyEvent keyForSequence(char introducer, const std::string& body, int extraModifiers = 0);
 
 }  // namespace tolmir
