@@ -19,20 +19,28 @@ CursorState& cursor() {
     return platform().screen.cursor;
 }
 
-// The next key, or false. Pointer events ahead of it are taken into the kept pointer state,
-// so that a keyboard loop never stalls behind them.
-bool peekKey(KeyEvent* key, int timeoutMs) {
+// The next key or paste, or false. Pointer events ahead of it are taken into the kept
+// pointer state, so that a keyboard loop never stalls behind them.
+bool peekKey(InputEvent* event, int timeoutMs) {
     Platform& p = platform();
-    InputEvent event;
-    while (p.backend->peekEvent(&event, timeoutMs)) {
-        if (event.type == InputEvent::Type::key) {
-            *key = event.key;
-            return true;
-        }
-        trackPointerEvent(p.pointer, event.pointer);
+    while (p.backend->peekEvent(event, timeoutMs)) {
+        if (event->type != InputEvent::Type::pointer) return true;
+        trackPointerEvent(p.pointer, event->pointer);
         p.backend->popEvent();
     }
     return false;
+}
+
+// A key as readKey gives it.
+std::string keyText(const KeyEvent& key) {
+    if (key.scanCode == 0 && key.charCode == 0)
+        return std::string(1, '\0') + static_cast<char>(scan::ctrlBreak);
+    // 224 with a scan code marks the grey keys of an enhanced keyboard; they read like the
+    // keypad ones. Without a scan code it is the character 224 typed on the keypad.
+    if (key.charCode == 0 || (key.charCode == 224 && key.scanCode != 0)) {
+        return std::string(1, '\0') + static_cast<char>(key.scanCode);
+    }
+    return std::string(1, static_cast<char>(key.charCode));
 }
 
 }  // namespace
@@ -132,19 +140,20 @@ bool readLine(std::string* line) {
 }
 
 std::string readKey() {
+    return readKeyOrPaste(nullptr);
+}
+
+std::string readKeyOrPaste(std::vector<int>* pasted) {
     Platform& p = platform();
-    KeyEvent key;
-    if (!peekKey(&key, 0) && !waitIdle([&](int timeoutMs) { return peekKey(&key, timeoutMs); }))
+    InputEvent event;
+    if (!peekKey(&event, 0) && !waitIdle([&](int timeoutMs) { return peekKey(&event, timeoutMs); }))
         return {};
     p.backend->popEvent();
-    if (key.scanCode == 0 && key.charCode == 0)
-        return std::string(1, '\0') + static_cast<char>(scan::ctrlBreak);
-    // 224 with a scan code marks the grey keys of an enhanced keyboard; they read like the
-    // keypad ones. Without a scan code it is the character 224 typed on the keypad.
-    if (key.charCode == 0 || (key.charCode == 224 && key.scanCode != 0)) {
-        return std::string(1, '\0') + static_cast<char>(key.scanCode);
+    if (event.type == InputEvent::Type::paste && pasted != nullptr) {
+        for (const KeyEvent& key : event.pasted) pasted->push_back(keyCode(keyText(key)));
+        return {};
     }
-    return std::string(1, static_cast<char>(key.charCode));
+    return keyText(event.key);
 }
 
 int keyCode(std::string_view key) {

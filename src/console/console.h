@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolmir {
 
@@ -47,6 +48,11 @@ bool readLine(std::string* line);
 // are taken into the kept pointer state. When nothing waits it shows the screen and may wait
 // about 10 ms, so that a loop on it uses almost no processor time.
 std::string readKey();
+
+// The same, for a field that takes text: when a paste comes first, it is taken whole, the
+// codes of its keys (as keyCode gives them, in order) go to *pasted, and the answer is empty.
+// With a null `pasted` a paste is one key without a meaning, as readKey gives it.
+std::string readKeyOrPaste(std::vector<int>* pasted);
 
 // A key's code as readKey returned it: the character code, or 256 * the scan code for an
 // extended key; 0 for no key.

@@ -42,6 +42,14 @@ Script text(std::string_view chars) {
     return steps;
 }
 
+Script paste(std::string_view chars) {
+    InputEvent event;
+    event.type = InputEvent::Type::paste;
+    event.key = KeyEvent{scan::unknown, 0, 0};
+    for (const ScriptStep& step : text(chars)) event.pasted.push_back(step.event.key);
+    return one(event);
+}
+
 Script press(int row, int column, std::uint8_t buttons) {
     return pointerAt(row, column, buttons);
 }

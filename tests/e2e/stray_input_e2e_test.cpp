@@ -340,6 +340,34 @@ TEST_F(StrayInputE2E, UrxvtsKeypadMovesAndItsAltF5Quits) {
     EXPECT_EQ(snapshot(data), original);
 }
 
+// A paste is text where the program takes text and one key without a meaning elsewhere:
+// its line break is never Enter. In the list it opens no editor; in the editor's field it
+// is typed without the break. The terminal's paste mode is off again once the program has
+// ended (the pane's terminal then echoes a paste as it came).
+TEST_F(StrayInputE2E, APastedLineBreakIsNoEnter) {
+    TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    const std::string listed = pane.capture();
+    pane.paste("Smith\rJones");
+    pane.send(keysToChosen() + " Enter");
+    ASSERT_TRUE(pane.waitFor("New Name:")) << pane.capture();
+    // Nothing but the editor's line changed: no other name was edited.
+    const std::string editing = pane.capture();
+    for (int r = 1; r <= 20; ++r) EXPECT_EQ(paneRow(editing, r), paneRow(listed, r)) << r;
+    pane.paste("Smith\rJones");
+    ASSERT_TRUE(pane.waitFor("New Name: SmithJones")) << pane.capture();
+    pane.send("Enter");
+    const int row = static_cast<int>(chosen.position) + 1;
+    ASSERT_TRUE(pane.waitFor("SmithJones ")) << pane.capture();
+    EXPECT_NE(paneRow(pane.capture(), row).find("SmithJones"), std::string::npos) << pane.capture();
+    pane.send("M-F5");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+    EXPECT_EQ(snapshot(data), original);
+    pane.paste("after");
+    ASSERT_TRUE(pane.waitFor("after")) << pane.capture();
+    EXPECT_EQ(pane.capture().find("[200~"), std::string::npos) << pane.capture();
+}
+
 TEST_F(StrayInputE2E, ADirectoryWithLettersBeyondAsciiIsFoundAndNamedAsItIs) {
     const std::string named = dir.makeDirectory("J\xc3\xbcrgen");
     for (const char* file : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {

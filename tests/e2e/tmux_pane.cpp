@@ -46,6 +46,11 @@ void TmuxPane::literal(const std::string& bytes) {
     server_.run({"send-keys", "-l", bytes});
 }
 
+void TmuxPane::paste(const std::string& text) {
+    server_.run({"set-buffer", "-b", "pasted", text});
+    server_.run({"paste-buffer", "-p", "-d", "-b", "pasted"});
+}
+
 std::string TmuxPane::mouseReport(int button, int row, int column) {
     std::string report = "\x1b[M";
     for (int value : {button, column, row}) report += static_cast<char>(32 + value);

@@ -37,6 +37,8 @@ class TmuxPane {
     // ncurses asks for under TERM=tmux-256color: button 0 pressed, 32 moved with the button
     // held, 3 released, at a 1-based row and column.
     static std::string mouseReport(int button, int row, int column);
+    // `text` pasted as tmux pastes a buffer: bracketed when the program asked for it.
+    void paste(const std::string& text);
     std::string capture();
     // Makes the window `width` x `height`.
     void resize(int width, int height);

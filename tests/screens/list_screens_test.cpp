@@ -100,6 +100,21 @@ TEST_F(NameListEditorTest, StartsWithSequence1AndSignalsWithSequence11) {
               static_cast<std::uint64_t>(soundTicks(1) + 2 * soundTicks(11)));
 }
 
+TEST_F(NameListEditorTest, APasteIsOneKeyWithoutAMeaning) {
+    // Its line break opens no editor and its letters type nothing: one error signal, then
+    // Esc still proceeds; a paste into the editor's field is typed there, without its break.
+    console.backend.add({down(), down(), paste("Smith\rJones"), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(console.clock.ticksWaited(),
+              static_cast<std::uint64_t>(soundTicks(1) + soundTicks(11)));
+    EXPECT_EQ(records(), Records{});
+
+    console.backend.add(
+        {key(scan::enter, 13), paste("Smith\rJones"), key(scan::enter, 13), waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(trimmedName(entry(3)), "SmithJones");
+}
+
 TEST_F(NameListEditorTest, QuitAfterAChangeAnswersMinusOneAndKeepsTheRecord) {
     console.backend.add({down(), down(), del(), altF5()});
     EXPECT_EQ(run(), -1);

@@ -22,6 +22,7 @@ Status TerminalBackend::start() {
     // cancel them.
     renderer_.redrawAll();
     input_.enableDragReports();
+    input_.enableBracketedPaste();
     return Status::ok();
 }
 
@@ -86,7 +87,10 @@ void TerminalBackend::pump(int timeoutMs) {
     bool resumed = takeTerminalResumed();
     bool resized = input_.drain();
     if (resized || resumed) renderer_.redrawAll();
-    if (resumed) input_.enableDragReports();
+    if (resumed) {
+        input_.enableDragReports();
+        input_.enableBracketedPaste();
+    }
     if (renderer_.fits() && input_.takeDiscarded()) beep();
 }
 

@@ -18,6 +18,9 @@ namespace {
 constexpr char kDragReportsOn[] = "\033[?1002h";
 // How long the rest of an escape sequence may take to come once it has begun.
 constexpr auto kSequenceWait = std::chrono::milliseconds(100);
+// How long a paste may pause before it counts as ended: a large one comes in pieces.
+constexpr auto kPasteWait = std::chrono::seconds(1);
+constexpr char kBracketedPasteOn[] = "\033[?2004h";
 constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
                                  BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
                                  REPORT_MOUSE_POSITION;
@@ -59,11 +62,17 @@ void TerminalInput::enableDragReports() {
     if (pointer_) writeTerminalBytes(kDragReportsOn);
 }
 
+void TerminalInput::enableBracketedPaste() {
+    writeTerminalBytes(kBracketedPasteOn);
+}
+
 bool TerminalInput::drain() {
     bool wasResized = false;
     // Bytes one at a time (getch, not get_wch): what curses cannot decode, and characters
     // the locale cannot read, are the decoder's to turn into keys, so none is lost.
+    bool readInput = false;
     for (int ch = getch(); ch != ERR; ch = getch()) {
+        readInput = true;
         if (ch == KEY_RESIZE) {
             wasResized = true;
             resized();
@@ -75,6 +84,7 @@ bool TerminalInput::drain() {
         pushKeys();
     }
     decoder_.paused(decoded_);
+    if (readInput && decoder_.inPaste()) incompleteSince_ = {};  // the paste still comes
     settleDecoder();
     pushKeys();
     return wasResized;
@@ -128,7 +138,7 @@ void TerminalInput::settleDecoder() {
     const auto now = std::chrono::steady_clock::now();
     if (incompleteSince_ == std::chrono::steady_clock::time_point{}) {
         incompleteSince_ = now;
-    } else if (now - incompleteSince_ >= kSequenceWait) {
+    } else if (now - incompleteSince_ >= (decoder_.inPaste() ? kPasteWait : kSequenceWait)) {
         decoder_.giveUp(decoded_);
         incompleteSince_ = {};
     }
@@ -148,6 +158,11 @@ bool TerminalInput::wait(int timeoutMs) {
 }
 
 void TerminalInput::takeCursesCode(int code) {
+    if (code == KEY_MOUSE && decoder_.inPaste()) {
+        MEVENT event;
+        getmouse(&event);  // pasted bytes that looked like a mouse report
+        return;
+    }
     if (code == KEY_MOUSE) {
         decoder_.interrupted(decoded_);
         pushKeys();
@@ -242,6 +257,12 @@ void TerminalInput::pushKeys() {
         push(input);
     }
     decoded_.clear();
+    InputEvent paste;
+    if (decoder_.takePaste(&paste.pasted)) {
+        paste.type = InputEvent::Type::paste;
+        paste.key = unknownKey();
+        push(paste);
+    }
 }
 
 }  // namespace tolmir

@@ -20,6 +20,9 @@ class TerminalInput {
     // Drag reports: curses turns on only presses and releases. Send after the first
     // refresh and again after every resume from a stop.
     void enableDragReports();
+    // Pastes marked as such, so that a pasted line break is no Enter (terminals that lack
+    // the mode ignore the request). Send with the drag reports; the session turns it off.
+    void enableBracketedPaste();
 
     bool hasPointer() const { return pointer_; }
 

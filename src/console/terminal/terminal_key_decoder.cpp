@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -12,6 +13,12 @@ namespace {
 // Longer sequences are read to their end all the same, and mean nothing.
 constexpr std::size_t kLongestSequence = 32;
 constexpr int kLargestParameter = 9999;
+// Bracketed paste: after Esc [, and the whole end.
+constexpr char kPasteStart[] = "200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
+// What a paste keeps: far more than any field takes, and not the memory of a whole file
+// pasted by mistake.
+constexpr std::size_t kLongestPaste = 4096;
 
 bool isParameter(unsigned char b) {
     return b >= 0x30 && b <= 0x3F;
@@ -214,6 +221,9 @@ KeyEvent keyForSequence(char introducer, const std::string& body, int extraModif
 
 void TerminalKeyDecoder::byte(unsigned char b, std::vector<KeyEvent>& out) {
     switch (state_) {
+        case State::paste:
+            pasteByte(b);
+            return;
         case State::ground:
             ground(b, out);
             return;
@@ -295,6 +305,11 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
         }
         body_ += static_cast<char>(b);
         state_ = State::ground;
+        if (csi && body_ == kPasteStart && !altPrefix_) {
+            state_ = State::paste;
+            pasteBytes_.clear();
+            return;
+        }
         // After Esc Esc: the key with Alt, as rxvt sends Alt.
         const bool alt = altPrefix_;
         altPrefix_ = false;
@@ -307,6 +322,53 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
     state_ = State::ground;
     emit(altO ? *altKey('O') : unknownKey(), out);
     ground(b, out);
+}
+
+void TerminalKeyDecoder::pasteByte(unsigned char b) {
+    if (pasteBytes_.size() < kLongestPaste + kPasteEnd.size()) {
+        pasteBytes_ += static_cast<char>(b);
+    } else {
+        // Only the end is still looked for.
+        pasteBytes_.erase(kLongestPaste, 1);
+        pasteBytes_ += static_cast<char>(b);
+    }
+    if (pasteBytes_.ends_with(kPasteEnd)) {
+        pasteBytes_.resize(pasteBytes_.size() - kPasteEnd.size());
+        endPaste();
+    }
+}
+
+void TerminalKeyDecoder::endPaste() {
+    state_ = State::ground;
+    pasted_.clear();
+    std::mbstate_t state{};
+    std::size_t at = 0;
+    const std::size_t length = std::min(pasteBytes_.size(), kLongestPaste);
+    while (at < length) {
+        wchar_t wide = 0;
+        std::size_t used = std::mbrtowc(&wide, pasteBytes_.data() + at, length - at, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+            // Not a character of the locale: one unknown key for the byte, as typed.
+            pasted_.push_back(unknownKey());
+            state = std::mbstate_t{};
+            ++at;
+            continue;
+        }
+        if (used == 0) used = 1;  // a NUL byte
+        auto key = keyFromCharacter(static_cast<char32_t>(wide));
+        pasted_.push_back(key ? *key : unknownKey());
+        at += used;
+    }
+    pasteBytes_.clear();
+    pasteEnded_ = true;
+}
+
+bool TerminalKeyDecoder::takePaste(std::vector<KeyEvent>* keys) {
+    if (!pasteEnded_) return false;
+    pasteEnded_ = false;
+    *keys = std::move(pasted_);
+    pasted_.clear();
+    return true;
 }
 
 void TerminalKeyDecoder::character(unsigned char b, std::vector<KeyEvent>& out) {
@@ -338,6 +400,8 @@ void TerminalKeyDecoder::emit(const KeyEvent& key, std::vector<KeyEvent>& out) {
 }
 
 void TerminalKeyDecoder::cursesKey(const KeyEvent& key, std::vector<KeyEvent>& out) {
+    // A sequence curses knew inside a paste is pasted text, not a key: dropped.
+    if (state_ == State::paste) return;
     if (state_ == State::escape) {
         // Esc and a key at once: the key with Alt, where the PC has that key.
         state_ = State::ground;
@@ -350,6 +414,7 @@ void TerminalKeyDecoder::cursesKey(const KeyEvent& key, std::vector<KeyEvent>& o
 }
 
 void TerminalKeyDecoder::interrupted(std::vector<KeyEvent>& out) {
+    if (state_ == State::paste) return;  // what curses made of pasted bytes is dropped
     if (!incomplete()) return;
     character_.clear();
     mbState_ = std::mbstate_t{};
@@ -364,7 +429,9 @@ void TerminalKeyDecoder::paused(std::vector<KeyEvent>& out) {
 }
 
 void TerminalKeyDecoder::giveUp(std::vector<KeyEvent>& out) {
-    if (state_ == State::escape) {
+    if (state_ == State::paste) {
+        endPaste();
+    } else if (state_ == State::escape) {
         paused(out);
     } else if (state_ == State::ss3 && body_.empty() && character_.empty()) {
         state_ = State::ground;

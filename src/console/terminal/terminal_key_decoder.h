@@ -25,23 +25,33 @@ class TerminalKeyDecoder {
     // A key curses decoded itself (after an Esc: the key with Alt).
     void cursesKey(const KeyEvent& key, std::vector<KeyEvent>& out);
     // Input that is no key (a mouse report) came between the bytes: a sequence or a
-    // character begun before it is over.
+    // character begun before it is over. Inside a paste it was pasted bytes, and changes
+    // nothing.
     void interrupted(std::vector<KeyEvent>& out);
     // Nothing more to read for now. Curses has waited its escape delay before it handed
     // over an Esc, so an Esc still alone is the key Esc. A sequence cut short stays open.
     void paused(std::vector<KeyEvent>& out);
-    // True while a sequence or a character waits for its remaining bytes.
+    // True inside a bracketed paste, until its end.
+    bool inPaste() const { return state_ == State::paste; }
+    // True while a sequence, a character or a paste waits for its remaining bytes.
     bool incomplete() const { return state_ != State::ground || !character_.empty(); }
-    // The remaining bytes did not come: what was begun is one key (Esc O alone is Alt+O).
+    // The remaining bytes did not come: what was begun is one key (Esc O alone is Alt+O),
+    // and a paste whose end did not come ends.
     void giveUp(std::vector<KeyEvent>& out);
+    // True once after a bracketed paste (Esc [ 200 ~ ... Esc [ 201 ~) has ended, with the
+    // keys of its characters: nothing in it is read as a key of its own. Look after each
+    // byte; keys before the paste have been given out before.
+    bool takePaste(std::vector<KeyEvent>* keys);
 
   private:
-    enum class State { ground, escape, csi, ss3, linuxFunction, mouseReport };
+    enum class State { ground, escape, csi, ss3, linuxFunction, mouseReport, paste };
 
     void ground(unsigned char b, std::vector<KeyEvent>& out);
     void escape(unsigned char b, std::vector<KeyEvent>& out);
     void sequence(unsigned char b, std::vector<KeyEvent>& out);
     void character(unsigned char b, std::vector<KeyEvent>& out);
+    void pasteByte(unsigned char b);
+    void endPaste();
     // A key is complete: after an Esc that began nothing (Esc Esc and a character) it
     // means nothing.
     void emit(const KeyEvent& key, std::vector<KeyEvent>& out);
@@ -52,6 +62,9 @@ class TerminalKeyDecoder {
     std::string body_;        // the sequence's bytes after Esc [ or Esc O
     int mouseBytesLeft_ = 0;  // of a mouse report curses did not take
     std::string character_;   // bytes of a character not yet complete
+    std::string pasteBytes_;  // of the paste under way
+    bool pasteEnded_ = false;
+    std::vector<KeyEvent> pasted_;
     std::mbstate_t mbState_{};
 };
 

@@ -21,7 +21,9 @@
 namespace tolmir {
 namespace {
 
-constexpr char kDragReportsOff[] = "\033[?1002l";
+// Drag reports and bracketed paste off: modes curses does not know, that the shell after
+// the program must not get.
+constexpr char kModesOff[] = "\033[?1002l\033[?2004l";
 
 volatile std::sig_atomic_t gResumed = 0;
 int gWakePipe[2] = {-1, -1};
@@ -49,6 +51,32 @@ void poke() {
         char byte = 1;
         [[maybe_unused]] ssize_t n = write(gWakePipe[1], &byte, 1);
     }
+}
+
+struct sigaction gCursesStop;  // curses' SIGTSTP handler, which ours passes on to
+
+// Before the stop: the modes curses does not know go off, so that the shell gets none of
+// them (curses' handler then ends its screen, and puts it back on resume).
+extern "C" void onStop(int sig) {
+    int savedErrno = errno;
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kModesOff, sizeof kModesOff - 1);
+    if ((gCursesStop.sa_flags & SA_SIGINFO) == 0 && gCursesStop.sa_handler != SIG_DFL &&
+        gCursesStop.sa_handler != SIG_IGN) {
+        gCursesStop.sa_handler(sig);
+    } else {
+        // No handler of curses' own: stop as the default action would, and come back here.
+        struct sigaction ours;
+        sigaction(SIGTSTP, &gCursesStop, &ours);
+        sigset_t stop;
+        sigset_t before;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &stop, &before);
+        raise(SIGTSTP);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        sigaction(SIGTSTP, &ours, nullptr);
+    }
+    errno = savedErrno;
 }
 
 extern "C" void onContinue(int) {
@@ -101,8 +129,8 @@ void appendCapability(const char* name) {
 
 void prepareCrashRestore() {
     gResetLength = 0;
-    std::memcpy(gResetBytes, kDragReportsOff, sizeof kDragReportsOff - 1);
-    gResetLength = sizeof kDragReportsOff - 1;
+    std::memcpy(gResetBytes, kModesOff, sizeof kModesOff - 1);
+    gResetLength = sizeof kModesOff - 1;
     appendCapability("sgr0");
     appendCapability("cnorm");
     appendCapability("rmkx");
@@ -169,6 +197,9 @@ Status startTerminalSession() {
 
     gResumed = 0;
     install(SIGCONT, onContinue);
+    // A stop ignored (a shell without job control) stays ignored.
+    sigaction(SIGTSTP, nullptr, &gCursesStop);
+    if (gCursesStop.sa_handler != SIG_IGN) install(SIGTSTP, onStop);
     prepareCrashRestore();
     for (int sig : kCrashSignals) {
         if (disposition(sig, SIG_DFL)) install(sig, onCrashSignal);
@@ -186,7 +217,7 @@ void stopTerminalSession() {
     if (!gActive) return;
     gActive = false;
     gCrashRestoreArmed = 0;
-    writeTerminalBytes(kDragReportsOff);
+    writeTerminalBytes(kModesOff);
     endwin();
     delscreen(gScreen);
     gScreen = nullptr;
@@ -194,6 +225,7 @@ void stopTerminalSession() {
     // What arrives from now on gets the action it had before; a request already seen stays.
     gStopSignals.reset();
     sigaction(SIGCONT, &gSavedContinue, nullptr);
+    if (gCursesStop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &gCursesStop, nullptr);
 }
 
 bool terminalSessionActive() {

@@ -80,7 +80,7 @@ TEST(TerminalKeyDecoderTest, OnlyALoneEscIsEsc) {
 TEST(TerminalKeyDecoderTest, EverySequenceWithoutAPcKeyIsOneUnknownKey) {
     const char* sequences[] = {
         "\033[1;5E",    "\033[E",        "\033[16~",     "\033[27^",
-        "\033[200~",    "\033[1;5u",     "\033[27;5;9~", "\033[?1;2c",
+        "\033[201~",    "\033[1;5u",     "\033[27;5;9~", "\033[?1;2c",
         "\033[<0;3;4M", "\033[9$",       "\033Ol",       "\033O5M",
         "\033\033",     "\033\033[Z",    "\033\033OM",   "\033-",
         "\033\r",       "\033\177",      "\033 ",        "\033[1;99A",
@@ -183,6 +183,63 @@ TEST(TerminalKeyDecoderTest, TheFormsOfRxvtAndStGiveTheirPcKeys) {
         EXPECT_EQ(describe(decode(row.bytes)),
                   one(row.expected.scan, row.expected.ch, row.expected.shift))
             << row.key;
+    }
+}
+
+// A bracketed paste is one paste, not keys: its line break is no Enter, and what looks
+// like a sequence inside it is text. A paste whose end never comes ends when given up on.
+TEST(TerminalKeyDecoderTest, ABracketedPasteIsItsCharactersAndNoKey) {
+    struct Row {
+        const char* bytes;
+        std::vector<Key> pasted;
+        std::vector<Key> after;
+    };
+    const Row rows[] = {
+        {"\033[200~Smith\rJones\033[201~x",
+         {{31, 'S', 2},
+          {50, 'm', 0},
+          {23, 'i', 0},
+          {20, 't', 0},
+          {35, 'h', 0},
+          {28, 13, 0},
+          {36, 'J', 2},
+          {24, 'o', 0},
+          {49, 'n', 0},
+          {18, 'e', 0},
+          {31, 's', 0}},
+         {{45, 'x', 0}}},
+        {"\033[200~\033[A\t\033[201~", {{1, 27, 0}, {26, '[', 0}, {30, 'A', 2}, {15, 9, 0}}, {}},
+        {"\033[200~\033[201~", {}, {}},
+        {"\033[200~ab", {{30, 'a', 0}, {48, 'b', 0}}, {}},
+    };
+    for (const Row& row : rows) {
+        TerminalKeyDecoder decoder;
+        std::vector<KeyEvent> out;
+        std::vector<KeyEvent> pasted;
+        bool ended = false;
+        std::vector<Key> after;
+        for (const char* b = row.bytes; *b != '\0'; ++b) {
+            decoder.byte(static_cast<unsigned char>(*b), out);
+            // A key curses made of pasted bytes is dropped.
+            if (decoder.inPaste()) decoder.cursesKey(KeyEvent{72, 0, 0}, out);
+            if (decoder.takePaste(&pasted)) ended = true;
+            if (ended) {
+                for (const KeyEvent& k : out)
+                    after.push_back({k.scanCode, k.charCode, k.shiftState});
+            }
+            ASSERT_TRUE(ended || out.empty()) << row.bytes + 1;
+            out.clear();
+        }
+        if (!ended) {
+            decoder.paused(out);
+            EXPECT_TRUE(decoder.inPaste());
+            decoder.giveUp(out);
+            ASSERT_TRUE(decoder.takePaste(&pasted)) << row.bytes + 1;
+        }
+        std::vector<Key> keys;
+        for (const KeyEvent& k : pasted) keys.push_back({k.scanCode, k.charCode, k.shiftState});
+        EXPECT_EQ(describe(keys), describe(row.pasted)) << row.bytes + 1;
+        EXPECT_EQ(describe(after), describe(row.after)) << row.bytes + 1;  // typed after it
     }
 }
 
