@@ -224,6 +224,10 @@ void TerminalKeyDecoder::byte(unsigned char b, std::vector<KeyEvent>& out) {
         case State::paste:
             pasteByte(b);
             return;
+        case State::osc:
+        case State::oscEscape:
+            oscByte(b, out);
+            return;
         case State::ground:
             ground(b, out);
             return;
@@ -253,6 +257,9 @@ void TerminalKeyDecoder::escape(unsigned char b, std::vector<KeyEvent>& out) {
         state_ = State::csi;
     } else if (b == 'O') {
         state_ = State::ss3;
+    } else if (b == ']' && !altPrefix_) {
+        state_ = State::osc;
+        oscBytes_.clear();
     } else if (b == 27) {
         // Esc Esc: Alt with whatever the second one begins, which means nothing.
         altPrefix_ = true;
@@ -338,6 +345,39 @@ void TerminalKeyDecoder::pasteByte(unsigned char b) {
     }
 }
 
+void TerminalKeyDecoder::oscByte(unsigned char b, std::vector<KeyEvent>& out) {
+    if (state_ == State::oscEscape) {
+        if (b == '\\') {
+            state_ = State::ground;  // the string's end: all of it dropped
+            oscBytes_.clear();
+            return;
+        }
+        oscBytes_ += '\033';
+        oscBytes_ += static_cast<char>(b);
+        oscBroken(out);
+        return;
+    }
+    if (b == '\a') {
+        state_ = State::ground;
+        oscBytes_.clear();
+    } else if (b == 27) {
+        state_ = State::oscEscape;
+    } else if (b < 0x20 || b == 0x7F || oscBytes_.size() >= kLongestSequence * 4) {
+        oscBytes_ += static_cast<char>(b);
+        oscBroken(out);
+    } else {
+        oscBytes_ += static_cast<char>(b);
+    }
+}
+
+void TerminalKeyDecoder::oscBroken(std::vector<KeyEvent>& out) {
+    std::string bytes;
+    bytes.swap(oscBytes_);
+    state_ = State::ground;
+    emit(unknownKey(), out);
+    for (char b : bytes) byte(static_cast<unsigned char>(b), out);
+}
+
 void TerminalKeyDecoder::endPaste() {
     state_ = State::ground;
     pasted_.clear();
@@ -415,6 +455,10 @@ void TerminalKeyDecoder::cursesKey(const KeyEvent& key, std::vector<KeyEvent>& o
 
 void TerminalKeyDecoder::interrupted(std::vector<KeyEvent>& out) {
     if (state_ == State::paste) return;  // what curses made of pasted bytes is dropped
+    if (state_ == State::osc || state_ == State::oscEscape) {
+        if (state_ == State::oscEscape) oscBytes_ += '\033';
+        oscBroken(out);
+    }
     if (!incomplete()) return;
     character_.clear();
     mbState_ = std::mbstate_t{};
@@ -429,7 +473,10 @@ void TerminalKeyDecoder::paused(std::vector<KeyEvent>& out) {
 }
 
 void TerminalKeyDecoder::giveUp(std::vector<KeyEvent>& out) {
-    if (state_ == State::paste) {
+    if (state_ == State::osc || state_ == State::oscEscape) {
+        if (state_ == State::oscEscape) oscBytes_ += '\033';
+        oscBroken(out);
+    } else if (state_ == State::paste) {
         endPaste();
     } else if (state_ == State::escape) {
         paused(out);

@@ -7,8 +7,9 @@
 // An Esc that something follows at once starts a sequence, which is read whole and becomes
 // one key: a PC key where the PC has one, else the unknown key. An Esc before a whole
 // sequence is Alt with its key (rxvt's way of sending Alt). Only an Esc that nothing
-// follows is Esc. A character without a code page 437 form is the unknown key too: no input
-// is ever dropped or read as something the user did not press.
+// follows is Esc. A string the terminal sends (Esc ] ... BEL, an answer to a question that
+// came late) is no input at all. A character without a code page 437 form is the unknown key too:
+// no input is ever dropped or read as something the user did not press.
 
 #include <cwchar>
 #include <string>
@@ -44,13 +45,27 @@ class TerminalKeyDecoder {
     bool takePaste(std::vector<KeyEvent>* keys);
 
   private:
-    enum class State { ground, escape, csi, ss3, linuxFunction, mouseReport, paste };
+    enum class State {
+        ground,
+        escape,
+        csi,
+        ss3,
+        linuxFunction,
+        mouseReport,
+        paste,
+        osc,
+        oscEscape
+    };
 
     void ground(unsigned char b, std::vector<KeyEvent>& out);
     void escape(unsigned char b, std::vector<KeyEvent>& out);
     void sequence(unsigned char b, std::vector<KeyEvent>& out);
     void character(unsigned char b, std::vector<KeyEvent>& out);
     void pasteByte(unsigned char b);
+    void oscByte(unsigned char b, std::vector<KeyEvent>& out);
+    // What began as a terminal's string (Esc ]) was no such thing: Alt with ], which means
+    // nothing, and the bytes after it read as input of their own.
+    void oscBroken(std::vector<KeyEvent>& out);
     void endPaste();
     // A key is complete: after an Esc that began nothing (Esc Esc and a character) it
     // means nothing.
@@ -63,6 +78,7 @@ class TerminalKeyDecoder {
     int mouseBytesLeft_ = 0;  // of a mouse report curses did not take
     std::string character_;   // bytes of a character not yet complete
     std::string pasteBytes_;  // of the paste under way
+    std::string oscBytes_;    // of a terminal's string (Esc ] ...) under way
     bool pasteEnded_ = false;
     std::vector<KeyEvent> pasted_;
     std::mbstate_t mbState_{};

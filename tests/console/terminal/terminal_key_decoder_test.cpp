@@ -243,6 +243,17 @@ TEST(TerminalKeyDecoderTest, ABracketedPasteIsItsCharactersAndNoKey) {
     }
 }
 
+// A string the terminal sends (a palette answer that came after the program stopped asking)
+// is no input; Alt with ] and what follows it, which is no such string, are input as typed.
+TEST(TerminalKeyDecoderTest, ATerminalsLateAnswerIsNoInput) {
+    EXPECT_EQ(describe(decode("\033]4;1;rgb:cdcd/0000/0000\033\\x")), one(45, 'x', 0));
+    EXPECT_EQ(describe(decode("\033]4;15;rgb:ff/ff/ff\ax")), one(45, 'x', 0));
+    EXPECT_EQ(describe(decode("\033]ab\r")),
+              kUnknown + one(30, 'a', 0) + one(48, 'b', 0) + one(28, 13, 0));
+    EXPECT_EQ(describe(decode("\033]x")), kUnknown + one(45, 'x', 0));  // given up on
+    EXPECT_EQ(describe(decode("\033]4\033[A")), kUnknown + one(5, '4', 0) + one(72, 0, 0));
+}
+
 TEST(TerminalKeyDecoderTest, ASequenceCutShortWaitsThenIsOneKey) {
     TerminalKeyDecoder decoder;
     std::vector<KeyEvent> out;
