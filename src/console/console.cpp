@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "console/frames.h"
 #include "console/idle_wait.h"
@@ -112,13 +114,26 @@ void writeAt(int row, int column, std::string_view text) {
 
 bool readLine(std::string* line) {
     line->clear();
+    // A paste is typed, but for its line breaks and tabs: a pasted line must not end it.
+    std::deque<int> pasted;
     for (;;) {
         if (stopSignal() != 0) return false;
-        const std::string key = readKey();
+        int code = 0;
+        if (!pasted.empty()) {
+            code = pasted.front();
+            pasted.pop_front();
+        } else {
+            std::vector<int> paste;
+            code = keyCode(readKeyOrPaste(&paste));
+            for (int c : paste) {
+                if (c != chars::enter && c != chars::lineFeed && c != chars::tab)
+                    pasted.push_back(c);
+            }
+        }
         // A character without a code page 437 form is not silently lost.
-        if (keyCode(key) == keyCodeOf(scan::unknown)) tone(999, 1);
-        if (key.size() != 1) continue;  // nothing yet, or an extended key
-        const auto ch = static_cast<std::uint8_t>(key[0]);
+        if (code == keyCodeOf(scan::unknown)) tone(999, 1);
+        if (code == 0 || code >= 256) continue;  // nothing yet, or an extended key
+        const auto ch = static_cast<std::uint8_t>(code);
         if (ch == 13) return true;
         if (ch == 8) {
             if (line->empty()) continue;
@@ -134,8 +149,9 @@ bool readLine(std::string* line) {
             continue;
         }
         if (ch < 32) continue;
-        *line += key;
-        writeAtCursor(key, false);
+        const std::string typed(1, static_cast<char>(ch));
+        *line += typed;
+        writeAtCursor(typed, false);
     }
 }
 

@@ -39,7 +39,8 @@ void writeAt(int row, int column, std::string_view text);
 void writeAtCursor(std::string_view text, bool endLine);
 
 // Reads a line typed at the cursor into *line, showing each character; Backspace removes
-// the last one; Enter ends the line and is not part of it. The cursor stays after the
+// the last one; Enter ends the line and is not part of it. A paste is typed without its line
+// breaks and tabs. The cursor stays after the
 // text. Gives up, answering false, once a stop signal has been noted.
 bool readLine(std::string* line);
 
