@@ -261,7 +261,8 @@ void TerminalKeyDecoder::escape(unsigned char b, std::vector<KeyEvent>& out) {
         state_ = State::osc;
         oscBytes_.clear();
     } else if (b == 27) {
-        // Esc Esc: Alt with whatever the second one begins, which means nothing.
+        // Esc Esc: Alt with whatever the second one begins: a whole sequence is its key
+        // with Alt (rxvt's Alt), anything else means nothing.
         altPrefix_ = true;
         state_ = State::escape;
     } else if (b >= 0x80) {
