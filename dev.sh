@@ -24,6 +24,8 @@ need_packages() {
     command -v pkg-config >/dev/null || missing+=(pkg-config)
     command -v tmux >/dev/null || missing+=(tmux)
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
+    # The terminal descriptions of st and others, for the key tests under their types.
+    infocmp st-256color >/dev/null 2>&1 || missing+=(ncurses-term)
     [ -e /usr/include/isa-l/crc.h ] || missing+=(libisal-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     # The manual page's lint test and the package's build (dpkg-shlibdeps) and check.

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "input/input_guard.h"
 #include "pipeline/name_search.h"
 #include "screens/change_review_commands.h"
 #include "screens/list_cell_text.h"
@@ -63,6 +64,10 @@ Status runChangeReview(ListContext& list, int* answer) {
         }
         return std::int32_t{0};
     };
+    // The review stands between a keystroke and the rewrite: it must be seen before it
+    // can be answered, so a second Esc or the second press of a double click meant for
+    // the editor does not pass it.
+    setup.inputGuardMicros = readingGuardMicros;
     // Enter has no action here: the list gives the error signal for it.
     *answer = -1;  // as in the editor: a list that cannot start does not let the run go on
     return runPickList(list.cb, setup, answer);

@@ -5,6 +5,7 @@
 
 #include "console/key_codes.h"
 #include "console/platform.h"
+#include "input/input_guard.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "input/scroll_bar.h"
@@ -61,6 +62,7 @@ class PickListRun {
         Status status = showTarget(false);
         // A press that ended the screen before (its Proceed, say) is not this one's.
         ignoreEarlierPresses();
+        if (status && spec_.inputGuardMicros != 0) ignoreInputFor(spec_.inputGuardMicros);
         if (status) status = waitForUser(&answer);
 
         caller_.startItem = static_cast<std::int16_t>(static_cast<std::uint16_t>(current_));

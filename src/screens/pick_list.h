@@ -106,6 +106,9 @@ struct PickListSetup {
     // text that finds nothing gives the error signal and changes nothing. Empty = those
     // keys give the error signal.
     PickFind find;
+    // Once drawn, the list ignores its input for this long (see input/input_guard.h); 0
+    // takes keys typed ahead.
+    std::uint64_t inputGuardMicros = 0;
 };
 
 // Runs the list on a private copy of `cb` until the user leaves it, starting on startItem.

@@ -89,7 +89,7 @@ TEST_F(ListScreensE2E, KeyboardEditsAndAWithdrawalGiveWhatApplyGives) {
     pane.send("Escape");
 
     // The review lists the three changes in the order they were made.
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     const std::string review = pane.capture();
     EXPECT_NE(paneRow(review, 3).find(withdrawn.name), std::string::npos) << review;
     EXPECT_NE(paneRow(review, 3).find(" to be deleted"), std::string::npos) << review;
@@ -134,7 +134,7 @@ TEST_F(ListScreensE2E, MouseClickOnACellAndAButtonAndADragOnTheBar) {
     EXPECT_EQ(paneRow(lastPage, row).find(slated), std::string::npos) << lastPage;
 
     pane.literal(TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5));
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     EXPECT_NE(paneRow(pane.capture(), 2).find(" to be deleted"), std::string::npos)
         << pane.capture();
     pane.literal(TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5));

@@ -193,7 +193,7 @@ TEST_F(SimilarE2E, SuggestedMergesGiveWhatTheSameEditsTypedInTheEditorGive) {
         pane.send("Enter");
     }
     pane.send("Escape");
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     pane.send("Escape");
     ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     expectWhatApplyGave();
@@ -244,7 +244,7 @@ TEST_F(SimilarE2E, EditsAreOnTheScreensForReviewAndAWithdrawalLeavesTheOthers) {
     ASSERT_TRUE(waitUntilGone(pane, "Similar (D-M ")) << pane.capture();
 
     pane.send("Escape");
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     const std::string review = pane.capture();
     for (std::size_t i = 0; i < merges.size(); ++i)
         EXPECT_NE(paneRow(review, 2 + static_cast<int>(i)).find(" replaced by "), std::string::npos)

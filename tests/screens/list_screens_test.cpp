@@ -100,6 +100,21 @@ TEST_F(NameListEditorTest, StartsWithSequence1AndSignalsWithSequence11) {
               static_cast<std::uint64_t>(soundTicks(1) + 2 * soundTicks(11)));
 }
 
+TEST_F(NameListEditorTest, APasteIsOneKeyWithoutAMeaning) {
+    // Its line break opens no editor and its letters type nothing: one error signal, then
+    // Esc still proceeds; a paste into the editor's field is typed there, without its break.
+    console.backend.add({down(), down(), paste("Smith\rJones"), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(console.clock.ticksWaited(),
+              static_cast<std::uint64_t>(soundTicks(1) + soundTicks(11)));
+    EXPECT_EQ(records(), Records{});
+
+    console.backend.add(
+        {key(scan::enter, 13), paste("Smith\rJones"), key(scan::enter, 13), waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(trimmedName(entry(3)), "SmithJones");
+}
+
 TEST_F(NameListEditorTest, QuitAfterAChangeAnswersMinusOneAndKeepsTheRecord) {
     console.backend.add({down(), down(), del(), altF5()});
     EXPECT_EQ(run(), -1);
@@ -125,7 +140,7 @@ class ChangeReviewTest : public ListScreenTest {
 };
 
 TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
-    console.backend.add({waitTicks(1), esc()});
+    console.backend.add({readingTime(), esc()});
     EXPECT_EQ(run(), 1);
     const ScreenBuffer& shown = console.backend.lastShown();
     EXPECT_EQ(cellText(shown, 2, 3, 45), "Jones            to be deleted               ");
@@ -136,7 +151,7 @@ TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
 }
 
 TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
-    console.backend.add({del(), del(), waitTicks(1), esc()});
+    console.backend.add({readingTime(), del(), del(), waitTicks(1), esc()});
     EXPECT_EQ(run(), 1);
     const ScreenBuffer& shown = console.backend.lastShown();
     EXPECT_EQ(cellText(shown, 2, 3, 45), "*****        This change deleted        *****");
@@ -149,13 +164,13 @@ TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
 
 TEST_F(ChangeReviewTest, StartsSilentAndSignalsWithSequence1) {
     // Given Enter, a character and a second withdrawal of record 1: three error signals.
-    console.backend.add({key(scan::enter, 13), text("x"), del(), del(), esc()});
+    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), del(), del(), esc()});
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(console.clock.ticksWaited(), static_cast<std::uint64_t>(3 * soundTicks(1)));
 }
 
 TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
-    console.backend.add({key(scan::enter, 13), text("x"), altF5()});
+    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), altF5()});
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
 }
@@ -243,11 +258,50 @@ TEST_F(TypingToFindTest, TheReviewFindsAChangeByTheNameItChanges) {
          std::vector<std::pair<std::string, std::int16_t>>{{"smy", 3}, {"m", 2}, {"sm", 1}}) {
         SCOPED_TRACE(typed);
         cb.startItem = 1;
-        console.backend.add(text(typed));
+        console.backend.add({readingTime(), text(typed)});
         console.backend.add({waitTicks(1), esc()});
         EXPECT_EQ(runScreen(runChangeReview), 1);
         EXPECT_EQ(cb.startItem, current);
         EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), " Find: " + typed);
+    }
+}
+
+// The review must be seen before it can be answered: every key and press that came before
+// it was drawn or within half a second after is ignored without a sound, and a press acts
+// only when it began after that.
+TEST_F(ChangeReviewTest, InputBeforeAndJustAfterTheDrawingIsIgnored) {
+    struct Case {
+        const char* name;
+        Script script;
+        int answer;
+    };
+    auto steps = [](std::initializer_list<Script> parts) {
+        Script all;
+        for (const Script& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"Esc typed ahead", steps({esc(), readingTime(), altF5()}), -1},
+        {"Esc just within the time", steps({waitTicks(9), esc(), waitTicks(2), altF5()}), -1},
+        {"Esc just after it", steps({waitTicks(10), esc()}), 1},
+        {"a double click on Proceed",
+         steps({press(25, 5), release(25, 5), waitTicks(4), press(25, 5), release(25, 5),
+                readingTime(), altF5()}),
+         -1},
+        {"a press on Proceed held past the time",
+         steps({waitTicks(5), press(25, 5), readingTime(), move(25, 6), release(25, 6), altF5()}),
+         -1},
+        {"a press on Proceed after it", steps({readingTime(), press(25, 5)}), 1},
+        {"Quit typed ahead", steps({altF5(), readingTime(), esc()}), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t waitedBefore = console.clock.ticksWaited();
+        console.backend.add(c.script);
+        EXPECT_EQ(run(), c.answer);
+        EXPECT_EQ(console.backend.pending(), 0u);
+        EXPECT_EQ(console.clock.ticksWaited(), waitedBefore);  // no error signal
+        EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
     }
 }
 
