@@ -169,7 +169,7 @@ TEST_F(ListScreensE2E, TypingANameFindsItOnALaterPage) {
     ASSERT_TRUE(pane.waitFor(slated)) << pane.capture();
     EXPECT_EQ(pane.capture().find(" Find: "), std::string::npos) << pane.capture();
     pane.send("Escape");
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     pane.send("Escape");
     ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     expectWhatApplyGave("");

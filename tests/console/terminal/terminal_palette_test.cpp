@@ -109,28 +109,38 @@ class AnsweringTerminal {
         std::remove(log_.c_str());
     }
 
-    // Reads and answers until `done` holds or about 20 s have gone.
+    // Reads and answers until `done` holds or about 20 s have gone. What the program wrote
+    // before `done` came true (before it told the log it is ready, or before it ended) is
+    // then read too: it may still wait in the pseudo-terminal.
     template <typename Done>
     bool serve(Done done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < until) {
-            if (done()) return true;
-            pollfd fd{master_, POLLIN, 0};
-            if (closed_ || poll(&fd, 1, 20) <= 0) {
+            if (done()) {
+                while (readSome(0)) {
+                }
+                return true;
+            }
+            if (closed_ || !readSome(20)) {
                 if (closed_) usleep(10000);
-                continue;
             }
-            char buffer[4096];
-            const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) {
-                closed_ = true;  // the program has closed its end
-                continue;
-            }
-            const std::size_t before = written_.size();
-            written_.append(buffer, static_cast<std::size_t>(n));
-            answer(before);
         }
         return done();
+    }
+    // Reads what is there within `waitMs`: false when nothing was.
+    bool readSome(int waitMs) {
+        pollfd fd{master_, POLLIN, 0};
+        if (closed_ || poll(&fd, 1, waitMs) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) {
+            closed_ = true;  // the program has closed its end
+            return false;
+        }
+        const std::size_t before = written_.size();
+        written_.append(buffer, static_cast<std::size_t>(n));
+        answer(before);
+        return true;
     }
     bool ready() {
         std::ifstream in(log_);
