@@ -125,7 +125,7 @@ TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
         std::map<std::string, std::map<std::string, int>> found;
         for (const std::string& line : lines(run.out)) {
             std::vector<std::string> f = fields(line);
-            ASSERT_EQ(f.size(), 4u) << line;
+            ASSERT_EQ(f.size(), 5u) << line;
             found[f[0]][capitals(f[3])]++;
         }
         for (const auto& group : groups) {
@@ -142,8 +142,8 @@ TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
         }
     }
     // Names are UTF-8 unless --encoding cp437 asks for the bytes as they are.
-    EXPECT_NE(runTolmir({"--similar", data}).out.find("\tGr\xC3\xBCndlowitz\n"), std::string::npos);
-    EXPECT_NE(runTolmir({"--similar", "--encoding", "cp437", data}).out.find("\tGr\x81ndlowitz\n"),
+    EXPECT_NE(runTolmir({"--similar", data}).out.find("\tGr\xC3\xBCndlowitz\t"), std::string::npos);
+    EXPECT_NE(runTolmir({"--similar", "--encoding", "cp437", data}).out.find("\tGr\x81ndlowitz\t"),
               std::string::npos);
     EXPECT_EQ(snapshot(data), original);
 }
@@ -306,7 +306,7 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
     ProgramResult database =
         runTolmir({"--similar", "--suggest", data + "name2.dat", "--force", data});
     EXPECT_EQ(database.exitCode, 1);
-    EXPECT_NE(database.err.find("is the name of a database file"), std::string::npos)
+    EXPECT_NE(database.err.find("is a file of the database or of tolmir's own"), std::string::npos)
         << database.err;
     EXPECT_EQ(runTolmir({"--similar", "--suggest", out, "--force", data}).exitCode, 1);
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
