@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "cli/list_command.h"
@@ -270,9 +271,20 @@ std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding e
     return lines;
 }
 
-std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::CodeKind kind,
-                           TextEncoding encoding,
-                           const std::function<std::string(const SimilarName&)>& reference) {
+std::string suggestionText(const NameTable& table, const std::vector<SimilarGroup>& groups,
+                           phonetic::CodeKind kind, TextEncoding encoding, CaseLetters letters) {
+    const NameIndex index(table, letters);
+    // A name stands for itself only when the editor's search by name finds it; names
+    // spelled alike, and names an EDITS line cannot hold, go by position.
+    auto reference = [&index, encoding](const SimilarName& name) {
+        const bool plain = !name.name.empty() && name.name[0] != '#' &&
+                           name.name.find_first_of("\t\r\n") == std::string::npos &&
+                           index.find(name.name) == name.position;
+        if (plain) return outwardText(name.name, encoding);
+        std::string byPosition = "#";
+        byPosition += std::to_string(name.position);
+        return byPosition;
+    };
     std::string text =
         "# Merges proposed by tolmir --similar: each name into the name most like it among\n"
         "# the more used names that share a code with it, when they are alike enough\n"
@@ -322,21 +334,9 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     const std::vector<SimilarGroup> groups = similarGroups(table, options.code, prefixes, letters);
     std::unique_ptr<PendingFile> pending;
     if (!options.suggestPath.empty()) {
-        const NameIndex index(table, letters);
-        // A name stands for itself only when the editor's search by name finds it; names
-        // spelled alike, and names an EDITS line cannot hold, go by position.
-        auto reference = [&index, &options](const SimilarName& name) {
-            const bool plain = !name.name.empty() && name.name[0] != '#' &&
-                               name.name.find_first_of("\t\r\n") == std::string::npos &&
-                               index.find(name.name) == name.position;
-            if (plain) return outwardText(name.name, options.encoding);
-            std::string byPosition = "#";
-            byPosition += std::to_string(name.position);
-            return byPosition;
-        };
         pending = std::make_unique<PendingFile>(fs, options.suggestPath);
         Status s =
-            pending->write(suggestionText(groups, options.code, options.encoding, reference));
+            pending->write(suggestionText(table, groups, options.code, options.encoding, letters));
         if (!s) {
             view.reportFailure(s);
             return 1;

@@ -3,7 +3,6 @@
 // --suggest an EDITS file that proposes merging each group into its most used name.
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,11 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
 // The lines of the --similar output for the groups, names in `encoding`.
 std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding encoding);
 
-// The text of the EDITS file for the groups; `reference` gives how a line names a list
-// position: its name in the file's encoding when that finds it, "#POS" otherwise. Names
-// in the comments are in `encoding`.
-std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::CodeKind kind,
-                           TextEncoding encoding,
-                           const std::function<std::string(const SimilarName&)>& reference);
+// The text of the EDITS file for the groups of `table`. A line names a list position by
+// its name in `encoding` when the editor's search by name (with `letters` compared
+// without regard to case) finds it there, by "#POS" otherwise, and a merge into a name
+// spelled alike by "#POS" always: its text would read as a change of capitals.
+std::string suggestionText(const NameTable& table, const std::vector<SimilarGroup>& groups,
+                           phonetic::CodeKind kind, TextEncoding encoding, CaseLetters letters);
 
 }  // namespace tolmir::cli

@@ -148,18 +148,68 @@ TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
     EXPECT_EQ(snapshot(data), original);
 }
 
-TEST_F(SimilarE2E, EveryProposedMergeAtOnceIsAcceptedNamesSpelledAlikeIncluded) {
+// The usage of each name made capital, counted from the records of INDIV2.DAT and MARR2.DAT:
+// a run gives names other capitals, and names spelled alike are merged into one.
+std::map<std::string, long> countsByName(const TestDatabase& db) {
+    const std::vector<long> counts = usageCounts(db);
+    std::map<std::string, long> byName;
+    for (std::size_t i = 1; i < db.names.size(); ++i)
+        byName[capitals(cp437TextToUtf8(heldName(db.names[i])))] += counts[i];
+    return byName;
+}
+
+TEST_F(SimilarE2E, EveryProposedMergeAtOnceMergesIntoNamesWhoseCountsAreTheSums) {
     generatePlanted(1000);
     std::string all = suggest();
     ASSERT_NE(all.find("spelled alike:"), std::string::npos) << all;
     ASSERT_NE(all.find("# edit\t#"), std::string::npos) << all;
+    std::map<long, std::string> nameAt;
+    for (const ListLine& item : listed) nameAt[item.position] = item.name;
+    auto nameOf = [&](const std::string& field) {
+        return capitals(field[0] != '#' ? field : nameAt[std::stol(field.substr(1))]);
+    };
+    // Where each name ends: a merge into a name merged later goes on with it.
+    std::map<std::string, std::string> into;
     for (std::size_t at = all.find("# edit\t"); at != std::string::npos;
-         at = all.find("# edit\t", at))
+         at = all.find("# edit\t", at)) {
         all.erase(at, 2);
+        const std::vector<std::string> f = fields(all.substr(at, all.find('\n', at) - at));
+        ASSERT_EQ(f.size(), 3u);
+        // Names spelled alike count as one name here.
+        if (nameOf(f[1]) != nameOf(f[2])) into[nameOf(f[1])] = nameOf(f[2]);
+    }
+    ASSERT_GE(into.size(), 20u);
     writeEdits(all);
     ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
     ASSERT_EQ(apply.exitCode, 0) << apply.err;
     EXPECT_EQ(runTolmir({"--check", out}).exitCode, 0);
+    EXPECT_EQ(snapshot(out).count("TOLMIR.DCT"), 0u) << "a merge line added to the dictionary";
+    const std::map<std::string, long> before = countsByName(read(data));
+    const std::map<std::string, long> after = countsByName(read(out));
+    std::map<std::string, long> wanted = before;
+    for (const auto& [variant, target] : into) {
+        std::string end = target;
+        while (into.count(end)) end = into.at(end);
+        ASSERT_TRUE(before.count(variant)) << variant;
+        wanted[end] += before.at(variant);
+        wanted.erase(variant);
+    }
+    for (const auto& [name, count] : wanted) {
+        if (count == 0) continue;  // unused names are dropped by any run
+        EXPECT_EQ(after.count(name) ? after.at(name) : -1, count) << name;
+    }
+    for (const auto& [variant, target] : into) EXPECT_EQ(after.count(variant), 0u) << variant;
+    // Names spelled alike are one name now, not two of one spelling.
+    std::map<std::string, int> entries;
+    const TestDatabase merged = read(out);
+    for (std::size_t i = 1; i < merged.names.size(); ++i)
+        entries[capitals(cp437TextToUtf8(heldName(merged.names[i])))]++;
+    for (const std::string& line : lines(all))
+        if (line.rfind("edit\t", 0) == 0) {
+            std::string end = nameOf(fields(line)[2]);
+            while (into.count(end)) end = into.at(end);
+            EXPECT_EQ(entries[end], 1) << line;
+        }
     // Each planted group is one name now.
     ProgramResult list = runTolmir({"--list", out});
     for (const auto& group : groups) {
