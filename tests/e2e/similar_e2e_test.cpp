@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -364,6 +365,53 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
     EXPECT_EQ(fifo.exitCode, 1);
     EXPECT_NE(fifo.err.find("is not a plain file"), std::string::npos) << fifo.err;
     EXPECT_EQ(snapshot(data), original);
+}
+
+// The suggestion is written only when the whole command succeeds, and every message names
+// it, not the temporary file beside it.
+TEST_F(SimilarE2E, TheSuggestionIsWrittenOnlyWhenTheWholeCommandSucceeds) {
+    generatePlanted(80);
+    const std::string wanted = dir.file("wanted");
+    ProgramResult full =
+        runShell("\"$@\" > /dev/full", {TOLMIR_BINARY, "--similar", "--suggest", wanted, data});
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count(left.begin(), left.end(), "wanted"), 0);
+    for (const std::string& name : left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+
+    const std::string nowhere = dir.file("no-such-folder") + "/suggested";
+    ProgramResult missing = runTolmir({"--similar", "--suggest", nowhere, data});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot write " + nowhere + ": "), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find(".tmp"), std::string::npos) << missing.err;
+    EXPECT_EQ(snapshot(data), original);
+}
+
+// A file of the database under another name (a second link, another spelling) is the same
+// file, and --force does not make it another: the refusal does not offer --force.
+TEST_F(SimilarE2E, ASuggestionIsNeverWrittenOverAFileOfTheDatabaseWhateverItsName) {
+    generatePlanted(80);
+    const std::string elsewhere = dir.file("notes.txt");
+    std::filesystem::create_hard_link(data + "NAME2.DAT", elsewhere);
+    std::filesystem::create_hard_link(data + "MARR2.DAT", data + "copy-of-marr");
+    for (const std::string& target :
+         {elsewhere, data + "copy-of-marr", data + "NAME2.DAT.", data + "tolmir.dct"}) {
+        for (bool force : {false, true}) {
+            std::vector<std::string> args{"--similar", "--suggest", target};
+            if (force) args.push_back("--force");
+            args.push_back(data);
+            ProgramResult run = runTolmir(args);
+            EXPECT_EQ(run.exitCode, 1) << target;
+            EXPECT_NE(run.err.find(target), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("--force"), std::string::npos) << run.err;
+        }
+    }
+    std::filesystem::remove(data + "copy-of-marr");
+    EXPECT_EQ(snapshot(data), original);
+    EXPECT_EQ(dir.read("notes.txt"), original["NAME2.DAT"]);
 }
 
 }  // namespace
