@@ -1,6 +1,6 @@
 #pragma once
 // --similar: the names of the list --list shows, in groups of similar spellings, and with
-// --suggest an EDITS file that proposes merging each group into its most used name.
+// --suggest an EDITS file that proposes merging each name into the most alike more used one.
 
 #include <cstdio>
 #include <string>
