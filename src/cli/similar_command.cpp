@@ -12,6 +12,7 @@
 #include "cli/text_encoding.h"
 #include "db/file_names.h"
 #include "phonetic/likeness.h"
+#include "pipeline/similar_names.h"
 #include "support/control_block.h"
 #include "util/letter_case.h"
 
@@ -20,7 +21,11 @@ namespace {
 
 // A variant is proposed for merging only into a name at least this alike; below it the
 // names of its group are listed as "also similar" for the user to judge.
-constexpr double kMergeLikeness = 0.85;
+constexpr double kMergeLikeness = 0.88;
+
+// A clerk's slip is rarer than the name it misspells: a spelling used a third as often as
+// the other or more is taken for a surname of its own, left for the user to judge.
+constexpr std::int32_t kUsedTimesMore = 3;
 
 // Of a large group, the most used names that a variant may be merged into: its original
 // is used more than it, and a group of thousands would cost a comparison of each pair.
@@ -112,8 +117,12 @@ std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& 
         for (std::size_t g : groupsOf[static_cast<std::size_t>(variant->position)]) {
             for (const SimilarName* target : targets[g]) {
                 if (!moreUsed(*target, *variant)) break;
-                if (merged[static_cast<std::size_t>(target->position)]) continue;
-                const double alike = phonetic::likeness(variant->name, target->name);
+                // A name of two words is not a slip of a name of one.
+                if (merged[static_cast<std::size_t>(target->position)] ||
+                    target->words != variant->words ||
+                    target->count < std::int64_t{kUsedTimesMore} * variant->count)
+                    continue;
+                const double alike = nameLikeness(*variant, *target);
                 if (alike > best.likeness) {
                     best = Merge{variant, target, alike};
                     bestGroup = g;
@@ -287,8 +296,9 @@ std::string suggestionText(const NameTable& table, const std::vector<SimilarGrou
     };
     std::string text =
         "# Merges proposed by tolmir --similar: each name into the name most like it among\n"
-        "# the more used names that share a code with it, when they are alike enough\n"
-        "# (0.850 or more); \"also similar\" lists the names of a group left for you to judge.\n"
+        "# the names that share a code with it, are used three times as often or more and\n"
+        "# are alike enough (0.880 or more); \"also similar\" lists the other names of a\n"
+        "# group, left for you to judge.\n"
         "# Every merge line is commented out, so nothing is merged as the file stands:\n"
         "# remove the \"# \" before \"edit\" on each line you agree with, then give the file\n"
         "# to tolmir --apply or tolmir --edits. \"#POS\" names the name at that position of\n"

@@ -51,12 +51,14 @@ std::vector<CodedName> codedNames(const NameTable& table, phonetic::CodeKind kin
         c.root = isRootName(entry);
         if (c.root) continue;
         c.codes = nameWordCodes(c.name.name, kind, prefixes);
+        c.name.surnameAt = static_cast<std::uint8_t>(afterParticles(c.name.name, prefixes));
         for (std::size_t i = 0; i < c.codes.size(); ++i) {
             bool seen = false;
             for (std::size_t k = 0; k < i && !seen; ++k)
                 seen = c.codes[k].word.data() == c.codes[i].word.data();
             c.words += !seen;
         }
+        c.name.words = static_cast<std::uint8_t>(std::min<std::size_t>(c.words, 255));
     }
     return coded;
 }
@@ -70,7 +72,7 @@ void rankByLikeness(std::vector<SimilarName>& names) {
     auto head = std::min_element(names.begin(), names.end(), moreUsed);
     std::iter_swap(names.begin(), head);
     for (std::size_t i = 1; i < names.size(); ++i)
-        names[i].likeness = phonetic::likeness(names[i].name, names[0].name);
+        names[i].likeness = nameLikeness(names[i], names[0]);
     names[0].likeness = 1.0;
     std::sort(names.begin() + 1, names.end(), [](const SimilarName& a, const SimilarName& b) {
         return a.likeness != b.likeness ? a.likeness > b.likeness : moreUsed(a, b);
@@ -109,6 +111,11 @@ std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>
 }
 
 }  // namespace
+
+double nameLikeness(const SimilarName& a, const SimilarName& b) {
+    return phonetic::likeness(std::string_view(a.name).substr(a.surnameAt),
+                              std::string_view(b.name).substr(b.surnameAt));
+}
 
 std::vector<WordCode> nameWordCodes(std::string_view name, phonetic::CodeKind kind,
                                     const PrefixList& prefixes) {
@@ -219,7 +226,7 @@ SimilarSpellings::SimilarSpellings(const NameTable& table, phonetic::CodeKind ki
     coded_.resize(coded.size());
     for (std::size_t i = 1; i < coded.size(); ++i) {
         Coded& c = coded_[i];
-        c.name = coded[i].name.name;
+        c.name = coded[i].name.name.substr(coded[i].name.surnameAt);
         c.count = coded[i].name.count;
         for (const WordCode& code : coded[i].codes) {
             c.keys.push_back(phonetic::codeKey(code.code));

@@ -40,8 +40,14 @@ struct SimilarName {
     // The word of the name that gave the group's code, when the name has more coded words
     // than one; empty otherwise and in a group of names spelled alike.
     std::string word;
-    double likeness = 1.0;  // phonetic::likeness to the group's most used name
+    double likeness = 1.0;       // nameLikeness to the group's most used name
+    std::uint8_t words = 0;      // its coded words
+    std::uint8_t surnameAt = 0;  // where it starts after the particles of TOLMIR.PFX
 };
+
+// phonetic::likeness of the two names without their particles: "van de Veen" and "van der
+// Velde" are no more alike than Veen and Velde.
+double nameLikeness(const SimilarName& a, const SimilarName& b);
 
 struct SimilarGroup {
     // Names equal as the spelling rules compare names (without regard to case, accented
