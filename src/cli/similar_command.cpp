@@ -21,11 +21,11 @@ namespace {
 
 // A variant is proposed for merging only into a name at least this alike; below it the
 // names of its group are listed as "also similar" for the user to judge.
-constexpr double kMergeLikeness = 0.88;
+constexpr double kMergeLikeness = 0.85;
 
-// A clerk's slip is rarer than the name it misspells: a spelling used a third as often as
+// A clerk's slip is rarer than the name it misspells: a spelling used a quarter as often as
 // the other or more is taken for a surname of its own, left for the user to judge.
-constexpr std::int32_t kUsedTimesMore = 3;
+constexpr std::int32_t kUsedTimesMore = 4;
 
 // Of a large group, the most used names that a variant may be merged into: its original
 // is used more than it, and a group of thousands would cost a comparison of each pair.
@@ -296,8 +296,8 @@ std::string suggestionText(const NameTable& table, const std::vector<SimilarGrou
     };
     std::string text =
         "# Merges proposed by tolmir --similar: each name into the name most like it among\n"
-        "# the names that share a code with it, are used three times as often or more and\n"
-        "# are alike enough (0.880 or more); \"also similar\" lists the other names of a\n"
+        "# the names that share a code with it, are used four times as often or more and\n"
+        "# are alike enough (0.850 or more); \"also similar\" lists the other names of a\n"
         "# group, left for you to judge.\n"
         "# Every merge line is commented out, so nothing is merged as the file stands:\n"
         "# remove the \"# \" before \"edit\" on each line you agree with, then give the file\n"

@@ -189,8 +189,11 @@ TEST_F(SuggestionQuality, PrecisionAtLeast95PercentAtRecallAtLeast70PercentWithT
                                 "del", "della", "de la", "le", "la", "du", "dos", "das"});
     for (phonetic::CodeKind kind :
          {phonetic::CodeKind::daitchMokotoff, phonetic::CodeKind::soundex}) {
-        const std::string text = suggestionText(table, similarGroups(table, kind, PrefixList()),
-                                                kind, TextEncoding::cp437, CaseLetters::plain);
+        const std::vector<SimilarGroup> groups = similarGroups(table, kind, particles);
+        std::size_t largest = 0;
+        for (const SimilarGroup& group : groups) largest = std::max(largest, group.names.size());
+        const std::string text =
+            suggestionText(table, groups, kind, TextEncoding::cp437, CaseLetters::plain);
         std::map<std::string, std::int32_t> firstWithName;
         for (std::size_t i = set.names.size(); i > 0; --i)
             firstWithName[capitals(set.names[i - 1].first)] = static_cast<std::int32_t>(i);
@@ -223,10 +226,11 @@ TEST_F(SuggestionQuality, PrecisionAtLeast95PercentAtRecallAtLeast70PercentWithT
         const double precision =
             merges == 0 ? 1.0 : static_cast<double>(right) / static_cast<double>(merges);
         std::printf(
-            "%s: %zu surnames, %zu variants; %zu merges proposed, %zu right; "
-            "recall %.1f %%, precision %.1f %%\n",
+            "%s: %zu surnames, %zu variants; %zu groups, the largest of %zu names; "
+            "%zu merges proposed, %zu right; recall %.1f %%, precision %.1f %%\n",
             kind == phonetic::CodeKind::daitchMokotoff ? "Daitch-Mokotoff" : "Soundex",
-            set.originals, set.variants, merges, right, 100 * recall, 100 * precision);
+            set.originals, set.variants, groups.size(), largest, merges, right, 100 * recall,
+            100 * precision);
         if (kind == phonetic::CodeKind::daitchMokotoff) {
             EXPECT_GE(recall, 0.70);
             EXPECT_GE(precision, 0.95);

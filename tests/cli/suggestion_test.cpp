@@ -88,7 +88,7 @@ using Merges = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 TEST_F(SuggestionTest, AMergeIntoANameSpelledAlikeThatComesFirstMerges) {
     // Smith, the most used, comes before SMITH: "edit #2 Smith" would only respell #2.
-    list({{"Smith", 7}, {"SMITH", 2}, {"Smyth", 2}, {"Zorn", 1}});
+    list({{"Smith", 9}, {"SMITH", 2}, {"Smyth", 2}, {"Zorn", 1}});
     const std::string text = agreed(CaseLetters::plain);
     EXPECT_NE(text.find("edit\t#2\t#1\n"), std::string::npos) << text;
     EXPECT_EQ(applied(text, CaseLetters::plain), (Merges{{2, 1}, {3, 1}}));
