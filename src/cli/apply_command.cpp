@@ -9,6 +9,7 @@
 #include "cli/nameless_file.h"
 #include "db/data_directory.h"
 #include "db/system_files.h"
+#include "pipeline/distinct_pairs.h"
 #include "pipeline/name_run.h"
 #include "rotation/rotation_recovery.h"
 #include "support/control_block.h"
@@ -87,6 +88,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     FileRestore restore(baseFs);
     if (s) s = restore.remember(targetDirectory.pathOf(dictionaryName));
     if (s) s = restore.remember(targetDirectory.pathOf(changeListName));
+    if (s) s = restore.remember(targetDirectory.pathOf(distinctListName));
     if (!s) {
         view.reportFailure(s);
         return 1;
@@ -100,7 +102,12 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     NameRunHooks hooks;
     hooks.editor = [&](ListContext& list, int* answer) {
         *answer = 1;
-        return applyEditActions(list, actions, options.editsPath, options.encoding, view);
+        Status applied = applyEditActions(list, actions, options.editsPath, options.encoding, view);
+        // Pairs kept apart go with the new database, and back out with it on a failure.
+        for (const EditAction& action : actions)
+            if (applied && action.kind == EditAction::Kind::distinct)
+                applied = appendDistinctPair(targetDirectory, action.name, action.newText);
+        return applied;
     };
     ControlBlock cb;
     NameRunResult result;

@@ -10,6 +10,7 @@
 #include "cli/list_command.h"
 #include "cli/name_index.h"
 #include "cli/text_encoding.h"
+#include "db/data_directory.h"
 #include "db/file_names.h"
 #include "phonetic/likeness.h"
 #include "pipeline/similar_names.h"
@@ -73,7 +74,8 @@ struct Merge {
 // used names it shares a code with and that are kept, when that is alike enough. A name is
 // merged once at most and never into a name merged itself, so every line can be applied
 // after the lines before it.
-std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& groups) {
+std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& groups,
+                                               const DistinctPairs& distinct) {
     std::vector<std::vector<Merge>> merges(groups.size());
     std::vector<std::int32_t> positions;
     for (const SimilarGroup& group : groups)
@@ -89,6 +91,7 @@ std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& 
         if (group.spelledAlike) {
             for (std::size_t i = 1; i < group.names.size(); ++i) {
                 if (group.names[i].count <= 0) continue;  // unused or slated: nothing to merge
+                if (distinct.keepsApart(group.names[i].name, group.names[0].name)) continue;
                 merges[g].push_back(Merge{&group.names[i], &group.names[0], 1.0});
                 merged[static_cast<std::size_t>(group.names[i].position)] = true;
             }
@@ -120,6 +123,7 @@ std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& 
                 // A name of two words is not a slip of a name of one.
                 if (merged[static_cast<std::size_t>(target->position)] ||
                     target->words != variant->words ||
+                    distinct.keepsApart(variant->name, target->name) ||
                     target->count < std::int64_t{kUsedTimesMore} * variant->count)
                     continue;
                 const double alike = nameLikeness(*variant, *target);
@@ -149,6 +153,10 @@ std::string suggestedGroup(std::size_t number, const SimilarGroup& group,
         const std::string target = group.spelledAlike ? "#" + std::to_string(merge.target->position)
                                                       : reference(*merge.target);
         lines += "# edit\t" + reference(*merge.variant) + '\t' + target + '\n';
+        // Names spelled alike are one name to the rules: nothing to keep apart.
+        if (!group.spelledAlike)
+            lines += "# distinct\t" + outwardText(merge.variant->name, encoding) + '\t' +
+                     outwardText(merge.target->name, encoding) + '\n';
     }
     std::string also;
     std::size_t shown = 0, more = 0;
@@ -182,7 +190,7 @@ bool isSystemFileName(const std::string& name) {
         if (name == datNameOf(base) || name == newNameOf(base) || name == oldNameOf(base))
             return true;
     return name == changeListName || name == dictionaryName || name == prefixListName ||
-           name == journalName;
+           name == journalName || name == distinctListName;
 }
 
 // Whether `path` is, by its name or by being the same file, one of the files of the
@@ -281,7 +289,8 @@ std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding e
 }
 
 std::string suggestionText(const NameTable& table, const std::vector<SimilarGroup>& groups,
-                           phonetic::CodeKind kind, TextEncoding encoding, CaseLetters letters) {
+                           phonetic::CodeKind kind, TextEncoding encoding, CaseLetters letters,
+                           const DistinctPairs& distinct) {
     const NameIndex index(table, letters);
     // A name stands for itself only when the editor's search by name finds it; names
     // spelled alike, and names an EDITS line cannot hold, go by position.
@@ -298,13 +307,15 @@ std::string suggestionText(const NameTable& table, const std::vector<SimilarGrou
         "# Merges proposed by tolmir --similar: each name into the name most like it among\n"
         "# the names that share a code with it, are used four times as often or more and\n"
         "# are alike enough (0.850 or more); \"also similar\" lists the other names of a\n"
-        "# group, left for you to judge.\n"
+        "# group, left for you to judge. Remove the \"# \" before \"distinct\" instead to\n"
+        "# keep two names apart: --apply records them in TOLMIR.DST, and no later\n"
+        "# suggestion or F3 proposes them again.\n"
         "# Every merge line is commented out, so nothing is merged as the file stands:\n"
         "# remove the \"# \" before \"edit\" on each line you agree with, then give the file\n"
         "# to tolmir --apply or tolmir --edits. \"#POS\" names the name at that position of\n"
         "# tolmir --list. Groups of names spelled alike come first; the numbers are those\n"
         "# of tolmir --similar, the figures how alike a name is to the group's most used one.\n";
-    const std::vector<std::vector<Merge>> merges = proposedMerges(groups);
+    const std::vector<std::vector<Merge>> merges = proposedMerges(groups, distinct);
     std::int32_t last = 0;
     for (const SimilarGroup& group : groups)
         for (const SimilarName& name : group.names) last = std::max(last, name.position);
@@ -345,8 +356,11 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     std::unique_ptr<PendingFile> pending;
     if (!options.suggestPath.empty()) {
         pending = std::make_unique<PendingFile>(fs, options.suggestPath);
-        Status s =
-            pending->write(suggestionText(table, groups, options.code, options.encoding, letters));
+        DistinctPairs distinct(letters);
+        Status s = readDistinctPairs(DataDirectory(fs, options.directory), letters, &distinct);
+        if (s)
+            s = pending->write(
+                suggestionText(table, groups, options.code, options.encoding, letters, distinct));
         if (!s) {
             view.reportFailure(s);
             return 1;

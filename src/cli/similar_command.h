@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "pipeline/distinct_pairs.h"
 #include "pipeline/run_view.h"
 #include "pipeline/similar_names.h"
 #include "util/file_system.h"
@@ -26,8 +27,11 @@ std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding e
 // The text of the EDITS file for the groups of `table`. A line names a list position by
 // its name in `encoding` when the editor's search by name (with `letters` compared
 // without regard to case) finds it there, by "#POS" otherwise, and a merge into a name
-// spelled alike by "#POS" always: its text would read as a change of capitals.
+// spelled alike by "#POS" always: its text would read as a change of capitals. No merge of
+// a pair `distinct` keeps apart is proposed; under each merge a commented distinct line
+// offers to keep the pair apart instead.
 std::string suggestionText(const NameTable& table, const std::vector<SimilarGroup>& groups,
-                           phonetic::CodeKind kind, TextEncoding encoding, CaseLetters letters);
+                           phonetic::CodeKind kind, TextEncoding encoding, CaseLetters letters,
+                           const DistinctPairs& distinct = DistinctPairs());
 
 }  // namespace tolmir::cli

@@ -15,6 +15,8 @@ inline constexpr const char* changeListName = "CHANGES.LST";
 inline constexpr const char* prefixListName = "TOLMIR.PFX";
 inline constexpr const char* dictionaryName = "TOLMIR.DCT";
 inline constexpr const char* journalName = "TOLMIR.JNL";
+// Pairs of names the user keeps apart, which --suggest and F3 do not propose again.
+inline constexpr const char* distinctListName = "TOLMIR.DST";
 
 // The bases of the three database files, in the order of the renames.
 inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};

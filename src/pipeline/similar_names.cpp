@@ -220,13 +220,14 @@ std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKi
 }
 
 SimilarSpellings::SimilarSpellings(const NameTable& table, phonetic::CodeKind kind,
-                                   const PrefixList& prefixes)
-    : kind_(kind) {
+                                   const PrefixList& prefixes, const DistinctPairs& distinct)
+    : kind_(kind), distinct_(distinct) {
     const std::vector<CodedName> coded = codedNames(table, kind, prefixes);
     coded_.resize(coded.size());
     for (std::size_t i = 1; i < coded.size(); ++i) {
         Coded& c = coded_[i];
         c.name = coded[i].name.name.substr(coded[i].name.surnameAt);
+        c.whole = coded[i].name.name;
         c.count = coded[i].name.count;
         for (const WordCode& code : coded[i].codes) {
             c.keys.push_back(phonetic::codeKey(code.code));
@@ -249,6 +250,11 @@ void SimilarSpellings::make(std::int32_t position) const {
     }
     std::sort(group_.begin(), group_.end());
     group_.erase(std::unique(group_.begin(), group_.end()), group_.end());
+    const std::string& whole = coded_[static_cast<std::size_t>(position)].whole;
+    std::erase_if(group_, [this, position, &whole](std::int32_t other) {
+        return other != position &&
+               distinct_.keepsApart(whole, coded_[static_cast<std::size_t>(other)].whole);
+    });
     if (group_.size() < 2) {
         group_.clear();
         return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "phonetic/phonetic_codes.h"
+#include "pipeline/distinct_pairs.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
 #include "util/letter_case.h"
@@ -72,7 +73,9 @@ std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKi
 // of its codes, as the table stood when it was made.
 class SimilarSpellings {
   public:
-    SimilarSpellings(const NameTable& table, phonetic::CodeKind kind, const PrefixList& prefixes);
+    // Names `distinct` keeps apart are not similar spellings of each other here.
+    SimilarSpellings(const NameTable& table, phonetic::CodeKind kind, const PrefixList& prefixes,
+                     const DistinctPairs& distinct = DistinctPairs());
 
     // The positions that share a code with `position`, itself included, in list order;
     // empty when no other name shares a code with it.
@@ -89,8 +92,10 @@ class SimilarSpellings {
     void make(std::int32_t position) const;
 
     phonetic::CodeKind kind_;
+    DistinctPairs distinct_;
     struct Coded {
-        std::string name;
+        std::string name;  // without its particles, for the likeness
+        std::string whole;
         std::int32_t count = 0;
         std::vector<std::uint32_t> keys;
         std::string firstCode;

@@ -402,5 +402,31 @@ TEST_F(SimilarE2E, ASuggestionIsNeverWrittenOverAFileOfTheDatabaseWhateverItsNam
     EXPECT_EQ(dir.read("notes.txt"), original["NAME2.DAT"]);
 }
 
+// A pair the user keeps apart is recorded by --apply beside the new database and not
+// proposed again there.
+TEST_F(SimilarE2E, ADistinctLineIsRecordedAndThePairNotProposedAgain) {
+    generatePlanted(80);
+    const std::string suggestion = suggest();
+    const std::vector<Merge> merges = typableMerges(suggestion);
+    ASSERT_GE(merges.size(), 1u) << suggestion;
+    const Merge& kept = merges[0];
+    const std::string pair = "distinct\t" + kept.variant + "\t" + kept.survivor;
+    EXPECT_NE(suggestion.find("# " + kept.line() + "# " + pair + "\n"), std::string::npos)
+        << suggestion;
+    applyToOut(pair + "\n");
+    EXPECT_EQ(dir.read("out/TOLMIR.DST"), pair + "\r\n");
+    ProgramResult again = runTolmir({"--similar", "--suggest", dir.file("again"), out});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const std::string next = dir.read("again");
+    EXPECT_EQ(next.find("# " + kept.line()), std::string::npos) << next;
+    EXPECT_EQ(next.find(pair), std::string::npos) << next;
+    // A position cannot say which name a later run means.
+    writeEdits("distinct\t#1\t#2\n");
+    ProgramResult refused = runTolmir({"--apply", edits, "--output", out, data});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("line 1: distinct takes two names"), std::string::npos)
+        << refused.err;
+}
+
 }  // namespace
 }  // namespace tolmir::testing

@@ -174,5 +174,15 @@ TEST_F(SimilarNamesTest, TheEditorsGroupsHoldEveryNameAndMoveOnInListOrder) {
     EXPECT_EQ(similar.rankedOthers(3), (std::vector<std::int32_t>{1, 5}));
 }
 
+TEST_F(SimilarNamesTest, NamesKeptApartAreNoSimilarSpellingsOfEachOtherInTheEditor) {
+    list({{"Maier", 3}, {"Mayer", 9}, {"Meyer", 3}});
+    DistinctPairs distinct;
+    distinct.add("MAYER", "meyer ");  // without regard to case and trailing blanks
+    const SimilarSpellings similar(table, CodeKind::daitchMokotoff, prefixes, distinct);
+    EXPECT_EQ(similar.rankedOthers(2), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(similar.rankedOthers(3), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(similar.groupOf(1), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace tolmir
