@@ -1,9 +1,10 @@
 #pragma once
 // Similar spellings in the alphabetised name list: names whose words share a phonetic
-// code, and names spelled alike (equal without regard to case). A name's codes are those
-// of its words (split at blanks, hyphens and apostrophes) without the particles of
-// TOLMIR.PFX (the longest beginning it lists, and any word it lists) and, beside a word
-// of two letters or more, without words of one letter; the root name takes no part.
+// code, and names spelled alike (equal as the spelling rules compare names). A name's
+// codes are those of its words (split at blanks, hyphens and apostrophes) without the
+// particles of TOLMIR.PFX (the longest beginning it lists, and any word it lists) and,
+// beside a word of two letters or more, without words of one letter; the root name takes
+// no part.
 //
 //   SimilarSpellings similar(table, phonetic::CodeKind::daitchMokotoff, prefixes);
 //   similar.rankedOthers(position);  // the names that share a code with it, most alike first
