@@ -386,7 +386,8 @@ TEST_F(SimilarE2E, ASuggestionIsNeverWrittenOverAFileOfTheDatabaseWhateverItsNam
     std::filesystem::create_hard_link(data + "NAME2.DAT", elsewhere);
     std::filesystem::create_hard_link(data + "MARR2.DAT", data + "copy-of-marr");
     for (const std::string& target :
-         {elsewhere, data + "copy-of-marr", data + "NAME2.DAT.", data + "tolmir.dct"}) {
+         {elsewhere, data + "copy-of-marr", data + "NAME2.DAT.", data + "name2.old ",
+          data + "sub\\INDIV2.NEW", data + "tolmir.dct"}) {
         for (bool force : {false, true}) {
             std::vector<std::string> args{"--similar", "--suggest", target};
             if (force) args.push_back("--force");
