@@ -70,10 +70,10 @@ struct Merge {
 };
 
 // Which merges to propose, by group: every name spelled alike into its most used spelling;
-// then, from the most used name down, each name into the name most like it among the more
-// used names it shares a code with and that are kept, when that is alike enough. A name is
-// merged once at most and never into a name merged itself, so every line can be applied
-// after the lines before it.
+// then, from the most used name down, each name into the name most like it among the names
+// it shares a code with, of as many words, used kUsedTimesMore times as often or more and
+// kept, when that is alike enough. A name is merged once at most and never into a name
+// merged itself, so every line can be applied after the lines before it.
 std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& groups,
                                                const DistinctPairs& distinct) {
     std::vector<std::vector<Merge>> merges(groups.size());
