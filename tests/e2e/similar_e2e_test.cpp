@@ -421,6 +421,24 @@ TEST_F(SimilarE2E, ADistinctLineIsRecordedAndThePairNotProposedAgain) {
     const std::string next = dir.read("again");
     EXPECT_EQ(next.find("# " + kept.line()), std::string::npos) << next;
     EXPECT_EQ(next.find(pair), std::string::npos) << next;
+    // Nor does F3 on the kept name show the other.
+    long survivorAt = 0;
+    for (const ListLine& item : parseList(runTolmir({"--list", out}).out))
+        if (survivorAt == 0 && capitals(item.name) == capitals(kept.survivor))
+            survivorAt = item.position;
+    ASSERT_NE(survivorAt, 0);
+    TmuxPane pane(tolmir(out));
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    pane.send(keysTo(survivorAt) + " F3");
+    ASSERT_TRUE(pane.waitFor("imilar")) << pane.capture();
+    // The list above may show the variant; the similar spellings come below it.
+    const std::string shown = pane.capture();
+    EXPECT_EQ(shown.substr(shown.find("imilar")).find(kept.variant + " "), std::string::npos)
+        << shown;
+    pane.send("Space");
+    ASSERT_TRUE(waitUntilGone(pane, "imilar")) << pane.capture();
+    pane.send("M-F5");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     // A position cannot say which name a later run means.
     writeEdits("distinct\t#1\t#2\n");
     ProgramResult refused = runTolmir({"--apply", edits, "--output", out, data});
