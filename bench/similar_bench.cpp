@@ -1,7 +1,8 @@
 // bench_similar_bench: grouping the largest name list there can be (65,535 names) by
 // similar spellings, as --similar and the name list editor do. The list is loaded, counted
 // and alphabetised by the real run; then each kind of grouping is timed several times and
-// the median, the fastest and the slowest printed. The aim is under 100 ms.
+// the median, the fastest and the slowest printed, with the largest group and the merges
+// --suggest proposes. The aim is under 150 ms with the likeness of every listed name.
 //
 //   bench_similar_bench [WORKDIR]   (default: a fresh directory under /tmp)
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cli/list_command.h"
+#include "cli/similar_command.h"
 #include "pipeline/similar_names.h"
 #include "support/control_block.h"
 #include "util/file_system.h"
@@ -75,12 +77,28 @@ int main(int argc, char** argv) {
     if (!cli::alphabetisedNames(systemFileSystem(), options, cb, view, &held, &prefixes)) return 1;
     const NameTable& table = *held;
 
-    std::printf("grouping %d names by similar spellings, %d rounds (aim: < 100 ms)\n",
+    std::printf("grouping %d names by similar spellings, %d rounds (aim: < 150 ms)\n",
                 table.nameCount(), kRounds);
     for (auto kind : {phonetic::CodeKind::daitchMokotoff, phonetic::CodeKind::soundex}) {
         const bool dm = kind == phonetic::CodeKind::daitchMokotoff;
         timeIt(dm ? "--similar, Daitch-Mokotoff" : "--similar, Soundex",
                [&] { return similarGroups(table, kind, prefixes).size(); });
+        std::string text;
+        timeIt(dm ? "--similar --suggest, Daitch-Mokotoff" : "--similar --suggest, Soundex", [&] {
+            const std::vector<SimilarGroup> groups = similarGroups(table, kind, prefixes);
+            text = cli::suggestionText(table, groups, kind, cli::TextEncoding::utf8,
+                                       CaseLetters::plain);
+            return groups.size();
+        });
+        std::size_t largest = 0, merges = 0, listed = 0;
+        for (const SimilarGroup& group : similarGroups(table, kind, prefixes)) {
+            largest = std::max(largest, group.names.size());
+            listed += group.names.size();
+        }
+        for (std::size_t at = 0; (at = text.find("\n# edit\t", at)) != std::string::npos; ++at)
+            ++merges;
+        std::printf("  %-34s largest group %zu names, %zu listings, %zu merges proposed\n", "",
+                    largest, listed, merges);
     }
     timeIt("name list editor, Daitch-Mokotoff", [&] {
         const SimilarSpellings similar(table, phonetic::CodeKind::daitchMokotoff, prefixes);

@@ -9,6 +9,7 @@
 #include "cli/nameless_file.h"
 #include "db/data_directory.h"
 #include "db/system_files.h"
+#include "pipeline/distinct_pairs.h"
 #include "pipeline/name_run.h"
 #include "rotation/rotation_recovery.h"
 #include "support/control_block.h"
@@ -121,6 +122,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     FileRestore restore(baseFs);
     if (s) s = restore.remember(targetDirectory.pathOf(dictionaryName));
     if (s) s = restore.remember(targetDirectory.pathOf(changeListName));
+    if (s) s = restore.remember(targetDirectory.pathOf(distinctListName));
     if (!s) {
         view.reportFailure(s);
         return 1;
@@ -135,8 +137,13 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     NameRunHooks hooks;
     hooks.editor = [&](ListContext& list, int* answer) {
         *answer = 1;
-        return applyEditActions(list, actions, editsName(options.editsPath), options.encoding,
-                                view);
+        Status applied =
+            applyEditActions(list, actions, editsName(options.editsPath), options.encoding, view);
+        // Pairs kept apart go with the new database, and back out with it on a failure.
+        for (const EditAction& action : actions)
+            if (applied && action.kind == EditAction::Kind::distinct)
+                applied = appendDistinctPair(targetDirectory, action.name, action.newText);
+        return applied;
     };
     ControlBlock cb;
     NameRunResult result;

@@ -103,6 +103,7 @@ Status applyEditActions(ListContext& list, const std::vector<EditAction>& action
                         const std::string& shownName, TextEncoding encoding, RunView& view) {
     NameIndex index(list.table, list.letters);
     for (const EditAction& action : actions) {
+        if (action.kind == EditAction::Kind::distinct) continue;  // no change of the list
         Status s = applyOne(list, index, action, shownName, encoding, view);
         if (!s) return s;
     }

@@ -52,9 +52,19 @@ Status parseLine(std::string_view written, long number, const std::string& shown
         action.kind = EditAction::Kind::edit;
         action.name = fields[1];
         action.newText = fields[2];
+    } else if (fields[0] == "distinct") {
+        // Kept in a file beside the database for later runs, whose positions differ.
+        if (fields.size() != 3 || fields[1].empty() || fields[2].empty() || fields[1][0] == '#' ||
+            fields[2][0] == '#')
+            return Status::invalid(editsPlace(shownName, number) +
+                                   "distinct takes two names, each after one tab: "
+                                   "distinct<TAB>NAME<TAB>NAME");
+        action.kind = EditAction::Kind::distinct;
+        action.name = fields[1];
+        action.newText = fields[2];
     } else {
         return Status::invalid(place + "unknown action \"" + shownInput(fields[0], encoding) +
-                               "\" (delete or edit, followed by a tab)");
+                               "\" (delete, edit or distinct, followed by a tab)");
     }
     actions->push_back(std::move(action));
     return Status::ok();

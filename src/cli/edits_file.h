@@ -3,6 +3,7 @@
 // by one tab:
 //     delete<TAB>NAME
 //     edit<TAB>NAME<TAB>NEW TEXT
+//     distinct<TAB>NAME<TAB>NAME    (two names to keep apart, recorded by --apply)
 // Empty lines and lines beginning with "#" are skipped; lines end in CR LF or LF. The
 // file is UTF-8 (a byte-order mark at its start is skipped), Windows-1252 with
 // --encoding windows-1252, or, with --encoding cp437, code page 437 bytes as the
@@ -26,11 +27,11 @@ inline constexpr std::size_t longestEditsLine = 4096;
 inline constexpr std::uint64_t largestEditsFile = std::uint64_t{64} << 20;
 
 struct EditAction {
-    enum class Kind { remove, edit };
+    enum class Kind { remove, edit, distinct };
     Kind kind = Kind::remove;
     long line = 0;        // 1-based line of the file, for messages
     std::string name;     // the NAME field as written, in code page 437
-    std::string newText;  // edit only: what the user would type, in code page 437
+    std::string newText;  // edit: what the user would type; distinct: the other name
 };
 
 // Parses the file's whole text. `shownName` is how messages name the file:

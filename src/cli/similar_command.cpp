@@ -2,115 +2,275 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "cli/list_command.h"
 #include "cli/name_index.h"
 #include "cli/text_encoding.h"
-#include "rotation/rotation_journal.h"
+#include "db/data_directory.h"
+#include "db/file_names.h"
+#include "phonetic/likeness.h"
+#include "pipeline/similar_names.h"
 #include "support/control_block.h"
 #include "util/letter_case.h"
 
 namespace tolmir::cli {
 namespace {
 
-std::string joinedCodes(const SimilarName& name) {
-    std::string text;
-    for (const std::string& code : name.codes) text += (text.empty() ? "" : ",") + code;
-    return text;
+// A variant is proposed for merging only into a name at least this alike; below it the
+// names of its group are listed as "also similar" for the user to judge.
+constexpr double kMergeLikeness = 0.85;
+
+// A clerk's slip is rarer than the name it misspells: a spelling used a quarter as often as
+// the other or more is taken for a surname of its own, left for the user to judge.
+constexpr std::int32_t kUsedTimesMore = 4;
+
+// Of a large group, the most used names that a variant may be merged into: its original
+// is used more than it, and a group of thousands would cost a comparison of each pair.
+constexpr std::size_t kTargetsPerGroup = 64;
+
+constexpr std::size_t kShownNames = 12;
+
+bool moreUsed(const SimilarName& a, const SimilarName& b) {
+    return a.count != b.count ? a.count > b.count : a.position < b.position;
 }
 
-// "# group 2, D-M 463000: Smith 40 (kept), Smyth 12, Smithe 3", the first names only of a
-// large group.
+std::string codeColumn(const SimilarGroup& group, const SimilarName& name, TextEncoding encoding) {
+    if (group.spelledAlike) return "alike";
+    if (name.word.empty()) return group.code;
+    return group.code + " (" + outwardText(name.word, encoding) + ")";
+}
+
+// "# group 2, D-M 463000: Smith 40 (most used), Smyth 12 0.933, Smithe 3 0.911", the first
+// names only of a large group.
 std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
                          TextEncoding encoding) {
-    constexpr std::size_t shownNames = 12;
-    std::string text = "# group " + std::to_string(number) + ", ";
-    if (group.spelledAlike) {
-        text += "spelled alike:";
-    } else {
-        const std::vector<std::string>& codes = group.names.front().codes;
-        text += phonetic::codeLabel(kind, codes.front());
-        for (std::size_t i = 1; i < codes.size(); ++i) text += ", " + codes[i];
-        text += ":";
+    std::string text =
+        "# group " + std::to_string(number) + ", " +
+        (group.spelledAlike ? "spelled alike" : phonetic::codeLabel(kind, group.code)) + ":";
+    for (std::size_t i = 0; i < group.names.size() && i < kShownNames; ++i) {
+        const SimilarName& name = group.names[i];
+        text += std::string(i == 0 ? " " : ", ") + outwardText(name.name, encoding) + " " +
+                std::to_string(name.count) +
+                (i == 0 ? " (most used)" : " " + phonetic::likenessText(name.likeness));
     }
-    for (std::size_t i = 0; i < group.names.size() && i < shownNames; ++i)
-        text += std::string(i == 0 ? " " : ", ") + outwardText(group.names[i].name, encoding) +
-                " " + std::to_string(group.names[i].count) + (i == 0 ? " (kept)" : "");
-    if (group.names.size() > shownNames)
-        text += " and " + std::to_string(group.names.size() - shownNames) + " more";
+    if (group.names.size() > kShownNames)
+        text += " and " + std::to_string(group.names.size() - kShownNames) + " more";
     return text + "\n";
 }
 
-// A group's heading and its merge lines; nothing when it has no name to merge.
-std::string suggestedGroup(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
-                           TextEncoding encoding,
-                           const std::function<std::string(const SimilarName&)>& reference) {
-    const SimilarName& survivor = group.names.front();
-    std::string lines;
-    for (std::size_t i = 1; i < group.names.size(); ++i) {
-        const SimilarName& variant = group.names[i];
-        if (variant.count <= 0) continue;  // unused or slated: nothing to merge
-        lines += "# edit\t" + reference(variant) + '\t' + reference(survivor) + '\n';
+// One proposed merge: the variant into the target, both list positions.
+struct Merge {
+    const SimilarName* variant = nullptr;
+    const SimilarName* target = nullptr;
+    double likeness = 0;
+};
+
+// Which merges to propose, by group: every name spelled alike into its most used spelling;
+// then, from the most used name down, each name into the name most like it among the names
+// it shares a code with, of as many words, used kUsedTimesMore times as often or more and
+// kept, when that is alike enough. A name is merged once at most and never into a name
+// merged itself, so every line can be applied after the lines before it.
+std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& groups,
+                                               const DistinctPairs& distinct) {
+    std::vector<std::vector<Merge>> merges(groups.size());
+    std::vector<std::int32_t> positions;
+    for (const SimilarGroup& group : groups)
+        for (const SimilarName& name : group.names) positions.push_back(name.position);
+    const std::int32_t last =
+        positions.empty() ? 0 : *std::max_element(positions.begin(), positions.end());
+    std::vector<bool> merged(static_cast<std::size_t>(last) + 1, false);
+    // The groups of each position, and the most used names of each group.
+    std::vector<std::vector<std::size_t>> groupsOf(static_cast<std::size_t>(last) + 1);
+    std::vector<std::vector<const SimilarName*>> targets(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const SimilarGroup& group = groups[g];
+        if (group.spelledAlike) {
+            for (std::size_t i = 1; i < group.names.size(); ++i) {
+                if (group.names[i].count <= 0) continue;  // unused or slated: nothing to merge
+                if (distinct.keepsApart(group.names[i].name, group.names[0].name)) continue;
+                merges[g].push_back(Merge{&group.names[i], &group.names[0], 1.0});
+                merged[static_cast<std::size_t>(group.names[i].position)] = true;
+            }
+            continue;
+        }
+        for (const SimilarName& name : group.names) {
+            groupsOf[static_cast<std::size_t>(name.position)].push_back(g);
+            targets[g].push_back(&name);
+        }
+        std::sort(targets[g].begin(), targets[g].end(),
+                  [](const SimilarName* a, const SimilarName* b) { return moreUsed(*a, *b); });
+        if (targets[g].size() > kTargetsPerGroup) targets[g].resize(kTargetsPerGroup);
     }
+    std::vector<const SimilarName*> variants;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (!groups[g].spelledAlike)
+            for (const SimilarName& name : groups[g].names)
+                if (groupsOf[static_cast<std::size_t>(name.position)].front() == g)
+                    variants.push_back(&name);
+    std::sort(variants.begin(), variants.end(),
+              [](const SimilarName* a, const SimilarName* b) { return moreUsed(*a, *b); });
+    for (const SimilarName* variant : variants) {
+        if (variant->count <= 0) continue;
+        Merge best;
+        std::size_t bestGroup = 0;
+        for (std::size_t g : groupsOf[static_cast<std::size_t>(variant->position)]) {
+            for (const SimilarName* target : targets[g]) {
+                if (!moreUsed(*target, *variant)) break;
+                // A name of two words is not a slip of a name of one.
+                if (merged[static_cast<std::size_t>(target->position)] ||
+                    target->words != variant->words ||
+                    distinct.keepsApart(variant->name, target->name) ||
+                    target->count < std::int64_t{kUsedTimesMore} * variant->count)
+                    continue;
+                const double alike = nameLikeness(*variant, *target);
+                if (alike > best.likeness) {
+                    best = Merge{variant, target, alike};
+                    bestGroup = g;
+                }
+            }
+        }
+        if (best.target == nullptr || best.likeness < kMergeLikeness) continue;
+        merges[bestGroup].push_back(best);
+        merged[static_cast<std::size_t>(variant->position)] = true;
+    }
+    return merges;
+}
+
+// A group's heading, its merge lines and the names it leaves for the user to judge;
+// nothing when it has neither.
+std::string suggestedGroup(std::size_t number, const SimilarGroup& group,
+                           const std::vector<Merge>& merges, const std::vector<bool>& merged,
+                           phonetic::CodeKind kind, TextEncoding encoding,
+                           const std::function<std::string(const SimilarName&)>& reference) {
+    std::string lines;
+    for (const Merge& merge : merges) {
+        // Into a name spelled alike by its position: its text would read as a change of
+        // capitals, not as a merge.
+        const std::string target = group.spelledAlike ? "#" + std::to_string(merge.target->position)
+                                                      : reference(*merge.target);
+        lines += "# edit\t" + reference(*merge.variant) + '\t' + target + '\n';
+        // Names spelled alike are one name to the rules: nothing to keep apart.
+        if (!group.spelledAlike)
+            lines += "# distinct\t" + outwardText(merge.variant->name, encoding) + '\t' +
+                     outwardText(merge.target->name, encoding) + '\n';
+    }
+    std::string also;
+    std::size_t shown = 0, more = 0;
+    for (std::size_t i = 1; i < group.names.size(); ++i) {
+        const SimilarName& name = group.names[i];
+        if (name.count <= 0 || merged[static_cast<std::size_t>(name.position)]) continue;
+        if (shown == kShownNames) {
+            ++more;
+            continue;
+        }
+        also += std::string(shown++ == 0 ? "" : ", ") + outwardText(name.name, encoding) + " " +
+                std::to_string(name.count) + " " + phonetic::likenessText(name.likeness);
+    }
+    if (more > 0) also += " and " + std::to_string(more) + " more";
+    if (!also.empty()) lines += "# also similar: " + also + "\n";
     return lines.empty() ? "" : groupHeading(number, group, kind, encoding) + lines;
 }
 
-// The names the database and the runs use in a data directory, which a suggestion must
-// never take, --force or not.
-bool isDatabaseFileName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string name = capitals(slash == std::string::npos ? path : path.substr(slash + 1));
-    for (const char* base : rotatedBases)
-        for (const char* extension : {".DAT", ".NEW", ".OLD"})
-            if (name == std::string(base) + extension) return true;
-    return name == "CHANGES.LST" || name == "TOLMIR.DCT" || name == "TOLMIR.PFX" ||
-           name == journalName;
+// The last part of a path, as any of the platforms splits and trims it.
+std::string lastPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Windows drops trailing dots and blanks: "NAME2.DAT." is NAME2.DAT there.
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    return capitals(name);
+}
+
+// The names of the database's files and of the program's own in a data directory.
+bool isSystemFileName(const std::string& name) {
+    return std::find(systemFileNames.begin(), systemFileNames.end(), name) != systemFileNames.end();
+}
+
+// Whether `path` is, by its name or by being the same file, one of the files of the
+// database in `directory` or of the program's own there: a suggestion never takes one,
+// --force or not.
+Status checkNotSystemFile(FileSystem& fs, const std::string& path, const std::string& directory) {
+    const std::string refusal =
+        path + " is a file of the database or of tolmir's own; give another name";
+    if (isSystemFileName(lastPart(path))) return Status::invalid(refusal);
+    if (fs.kindOf(path) == FileKind::missing) return Status::ok();
+    FileIdentity target;
+    if (Status s = fs.identify(path, &target); !s) return s;
+    std::vector<DirectoryEntry> entries;
+    if (Status s = fs.listDirectory(directory.empty() ? "." : directory, &entries); !s) return s;
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.isDirectory || !isSystemFileName(capitals(entry.name))) continue;
+        FileIdentity file;
+        if (!fs.identify(directory + entry.name, &file)) continue;  // gone or no file
+        if (file.device == target.device && file.inode == target.inode)
+            return Status::invalid(path + " is " + directory + entry.name +
+                                   " under another name; give another name");
+    }
+    return Status::ok();
 }
 
 // Whether the suggestion may be written at `path`.
-Status checkTarget(FileSystem& fs, const std::string& path, bool force) {
+Status checkTarget(FileSystem& fs, const std::string& path, const std::string& directory,
+                   bool force) {
     const FileKind kind = fs.kindOf(path);
     if (kind == FileKind::directory) return Status::invalid(path + " is a directory");
-    if (isDatabaseFileName(path))
-        return Status::invalid(path + " is the name of a database file; give another name");
+    if (Status s = checkNotSystemFile(fs, path, directory); !s) return s;
     if (kind != FileKind::missing && !force)
         return Status::refused(path + " already exists; give --force to replace it");
     return Status::ok();
 }
 
-// Writes `text` to `path` through a temporary file beside it, synced before it takes the
-// name, so that the file is either whole or not there. An existing file is replaced only
-// with `force`.
-Status writeWhole(FileSystem& fs, const std::string& path, const std::string& text, bool force) {
-    if (Status s = checkTarget(fs, path, force); !s) return s;
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    if (fs.kindOf(temporary) != FileKind::missing)
-        return Status::refused(temporary + " is in the way of writing " + path +
-                               " (tolmir writes the file there first, then renames it)");
-    std::unique_ptr<File> file;
-    Status s = fs.create(temporary, &file);
-    if (s) s = file->append(text.data(), text.size());
-    if (s) s = file->sync();
-    if (file) {
-        Status closed = file->close();
-        if (s) s = closed;
-    }
-    if (s) s = fs.rename(temporary, path);
-    if (!s) {
-        if (fs.kindOf(temporary) != FileKind::missing) (void)fs.remove(temporary);
-        // The user asked for `path`; the temporary name means nothing to them unexplained.
-        const std::string message = "cannot write " + path + ": " + s.message() + " (" + temporary +
-                                    " is the copy written first, which then takes "
-                                    "the name " +
-                                    path + ")";
-        return s.code() == Status::Code::refused ? Status::refused(message)
-                                                 : Status::ioError(message);
-    }
-    const std::size_t slash = path.rfind('/');
-    return fs.syncDirectory(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+// A failure while writing the suggestion, under its own name rather than the temporary
+// file's.
+Status writingFailure(const std::string& path, const Status& s) {
+    if (s.systemError() != 0) return fileFailure("write", path, s.systemError());
+    return Status::ioError("cannot write " + path + ": " + s.message());
 }
+
+// The suggestion written and synced in a temporary file beside `path`, which takes the
+// name only once everything else succeeded: the file is whole or not there.
+class PendingFile {
+  public:
+    PendingFile(FileSystem& fs, std::string path)
+        : fs_(fs),
+          path_(std::move(path)),
+          temporary_(path_ + "." + std::to_string(::getpid()) + ".tmp") {}
+    ~PendingFile() {
+        if (written_ && !committed_) (void)fs_.remove(temporary_);
+    }
+
+    Status write(const std::string& text) {
+        if (fs_.kindOf(temporary_) != FileKind::missing)
+            return Status::refused(temporary_ + " is in the way of writing " + path_);
+        std::unique_ptr<File> file;
+        Status s = fs_.create(temporary_, &file);
+        written_ = s.ok() || fs_.kindOf(temporary_) != FileKind::missing;
+        if (s) s = file->append(text.data(), text.size());
+        if (s) s = file->sync();
+        if (file) {
+            Status closed = file->close();
+            if (s) s = closed;
+        }
+        return s ? s : writingFailure(path_, s);
+    }
+
+    Status commit() {
+        Status s = fs_.rename(temporary_, path_);
+        if (!s) return writingFailure(path_, s);
+        committed_ = true;
+        const std::size_t slash = path_.find_last_of('/');
+        s = fs_.syncDirectory(slash == std::string::npos ? "." : path_.substr(0, slash + 1));
+        return s ? s : writingFailure(path_, s);
+    }
+
+  private:
+    FileSystem& fs_;
+    std::string path_, temporary_;
+    bool written_ = false, committed_ = false;
+};
 
 }  // namespace
 
@@ -118,30 +278,55 @@ std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding e
     std::string lines;
     for (std::size_t g = 0; g < groups.size(); ++g)
         for (const SimilarName& name : groups[g].names)
-            lines += std::to_string(g + 1) + '\t' +
-                     (groups[g].spelledAlike ? std::string("alike") : joinedCodes(name)) + '\t' +
-                     std::to_string(name.count) + '\t' + outwardText(name.name, encoding) + '\n';
+            lines += std::to_string(g + 1) + '\t' + codeColumn(groups[g], name, encoding) + '\t' +
+                     std::to_string(name.count) + '\t' + outwardText(name.name, encoding) + '\t' +
+                     phonetic::likenessText(name.likeness) + '\n';
     return lines;
 }
 
-std::string suggestionText(const std::vector<SimilarGroup>& groups, phonetic::CodeKind kind,
-                           TextEncoding encoding,
-                           const std::function<std::string(const SimilarName&)>& reference) {
+std::string suggestionText(const NameTable& table, const std::vector<SimilarGroup>& groups,
+                           phonetic::CodeKind kind, TextEncoding encoding, CaseLetters letters,
+                           const DistinctPairs& distinct) {
+    const NameIndex index(table, letters);
+    // A name stands for itself only when the editor's search by name finds it; names
+    // spelled alike, and names an EDITS line cannot hold, go by position.
+    auto reference = [&index, encoding](const SimilarName& name) {
+        const bool plain = !name.name.empty() && name.name[0] != '#' &&
+                           name.name.find_first_of("\t\r\n") == std::string::npos &&
+                           index.find(name.name) == name.position;
+        if (plain) return outwardText(name.name, encoding);
+        std::string byPosition = "#";
+        byPosition += std::to_string(name.position);
+        return byPosition;
+    };
     std::string text =
-        "# Merges proposed by tolmir --similar: each group's names into its most used one.\n"
+        "# Merges proposed by tolmir --similar: each name into the name most like it among\n"
+        "# the names that share a code with it, are used four times as often or more and\n"
+        "# are alike enough (0.850 or more); \"also similar\" lists the other names of a\n"
+        "# group, left for you to judge. Remove the \"# \" before \"distinct\" instead to\n"
+        "# keep two names apart: --apply records them in TOLMIR.DST, and no later\n"
+        "# suggestion or F3 proposes them again.\n"
         "# Every merge line is commented out, so nothing is merged as the file stands:\n"
         "# remove the \"# \" before \"edit\" on each line you agree with, then give the file\n"
         "# to tolmir --apply or tolmir --edits. \"#POS\" names the name at that position of\n"
         "# tolmir --list. Groups of names spelled alike come first; the numbers are those\n"
-        "# of tolmir --similar.\n";
-    // Names spelled alike are merged first, into the one of them that the group of their
-    // codes then merges on: their lines come first, so that no line names a name that an
+        "# of tolmir --similar, the figures how alike a name is to the group's most used one.\n";
+    const std::vector<std::vector<Merge>> merges = proposedMerges(groups, distinct);
+    std::int32_t last = 0;
+    for (const SimilarGroup& group : groups)
+        for (const SimilarName& name : group.names) last = std::max(last, name.position);
+    std::vector<bool> merged(static_cast<std::size_t>(last) + 1, false);
+    for (const std::vector<Merge>& ofGroup : merges)
+        for (const Merge& m : ofGroup) merged[static_cast<std::size_t>(m.variant->position)] = true;
+    // Names spelled alike are merged first, into the one of them that takes part in the
+    // groups of their codes: their lines come first, so that no line names a name that an
     // earlier line slated.
     for (bool alike : {true, false}) {
         for (std::size_t number = 1; number <= groups.size(); ++number) {
             const SimilarGroup& group = groups[number - 1];
             if (group.spelledAlike != alike) continue;
-            text += suggestedGroup(number, group, kind, encoding, reference);
+            text += suggestedGroup(number, group, merges[number - 1], merged, kind, encoding,
+                                   reference);
         }
     }
     return text;
@@ -152,7 +337,7 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     // A file that may not be written is refused before the long work, and checked again
     // when it is written.
     if (!options.suggestPath.empty()) {
-        if (Status s = checkTarget(fs, options.suggestPath, options.force); !s) {
+        if (Status s = checkTarget(fs, options.suggestPath, options.directory, options.force); !s) {
             view.reportFailure(s);
             return 1;
         }
@@ -162,34 +347,37 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     PrefixList prefixes;
     if (!alphabetisedNames(fs, options, cb, view, &held, &prefixes)) return 1;
     const NameTable& table = *held;
-    const std::vector<SimilarGroup> groups = similarGroups(table, options.code, prefixes);
+    const CaseLetters letters = options.rules.letters();
+    const std::vector<SimilarGroup> groups = similarGroups(table, options.code, prefixes, letters);
+    std::unique_ptr<PendingFile> pending;
     if (!options.suggestPath.empty()) {
-        const NameIndex index(table);
-        // A name stands for itself only when the editor's search by name finds it; names
-        // spelled alike, and names an EDITS line cannot hold, go by position.
-        auto reference = [&index, &options](const SimilarName& name) {
-            const bool plain = !name.name.empty() && name.name[0] != '#' &&
-                               name.name.find_first_of("\t\r\n") == std::string::npos &&
-                               index.find(name.name) == name.position;
-            if (plain) return outwardText(name.name, options.encoding);
-            std::string byPosition = "#";
-            byPosition += std::to_string(name.position);
-            return byPosition;
-        };
-        Status s = writeWhole(fs, options.suggestPath,
-                              suggestionText(groups, options.code, options.encoding, reference),
-                              options.force);
+        pending = std::make_unique<PendingFile>(fs, options.suggestPath);
+        DistinctPairs distinct(letters);
+        Status s = readDistinctPairs(DataDirectory(fs, options.directory), letters, &distinct);
+        if (s)
+            s = pending->write(
+                suggestionText(table, groups, options.code, options.encoding, letters, distinct));
         if (!s) {
             view.reportFailure(s);
             return 1;
         }
     }
     const std::string lines = similarLines(groups, options.encoding);
-    // One write, as --list's: the first failure ends it.
+    // One write, as --list's: the first failure ends it. With a suggestion the output must
+    // have got there before the file takes its name.
     errno = 0;
-    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) {
+    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() ||
+        (pending && std::fflush(out) != 0)) {
         *outputError = errno != 0 ? errno : EIO;
         return 1;
+    }
+    if (pending) {
+        Status s = checkTarget(fs, options.suggestPath, options.directory, options.force);
+        if (s) s = pending->commit();
+        if (!s) {
+            view.reportFailure(s);
+            return 1;
+        }
     }
     return 0;
 }

@@ -28,6 +28,8 @@ struct OwnFileNames {
 inline constexpr OwnFileNames reportFile = {reportName, "TOLMIRRP.NEW"};
 // Every such file: what a journal may name, and what recovery may rename or remove.
 inline constexpr std::array<OwnFileNames, 1> ownFiles = {reportFile};
+// Pairs of names the user keeps apart, which --suggest and F3 do not propose again.
+inline constexpr const char* distinctListName = "TOLMIR.DST";
 
 // The bases of the three database files, in the order of the renames.
 inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};

@@ -7,94 +7,135 @@
 namespace tolmir::phonetic {
 namespace {
 
-// One letter group of the coding chart: its code at the start of a word, before a vowel
-// and anywhere else. "|" separates the alternatives of a branching code, "-" is "not
-// coded" (a vowel, or H before a consonant).
-struct Rule {
-    const char* letters;
-    const char* atStart;
-    const char* beforeVowel;
-    const char* elsewhere;
+// The coding chart, a row per letter group: its code at the start of a word, before a
+// vowel and anywhere else, "-" for "not coded". A row of two readings ("|") branches the
+// code: C as K or as TS, J as the vowel Y or as the consonant DZH. The letter groups of a
+// row share its codes.
+struct Row {
+    const char* groups;
+    const char* codes;
 };
 
-constexpr Rule kRules[] = {
-    {"AI", "0", "1", "-"},          {"AJ", "0", "1", "-"},       {"AY", "0", "1", "-"},
-    {"AU", "0", "7", "-"},          {"A", "0", "-", "-"},        {"B", "7", "7", "7"},
-    {"CHS", "5", "54", "54"},       {"CH", "5|4", "5|4", "5|4"}, {"CK", "5|45", "5|45", "5|45"},
-    {"CZ", "4", "4", "4"},          {"CS", "4", "4", "4"},       {"CSZ", "4", "4", "4"},
-    {"CZS", "4", "4", "4"},         {"C", "5|4", "5|4", "5|4"},  {"DRZ", "4", "4", "4"},
-    {"DRS", "4", "4", "4"},         {"DS", "4", "4", "4"},       {"DSH", "4", "4", "4"},
-    {"DSZ", "4", "4", "4"},         {"DZ", "4", "4", "4"},       {"DZH", "4", "4", "4"},
-    {"DZS", "4", "4", "4"},         {"D", "3", "3", "3"},        {"DT", "3", "3", "3"},
-    {"EI", "0", "1", "-"},          {"EJ", "0", "1", "-"},       {"EY", "0", "1", "-"},
-    {"EU", "1", "1", "-"},          {"E", "0", "-", "-"},        {"FB", "7", "7", "7"},
-    {"F", "7", "7", "7"},           {"G", "5", "5", "5"},        {"H", "5", "5", "-"},
-    {"IA", "1", "-", "-"},          {"IE", "1", "-", "-"},       {"IO", "1", "-", "-"},
-    {"IU", "1", "-", "-"},          {"I", "0", "-", "-"},        {"J", "1|4", "1|4", "1|4"},
-    {"KS", "5", "54", "54"},        {"KH", "5", "5", "5"},       {"K", "5", "5", "5"},
-    {"L", "8", "8", "8"},           {"MN", "66", "66", "66"},    {"M", "6", "6", "6"},
-    {"NM", "66", "66", "66"},       {"N", "6", "6", "6"},        {"OI", "0", "1", "-"},
-    {"OJ", "0", "1", "-"},          {"OY", "0", "1", "-"},       {"O", "0", "-", "-"},
-    {"P", "7", "7", "7"},           {"PF", "7", "7", "7"},       {"PH", "7", "7", "7"},
-    {"Q", "5", "5", "5"},           {"R", "9", "9", "9"},        {"RS", "94|4", "94|4", "94|4"},
-    {"RZ", "94|4", "94|4", "94|4"}, {"SCHTSCH", "2", "4", "4"},  {"SCHTSH", "2", "4", "4"},
-    {"SCHTCH", "2", "4", "4"},      {"SCH", "4", "4", "4"},      {"SHTCH", "2", "4", "4"},
-    {"SHCH", "2", "4", "4"},        {"SHTSH", "2", "4", "4"},    {"SHT", "2", "43", "43"},
-    {"SCHT", "2", "43", "43"},      {"SCHD", "2", "43", "43"},   {"SH", "4", "4", "4"},
-    {"STCH", "2", "4", "4"},        {"STSCH", "2", "4", "4"},    {"SC", "2", "4", "4"},
-    {"STRZ", "2", "4", "4"},        {"STRS", "2", "4", "4"},     {"STSH", "2", "4", "4"},
-    {"ST", "2", "43", "43"},        {"SZCZ", "2", "4", "4"},     {"SZCS", "2", "4", "4"},
-    {"SZT", "2", "43", "43"},       {"SHD", "2", "43", "43"},    {"SZD", "2", "43", "43"},
-    {"SD", "2", "43", "43"},        {"SZ", "4", "4", "4"},       {"S", "4", "4", "4"},
-    {"TCH", "4", "4", "4"},         {"TTCH", "4", "4", "4"},     {"TTSCH", "4", "4", "4"},
-    {"TH", "3", "3", "3"},          {"TRZ", "4", "4", "4"},      {"TRS", "4", "4", "4"},
-    {"TSCH", "4", "4", "4"},        {"TSH", "4", "4", "4"},      {"TS", "4", "4", "4"},
-    {"TTS", "4", "4", "4"},         {"TTSZ", "4", "4", "4"},     {"TC", "4", "4", "4"},
-    {"TZ", "4", "4", "4"},          {"TTZ", "4", "4", "4"},      {"TZS", "4", "4", "4"},
-    {"TSZ", "4", "4", "4"},         {"T", "3", "3", "3"},        {"UI", "0", "1", "-"},
-    {"UJ", "0", "1", "-"},          {"UY", "0", "1", "-"},       {"U", "0", "-", "-"},
-    {"UE", "0", "-", "-"},          {"V", "7", "7", "7"},        {"W", "7", "7", "7"},
-    {"X", "5", "54", "54"},         {"Y", "1", "-", "-"},        {"ZDZ", "2", "4", "4"},
-    {"ZDZH", "2", "4", "4"},        {"ZHDZH", "2", "4", "4"},    {"ZD", "2", "43", "43"},
-    {"ZHD", "2", "43", "43"},       {"ZH", "4", "4", "4"},       {"ZS", "4", "4", "4"},
-    {"ZSCH", "4", "4", "4"},        {"ZSH", "4", "4", "4"},      {"Z", "4", "4", "4"},
+constexpr Row kChart[] = {
+    {"AI,AJ,AY", "0,1,-"},
+    {"AU", "0,7,-"},
+    {"A", "0,-,-"},
+    {"B", "7,7,7"},
+    {"CHS", "5,54,54"},
+    {"CH", "5,5,5|4,4,4"},
+    {"CK", "5,5,5|45,45,45"},
+    {"CZ,CS,CSZ,CZS", "4,4,4"},
+    {"C", "5,5,5|4,4,4"},
+    {"DRZ,DRS", "4,4,4"},
+    {"DS,DSH,DSZ", "4,4,4"},
+    {"DZ,DZH,DZS", "4,4,4"},
+    {"D,DT", "3,3,3"},
+    {"EI,EJ,EY", "0,1,-"},
+    {"EU", "1,1,-"},
+    {"E", "0,-,-"},
+    {"FB", "7,7,7"},
+    {"F", "7,7,7"},
+    {"G", "5,5,5"},
+    {"H", "5,5,-"},
+    {"IA,IE,IO,IU", "1,-,-"},
+    {"I", "0,-,-"},
+    {"J", "1,-,-|4,4,4"},
+    {"KS", "5,54,54"},
+    {"KH", "5,5,5"},
+    {"K", "5,5,5"},
+    {"L", "8,8,8"},
+    {"MN", "66,66,66"},
+    {"M", "6,6,6"},
+    {"NM", "66,66,66"},
+    {"N", "6,6,6"},
+    {"OI,OJ,OY", "0,1,-"},
+    {"O", "0,-,-"},
+    {"P,PF,PH", "7,7,7"},
+    {"Q", "5,5,5"},
+    {"RZ,RS", "94,94,94|4,4,4"},
+    {"R", "9,9,9"},
+    {"SCHTSCH,SCHTSH,SCHTCH", "2,4,4"},
+    {"SCH", "4,4,4"},
+    {"SHTCH,SHCH,SHTSH", "2,4,4"},
+    {"SHT,SCHT,SCHD", "2,43,43"},
+    {"SH", "4,4,4"},
+    {"STCH,STSCH,SC", "2,4,4"},
+    {"STRZ,STRS,STSH", "2,4,4"},
+    {"ST", "2,43,43"},
+    {"SZCZ,SZCS", "2,4,4"},
+    {"SZT,SHD,SZD,SD", "2,43,43"},
+    {"SZ", "4,4,4"},
+    {"S", "4,4,4"},
+    {"TCH,TTCH,TTSCH", "4,4,4"},
+    {"TH", "3,3,3"},
+    {"TRZ,TRS", "4,4,4"},
+    {"TSCH,TSH", "4,4,4"},
+    {"TS,TTS,TTSZ,TC", "4,4,4"},
+    {"TZ,TTZ,TZS,TSZ", "4,4,4"},
+    {"T", "3,3,3"},
+    // The chart has no UE, so that it would be U and E; JewishGen's own calculator and the
+    // careful implementations since code it with UI, and so does this one.
+    {"UI,UJ,UY,UE", "0,1,-"},
+    {"U", "0,-,-"},
+    {"V", "7,7,7"},
+    {"W", "7,7,7"},
+    {"X", "5,54,54"},
+    {"Y", "1,-,-"},
+    {"ZDZ,ZDZH,ZHDZH", "2,4,4"},
+    {"ZD,ZHD", "2,43,43"},
+    {"ZH,ZS,ZSCH,ZSH", "4,4,4"},
+    {"Z", "4,4,4"},
 };
 
 constexpr std::size_t kCodeLength = 6;
 
-// The letters after which a group counts as "before a vowel".
-bool isVowel(char c) {
-    return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'J' || c == 'Y';
-}
+enum Column { atStart, beforeVowel, elsewhere };
 
-std::vector<std::string> alternatives(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t bar = text.find('|', start);
-        std::string_view one =
-            text.substr(start, bar == std::string_view::npos ? bar : bar - start);
-        out.emplace_back(one == "-" ? std::string_view() : one);
-        if (bar == std::string_view::npos) return out;
-        start = bar + 1;
-    }
-}
+// One way of reading a letter group. A reading coded 0 or 1 at the start is a vowel: the
+// group before it is coded "before a vowel" in that reading only.
+struct Reading {
+    std::array<std::string, 3> codes;  // by Column; empty for "not coded"
+    bool vowel = false;
+};
 
 struct Group {
     std::string letters;
-    std::array<std::vector<std::string>, 3> codes;  // at start, before a vowel, elsewhere
+    std::vector<Reading> readings;
 };
+
+std::vector<std::string_view> split(std::string_view text, char at) {
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t to = text.find(at, from);
+        parts.push_back(text.substr(from, to == std::string_view::npos ? to : to - from));
+        if (to == std::string_view::npos) return parts;
+        from = to + 1;
+    }
+}
+
+std::vector<Reading> readingsOf(std::string_view codes) {
+    std::vector<Reading> readings;
+    for (std::string_view one : split(codes, '|')) {
+        const std::vector<std::string_view> columns = split(one, ',');
+        Reading reading;
+        for (std::size_t c = 0; c < 3; ++c)
+            reading.codes[c] = columns[c] == "-" ? std::string() : std::string(columns[c]);
+        reading.vowel = reading.codes[atStart] == "0" || reading.codes[atStart] == "1";
+        readings.push_back(std::move(reading));
+    }
+    return readings;
+}
 
 // The chart's groups by their first letter, the longest first, so that the first group
 // that matches is the longest.
 class Chart {
   public:
     Chart() {
-        for (const Rule& rule : kRules) {
-            Group group{rule.letters,
-                        {alternatives(rule.atStart), alternatives(rule.beforeVowel),
-                         alternatives(rule.elsewhere)}};
-            byFirst_[static_cast<std::size_t>(rule.letters[0] - 'A')].push_back(std::move(group));
+        for (const Row& row : kChart) {
+            const std::vector<Reading> readings = readingsOf(row.codes);
+            for (std::string_view letters : split(row.groups, ','))
+                byFirst_[static_cast<std::size_t>(letters[0] - 'A')].push_back(
+                    Group{std::string(letters), readings});
         }
         for (auto& groups : byFirst_)
             std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
@@ -102,29 +143,37 @@ class Chart {
             });
     }
 
-    const Group* match(std::string_view letters, std::size_t at) const {
-        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')]) {
-            const std::string& wanted = group.letters;
-            if (at + wanted.size() > letters.size()) continue;
-            std::size_t k = 1;
-            while (k < wanted.size() && letters[at + k] == wanted[k]) ++k;
-            if (k == wanted.size()) return &group;
-        }
-        return nullptr;
+    const Group& match(std::string_view letters, std::size_t at) const {
+        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')])
+            if (letters.substr(at, group.letters.size()) == group.letters) return group;
+        // Every letter A to Z is a group of its own, the shortest of its letter.
+        return byFirst_[static_cast<std::size_t>(letters[at] - 'A')].back();
     }
 
   private:
     std::array<std::vector<Group>, 26> byFirst_;
 };
 
-// One way of reading the word so far: the digits written and the code of the last group,
-// which a group of the same code right after it does not repeat.
+// One way of reading the word so far: the digits written, the last digit of the group
+// before ('-' after a group not coded), which the next group's code does not repeat, and
+// whether the next group was taken to be a vowel.
 struct Branch {
     std::array<char, kCodeLength> digits{};
     std::size_t length = 0;
-    std::string_view last;
-    bool operator==(const Branch& other) const {
-        return length == other.length && last == other.last && digits == other.digits;
+    char last = '-';
+    enum Expect : char { any, vowel, consonant } next = any;
+    bool operator==(const Branch&) const = default;
+
+    // Adjacent groups of the same code are coded once: a code whose first digit is the
+    // group before's last digit starts after it (BESST as BEST, 743000).
+    void write(const std::string& code) {
+        if (code.empty()) {
+            last = '-';
+            return;
+        }
+        for (std::size_t k = code[0] == last ? 1 : 0; k < code.size(); ++k)
+            if (length < kCodeLength) digits[length++] = code[k];
+        last = code.back();
     }
 };
 
@@ -134,29 +183,36 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     static const Chart chart;
     const std::string letters = foldedLetters(word);
     if (letters.empty()) return {};
+    std::vector<const Group*> groups;
+    for (std::size_t at = 0; at < letters.size(); at += groups.back()->letters.size())
+        groups.push_back(&chart.match(letters, at));
+    static const std::vector<Reading> end{Reading{}};
     // A word of 16 letters branches at most a few times, so the branches are few and a
     // linear search for repeats is the cheapest.
     std::vector<Branch> branches(1), grown;
-    std::size_t at = 0;
-    while (at < letters.size()) {
-        const Group* group = chart.match(letters, at);
-        const std::size_t next = at + group->letters.size();
-        const int place = at == 0 ? 0 : (next < letters.size() && isVowel(letters[next]) ? 1 : 2);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::vector<Reading>& after = g + 1 < groups.size() ? groups[g + 1]->readings : end;
         grown.clear();
         bool allFull = true;
         for (const Branch& branch : branches) {
-            for (const std::string& code : group->codes[static_cast<std::size_t>(place)]) {
-                Branch b = branch;
-                if (code.empty() || code != b.last)
-                    for (char digit : code)
-                        if (b.length < kCodeLength) b.digits[b.length++] = digit;
-                b.last = code;
-                allFull = allFull && b.length == kCodeLength;
-                if (std::find(grown.begin(), grown.end(), b) == grown.end()) grown.push_back(b);
+            for (const Reading& reading : groups[g]->readings) {
+                if ((branch.next == Branch::vowel && !reading.vowel) ||
+                    (branch.next == Branch::consonant && reading.vowel))
+                    continue;
+                for (const Reading& next : after) {
+                    const Column column = g == 0 ? atStart : (next.vowel ? beforeVowel : elsewhere);
+                    Branch b = branch;
+                    b.write(reading.codes[column]);
+                    // The reading of the next group matters only where it chose the column.
+                    b.next = g == 0 || after.size() < 2
+                                 ? Branch::any
+                                 : (next.vowel ? Branch::vowel : Branch::consonant);
+                    allFull = allFull && b.length == kCodeLength;
+                    if (std::find(grown.begin(), grown.end(), b) == grown.end()) grown.push_back(b);
+                }
             }
         }
         branches.swap(grown);
-        at = next;
         if (allFull) break;
     }
     std::vector<std::string> codes;

@@ -68,38 +68,9 @@ void applyDictionary(const Dictionary& dictionary, NameTable& table) {
 
 Status appendToDictionary(const DataDirectory& data, std::string_view spelling) {
     while (!spelling.empty() && spelling.back() == ' ') spelling.remove_suffix(1);
-    const std::string path = data.pathOf(dictionaryName);
-    FileSystem& fs = data.fs();
-
-    // A last line left without its end by some other editor would otherwise run into
-    // the new one and spoil both.
-    std::string line;
-    if (fs.kindOf(path) == FileKind::regular) {
-        std::unique_ptr<File> existing;
-        Status s = fs.openRead(path, &existing);
-        std::uint64_t size = 0;
-        if (s) s = existing->size(&size);
-        char last = '\n';
-        std::size_t got = 0;
-        if (s && size > 0) s = existing->readAt(size - 1, &last, 1, &got);
-        if (existing) {
-            Status closed = existing->close();
-            if (s) s = closed;
-        }
-        if (!s) return s;
-        if (last != '\n') line = "\r\n";
-    }
-    line.append(spelling);
-    line.append("\r\n");
-
-    std::unique_ptr<File> file;
     FileAccess access;
     Status s = data.ownFileAccess(&access);
-    if (s) s = fs.openAppend(path, &file, access);
-    if (!s) return s;
-    s = file->append(line.data(), line.size());
-    Status closed = file->close();
-    return s ? closed : s;
+    return s ? appendTextFileLine(data.fs(), data.pathOf(dictionaryName), spelling, access) : s;
 }
 
 }  // namespace tolmir

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
-#include <unordered_map>
+#include <utility>
 
+#include "phonetic/likeness.h"
 #include "util/letter_case.h"
 
 namespace tolmir {
@@ -31,29 +31,10 @@ std::size_t afterParticles(std::string_view name, const PrefixList& prefixes) {
     return 0;
 }
 
-// Sets joined by shared codes.
-class UnionFind {
-  public:
-    explicit UnionFind(std::size_t size) : parent_(size) {
-        std::iota(parent_.begin(), parent_.end(), std::size_t{0});
-    }
-    std::size_t root(std::size_t i) {
-        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void join(std::size_t a, std::size_t b) {
-        a = root(a);
-        b = root(b);
-        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
-    }
-
-  private:
-    std::vector<std::size_t> parent_;
-};
-
 struct CodedName {
     SimilarName name;
-    std::vector<std::uint32_t> keys;
+    std::vector<WordCode> codes;
+    std::size_t words = 0;  // distinct words among the codes
     bool root = false;
 };
 
@@ -69,63 +50,39 @@ std::vector<CodedName> codedNames(const NameTable& table, phonetic::CodeKind kin
         c.name.name = trimmedName(entry);
         c.root = isRootName(entry);
         if (c.root) continue;
-        c.name.codes = nameCodes(c.name.name, kind, prefixes);
-        for (const std::string& code : c.name.codes) c.keys.push_back(phonetic::codeKey(code));
+        c.codes = nameWordCodes(c.name.name, kind, prefixes);
+        c.name.surnameAt = static_cast<std::uint8_t>(afterParticles(c.name.name, prefixes));
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            bool seen = false;
+            for (std::size_t k = 0; k < i && !seen; ++k)
+                seen = c.codes[k].word.data() == c.codes[i].word.data();
+            c.words += !seen;
+        }
+        c.name.words = static_cast<std::uint8_t>(std::min<std::size_t>(c.words, 255));
     }
     return coded;
-}
-
-// Joins every listed position with the first listed position of each of its codes; the
-// sets of two or more, each in list order.
-std::vector<std::vector<std::int32_t>> codeGroups(const std::vector<CodedName>& coded,
-                                                  const std::vector<std::int32_t>& members) {
-    UnionFind sets(coded.size());
-    std::unordered_map<std::uint32_t, std::int32_t> firstWithCode;
-    firstWithCode.reserve(members.size() * 2);
-    for (std::int32_t position : members)
-        for (std::uint32_t key : coded[static_cast<std::size_t>(position)].keys) {
-            auto [at, added] = firstWithCode.emplace(key, position);
-            if (!added)
-                sets.join(static_cast<std::size_t>(at->second), static_cast<std::size_t>(position));
-        }
-    std::unordered_map<std::size_t, std::size_t> groupOfRoot;
-    std::vector<std::vector<std::int32_t>> groups;
-    for (std::int32_t position : members) {
-        if (coded[static_cast<std::size_t>(position)].keys.empty()) continue;
-        const std::size_t root = sets.root(static_cast<std::size_t>(position));
-        auto [at, added] = groupOfRoot.emplace(root, groups.size());
-        if (added) groups.emplace_back();
-        groups[at->second].push_back(position);
-    }
-    std::erase_if(groups, [](const auto& group) { return group.size() < 2; });
-    return groups;
 }
 
 bool moreUsed(const SimilarName& a, const SimilarName& b) {
     return a.count != b.count ? a.count > b.count : a.position < b.position;
 }
 
-// The group of `positions`, their names moved out of `coded` unless `copy`.
-SimilarGroup groupOfNames(std::vector<CodedName>& coded, const std::vector<std::int32_t>& positions,
-                          bool spelledAlike, bool copy) {
-    std::vector<std::int32_t> order = positions;
-    std::sort(order.begin(), order.end(), [&coded](std::int32_t a, std::int32_t b) {
-        return moreUsed(coded[static_cast<std::size_t>(a)].name,
-                        coded[static_cast<std::size_t>(b)].name);
+// The head first, the others by their likeness to it, then by use.
+void rankByLikeness(std::vector<SimilarName>& names) {
+    auto head = std::min_element(names.begin(), names.end(), moreUsed);
+    std::iter_swap(names.begin(), head);
+    for (std::size_t i = 1; i < names.size(); ++i)
+        names[i].likeness = nameLikeness(names[i], names[0]);
+    names[0].likeness = 1.0;
+    std::sort(names.begin() + 1, names.end(), [](const SimilarName& a, const SimilarName& b) {
+        return a.likeness != b.likeness ? a.likeness > b.likeness : moreUsed(a, b);
     });
-    SimilarGroup group;
-    group.spelledAlike = spelledAlike;
-    group.names.reserve(order.size());
-    for (std::int32_t position : order) {
-        SimilarName& name = coded[static_cast<std::size_t>(position)].name;
-        group.names.push_back(copy ? name : std::move(name));
-    }
-    return group;
 }
 
-// The sets of names equal without regard to case, each in list order, the sets in the
-// order of their first names.
-std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>& coded) {
+// The sets of names equal as the spelling rules compare names, each in list order, the
+// sets in the order of their first names.
+std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>& coded,
+                                                    CaseLetters letters) {
     struct Filed {
         std::uint64_t high = 0, low = 0;
         std::int32_t position = 0;
@@ -135,7 +92,7 @@ std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>
     filed.reserve(coded.size());
     for (std::size_t i = 1; i < coded.size(); ++i) {
         if (coded[i].root) continue;
-        const std::array<std::uint8_t, 16> name = paddedName(capitals(coded[i].name.name));
+        const std::array<std::uint8_t, 16> name = paddedName(capitals(coded[i].name.name, letters));
         Filed f;
         for (std::size_t k = 0; k < 8; ++k) f.high = f.high << 8 | name[k];
         for (std::size_t k = 8; k < 16; ++k) f.low = f.low << 8 | name[k];
@@ -155,8 +112,13 @@ std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>
 
 }  // namespace
 
-std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kind,
-                                   const PrefixList& prefixes) {
+double nameLikeness(const SimilarName& a, const SimilarName& b) {
+    return phonetic::likeness(std::string_view(a.name).substr(a.surnameAt),
+                              std::string_view(b.name).substr(b.surnameAt));
+}
+
+std::vector<WordCode> nameWordCodes(std::string_view name, phonetic::CodeKind kind,
+                                    const PrefixList& prefixes) {
     std::vector<std::string_view> words;
     bool longWord = false;
     // A particle inside the name is no more part of the surname than one at its start; a
@@ -175,84 +137,154 @@ std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kin
         }
         if (!words.empty()) break;
     }
-    std::vector<std::string> codes;
+    std::vector<WordCode> codes;
     for (std::string_view word : words) {
         // An initial, or a letter left of a name cut at 16 characters, beside a whole word
         // would join the name to every name with a word of that letter.
         if (longWord && phonetic::foldedLetters(word).size() < 2) continue;
         for (std::string& code : phonetic::wordCodes(word, kind))
-            if (std::find(codes.begin(), codes.end(), code) == codes.end())
-                codes.push_back(std::move(code));
+            if (std::none_of(codes.begin(), codes.end(),
+                             [&code](const WordCode& c) { return c.code == code; }))
+                codes.push_back(WordCode{std::move(code), word});
     }
     return codes;
 }
 
+std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kind,
+                                   const PrefixList& prefixes) {
+    std::vector<std::string> codes;
+    for (WordCode& c : nameWordCodes(name, kind, prefixes)) codes.push_back(std::move(c.code));
+    return codes;
+}
+
 std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKind kind,
-                                        const PrefixList& prefixes) {
-    std::vector<CodedName> coded = codedNames(table, kind, prefixes);
+                                        const PrefixList& prefixes, CaseLetters letters) {
+    const std::vector<CodedName> coded = codedNames(table, kind, prefixes);
     std::vector<SimilarGroup> groups;
     std::vector<std::int32_t> representatives;
-    for (const std::vector<std::int32_t>& same : spelledAlike(coded)) {
+    for (const std::vector<std::int32_t>& same : spelledAlike(coded, letters)) {
         if (same.size() == 1) {
             representatives.push_back(same.front());
             continue;
         }
-        SimilarGroup group = groupOfNames(coded, same, true, true);
+        SimilarGroup group;
+        group.spelledAlike = true;
+        for (std::int32_t position : same)
+            group.names.push_back(coded[static_cast<std::size_t>(position)].name);
+        rankByLikeness(group.names);
         representatives.push_back(group.names.front().position);
         groups.push_back(std::move(group));
     }
-    std::sort(representatives.begin(), representatives.end());
-    for (const std::vector<std::int32_t>& positions : codeGroups(coded, representatives))
-        groups.push_back(groupOfNames(coded, positions, false, false));
-
+    // Every code of every representative, filed by code: the runs of one code are the groups.
+    struct Filed {
+        std::uint32_t key;
+        std::int32_t position;
+        std::uint16_t code;  // which of the name's codes
+        auto operator<=>(const Filed&) const = default;
+    };
+    std::vector<Filed> filed;
+    filed.reserve(representatives.size() * 2);
+    for (std::int32_t position : representatives) {
+        const CodedName& c = coded[static_cast<std::size_t>(position)];
+        for (std::size_t i = 0; i < c.codes.size(); ++i)
+            filed.push_back(
+                Filed{phonetic::codeKey(c.codes[i].code), position, static_cast<std::uint16_t>(i)});
+    }
+    std::sort(filed.begin(), filed.end());
+    for (std::size_t from = 0; from < filed.size();) {
+        std::size_t to = from + 1;
+        while (to < filed.size() && filed[to].key == filed[from].key) ++to;
+        if (to - from >= 2) {
+            SimilarGroup group;
+            for (std::size_t i = from; i < to; ++i) {
+                const CodedName& c = coded[static_cast<std::size_t>(filed[i].position)];
+                const WordCode& code = c.codes[filed[i].code];
+                if (group.code.empty()) group.code = code.code;
+                group.names.push_back(c.name);
+                if (c.words > 1) group.names.back().word = std::string(code.word);
+            }
+            rankByLikeness(group.names);
+            groups.push_back(std::move(group));
+        }
+        from = to;
+    }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const SimilarGroup& a, const SimilarGroup& b) {
                          const SimilarName& x = a.names.front();
                          const SimilarName& y = b.names.front();
                          if (x.count != y.count || x.position != y.position) return moreUsed(x, y);
-                         return a.spelledAlike && !b.spelledAlike;
+                         if (a.spelledAlike != b.spelledAlike) return a.spelledAlike;
+                         return a.code < b.code;
                      });
     return groups;
 }
 
 SimilarSpellings::SimilarSpellings(const NameTable& table, phonetic::CodeKind kind,
-                                   const PrefixList& prefixes)
-    : kind_(kind) {
+                                   const PrefixList& prefixes, const DistinctPairs& distinct)
+    : kind_(kind), distinct_(distinct) {
     const std::vector<CodedName> coded = codedNames(table, kind, prefixes);
-    firstCode_.resize(coded.size());
-    groupIndex_.assign(coded.size(), -1);
-    std::vector<std::int32_t> all;
-    all.reserve(coded.size());
+    coded_.resize(coded.size());
     for (std::size_t i = 1; i < coded.size(); ++i) {
-        if (!coded[i].name.codes.empty()) firstCode_[i] = coded[i].name.codes.front();
-        all.push_back(static_cast<std::int32_t>(i));
+        Coded& c = coded_[i];
+        c.name = coded[i].name.name.substr(coded[i].name.surnameAt);
+        c.whole = coded[i].name.name;
+        c.count = coded[i].name.count;
+        for (const WordCode& code : coded[i].codes) {
+            c.keys.push_back(phonetic::codeKey(code.code));
+            filed_.emplace_back(c.keys.back(), static_cast<std::int32_t>(i));
+        }
+        if (!coded[i].codes.empty()) c.firstCode = coded[i].codes.front().code;
     }
-    groups_ = codeGroups(coded, all);
-    groupsByCount_.reserve(groups_.size());
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-        for (std::int32_t position : groups_[g])
-            groupIndex_[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(g);
-        std::vector<std::int32_t> byCount = groups_[g];
-        std::stable_sort(byCount.begin(), byCount.end(), [&coded](std::int32_t a, std::int32_t b) {
-            return coded[static_cast<std::size_t>(a)].name.count >
-                   coded[static_cast<std::size_t>(b)].name.count;
-        });
-        groupsByCount_.push_back(std::move(byCount));
-    }
+    std::sort(filed_.begin(), filed_.end());
 }
 
-const std::vector<std::int32_t>& SimilarSpellings::groupByCount(std::int32_t position) const {
-    static const std::vector<std::int32_t> none;
-    if (position < 1 || static_cast<std::size_t>(position) >= groupIndex_.size()) return none;
-    const std::int32_t g = groupIndex_[static_cast<std::size_t>(position)];
-    return g < 0 ? none : groupsByCount_[static_cast<std::size_t>(g)];
+void SimilarSpellings::make(std::int32_t position) const {
+    if (madeFor_ == position) return;
+    madeFor_ = position;
+    group_.clear();
+    ranked_.clear();
+    if (position < 1 || static_cast<std::size_t>(position) >= coded_.size()) return;
+    for (std::uint32_t key : coded_[static_cast<std::size_t>(position)].keys) {
+        auto at = std::lower_bound(filed_.begin(), filed_.end(), std::make_pair(key, 0));
+        for (; at != filed_.end() && at->first == key; ++at) group_.push_back(at->second);
+    }
+    std::sort(group_.begin(), group_.end());
+    group_.erase(std::unique(group_.begin(), group_.end()), group_.end());
+    const std::string& whole = coded_[static_cast<std::size_t>(position)].whole;
+    std::erase_if(group_, [this, position, &whole](std::int32_t other) {
+        return other != position &&
+               distinct_.keepsApart(whole, coded_[static_cast<std::size_t>(other)].whole);
+    });
+    if (group_.size() < 2) {
+        group_.clear();
+        return;
+    }
+    struct Ranked {
+        double likeness;
+        std::int32_t count, position;
+    };
+    std::vector<Ranked> others;
+    const std::string& name = coded_[static_cast<std::size_t>(position)].name;
+    for (std::int32_t other : group_) {
+        if (other == position) continue;
+        const Coded& c = coded_[static_cast<std::size_t>(other)];
+        others.push_back(Ranked{phonetic::likeness(c.name, name), c.count, other});
+    }
+    std::sort(others.begin(), others.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.likeness != b.likeness) return a.likeness > b.likeness;
+        return a.count != b.count ? a.count > b.count : a.position < b.position;
+    });
+    for (const Ranked& r : others) ranked_.push_back(r.position);
 }
 
 const std::vector<std::int32_t>& SimilarSpellings::groupOf(std::int32_t position) const {
-    static const std::vector<std::int32_t> none;
-    if (position < 1 || static_cast<std::size_t>(position) >= groupIndex_.size()) return none;
-    const std::int32_t g = groupIndex_[static_cast<std::size_t>(position)];
-    return g < 0 ? none : groups_[static_cast<std::size_t>(g)];
+    make(position);
+    return group_;
+}
+
+const std::vector<std::int32_t>& SimilarSpellings::rankedOthers(std::int32_t position) const {
+    make(position);
+    return ranked_;
 }
 
 std::int32_t SimilarSpellings::nextInGroup(std::int32_t position) const {
@@ -263,8 +295,8 @@ std::int32_t SimilarSpellings::nextInGroup(std::int32_t position) const {
 }
 
 std::string SimilarSpellings::codeLabel(std::int32_t position) const {
-    if (position < 1 || static_cast<std::size_t>(position) >= firstCode_.size()) return "";
-    const std::string& code = firstCode_[static_cast<std::size_t>(position)];
+    if (position < 1 || static_cast<std::size_t>(position) >= coded_.size()) return "";
+    const std::string& code = coded_[static_cast<std::size_t>(position)].firstCode;
     return code.empty() ? "" : phonetic::codeLabel(kind_, code);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // Similar spellings in the alphabetised name list: names whose words share a phonetic
-// code, and names spelled alike (equal without regard to case). A name's codes are those
-// of its words (split at blanks, hyphens and apostrophes) without the particles of
-// TOLMIR.PFX (the longest beginning it lists, and any word it lists) and, beside a word
-// of two letters or more, without words of one letter; the root name takes no part.
+// code, and names spelled alike (equal as the spelling rules compare names). A name's
+// codes are those of its words (split at blanks, hyphens and apostrophes) without the
+// particles of TOLMIR.PFX (the longest beginning it lists, and any word it lists) and,
+// beside a word of two letters or more, without words of one letter; the root name takes
+// no part.
 //
 //   SimilarSpellings similar(table, phonetic::CodeKind::daitchMokotoff, prefixes);
-//   similar.groupOf(position);      // the names connected to it by shared codes
-//   std::vector<SimilarGroup> groups = similarGroups(table, kind, prefixes);  // --similar
+//   similar.rankedOthers(position);  // the names that share a code with it, most alike first
+//   std::vector<SimilarGroup> groups = similarGroups(table, kind, prefixes, letters);
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "phonetic/phonetic_codes.h"
+#include "pipeline/distinct_pairs.h"
 #include "pipeline/name_table.h"
 #include "pipeline/prefix_list.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 
@@ -24,49 +27,86 @@ namespace tolmir {
 std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kind,
                                    const PrefixList& prefixes);
 
+// Each code of a whole name with the word that gave it first, in the order of nameCodes.
+struct WordCode {
+    std::string code;
+    std::string_view word;
+};
+std::vector<WordCode> nameWordCodes(std::string_view name, phonetic::CodeKind kind,
+                                    const PrefixList& prefixes);
+
 struct SimilarName {
     std::int32_t position = 0;  // list position
     std::int32_t count = 0;     // usage count as the table held it
     std::string name;           // trailing blanks removed
-    std::vector<std::string> codes;
+    // The word of the name that gave the group's code, when the name has more coded words
+    // than one; empty otherwise and in a group of names spelled alike.
+    std::string word;
+    double likeness = 1.0;       // nameLikeness to the group's most used name
+    std::uint8_t words = 0;      // its coded words
+    std::uint8_t surnameAt = 0;  // where it starts after the particles of TOLMIR.PFX
 };
+
+// phonetic::likeness of the two names without their particles: "van de Veen" and "van der
+// Velde" are no more alike than Veen and Velde.
+double nameLikeness(const SimilarName& a, const SimilarName& b);
 
 struct SimilarGroup {
-    // Names equal without regard to case; otherwise names connected by shared codes, among
+    // Names equal as the spelling rules compare names (without regard to case, accented
+    // letters too with the accents rule); otherwise the names that share `code`, among
     // which each set of names spelled alike takes part through its most used name.
     bool spelledAlike = false;
-    std::vector<SimilarName> names;  // by count, the highest first, then in list order
+    std::string code;
+    // The most used name (by count, then list order) first, the others by their likeness
+    // to it, the most alike first, then by count, then in list order.
+    std::vector<SimilarName> names;
 };
 
-// Every group of two or more names, ordered by their most used name (its count, the
-// highest first, then its list position; a group of names spelled alike before the other
-// group its name heads).
+// Every group of two or more names. Groups are never joined: a name of several codes (a
+// branching code, several words) is listed in the group of each. Ordered by their most
+// used name (its count, the highest first, then its list position), a group of names
+// spelled alike before the groups its name heads, these by code.
 std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKind kind,
-                                        const PrefixList& prefixes);
+                                        const PrefixList& prefixes,
+                                        CaseLetters letters = CaseLetters::plain);
 
-// The groups for the name list editor: every name connected to another by shared codes,
-// names spelled alike included, as the table stood when it was made.
+// The similar spellings for the name list editor: for each name, the names that share one
+// of its codes, as the table stood when it was made.
 class SimilarSpellings {
   public:
-    SimilarSpellings(const NameTable& table, phonetic::CodeKind kind, const PrefixList& prefixes);
+    // Names `distinct` keeps apart are not similar spellings of each other here.
+    SimilarSpellings(const NameTable& table, phonetic::CodeKind kind, const PrefixList& prefixes,
+                     const DistinctPairs& distinct = DistinctPairs());
 
-    // The positions of the group of `position`, itself included, in list order; empty when
-    // no other name shares a code with it.
+    // The positions that share a code with `position`, itself included, in list order;
+    // empty when no other name shares a code with it.
     const std::vector<std::int32_t>& groupOf(std::int32_t position) const;
-    // The same positions by usage count as the table held them, the highest first, then in
-    // list order.
-    const std::vector<std::int32_t>& groupByCount(std::int32_t position) const;
+    // The same positions without `position`, the most like it first (phonetic::likeness),
+    // then by usage count as the table held them, then in list order.
+    const std::vector<std::int32_t>& rankedOthers(std::int32_t position) const;
     // The next position of its group in list order, after the last the first; 0 when none.
     std::int32_t nextInGroup(std::int32_t position) const;
     // "D-M 463000": the first code of the name; empty when it has none.
     std::string codeLabel(std::int32_t position) const;
 
   private:
+    void make(std::int32_t position) const;
+
     phonetic::CodeKind kind_;
-    std::vector<std::string> firstCode_;    // by position
-    std::vector<std::int32_t> groupIndex_;  // by position; -1 for none
-    std::vector<std::vector<std::int32_t>> groups_;
-    std::vector<std::vector<std::int32_t>> groupsByCount_;
+    DistinctPairs distinct_;
+    struct Coded {
+        std::string name;  // without its particles, for the likeness
+        std::string whole;
+        std::int32_t count = 0;
+        std::vector<std::uint32_t> keys;
+        std::string firstCode;
+    };
+    std::vector<Coded> coded_;  // by position
+    // (code key, position) of every code of every name, sorted.
+    std::vector<std::pair<std::uint32_t, std::int32_t>> filed_;
+    // The lists of the last name asked about: the editor asks about one name at a time.
+    mutable std::int32_t madeFor_ = 0;
+    mutable std::vector<std::int32_t> group_, ranked_;
 };
 
 }  // namespace tolmir

@@ -1,5 +1,7 @@
 #include "pipeline/text_file_lines.h"
 
+#include <memory>
+
 #include "util/whole_file.h"
 
 namespace tolmir {
@@ -32,6 +34,34 @@ Status readTextFileLines(FileSystem& fs, const std::string& path, std::vector<st
     }
     *found = true;
     return Status::ok();
+}
+
+Status appendTextFileLine(FileSystem& fs, const std::string& path, std::string_view text,
+                          const FileAccess& like) {
+    std::string line;
+    if (fs.kindOf(path) == FileKind::regular) {
+        std::unique_ptr<File> existing;
+        Status s = fs.openRead(path, &existing);
+        std::uint64_t size = 0;
+        if (s) s = existing->size(&size);
+        char last = '\n';
+        std::size_t got = 0;
+        if (s && size > 0) s = existing->readAt(size - 1, &last, 1, &got);
+        if (existing) {
+            Status closed = existing->close();
+            if (s) s = closed;
+        }
+        if (!s) return s;
+        if (last != '\n') line = "\r\n";
+    }
+    line.append(text);
+    line.append("\r\n");
+    std::unique_ptr<File> file;
+    Status s = fs.openAppend(path, &file, like);
+    if (!s) return s;
+    s = file->append(line.data(), line.size());
+    Status closed = file->close();
+    return s ? closed : s;
 }
 
 }  // namespace tolmir

@@ -3,6 +3,7 @@
 // LF is accepted too. Lines are bytes; no character set conversion.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/file_system.h"
@@ -14,5 +15,10 @@ namespace tolmir {
 // one that cannot be examined or read is a failure naming it.
 Status readTextFileLines(FileSystem& fs, const std::string& path, std::vector<std::string>* lines,
                          bool* found);
+
+// Appends `line` and CR LF to the file, made when missing; a last line left without its end
+// by some other editor is ended first, so that the two do not run into one.
+Status appendTextFileLine(FileSystem& fs, const std::string& path, std::string_view line,
+                          const FileAccess& like = FileAccess());
 
 }  // namespace tolmir

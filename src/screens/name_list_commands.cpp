@@ -43,28 +43,24 @@ std::vector<std::string> similarText(const NameTable& table, const SimilarSpelli
         std::int32_t count;
         std::string name;
     };
-    // The editor only ever negates counts (a slated name), so the names not slated come in
-    // the order of the counts the group was made with, and only as many are read as can be
-    // shown: a group may hold thousands.
-    const std::vector<std::int32_t>& byCount = similar.groupByCount(position);
+    // The names most like the current one first; only as many are read as can be shown:
+    // a group may hold thousands. Slated names (the editor negates their counts) go last.
+    const std::vector<std::int32_t>& ranked = similar.rankedOthers(position);
     std::vector<Other> others, slated;
     std::size_t length = 0;
     bool leftOut = false;
-    for (std::size_t i = 0; i < byCount.size(); ++i) {
-        if (byCount[i] == position) continue;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
         if (length > similarRows * width) {
             leftOut = true;
             break;
         }
         NameEntry entry;
-        table.get(byCount[i], &entry);
-        Other other{byCount[i], entry.usageCount, trimmedName(entry)};
+        table.get(ranked[i], &entry);
+        Other other{ranked[i], entry.usageCount, trimmedName(entry)};
         length += other.name.size() + 8;
         (other.count < 0 ? slated : others).push_back(std::move(other));
     }
     if (!leftOut) {
-        std::stable_sort(slated.begin(), slated.end(),
-                         [](const Other& a, const Other& b) { return a.count > b.count; });
         others.insert(others.end(), slated.begin(), slated.end());
     }
     if (others.empty()) return {"No similar spellings."};

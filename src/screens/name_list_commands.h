@@ -26,8 +26,9 @@ Status editCommand(ListContext& context, std::int32_t position, PickReaction* re
 void similarCommand(const NameTable& table, const SimilarSpellings& similar, std::int32_t position);
 
 // The lines F3 shows, each at most `width` characters, at most three: "Similar (D-M
-// 463000): " and the other names of the group with their counts, the most used first,
-// as many as fit ("..." when some do not); "No similar spellings." when there are none.
+// 463000): " and the names that share a code with it with their counts, the most like
+// it first (slated names last), as many as fit ("..." when some do not); "No similar spellings."
+// when there are none.
 std::vector<std::string> similarText(const NameTable& table, const SimilarSpellings& similar,
                                      std::int32_t position, std::size_t width);
 

@@ -1,4 +1,5 @@
 #include "console/key_codes.h"
+#include "pipeline/distinct_pairs.h"
 #include "pipeline/name_search.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/similar_names.h"
@@ -30,7 +31,12 @@ Status runNameListEditor(ListContext& list, int* answer, const ListPreparation& 
     // cannot be read was reported when the names were loaded, and F3 goes without it.
     PrefixList prefixes;
     (void)PrefixList::read(list.dictionary, &prefixes);
-    const SimilarSpellings similar(list.table, phonetic::CodeKind::daitchMokotoff, prefixes);
+    // So are the pairs the user keeps apart; a TOLMIR.DST that cannot be read keeps none.
+    DistinctPairs distinct(list.letters);
+    if (!readDistinctPairs(list.dictionary, list.letters, &distinct))
+        distinct = DistinctPairs(list.letters);
+    const SimilarSpellings similar(list.table, phonetic::CodeKind::daitchMokotoff, prefixes,
+                                   distinct);
     PickListSetup setup;
     setup.itemCount = list.table.nameCount();
     setup.layout = PickLayout::nameColumns;

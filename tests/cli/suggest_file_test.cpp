@@ -42,9 +42,8 @@ TEST(SuggestFile, AFailedWriteNamesTheFileAskedFor) {
         std::fclose(err);
         EXPECT_NE(said.find("cannot write " + wanted + ": "), std::string::npos) << said;
         EXPECT_NE(said.find(systemReason(EACCES)), std::string::npos) << said;
-        EXPECT_NE(said.find(" is the copy written first, which then takes the name " + wanted),
-                  std::string::npos)
-            << said;
+        // The copy written first is tolmir's business: the user hears of the file asked for.
+        EXPECT_EQ(said.find(".tmp"), std::string::npos) << said;
         EXPECT_FALSE(dir.exists("s.txt"));
         EXPECT_EQ(dir.names(), std::vector<std::string>{"data"});
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -125,7 +126,7 @@ TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
         std::map<std::string, std::map<std::string, int>> found;
         for (const std::string& line : lines(run.out)) {
             std::vector<std::string> f = fields(line);
-            ASSERT_EQ(f.size(), 4u) << line;
+            ASSERT_EQ(f.size(), 5u) << line;
             found[f[0]][capitals(f[3])]++;
         }
         for (const auto& group : groups) {
@@ -142,36 +143,74 @@ TEST_F(SimilarE2E, FindsEveryPlantedGroupWithEitherCodeAndWritesNothing) {
         }
     }
     // Names are UTF-8 unless --encoding cp437 asks for the bytes as they are.
-    EXPECT_NE(runTolmir({"--similar", data}).out.find("\tGr\xC3\xBCndlowitz\n"), std::string::npos);
-    EXPECT_NE(runTolmir({"--similar", "--encoding", "cp437", data}).out.find("\tGr\x81ndlowitz\n"),
+    EXPECT_NE(runTolmir({"--similar", data}).out.find("\tGr\xC3\xBCndlowitz\t"), std::string::npos);
+    EXPECT_NE(runTolmir({"--similar", "--encoding", "cp437", data}).out.find("\tGr\x81ndlowitz\t"),
               std::string::npos);
     EXPECT_EQ(snapshot(data), original);
 }
 
-TEST_F(SimilarE2E, EveryProposedMergeAtOnceIsAcceptedNamesSpelledAlikeIncluded) {
+// The usage of each name made capital, counted from the records of INDIV2.DAT and MARR2.DAT:
+// a run gives names other capitals, and names spelled alike are merged into one.
+std::map<std::string, long> countsByName(const TestDatabase& db) {
+    const std::vector<long> counts = usageCounts(db);
+    std::map<std::string, long> byName;
+    for (std::size_t i = 1; i < db.names.size(); ++i)
+        byName[capitals(cp437TextToUtf8(heldName(db.names[i])))] += counts[i];
+    return byName;
+}
+
+TEST_F(SimilarE2E, EveryProposedMergeAtOnceMergesIntoNamesWhoseCountsAreTheSums) {
     generatePlanted(1000);
     std::string all = suggest();
     ASSERT_NE(all.find("spelled alike:"), std::string::npos) << all;
     ASSERT_NE(all.find("# edit\t#"), std::string::npos) << all;
+    std::map<long, std::string> nameAt;
+    for (const ListLine& item : listed) nameAt[item.position] = item.name;
+    auto nameOf = [&](const std::string& field) {
+        return capitals(field[0] != '#' ? field : nameAt[std::stol(field.substr(1))]);
+    };
+    // Where each name ends: a merge into a name merged later goes on with it.
+    std::map<std::string, std::string> into;
     for (std::size_t at = all.find("# edit\t"); at != std::string::npos;
-         at = all.find("# edit\t", at))
+         at = all.find("# edit\t", at)) {
         all.erase(at, 2);
+        const std::vector<std::string> f = fields(all.substr(at, all.find('\n', at) - at));
+        ASSERT_EQ(f.size(), 3u);
+        // Names spelled alike count as one name here.
+        if (nameOf(f[1]) != nameOf(f[2])) into[nameOf(f[1])] = nameOf(f[2]);
+    }
+    ASSERT_GE(into.size(), 5u);
     writeEdits(all);
     ProgramResult apply = runTolmir({"--apply", edits, "--output", out, data});
     ASSERT_EQ(apply.exitCode, 0) << apply.err;
     EXPECT_EQ(runTolmir({"--check", out}).exitCode, 0);
-    // Each planted group is one name now.
-    ProgramResult list = runTolmir({"--list", out});
-    for (const auto& group : groups) {
-        int left = 0;
-        for (const ListLine& item : parseList(list.out)) {
-            bool ofGroup = false;
-            for (const std::string& name : group)
-                ofGroup = ofGroup || capitals(item.name) == capitals(name);
-            left += ofGroup;
-        }
-        EXPECT_EQ(left, 1) << group[0];
+    EXPECT_EQ(snapshot(out).count("TOLMIR.DCT"), 0u) << "a merge line added to the dictionary";
+    const std::map<std::string, long> before = countsByName(read(data));
+    const std::map<std::string, long> after = countsByName(read(out));
+    std::map<std::string, long> wanted = before;
+    for (const auto& [variant, target] : into) {
+        std::string end = target;
+        while (into.count(end)) end = into.at(end);
+        ASSERT_TRUE(before.count(variant)) << variant;
+        wanted[end] += before.at(variant);
+        wanted.erase(variant);
     }
+    for (const auto& [name, count] : wanted) {
+        if (count == 0) continue;  // unused names are dropped by any run
+        EXPECT_EQ(after.count(name) ? after.at(name) : -1, count) << name;
+    }
+    for (const auto& [variant, target] : into) EXPECT_EQ(after.count(variant), 0u) << variant;
+    // Names spelled alike are one name now, not two of one spelling.
+    std::map<std::string, int> entries;
+    const TestDatabase merged = read(out);
+    for (std::size_t i = 1; i < merged.names.size(); ++i)
+        entries[capitals(cp437TextToUtf8(heldName(merged.names[i])))]++;
+    for (const std::string& line : lines(all))
+        if (line.rfind("edit\t", 0) == 0) {
+            std::string end = nameOf(fields(line)[2]);
+            while (into.count(end)) end = into.at(end);
+            EXPECT_EQ(entries[end], 1) << line;
+        }
 }
 
 TEST_F(SimilarE2E, SuggestedMergesGiveWhatTheSameEditsTypedInTheEditorGive) {
@@ -179,7 +218,7 @@ TEST_F(SimilarE2E, SuggestedMergesGiveWhatTheSameEditsTypedInTheEditorGive) {
     const std::string suggestion = suggest();
     EXPECT_EQ(suggestion.rfind("# Merges proposed by tolmir --similar", 0), 0u) << suggestion;
     const std::vector<Merge> merges = typableMerges(suggestion);
-    ASSERT_GE(merges.size(), 6u) << suggestion;
+    ASSERT_GE(merges.size(), 3u) << suggestion;
     std::string actions;
     for (const Merge& m : merges) actions += m.line();
     applyToOut(actions);
@@ -361,7 +400,7 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
     ProgramResult database =
         runTolmir({"--similar", "--suggest", data + "name2.dat", "--force", data});
     EXPECT_EQ(database.exitCode, 1);
-    EXPECT_NE(database.err.find("is the name of a database file"), std::string::npos)
+    EXPECT_NE(database.err.find("is a file of the database or of tolmir's own"), std::string::npos)
         << database.err;
     EXPECT_EQ(runTolmir({"--similar", "--suggest", out, "--force", data}).exitCode, 1);
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
@@ -369,6 +408,98 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
     EXPECT_EQ(fifo.exitCode, 1);
     EXPECT_NE(fifo.err.find("is not a plain file"), std::string::npos) << fifo.err;
     EXPECT_EQ(snapshot(data), original);
+}
+
+// The suggestion is written only when the whole command succeeds, and every message names
+// it, not the temporary file beside it.
+TEST_F(SimilarE2E, TheSuggestionIsWrittenOnlyWhenTheWholeCommandSucceeds) {
+    generatePlanted(80);
+    const std::string wanted = dir.file("wanted");
+    ProgramResult full =
+        runShell("\"$@\" > /dev/full", {TOLMIR_BINARY, "--similar", "--suggest", wanted, data});
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count(left.begin(), left.end(), "wanted"), 0);
+    for (const std::string& name : left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+
+    const std::string nowhere = dir.file("no-such-folder") + "/suggested";
+    ProgramResult missing = runTolmir({"--similar", "--suggest", nowhere, data});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot write " + nowhere + ": "), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find(".tmp"), std::string::npos) << missing.err;
+    EXPECT_EQ(snapshot(data), original);
+}
+
+// A file of the database under another name (a second link, another spelling) is the same
+// file, and --force does not make it another: the refusal does not offer --force.
+TEST_F(SimilarE2E, ASuggestionIsNeverWrittenOverAFileOfTheDatabaseWhateverItsName) {
+    generatePlanted(80);
+    const std::string elsewhere = dir.file("notes.txt");
+    std::filesystem::create_hard_link(data + "NAME2.DAT", elsewhere);
+    std::filesystem::create_hard_link(data + "MARR2.DAT", data + "copy-of-marr");
+    for (const std::string& target :
+         {elsewhere, data + "copy-of-marr", data + "NAME2.DAT.", data + "name2.old ",
+          data + "sub\\INDIV2.NEW", data + "tolmir.dct"}) {
+        for (bool force : {false, true}) {
+            std::vector<std::string> args{"--similar", "--suggest", target};
+            if (force) args.push_back("--force");
+            args.push_back(data);
+            ProgramResult run = runTolmir(args);
+            EXPECT_EQ(run.exitCode, 1) << target;
+            EXPECT_NE(run.err.find(target), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("--force"), std::string::npos) << run.err;
+        }
+    }
+    std::filesystem::remove(data + "copy-of-marr");
+    EXPECT_EQ(snapshot(data), original);
+    EXPECT_EQ(dir.read("notes.txt"), original["NAME2.DAT"]);
+}
+
+// A pair the user keeps apart is recorded by --apply beside the new database and not
+// proposed again there.
+TEST_F(SimilarE2E, ADistinctLineIsRecordedAndThePairNotProposedAgain) {
+    generatePlanted(80);
+    const std::string suggestion = suggest();
+    const std::vector<Merge> merges = typableMerges(suggestion);
+    ASSERT_GE(merges.size(), 1u) << suggestion;
+    const Merge& kept = merges[0];
+    const std::string pair = "distinct\t" + kept.variant + "\t" + kept.survivor;
+    EXPECT_NE(suggestion.find("# " + kept.line() + "# " + pair + "\n"), std::string::npos)
+        << suggestion;
+    applyToOut(pair + "\n");
+    EXPECT_EQ(dir.read("out/TOLMIR.DST"), pair + "\r\n");
+    ProgramResult again = runTolmir({"--similar", "--suggest", dir.file("again"), out});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const std::string next = dir.read("again");
+    EXPECT_EQ(next.find("# " + kept.line()), std::string::npos) << next;
+    EXPECT_EQ(next.find(pair), std::string::npos) << next;
+    // Nor does F3 on the kept name show the other.
+    long survivorAt = 0;
+    for (const ListLine& item : parseList(runTolmir({"--list", out}).out))
+        if (survivorAt == 0 && capitals(item.name) == capitals(kept.survivor))
+            survivorAt = item.position;
+    ASSERT_NE(survivorAt, 0);
+    TmuxPane pane(tolmir(out));
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    pane.send(keysTo(survivorAt) + " F3");
+    ASSERT_TRUE(pane.waitFor("imilar")) << pane.capture();
+    // The list above may show the variant; the similar spellings come below it.
+    const std::string shown = pane.capture();
+    EXPECT_EQ(shown.substr(shown.find("imilar")).find(kept.variant + " "), std::string::npos)
+        << shown;
+    pane.send("Space");
+    ASSERT_TRUE(waitUntilGone(pane, "imilar")) << pane.capture();
+    pane.send("M-F5");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+    // A position cannot say which name a later run means.
+    writeEdits("distinct\t#1\t#2\n");
+    ProgramResult refused = runTolmir({"--apply", edits, "--output", out, data});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("line 1: distinct takes two names"), std::string::npos)
+        << refused.err;
 }
 
 }  // namespace

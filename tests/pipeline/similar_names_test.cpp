@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "testing/listed_names_table.h"
 #include "testing/store_test.h"
+#include "util/letter_case.h"
 
 namespace tolmir {
 namespace {
@@ -37,15 +39,66 @@ class SimilarNamesTest : public testing::StoreTest {
     PrefixList prefixes;
 };
 
-TEST_F(SimilarNamesTest, ANameOfTwoCodesJoinsTheGroupsOfBoth) {
+TEST_F(SimilarNamesTest, ANameOfTwoCodesIsListedInTheGroupOfEachAndNoGroupsAreJoined) {
     // Petres is 739400 only, Petes 734000 only; Peters has both codes.
     list({{"Petes", 2}, {"Petres", 5}, {"Zorn", 1}});
     EXPECT_TRUE(groups().empty());
     list({{"Peters", 1}, {"Petes", 2}, {"Petres", 5}, {"Zorn", 1}});
-    EXPECT_EQ(groups(),
-              (std::vector<std::vector<std::string>>{{"Petres 5", "Petes 2", "Peters 1"}}));
+    EXPECT_EQ(groups(), (std::vector<std::vector<std::string>>{{"Petres 5", "Peters 1"},
+                                                               {"Petes 2", "Peters 1"}}));
     // Soundex gives each name one code: P362 for all three.
     EXPECT_EQ(groups(CodeKind::soundex).size(), 1u);
+}
+
+TEST_F(SimilarNamesTest, ANameOfTwoWordsIsListedUnderEachWithTheWordThatGaveTheCode) {
+    list({{"Jones", 4}, {"Smith", 9}, {"Smith-Jones", 2}});
+    const std::vector<SimilarGroup> found = similarGroups(table, CodeKind::soundex, prefixes);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].code, "S530");
+    EXPECT_EQ(found[0].names[1].name, "Smith-Jones");
+    EXPECT_EQ(found[0].names[1].word, "Smith");
+    EXPECT_EQ(found[1].code, "J520");
+    EXPECT_EQ(found[1].names[1].word, "Jones");
+    EXPECT_EQ(found[0].names[0].word, "");  // a name of one word needs no mark
+}
+
+// Names that would chain through names of two codes or two words stay in groups of one code
+// each: every name of a group has the group's code.
+TEST_F(SimilarNamesTest, EveryNameOfAGroupHasTheGroupsCode) {
+    testing::ListedNames names;
+    const char* words[] = {"Peters", "Petes",  "Petres", "Zach",  "Gross", "Kraus", "Hess",
+                           "Moore",  "Murray", "Mohr",   "Cohen", "Kahn",  "Katz",  "Schatz"};
+    for (const char* a : words) names.push_back({a, 3});
+    for (const char* a : words)
+        for (const char* b : {"Kraus", "Zach", "Murray"})
+            if (std::string(a) != b) names.push_back({std::string(a) + "-" + b, 1});
+    std::sort(names.begin(), names.end(),
+              [](const auto& x, const auto& y) { return capitals(x.first) < capitals(y.first); });
+    list(names);
+    const std::vector<SimilarGroup> found =
+        similarGroups(table, CodeKind::daitchMokotoff, prefixes);
+    ASSERT_FALSE(found.empty());
+    for (const SimilarGroup& group : found) {
+        for (const SimilarName& name : group.names) {
+            const std::vector<std::string> codes =
+                nameCodes(name.name, CodeKind::daitchMokotoff, prefixes);
+            EXPECT_NE(std::find(codes.begin(), codes.end(), group.code), codes.end())
+                << name.name << " in " << group.code;
+        }
+    }
+}
+
+TEST_F(SimilarNamesTest, NamesAreRankedByHowAlikeTheyAreToTheMostUsedName) {
+    list({{"Schmidt", 2}, {"Smith", 12}, {"Smithe", 1}, {"Smyth", 4}});
+    const std::vector<SimilarGroup> found =
+        similarGroups(table, CodeKind::daitchMokotoff, prefixes);
+    ASSERT_EQ(found.size(), 1u);
+    std::vector<std::string> order;
+    for (const SimilarName& name : found[0].names) order.push_back(name.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Smith", "Smithe", "Smyth", "Schmidt"}));
+    EXPECT_EQ(found[0].names[0].likeness, 1.0);
+    for (std::size_t i = 2; i < found[0].names.size(); ++i)
+        EXPECT_LE(found[0].names[i].likeness, found[0].names[i - 1].likeness);
 }
 
 TEST_F(SimilarNamesTest, GroupsGoByTheirMostUsedNameAndNamesByCountThenListOrder) {
@@ -67,6 +120,20 @@ TEST_F(SimilarNamesTest, NamesSpelledAlikeAreAGroupOfTheirOwnAndTakePartOnceInTh
               (std::vector<std::vector<std::string>>{{"=", "Smith 7", "SMITH 2", "smith 1"},
                                                      {"Smith 7", "Smyth 3"},
                                                      {"=", "Zorn 1", "ZORN 0"}}));
+}
+
+TEST_F(SimilarNamesTest, WithTheAccentsRuleAccentedLettersAreSpelledAlikeToo) {
+    // \x94 is \xf6 of code page 437, \x99 its capital.
+    list({{"\x99zdemir", 5}, {"\x94zdemir", 2}});
+    auto alikeGroups = [this](CaseLetters letters) {
+        std::size_t n = 0;
+        for (const SimilarGroup& g :
+             similarGroups(table, CodeKind::daitchMokotoff, prefixes, letters))
+            n += g.spelledAlike;
+        return n;
+    };
+    EXPECT_EQ(alikeGroups(CaseLetters::plain), 0u);
+    EXPECT_EQ(alikeGroups(CaseLetters::withAccents), 1u);
 }
 
 TEST_F(SimilarNamesTest, AccentsParticlesAndSeparatorsCountAsThePublishedRulesSay) {
@@ -102,6 +169,19 @@ TEST_F(SimilarNamesTest, TheEditorsGroupsHoldEveryNameAndMoveOnInListOrder) {
     EXPECT_EQ(similar.nextInGroup(5), 1);  // after the last, the first
     EXPECT_EQ(similar.nextInGroup(4), 0);
     EXPECT_EQ(similar.codeLabel(2), "D-M 463000");
+    // F3's order: the names most like the current one first.
+    EXPECT_EQ(similar.rankedOthers(7), (std::vector<std::int32_t>{6, 2}));
+    EXPECT_EQ(similar.rankedOthers(3), (std::vector<std::int32_t>{1, 5}));
+}
+
+TEST_F(SimilarNamesTest, NamesKeptApartAreNoSimilarSpellingsOfEachOtherInTheEditor) {
+    list({{"Maier", 3}, {"Mayer", 9}, {"Meyer", 3}});
+    DistinctPairs distinct;
+    distinct.add("MAYER", "meyer ");  // without regard to case and trailing blanks
+    const SimilarSpellings similar(table, CodeKind::daitchMokotoff, prefixes, distinct);
+    EXPECT_EQ(similar.rankedOthers(2), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(similar.rankedOthers(3), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(similar.groupOf(1), (std::vector<std::int32_t>{1, 2, 3}));
 }
 
 }  // namespace

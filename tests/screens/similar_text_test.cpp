@@ -22,11 +22,11 @@ class SimilarTextTest : public testing::StoreTest {
     NameTable table;
 };
 
-TEST_F(SimilarTextTest, TheOtherNamesMostUsedFirstWithTheCodeOfTheCurrentOne) {
+TEST_F(SimilarTextTest, TheOtherNamesMostAlikeFirstWithTheCodeOfTheCurrentOne) {
     list({{"Schmidt", 40}, {"Smith", 7}, {"Smithe", 3}, {"Smyth", 12}, {"Zorn", 1}});
     const SimilarSpellings similar(table, phonetic::CodeKind::daitchMokotoff, PrefixList());
     EXPECT_EQ(similarText(table, similar, 2, 55),
-              std::vector<std::string>{"Similar (D-M 463000): Schmidt 40, Smyth 12, Smithe 3"});
+              std::vector<std::string>{"Similar (D-M 463000): Smithe 3, Smyth 12, Schmidt 40"});
     EXPECT_EQ(similarText(table, similar, 5, 55),
               std::vector<std::string>{"No similar spellings."});
 }
@@ -41,7 +41,7 @@ TEST_F(SimilarTextTest, ALargeGroupIsCutToThreeRowsWithAMarkForTheRest) {
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 30u) << line;
     EXPECT_EQ(lines[0], "Similar (D-M 463000):");
-    EXPECT_EQ(lines[1].rfind("Smithe 99,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].rfind("Smith 98,", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].substr(lines[2].size() - 4), " ...") << lines[2];
 }
 

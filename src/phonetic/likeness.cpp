@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "phonetic/likeness.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "phonetic/phonetic_codes.h"
+
+namespace tolmir::phonetic {
+namespace {
+
+// Winkler's weight of a shared beginning, over at most four letters.
+constexpr double kPrefixWeight = 0.1;
+constexpr std::size_t kPrefixLetters = 4;
+
+double jaro(std::string_view s, std::string_view t) {
+    if (s.empty() && t.empty()) return 1.0;
+    if (s.empty() || t.empty()) return 0.0;
+    // A name of 16 characters folds to at most 32 letters (every ß as SS).
+    constexpr std::size_t most = 64;
+    s = s.substr(0, most);
+    t = t.substr(0, most);
+    const std::size_t longer = std::max(s.size(), t.size());
+    const std::size_t window = longer / 2 > 0 ? longer / 2 - 1 : 0;
+    std::array<bool, most> sMatched{}, tMatched{};
+    std::size_t matches = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const std::size_t from = i > window ? i - window : 0;
+        const std::size_t to = std::min(i + window + 1, t.size());
+        for (std::size_t j = from; j < to; ++j) {
+            if (tMatched[j] || s[i] != t[j]) continue;
+            sMatched[i] = tMatched[j] = true;
+            ++matches;
+            break;
+        }
+    }
+    if (matches == 0) return 0.0;
+    std::size_t halfTranspositions = 0;
+    for (std::size_t i = 0, j = 0; i < s.size(); ++i) {
+        if (!sMatched[i]) continue;
+        while (!tMatched[j]) ++j;
+        if (s[i] != t[j]) ++halfTranspositions;
+        ++j;
+    }
+    const double m = static_cast<double>(matches);
+    return (m / static_cast<double>(s.size()) + m / static_cast<double>(t.size()) +
+            (m - static_cast<double>(halfTranspositions / 2)) / m) /
+           3.0;
+}
+
+}  // namespace
+
+double likeness(std::string_view a, std::string_view b) {
+    const std::string s = foldedLetters(a);
+    const std::string t = foldedLetters(b);
+    const double j = jaro(s, t);
+    std::size_t prefix = 0;
+    while (prefix < kPrefixLetters && prefix < s.size() && prefix < t.size() &&
+           s[prefix] == t[prefix])
+        ++prefix;
+    return j + static_cast<double>(prefix) * kPrefixWeight * (1.0 - j);
+}
+
+std::string likenessText(double value) {
+    const long thousandths = std::lround(std::clamp(value, 0.0, 1.0) * 1000.0);
+    std::string text = std::to_string(thousandths / 1000) + ".";
+    const std::string fraction = std::to_string(thousandths % 1000);
+    return text + std::string(3 - fraction.size(), '0') + fraction;
+}
+
+}  // namespace tolmir::phonetic
