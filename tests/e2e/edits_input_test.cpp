@@ -61,18 +61,23 @@ class EditsInputTest : public GeneratedDatabase {
 // lines by the file's 64 MB. The address space is limited so that a reader that kept it
 // all fails at once rather than taking the machine's memory.
 TEST_F(EditsInputTest, EndlessInputIsRefusedAtItsBound) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string limit = "";  // the sanitizers reserve far more address space than this
+#else
+    const std::string limit = "ulimit -v 600000; ";
+#endif
     const struct {
         const char* script;
         const char* message;
     } cases[] = {
-        {"ulimit -v 600000; \"$1\" --apply /dev/zero --output \"$2\" \"$3\"",
+        {"\"$1\" --apply /dev/zero --output \"$2\" \"$3\"",
          "/dev/zero line 1: the line is longer than 4,096 bytes"},
-        {"ulimit -v 600000; yes '# a comment' | \"$1\" --apply - --output \"$2\" \"$3\"",
+        {"yes '# a comment' | \"$1\" --apply - --output \"$2\" \"$3\"",
          "standard input is larger than 64 MB (67,108,864 bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        expectRefused(runShell(c.script, {TOLMIR_BINARY, out, data}), c.message);
+        expectRefused(runShell(limit + c.script, {TOLMIR_BINARY, out, data}), c.message);
     }
 }
 

@@ -147,7 +147,8 @@ TEST_F(ListScreensE2E, MouseClickOnACellAndAButtonAndADragOnTheBar) {
 TEST_F(ListScreensE2E, TypingANameFindsItOnALaterPage) {
     generateNames(400);
     const ListLine* chosen = nullptr;
-    for (const ListLine& item : plainNames()) {
+    const std::vector<ListLine> names = plainNames();
+    for (const ListLine& item : names) {
         bool typable = item.position > 80;  // beyond the first page
         for (char c : item.name)
             typable = typable && (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' ||
