@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "interactive/interactive_program.h"
 #include "util/standard_streams.h"
+#include "util/standard_text.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> directoryWords;
     if (tolmir::Status s = tolmir::cli::parseInteractiveOptions(args, &rules, &directoryWords);
         !s) {
-        std::fprintf(stderr, "tolmir: %s\n%s", s.message().c_str(), tolmir::cli::usageLine());
+        tolmir::writeText(stderr, "tolmir: " + s.message() + "\n" + tolmir::cli::usageLine());
         return 2;
     }
     return tolmir::runInteractiveProgram(directoryWords, rules);

@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "cli/apply_command.h"
 #include "cli/check_command.h"
@@ -15,6 +17,7 @@
 #include "db/system_files.h"
 #include "rotation/rotation_recovery.h"
 #include "util/file_system.h"
+#include "util/standard_text.h"
 
 namespace tolmir::cli {
 
@@ -28,30 +31,35 @@ bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* e
     if (fs.kindOf(directory, &error) != FileKind::directory && error == 0)
         return true;  // the command says so
     if (error != 0) {
-        std::fprintf(err, "tolmir: %s\n",
-                     fileFailure("examine", directory, error).message().c_str());
+        writeLine(err, "tolmir: " + fileFailure("examine", directory, error).message());
         return false;
     }
     std::vector<std::string> done;
     Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
     if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
-    for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
-    if (!s) std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+    for (const std::string& line : done) writeLine(err, "tolmir: " + line);
+    if (!s) writeLine(err, "tolmir: " + s.message());
     return s.isOk();
+}
+
+// 0 when `text` reached `out`, else 1 with the system's reason in *outputError.
+int wroteAll(std::FILE* out, std::string_view text, int* outputError) {
+    errno = 0;
+    if (writeText(out, text)) return 0;
+    *outputError = errno != 0 ? errno : EIO;
+    return 1;
 }
 
 int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::FILE* err,
                StderrRunView& view, int* outputError) {
     switch (options.command) {
         case Command::help:
-            std::fputs(helpText(), out);
-            return 0;
+            return wroteAll(out, helpText(), outputError);
         case Command::version:
-            std::fputs("tolmir " TOLMIR_VERSION "\n", out);
-            return 0;
+            return wroteAll(out, "tolmir " TOLMIR_VERSION "\n", outputError);
         case Command::check:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
-            return runCheck(fs, options.directory, out, err);
+            return runCheck(fs, options.directory, out, err, outputError);
         case Command::restore:
             return runRestore(fs, options.directory, err);
         case Command::list:
@@ -74,7 +82,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out, st
     CliOptions options;
     Status s = parseCliOptions(args, &options);
     if (!s) {
-        std::fprintf(err, "tolmir: %s\n%s", s.message().c_str(), usageLine());
+        writeText(err, "tolmir: " + s.message() + "\n" + usageLine());
         if (closeOutput) std::fclose(out);
         return 2;
     }

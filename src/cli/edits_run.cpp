@@ -7,6 +7,7 @@
 #include "cli/file_restore.h"
 #include "interactive/interactive_program.h"
 #include "pipeline/run_view.h"
+#include "util/standard_text.h"
 
 namespace tolmir::cli {
 
@@ -20,7 +21,7 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
                    ? Status::invalid(options.editsPath + " is not a plain file")
                    : readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (!s) {
-        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+        writeLine(err, "tolmir: " + s.message());
         return 1;
     }
     const ListPreparation prepare = [&fs, &actions, &options](ListContext& list) {

@@ -11,6 +11,8 @@
 #include "rotation/rotation_journal.h"
 #include "support/control_block.h"
 #include "util/letter_case.h"
+#include "util/path_text.h"
+#include "util/standard_text.h"
 
 namespace tolmir::cli {
 namespace {
@@ -60,7 +62,7 @@ std::string suggestedGroup(std::size_t number, const SimilarGroup& group, phonet
 // The names the database and the runs use in a data directory, which a suggestion must
 // never take, --force or not.
 bool isDatabaseFileName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = lastPathSeparator(path);
     const std::string name = capitals(slash == std::string::npos ? path : path.substr(slash + 1));
     for (const char* base : rotatedBases)
         for (const char* extension : {".DAT", ".NEW", ".OLD"})
@@ -101,7 +103,7 @@ Status writeWhole(FileSystem& fs, const std::string& path, const std::string& te
         if (fs.kindOf(temporary) != FileKind::missing) (void)fs.remove(temporary);
         return s;
     }
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = lastPathSeparator(path);
     return fs.syncDirectory(slash == std::string::npos ? "." : path.substr(0, slash + 1));
 }
 
@@ -180,7 +182,7 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     const std::string lines = similarLines(groups, options.encoding);
     // One write, as --list's: the first failure ends it.
     errno = 0;
-    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) {
+    if (!writeText(out, lines)) {
         *outputError = errno != 0 ? errno : EIO;
         return 1;
     }

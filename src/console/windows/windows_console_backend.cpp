@@ -153,6 +153,13 @@ void WindowsConsoleBackend::bell() {
     if (started_) MessageBeep(MB_OK);
 }
 
+// Beep plays the tone on the PC's speaker or the sound card and returns when it ends; a
+// system without either refuses it, and gets the message beep instead.
+bool WindowsConsoleBackend::sound(int frequency, int milliseconds) {
+    if (!started_ || frequency < 37 || frequency > 32767) return false;
+    return Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(milliseconds)) != 0;
+}
+
 void WindowsConsoleBackend::giveBack() {
     stopConsoleSession();
 }

@@ -32,6 +32,7 @@ class WindowsConsoleBackend final : public ConsoleBackend {
     void popEvent() override;
     bool hasPointer() const override;
     void bell() override;
+    bool sound(int frequency, int milliseconds) override;
     void giveBack() override;
 
   private:
