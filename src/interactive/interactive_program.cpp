@@ -61,10 +61,14 @@ int runInteractiveProgram(const std::vector<std::string>& directoryWords,
         status = runInteractive(settings, cb);
     }
     backend.stop();
-    printKeptLines(status == 0 ? stdout : stderr);
+    std::FILE* const finishing = status == 0 ? stdout : stderr;
+    printKeptLines(finishing);
     if (stopSignal() != 0) {
         writeLine(stderr, "tolmir: ended by signal " + std::to_string(stopSignal()));
     }
+#if defined(_WIN32)
+    holdConsoleWhenOursAlone(finishing);
+#endif
     return status;
 }
 

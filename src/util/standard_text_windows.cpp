@@ -18,11 +18,13 @@ HANDLE handleOf(std::FILE* stream) {
 }
 
 // The C library words a write to a closed pipe as EINVAL; it is EPIPE, as on POSIX, so
-// that the command ends with the closed pipe's status and says nothing.
+// that the command ends with the closed pipe's status and says nothing. Windows says
+// ERROR_NO_DATA once the reader has closed its end, Wine ERROR_PIPE_NOT_CONNECTED.
 int errnoFor(DWORD error) {
     switch (error) {
         case ERROR_NO_DATA:
         case ERROR_BROKEN_PIPE:
+        case ERROR_PIPE_NOT_CONNECTED:
             return EPIPE;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:

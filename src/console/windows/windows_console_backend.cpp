@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "util/standard_text.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -56,6 +57,27 @@ bool stdioIsConsole() {
 
 void stopConsoleSession() {
     if (gActive) gActive->stop();
+}
+
+void holdConsoleWhenOursAlone(std::FILE* stream) {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD savedMode;
+    if (!GetConsoleMode(input, &savedMode)) return;
+    writeLine(stream, "Press any key to close this window");
+    SetConsoleMode(input, 0);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD got = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) break;
+        if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+        const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+        // Shift, Ctrl and Alt alone are no key to the user.
+        if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL) continue;
+        break;
+    }
+    SetConsoleMode(input, savedMode);
 }
 
 WindowsConsoleBackend::~WindowsConsoleBackend() {
