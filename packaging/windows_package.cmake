@@ -1,4 +1,5 @@
 # The Windows download: one ZIP with tolmir.exe, the README, the file formats and the manual
+include(${CMAKE_CURRENT_LIST_DIR}/windows/resources.cmake)
 # page as plain text (made by ./dev.sh windows with groff, when it can).
 install(TARGETS tolmir RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/file-formats.md
