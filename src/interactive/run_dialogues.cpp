@@ -39,13 +39,13 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
     if (stopSignal() != 0) return false;
     switch (windows.menu.selection) {
         case 1:
-            *directory = "A:/";
+            *directory = systemPath("A:/");
             break;
         case 2:
-            *directory = "B:/";
+            *directory = systemPath("B:/");
             break;
         case 3:
-            *directory = "C:/PAF/DATA/";
+            *directory = systemPath("C:/PAF/DATA/");
             break;
         case 4: {
             moveCursor(21, 25, true);

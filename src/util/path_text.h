@@ -34,6 +34,15 @@ inline std::string pathAsGiven(std::string text) {
     return text;
 }
 
+// A path the program names itself, written here with "/": on Windows with "\", as the
+// system writes it.
+inline std::string systemPath(std::string path) {
+#if defined(_WIN32)
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
 // `path` ending in a separator, as a directory path does inside the program.
 inline std::string withFinalSeparator(std::string path) {
     if (!path.empty() && isPathSeparator(path.back())) return path;

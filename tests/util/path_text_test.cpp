@@ -32,6 +32,14 @@ TEST(PathText, ADirectoryAsGivenGetsItsFinalSeparator) {
     }
 }
 
+TEST(PathText, APathOfTheProgramsOwnIsWrittenAsTheSystemWritesIt) {
+#if defined(_WIN32)
+    EXPECT_EQ(systemPath("C:/PAF/DATA/"), "C:\\PAF\\DATA\\");
+#else
+    EXPECT_EQ(systemPath("C:/PAF/DATA/"), "C:/PAF/DATA/");
+#endif
+}
+
 TEST(PathText, TheLastSeparatorIsEitherKindOnWindowsOnly) {
     EXPECT_EQ(lastPathSeparator("a/b"), 1u);
     EXPECT_EQ(lastPathSeparator("name"), std::string_view::npos);
