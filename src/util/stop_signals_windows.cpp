@@ -44,13 +44,12 @@ BOOL WINAPI onControlEvent(DWORD event) {
     const int signal = signalFor(event);
     if (signal == 0) return FALSE;
     // Waiting first, then the depth: a hold that ends in between finds it waiting and
-    // notes it itself (~HeldSignals), so that it is never noted too late.
+    // notes it itself (~HeldSignals), so that it is never noted too late. Noted here as
+    // well, and only then no longer waiting.
     heldSignal.store(signal);
-    if (heldDepth.load() > 0) {
-        while (heldDepth.load() > 0) Sleep(5);
-    } else {
-        noteAndWake(signal);
-    }
+    while (heldDepth.load() > 0) Sleep(5);
+    noteAndWake(signal);
+    heldSignal.store(0);
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(INFINITE);
     return TRUE;
 }
