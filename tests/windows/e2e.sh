@@ -157,8 +157,8 @@ on_console() {  # on_console NAME COMMAND: COMMAND in a new pane, its exit statu
     tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
         "$2; echo \"exit \$?\" > '$work/$1.status'; sleep 30"
 }
-ended() {  # ended NAME STATUS: within 10 s, with STATUS
-    for _ in $(seq 100); do [ -e "$work/$1.status" ] && break; sleep 0.1; done
+ended() {  # ended NAME STATUS: within 60 s, with STATUS
+    for _ in $(seq 600); do [ -e "$work/$1.status" ] && break; sleep 0.1; done
     grep -qx "exit $2" "$work/$1.status"
 }
 if command -v tmux >/dev/null; then
@@ -169,6 +169,13 @@ if command -v tmux >/dev/null; then
     check "console: --list ends" ended listing 0
     on_console help "wine '$win' --help"
     check "console: --help's letters" wait_for "ü é ä å æ ç ñ ö, change case"
+
+    # Ctrl+C as Wine's console sends it, in and out of the hold of the renames: the test
+    # that needs a console is run in one.
+    on_console ctrl-c "wine '$windows/tests/test_util.exe' --gtest_filter='ConsoleControlEvents.*' \
+        >'$work/ctrl-c.said' 2>&1"
+    check "console: Ctrl+C in the hold of the renames" ended ctrl-c 0
+    check "console: Ctrl+C tried, not skipped" grep -qF "[  PASSED  ] 1 test." "$work/ctrl-c.said"
 
     # The interactive run: the warning, the rules, the name list editor, and out with
     # Alt+F5, the database untouched. Wine gives the program a console of its own, as
