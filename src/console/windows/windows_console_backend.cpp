@@ -60,6 +60,9 @@ void stopConsoleSession() {
 }
 
 void holdConsoleWhenOursAlone(std::FILE* stream) {
+    static bool held = false;  // once, whichever way out comes first
+    if (held) return;
+    held = true;
     DWORD processes[2];
     if (GetConsoleProcessList(processes, 2) != 1) return;
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -101,7 +104,11 @@ Status WindowsConsoleBackend::start() {
     gWakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     gStopSignals.emplace(wakeInput);
     // exit() from anywhere (a fatal error's report) gives the console back too.
-    static const bool atExitInstalled = std::atexit(stopConsoleSession) == 0;
+    // exit() after a fatal error's report holds a console of its own too, once the console
+    // is given back (the handlers run last first).
+    static const bool atExitInstalled =
+        std::atexit([] { holdConsoleWhenOursAlone(stderr); }) == 0 &&
+        std::atexit(stopConsoleSession) == 0;
     (void)atExitInstalled;
     started_ = true;
     gActive = this;

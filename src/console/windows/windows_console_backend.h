@@ -60,7 +60,7 @@ void stopConsoleSession();
 
 // Started from Explorer, the console is the program's alone and closes as it ends, taking
 // the finishing text with it: then "Press any key to close this window" is written to
-// `stream` and a key awaited. Started from a console of the user's, nothing.
+// `stream` and a key awaited, once. Started from a console of the user's, nothing.
 void holdConsoleWhenOursAlone(std::FILE* stream);
 
 }  // namespace tolmir
