@@ -11,6 +11,8 @@
 #                        built twice to show it reproducible, checked by hardening-check
 #                        and lintian
 #   ./dev.sh windows     cross-build tolmir.exe, run its tests under Wine, make the ZIP
+#                        and the installer (tested under Wine) and their winget and
+#                        Scoop manifests (TOLMIR_RELEASE_URL: where they will be)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -44,6 +46,7 @@ need_packages() {
         command -v x86_64-w64-mingw32-windres >/dev/null \
             || missing+=(mingw-w64-tools binutils-mingw-w64-x86-64)
         command -v wine >/dev/null || missing+=(wine)
+        command -v makensis >/dev/null || missing+=(nsis)
         command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
         [ -d /usr/src/googletest ] || missing+=(googletest)
     fi
@@ -118,17 +121,9 @@ format)
 windows)
     need_packages windows
     build build
-    manual=""
-    for page in docs/tolmir.1 man/tolmir.1 tolmir.1; do
-        if [ -e "$page" ]; then
-            mkdir -p build-windows
-            manual=$root/build-windows/tolmir.txt
-            groff -man -Tutf8 -P-cbou "$page" >"$manual" 2>/dev/null || manual=""
-            break
-        fi
-    done
-    build build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DTOLMIR_MANUAL_TEXT="$manual"
+    # The Windows manual (groff) and licence go into both downloads.
+    build build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+    cmake --build build-windows --target installer
     # A Wine prefix of its own, away from the user's, and no display needed.
     WINEPREFIX=$(mktemp -d)
     export WINEPREFIX WINEDEBUG=-all
@@ -136,7 +131,17 @@ windows)
     wineboot -i >/dev/null 2>&1 || true
     ctest --test-dir build-windows -j "$jobs" --output-on-failure
     tests/windows/e2e.sh build build-windows
-    (cd build-windows && cpack -G ZIP >/dev/null && ls -1 "$root"/build-windows/tolmir-*-windows-x86_64.zip)
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+    tests/windows/installer.sh "build-windows/tolmir-$version-setup.exe" "$version"
+    (cd build-windows && cpack -G ZIP >/dev/null)
+    # The winget and Scoop manifests of this build, for the release's download address.
+    release_url=${TOLMIR_RELEASE_URL:-https://example.org/tolmir/releases/download/v$version}
+    cmake -DVERSION="$version" -DSETUP="build-windows/tolmir-$version-setup.exe" \
+        -DZIP="build-windows/tolmir-$version-windows-x86_64.zip" -DRELEASE_URL="$release_url" \
+        -DHOMEPAGE="${TOLMIR_HOMEPAGE:-https://example.org/tolmir}" \
+        -DOUT=build-windows/manifests -P packaging/windows/manifests.cmake
+    ls -1 "$root/build-windows/tolmir-$version-windows-x86_64.zip" \
+        "$root/build-windows/tolmir-$version-setup.exe" "$root/build-windows/manifests"
     ;;
 package)
     need_packages package

@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "interactive/interactive_program.h"
 #include "util/standard_streams.h"
+#include "util/standard_text.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -64,7 +65,7 @@ int main(int argc, char** argv) try {
     std::vector<std::string> directoryWords;
     if (tolmir::Status s = tolmir::cli::parseInteractiveOptions(args, &rules, &directoryWords);
         !s) {
-        std::fputs(tolmir::cli::usageError(s.message()).c_str(), stderr);
+        tolmir::writeText(stderr, tolmir::cli::usageError(s.message()));
         return 2;
     }
     return tolmir::runInteractiveProgram(directoryWords, rules);

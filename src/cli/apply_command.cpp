@@ -15,6 +15,7 @@
 #include "support/control_block.h"
 #include "util/clock.h"
 #include "util/letter_case.h"
+#include "util/path_text.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
 
@@ -54,7 +55,7 @@ Status checkReportPath(FileSystem& fs, const std::string& path) {
             return Status::invalid("--report " + path + " would write over " + system +
                                    ", a file of the database or of tolmir's own; give another "
                                    "name");
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = lastPathSeparator(path);
     const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     Status s = mustBeDirectory(fs, parent);
     if (!s) return Status::notFound("--report " + path + ": " + s.message());

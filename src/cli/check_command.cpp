@@ -1,21 +1,29 @@
 #include "cli/check_command.h"
 
+#include <cerrno>
+
 #include "db/database_check.h"
+#include "util/standard_text.h"
 
 namespace tolmir::cli {
 
-int runCheck(FileSystem& fs, const std::string& directory, std::FILE* out, std::FILE* err) {
+int runCheck(FileSystem& fs, const std::string& directory, std::FILE* out, std::FILE* err,
+             int* outputError) {
     if (fs.kindOf(directory) != FileKind::directory) {
-        std::fprintf(err, "tolmir: %s is not an existing directory\n", directory.c_str());
+        writeLine(err, "tolmir: " + directory + " is not an existing directory");
         return 1;
     }
     CheckReport report;
     Status s = checkDatabase(fs, directory, &report);
     if (!s) {
-        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+        writeLine(err, "tolmir: " + s.message());
         return 1;
     }
-    std::fputs(formatCheckReport(report).c_str(), out);
+    errno = 0;
+    if (!writeText(out, formatCheckReport(report))) {
+        *outputError = errno != 0 ? errno : EIO;
+        return 1;
+    }
     return report.sound ? 0 : 1;
 }
 

@@ -10,6 +10,7 @@ namespace tolmir::cli {
 
 // The report goes to `out`, a failure to read the database to `err`. Answers the exit
 // status: 0 when the database is sound, 1 when problems were found or it cannot be read.
-int runCheck(FileSystem& fs, const std::string& directory, std::FILE* out, std::FILE* err);
+int runCheck(FileSystem& fs, const std::string& directory, std::FILE* out, std::FILE* err,
+             int* outputError);
 
 }  // namespace tolmir::cli

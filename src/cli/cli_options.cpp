@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
+
+#include "util/path_text.h"
 
 namespace tolmir::cli {
 namespace {
@@ -77,10 +80,7 @@ Status parseInteractiveOptions(const std::vector<std::string>& args, SpellingRul
 }
 
 std::string directoryPath(std::string text) {
-    for (char& c : text)
-        if (c == '\\') c = '/';
-    if (text.empty() || text.back() != '/') text += '/';
-    return text;
+    return withFinalSeparator(pathAsGiven(std::move(text)));
 }
 
 Status parseRules(const std::string& text, SpellingRules* rules) {

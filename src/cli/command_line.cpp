@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "cli/apply_command.h"
 #include "cli/check_command.h"
@@ -16,6 +17,7 @@
 #include "db/system_files.h"
 #include "rotation/rotation_recovery.h"
 #include "util/file_system.h"
+#include "util/standard_text.h"
 #include "util/worker_thread.h"
 
 namespace tolmir::cli {
@@ -30,36 +32,35 @@ bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* e
     if (fs.kindOf(directory, &error) != FileKind::directory && error == 0)
         return true;  // the command says so
     if (error != 0) {
-        std::fprintf(err, "tolmir: %s\n",
-                     fileFailure("examine", directory, error).message().c_str());
+        writeLine(err, "tolmir: " + fileFailure("examine", directory, error).message());
         return false;
     }
     std::vector<std::string> done;
     Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
     if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
-    for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
-    if (!s) std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+    for (const std::string& line : done) writeLine(err, "tolmir: " + line);
+    if (!s) writeLine(err, "tolmir: " + s.message());
     return s.isOk();
 }
 
-// A text longer than the output's buffer is partly written before the flush, and the
-// error number of that write is the reason to give.
-int writeText(const char* text, std::FILE* out, int* outputError) {
+// 0 when `text` reached `out`, else 1 with the system's reason in *outputError.
+int wroteAll(std::FILE* out, std::string_view text, int* outputError) {
     errno = 0;
-    if (std::fputs(text, out) < 0) *outputError = errno != 0 ? errno : EIO;
-    return 0;
+    if (writeText(out, text)) return 0;
+    *outputError = errno != 0 ? errno : EIO;
+    return 1;
 }
 
 int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::FILE* err,
                StderrRunView& view, int* outputError) {
     switch (options.command) {
         case Command::help:
-            return writeText(helpText(), out, outputError);
+            return wroteAll(out, helpText(), outputError);
         case Command::version:
-            return writeText(versionText(), out, outputError);
+            return wroteAll(out, versionText(), outputError);
         case Command::check:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
-            return runCheck(fs, options.directory, out, err);
+            return runCheck(fs, options.directory, out, err, outputError);
         case Command::restore:
             return runRestore(fs, options.directory, err);
         case Command::list:
@@ -82,7 +83,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out, st
     CliOptions options;
     Status s = parseCliOptions(args, &options);
     if (!s) {
-        std::fputs(usageError(s.message()).c_str(), err);
+        writeText(err, usageError(s.message()));
         if (closeOutput) std::fclose(out);
         return 2;
     }

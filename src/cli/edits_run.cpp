@@ -6,6 +6,7 @@
 #include "cli/edits_file.h"
 #include "interactive/interactive_program.h"
 #include "pipeline/run_view.h"
+#include "util/standard_text.h"
 
 namespace tolmir::cli {
 
@@ -23,7 +24,7 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
                    ? Status::invalid(options.editsPath + " is not a plain file")
                    : readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (!s) {
-        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+        writeLine(err, "tolmir: " + s.message());
         return 1;
     }
     const ListPreparation prepare = [&actions, &options](ListContext& list) {

@@ -6,6 +6,7 @@
 
 #include "cli/nameless_file.h"
 #include "pipeline/load_phases.h"
+#include "util/standard_text.h"
 
 namespace tolmir::cli {
 
@@ -43,7 +44,7 @@ int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE*
     }
     // One write: the first failure, a closed pipe say, ends it.
     errno = 0;
-    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) {
+    if (!writeText(out, lines)) {
         *outputError = errno != 0 ? errno : EIO;
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "rotation/rotation_recovery.h"
 #include "support/change_report.h"
 #include "util/clock.h"
+#include "util/standard_text.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
 
@@ -52,43 +53,40 @@ int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err)
     int error = 0;
     if (baseFs.kindOf(directory, &error) != FileKind::directory) {
         if (error != 0)
-            std::fprintf(err, "tolmir: %s\n",
-                         fileFailure("examine", directory, error).message().c_str());
+            writeLine(err, "tolmir: " + fileFailure("examine", directory, error).message());
         else
-            std::fprintf(err, "tolmir: %s is not an existing directory\n", directory.c_str());
+            writeLine(err, "tolmir: " + directory + " is not an existing directory");
         return 1;
     }
     std::vector<std::string> done;
     Status s = checkSystemFilesAreRegular(DataDirectory(baseFs, directory));
     if (s) s = recoverInterruptedRotation(DataDirectory(baseFs, directory), &done);
-    for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
+    for (const std::string& line : done) writeLine(err, "tolmir: " + line);
     StoppableFileSystem fs(baseFs);
     bool committed = false;
     if (s) s = restoreOldSet(DataDirectory(fs, directory), &committed, writeRestoreReport);
     if (!committed) {
-        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+        writeLine(err, "tolmir: " + s.message());
         if (const int signal = stopSignal())
-            std::fprintf(err, "tolmir: stopped by %s; the database files are as they were\n",
-                         signalName(signal).c_str());
+            writeLine(err, "tolmir: stopped by " + signalName(signal) +
+                               "; the database files are as they were");
         return 1;
     }
-    std::fprintf(err,
-                 "tolmir: the .OLD set is the database again in %s: NAME2.DAT, INDIV2.DAT and "
-                 "MARR2.DAT are what NAME2.OLD, INDIV2.OLD and MARR2.OLD were, and the files "
-                 "they replaced are the .OLD set now (a second --restore goes back); %s tells "
-                 "so.\n",
-                 directory.c_str(), DataDirectory(baseFs, directory).pathOf(reportName).c_str());
+    writeLine(err, "tolmir: the .OLD set is the database again in " + directory +
+                       ": NAME2.DAT, INDIV2.DAT and MARR2.DAT are what NAME2.OLD, INDIV2.OLD "
+                       "and MARR2.OLD were, and the files they replaced are the .OLD set now "
+                       "(a second --restore goes back); " +
+                       DataDirectory(baseFs, directory).pathOf(reportName) + " tells so.");
     // Committed, but the renames stopped half way: the message says what the next start
     // does about it.
     if (!s) {
-        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
+        writeLine(err, "tolmir: " + s.message());
         return 1;
     }
     if (const int signal = stopSignal()) {
-        std::fprintf(err,
-                     "tolmir: %s arrived once the copies were committed, so the files were "
-                     "replaced first\n",
-                     signalName(signal).c_str());
+        writeLine(err, "tolmir: " + signalName(signal) +
+                           " arrived once the copies were committed, so the files were "
+                           "replaced first");
         return 128 + signal;
     }
     return 0;

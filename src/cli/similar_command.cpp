@@ -16,6 +16,8 @@
 #include "pipeline/similar_names.h"
 #include "support/control_block.h"
 #include "util/letter_case.h"
+#include "util/path_text.h"
+#include "util/standard_text.h"
 
 namespace tolmir::cli {
 namespace {
@@ -261,7 +263,7 @@ class PendingFile {
         Status s = fs_.rename(temporary_, path_);
         if (!s) return writingFailure(path_, s);
         committed_ = true;
-        const std::size_t slash = path_.find_last_of('/');
+        const std::size_t slash = lastPathSeparator(path_);
         s = fs_.syncDirectory(slash == std::string::npos ? "." : path_.substr(0, slash + 1));
         return s ? s : writingFailure(path_, s);
     }
@@ -366,8 +368,7 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     // One write, as --list's: the first failure ends it. With a suggestion the output must
     // have got there before the file takes its name.
     errno = 0;
-    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() ||
-        (pending && std::fflush(out) != 0)) {
+    if (!writeText(out, lines) || (pending && std::fflush(out) != 0)) {
         *outputError = errno != 0 ? errno : EIO;
         return 1;
     }

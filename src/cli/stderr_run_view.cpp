@@ -8,6 +8,8 @@
 #include <unistd.h>
 #endif
 
+#include "util/standard_text.h"
+
 namespace tolmir::cli {
 
 bool isTerminal(std::FILE* stream) {
@@ -23,13 +25,13 @@ StderrRunView::~StderrRunView() {
 
 void StderrRunView::finishLine() {
     if (shownPercent_ < 0) return;
-    std::fputc('\n', out_);
+    writeText(out_, "\n");
     shownPercent_ = -1;
 }
 
 void StderrRunView::announcePhase(const std::string& title) {
     finishLine();
-    std::fprintf(out_, "%s\n", title.c_str());
+    writeLine(out_, title);
 }
 
 void StderrRunView::startProgress() {
@@ -42,18 +44,19 @@ void StderrRunView::showProgress(std::int32_t item, std::int32_t total) {
     int percent = static_cast<int>(100.0 * item / total);
     if (percent == shownPercent_) return;
     shownPercent_ = percent;
-    std::fprintf(out_, "\r%5d%%", percent);
-    std::fflush(out_);
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "\r%5d%%", percent);
+    writeText(out_, shown);
 }
 
 void StderrRunView::showMessage(const std::vector<std::string>& lines) {
     finishLine();
-    for (const std::string& line : lines) std::fprintf(out_, "%s\n", line.c_str());
+    for (const std::string& line : lines) writeLine(out_, line);
 }
 
 void StderrRunView::reportFailure(const Status& status) {
     finishLine();
-    std::fprintf(out_, "tolmir: %s\n", status.message().c_str());
+    writeLine(out_, "tolmir: " + status.message());
 }
 
 }  // namespace tolmir::cli

@@ -58,6 +58,13 @@ class ConsoleBackend {
     virtual bool hasPointer() const = 0;
     // The line editor's beep.
     virtual void bell() = 0;
+    // The PC's tone: `frequency` Hz for `milliseconds`, where the device can sound one. True
+    // when it did, having taken that long; false leaves the beep to bell().
+    virtual bool sound(int frequency, int milliseconds) {
+        (void)frequency;
+        (void)milliseconds;
+        return false;
+    }
     // Gives the device back to the system when the program must end at once: the terminal
     // backend ends its session, so that what is printed next lands on the normal screen.
     // Safe to call more than once.

@@ -179,10 +179,12 @@ int keyCode(std::string_view key) {
 }
 
 void tone(int frequency, int ticks) {
-    (void)frequency;  // a terminal has only its bell
     Platform& p = platform();
     // The beep and its pause belong to what the screen shows now.
     presentScreen(Frame::mustShow);
+    // A tick is 1/18.2 s; a terminal has only its bell, and the pause after it.
+    const int milliseconds = std::max(ticks, 1) * 10000 / 182;
+    if (p.backend->sound(frequency, milliseconds)) return;
     p.backend->bell();
     if (ticks > 0) p.clock->waitTicks(static_cast<std::uint32_t>(ticks));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "util/letter_case.h"
+#include "util/path_text.h"
 
 namespace tolmir {
 namespace {
@@ -80,7 +81,7 @@ Status refuseSecondSpellings(const DataDirectory& directory) {
 }
 
 std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = lastPathSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

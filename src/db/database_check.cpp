@@ -10,6 +10,7 @@
 #include "db/name_file_check.h"
 #include "db/record_fields.h"
 #include "util/letter_case.h"
+#include "util/path_text.h"
 
 namespace tolmir {
 namespace {
@@ -172,7 +173,7 @@ Status checkSet(FileSystem& fs, const std::string (&paths)[3], const std::string
 Status checkDatabase(FileSystem& fs, const std::string& directory, CheckReport* report) {
     *report = CheckReport();
     Findings findings(report);
-    std::string dir = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    const std::string dir = directory.empty() ? directory : withFinalSeparator(directory);
     std::vector<DirectoryEntry> entries;
     Status s = fs.listDirectory(dir, &entries);
     if (!s) return s;

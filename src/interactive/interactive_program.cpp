@@ -1,6 +1,7 @@
 #include "interactive/interactive_program.h"
 
 #include <cstdio>
+#include <string>
 
 #include "console/platform.h"
 #include "console/terminal/terminal_session.h"
@@ -16,6 +17,7 @@
 #include "screens/screen_text.h"
 #include "support/control_block.h"
 #include "util/clock.h"
+#include "util/standard_text.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -28,21 +30,7 @@ using NativeBackend = TerminalBackend;
 #endif
 
 void printKeptLines(std::FILE* stream) {
-#if defined(_WIN32)
-    // The console shows UTF-8 only while its output code page says so; the user's comes back.
-    const UINT savedCodePage = GetConsoleOutputCP();
-    SetConsoleOutputCP(CP_UTF8);
-    struct Restore {
-        UINT codePage;
-        std::FILE* stream;
-        ~Restore() {
-            std::fflush(stream);
-            if (codePage != 0) SetConsoleOutputCP(codePage);
-        }
-    } restore{savedCodePage, stream};
-#endif
-    for (const std::string& line : printedKeptLines()) std::fprintf(stream, "%s\n", line.c_str());
-    std::fflush(stream);
+    for (const std::string& line : printedKeptLines()) writeLine(stream, line);
 }
 
 }  // namespace
@@ -50,15 +38,14 @@ void printKeptLines(std::FILE* stream) {
 int runInteractiveProgram(const std::vector<std::string>& directoryWords,
                           const SpellingRules& rules, const ListPreparation& prepare) {
     if (!stdioIsTerminal()) {
-        std::fputs(
-            "tolmir: the interactive run needs a terminal on standard input and output;\n"
-            "see tolmir --help for the command-line use\n",
-            stderr);
+        writeText(stderr,
+                  "tolmir: the interactive run needs a terminal on standard input and output;\n"
+                  "see tolmir --help for the command-line use\n");
         return 2;
     }
     NativeBackend backend;
     if (Status started = backend.start(); !started) {
-        std::fprintf(stderr, "tolmir: %s\n", started.message().c_str());
+        writeLine(stderr, "tolmir: " + started.message());
         return 1;
     }
     int status = 1;
@@ -74,10 +61,14 @@ int runInteractiveProgram(const std::vector<std::string>& directoryWords,
         status = runInteractive(settings, cb);
     }
     backend.stop();
-    printKeptLines(status == 0 ? stdout : stderr);
+    std::FILE* const finishing = status == 0 ? stdout : stderr;
+    printKeptLines(finishing);
     if (stopSignal() != 0) {
-        std::fprintf(stderr, "tolmir: ended by signal %d\n", stopSignal());
+        writeLine(stderr, "tolmir: ended by signal " + std::to_string(stopSignal()));
     }
+#if defined(_WIN32)
+    holdConsoleWhenOursAlone(finishing);
+#endif
     return status;
 }
 

@@ -13,6 +13,7 @@
 #include "screens/fixed_screens.h"
 #include "screens/screen_text.h"
 #include "support/file_tests.h"
+#include "util/path_text.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
 
@@ -58,8 +59,7 @@ std::string commandLineDirectory(const std::vector<std::string>& args) {
         joined += arg;
     }
     joined.erase(0, std::min(joined.find_first_not_of(' '), joined.size()));
-    std::replace(joined.begin(), joined.end(), '\\', '/');
-    return joined;
+    return pathAsGiven(joined);
 }
 
 int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
@@ -74,8 +74,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     // given on the command line is finished; when it cannot be, nothing is touched and the
     // run ends with what the user must know.
     if (!settings.commandLineDirectory.empty()) {
-        std::string given = settings.commandLineDirectory;
-        if (given.back() != '/') given.push_back('/');
+        const std::string given = withFinalSeparator(settings.commandLineDirectory);
         if (directoryExists(fs, given) != 0 && !recoverOnScreen(fs, given))
             return closeWith(fs, "", stopSignal() != 0 ? signalStatus() : 1);
     }

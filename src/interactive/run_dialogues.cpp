@@ -12,6 +12,7 @@
 #include "interactive/start_recovery.h"
 #include "screens/fixed_screens.h"
 #include "support/file_tests.h"
+#include "util/path_text.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -38,13 +39,13 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
     if (stopSignal() != 0) return false;
     switch (windows.menu.selection) {
         case 1:
-            *directory = "A:/";
+            *directory = systemPath("A:/");
             break;
         case 2:
-            *directory = "B:/";
+            *directory = systemPath("B:/");
             break;
         case 3:
-            *directory = "C:/PAF/DATA/";
+            *directory = systemPath("C:/PAF/DATA/");
             break;
         case 4: {
             moveCursor(21, 25, true);
@@ -52,8 +53,7 @@ bool askDirectory(DialogueWindows windows, std::string* directory) {
             std::string typed;
             if (!readLine(&typed)) return false;
             // Typed in code page 437, used as a path in the locale's encoding.
-            *directory = cp437ToLocale(typed);
-            std::replace(directory->begin(), directory->end(), '\\', '/');
+            *directory = pathAsGiven(cp437ToLocale(typed));
             setColours(7, 0);
             moveCursor(21, 25);
             writeAtCursor(std::string(80, ' '), false);
@@ -93,7 +93,7 @@ bool chooseDirectory(FileSystem& fs, const std::string& commandLine, DialogueWin
             return false;
         }
         firstPass = false;
-        if (directory->empty() || directory->back() != '/') directory->push_back('/');
+        *directory = withFinalSeparator(*directory);
         if (directoryExists(fs, *directory) == 0) {
             if (!refuseDirectory("The directory you have selected does not exist.")) return false;
             continue;

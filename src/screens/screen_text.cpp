@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/platform.h"
+#include "util/standard_text.h"
 
 namespace tolmir {
 namespace {
@@ -108,9 +109,8 @@ std::vector<std::string> wrapText(const std::string& text, std::size_t width) {
 
 void endProgramFatally(const std::string& message) {
     if (ConsoleBackend* backend = platform().backend) backend->giveBack();
-    for (const std::string& line : printedKeptLines()) std::fprintf(stderr, "%s\n", line.c_str());
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
+    for (const std::string& line : printedKeptLines()) writeLine(stderr, line);
+    writeLine(stderr, message);
     std::exit(1);
 }
 

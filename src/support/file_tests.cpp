@@ -4,6 +4,7 @@
 
 #include "support/library_error.h"
 #include "util/letter_case.h"
+#include "util/path_text.h"
 
 namespace tolmir {
 namespace {
@@ -21,10 +22,10 @@ int entryExists(FileSystem& fs, std::string path, FileKind wanted) {
         return 0;
     }
     while (!path.empty() && path.back() == '\0') path.pop_back();
-    if (!path.empty() && path.back() == '/') path.pop_back();
+    if (!path.empty() && isPathSeparator(path.back())) path.pop_back();
     if (path.empty()) return 0;
 
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = lastPathSeparator(path);
     std::string parent = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) return 0;

@@ -42,4 +42,10 @@ class StopSignals {
 // "SIGTERM", "SIGINT", "SIGHUP" or "signal N".
 std::string signalName(int signal);
 
+#if defined(_WIN32)
+// The console control handler StopSignals installs (a BOOL for a Windows control event),
+// for tests that deliver an event as the system does: on a thread of its own.
+int onConsoleControlEvent(unsigned long event);
+#endif
+
 }  // namespace tolmir

@@ -78,7 +78,11 @@ TEST(ParseCliOptions, ListWithRules) {
     EXPECT_TRUE(o.rules.capitalizeFirst);
     EXPECT_FALSE(o.rules.capitalizeAfterMc);
     EXPECT_TRUE(o.rules.capitalizeAfterMac);
+#if defined(_WIN32)
+    EXPECT_EQ(o.directory, "data\\paf\\");  // as typed, for the messages
+#else
     EXPECT_EQ(o.directory, "data/paf/");
+#endif
 }
 
 TEST(ParseCliOptions, ApplyOutputAndInPlace) {
@@ -169,10 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"--check", "--encoding", "cp437", "d"}, "--encoding goes with"},
         BadUsage{{"--list", "--encoding", "cp437", "--encoding", "cp437", "d"}, "twice"}));
 
-TEST(DirectoryPath, BackslashesBecomeSlashesAndASlashEndsIt) {
+// On POSIX the PC's "\" becomes "/"; on Windows the path stays as typed.
+TEST(DirectoryPath, APathAsGivenEndsInASeparator) {
+#if defined(_WIN32)
+    EXPECT_EQ(directoryPath("C:\\PAF\\DATA"), "C:\\PAF\\DATA\\");
+    EXPECT_EQ(directoryPath("rel"), "rel\\");
+#else
     EXPECT_EQ(directoryPath("C:\\PAF\\DATA"), "C:/PAF/DATA/");
-    EXPECT_EQ(directoryPath("/data/"), "/data/");
     EXPECT_EQ(directoryPath("rel"), "rel/");
+#endif
+    EXPECT_EQ(directoryPath("/data/"), "/data/");
 }
 
 }  // namespace

@@ -23,7 +23,11 @@ TEST(SimilarOptions, CodeSuggestAndForce) {
     EXPECT_TRUE(o.rules.capitalizeFirst);
     EXPECT_EQ(o.suggestPath, "s.txt");
     EXPECT_TRUE(o.force);
+#if defined(_WIN32)
+    EXPECT_EQ(o.directory, "d\\");
+#else
     EXPECT_EQ(o.directory, "d/");
+#endif
 }
 
 TEST(SimilarOptions, EditsTakesItsFileAndTheDirectoryAsGiven) {

@@ -15,6 +15,7 @@
 #include "testing/rotation_database.h"
 #include "testing/signalling_file_system.h"
 #include "testing/temp_dir.h"
+#include "util/stop_signals.h"
 
 namespace tolmir::testing {
 namespace {
@@ -33,10 +34,21 @@ void signalAtEveryOperation(const RotatingCommand& command) {
         std::fclose(err);
         operations = fs.operationCount();
     }
+#if defined(_WIN32)
+    // Ctrl+C and Ctrl+Break, both SIGINT there.
+    const int signals[] = {SIGINT, SIGBREAK};
+#else
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+#endif
+    constexpr long kinds = sizeof signals / sizeof signals[0];
     int cases = 0, stopped = 0, heldOff = 0;
     for (long k = 1; k <= operations; ++k) {
-        const int signal = signals[k % 3];
+        const int signal = signals[k % kinds];
+#if defined(_WIN32)
+        const int noted = SIGINT;
+#else
+        const int noted = signal;
+#endif
         SCOPED_TRACE("signal " + std::to_string(signal) + " before operation " + std::to_string(k));
         ++cases;
         TempDir dir;
@@ -52,7 +64,9 @@ void signalAtEveryOperation(const RotatingCommand& command) {
             EXPECT_NE(message.find("stopped by SIG"), std::string::npos) << message;
         } else {
             ++heldOff;
-            EXPECT_EQ(rc, 128 + signal) << message;
+            EXPECT_EQ(rc, 128 + noted) << message;
+            EXPECT_NE(message.find(signalName(noted) + " arrived once the"), std::string::npos)
+                << message;
             EXPECT_EQ(db.whichSet(dir.path()), command.after) << message;
             EXPECT_FALSE(dir.exists("CHANGES.LST"));
         }

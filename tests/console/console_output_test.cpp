@@ -108,11 +108,20 @@ TEST(ConsoleOutput, PlaceCursorKeepsShapeAndVisibility) {
     EXPECT_EQ(cursorColumn(), 1);
 }
 
-TEST(ConsoleOutput, ToneRingsTheBellAndPausesOnTheClock) {
-    ScriptedConsole console;
-    tone(999, 1);
-    EXPECT_EQ(console.backend.bells(), 1);
-    EXPECT_EQ(console.clock.ticksWaited(), 1u);
+// The tone asked of the device, about 55 ms a tick; a device that plays it has taken the
+// pause, else the bell rings and the clock makes the pause.
+TEST(ConsoleOutput, ToneSoundsWhereTheDeviceCanElseRingsTheBellAndPauses) {
+    for (bool plays : {false, true}) {
+        SCOPED_TRACE(plays ? "played" : "refused");
+        ScriptedConsole console;
+        console.backend.playTones(plays);
+        tone(999, 1);
+        tone(440, 3);
+        const std::vector<std::pair<int, int>> asked{{999, 54}, {440, 164}};
+        EXPECT_EQ(console.backend.tones(), asked);
+        EXPECT_EQ(console.backend.bells(), plays ? 0 : 2);
+        EXPECT_EQ(console.clock.ticksWaited(), plays ? 0u : 4u);
+    }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@ page=$1
 tolmir=$2
 
 if command -v groff >/dev/null; then
-    warnings=$(groff -man -ww -z "$page" 2>&1) || true
-    status=$(groff -man -ww -z "$page" >/dev/null 2>&1; echo $?)
+    # Both texts: the page, and with register W the Windows build's own.
+    warnings=$(groff -man -ww -z "$page" 2>&1; groff -man -ww -z -rW1 "$page" 2>&1) || true
+    status=$(groff -man -ww -z "$page" >/dev/null 2>&1 && groff -man -ww -z -rW1 "$page" \
+        >/dev/null 2>&1; echo $?)
 elif command -v mandoc >/dev/null; then
     warnings=$(mandoc -Tlint -W warning "$page" 2>&1) || true
     status=$(mandoc -Tlint -W warning "$page" >/dev/null 2>&1; echo $?)

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -77,6 +78,14 @@ class ScriptedBackend : public ConsoleBackend {
     void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) override;
     bool hasPointer() const override { return pointer_; }
     void bell() override { ++bells_; }
+    // Recorded; refused as a terminal does, so that the bell follows, unless the backend
+    // plays as the Windows console does.
+    bool sound(int frequency, int milliseconds) override {
+        tones_.push_back({frequency, milliseconds});
+        return playsTones_;
+    }
+    void playTones(bool plays) { playsTones_ = plays; }
+    const std::vector<std::pair<int, int>>& tones() const { return tones_; }
 
     int bells() const { return bells_; }
     int presents() const { return presents_; }
@@ -98,6 +107,8 @@ class ScriptedBackend : public ConsoleBackend {
     bool pauseStarted_ = false;
     long emptyLooks_ = 0;
     int bells_ = 0;
+    std::vector<std::pair<int, int>> tones_;
+    bool playsTones_ = false;
     int presents_ = 0;
     int waitingPresents_ = 0;
     ScreenBuffer lastShown_;

@@ -120,21 +120,81 @@ refusal "a missing MARR2.DAT" 'rm "$case/MARR2.DAT"' --apply "$work/small/edits.
 refusal "a missing directory" ":" --list @/nowhere
 refusal "wrong usage" ":" --apply
 
-# The interactive run in Wine's console, driven through tmux: the warning, the rules, the
-# name list editor, and out with Alt+F5, the database untouched.
-wait_for() {  # wait_for TEXT: up to 60 s for TEXT on the pane
+# A path as a Windows user types it: Wine's drive Z: is the root, "\" separates.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Typed with backslashes, a path comes back with them in the messages and the finishing text.
+typed=$(windows_path "$work/typed")
+cp -r "$small" "$work/typed"
+wine_run --apply "$work/small/edits.txt" --in-place "$typed" 2>"$work/typed.said" >/dev/null
+check "a typed path in the finishing text" \
+    grep -qF "names written to $typed\\, the old files kept as .OLD." "$work/typed.said"
+wine_run --list "$typed\\nowhere" 2>"$work/typed.said" >/dev/null || true
+check "a typed path in a refusal" grep -qxF "tolmir: $typed\\nowhere\\ is not an existing directory" \
+    "$work/typed.said"
+
+# A closed pipe on standard output: the closed pipe's exit status, and nothing said of it.
+set +o pipefail
+wine_run --list "$work/names/data" 2>"$work/pipe.said" | head -c 10 >/dev/null
+check "a closed pipe: exit status 141" test "${PIPESTATUS[0]}" = 141
+set -o pipefail
+check "a closed pipe: nothing said" sh -c "! grep -q '^tolmir:' '$work/pipe.said'"
+
+# Names with accents, for the console's text.
+accented=$work/accented
+mkdir -p "$accented"
+"$gen" --seed 3 --names 20 --individuals 100 --marriages 30 "$accented" >/dev/null
+third=$("$lin" --list "$accented" 2>/dev/null | sed -n 3p | cut -f3)
+printf 'edit\t%s\tFrançois Müller\n' "$third" >"$work/accented-edits.txt"
+"$lin" --apply "$work/accented-edits.txt" --in-place "$accented" >/dev/null 2>&1
+"$lin" --list "$accented" >"$work/accented.linux" 2>/dev/null
+wine_run --list "$accented" >"$work/accented.windows" 2>/dev/null
+check "accented --list redirected: the bytes of Linux's" \
+    cmp -s "$work/accented.linux" "$work/accented.windows"
+check "accented --list: the name there" grep -qF "François Müller" "$work/accented.linux"
+
+# Wine's console driven through tmux: what the screen shows.
+wait_for() {  # wait_for TEXT: up to 60 s for TEXT on the pane or in its history
     for _ in $(seq 600); do
-        tmux -L "$socket" capture-pane -p 2>/dev/null | grep -qF "$1" && return 0
+        tmux -L "$socket" capture-pane -p -S -200 2>/dev/null | grep -qF "$1" && return 0
         sleep 0.1
     done
     return 1
 }
+on_console() {  # on_console NAME COMMAND: COMMAND in a new pane, its exit status in NAME.status
+    # A server of its own each time: a new session started just as the last server
+    # ends may reach that one and fail with it.
+    [ -n "${socket:-}" ] && { tmux -L "$socket" kill-server 2>/dev/null || true; }
+    socket=tolmir-wine-$$-$1
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+        "$2; echo \"exit \$?\" > '$work/$1.status'; sleep 30"
+}
+ended() {  # ended NAME STATUS: within 60 s, with STATUS
+    for _ in $(seq 600); do [ -e "$work/$1.status" ] && break; sleep 0.1; done
+    grep -qx "exit $2" "$work/$1.status"
+}
 if command -v tmux >/dev/null; then
-    socket=tolmir-wine-$$
+    socket=""
+    # Letters beyond ASCII on the console, whatever its code page: the listing, and --help.
+    on_console listing "wine '$win' --list '$accented' 2>/dev/null"
+    check "console: an accented name" wait_for "François Müller"
+    check "console: --list ends" ended listing 0
+    on_console help "wine '$win' --help"
+    check "console: --help's letters" wait_for "ü é ä å æ ç ñ ö, change case"
+
+    # Ctrl+C as Wine's console sends it, in and out of the hold of the renames: the test
+    # that needs a console is run in one.
+    on_console ctrl-c "wine '$windows/tests/test_util.exe' --gtest_filter='ConsoleControlEvents.*' \
+        >'$work/ctrl-c.said' 2>&1"
+    check "console: Ctrl+C in the hold of the renames" ended ctrl-c 0
+    check "console: Ctrl+C tried, not skipped" grep -qF "[  PASSED  ] 1 test." "$work/ctrl-c.said"
+
+    # The interactive run: the warning, the rules, the name list editor, and out with
+    # Alt+F5, the database untouched. Wine gives the program a console of its own, as
+    # Explorer does, so the finishing text waits for a key.
     cp -r "$small" "$work/interactive"
     cp -r "$small" "$work/interactive.before"
-    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-        "wine '$win' '$work/interactive'; echo \"exit \$?\" > '$work/interactive.status'; sleep 30"
+    on_console interactive "wine '$win' '$work/interactive'"
     check "interactive: the warning" wait_for "HAVE YOU MADE A BACK UP"
     tmux -L "$socket" send-keys F1
     check "interactive: the rules" wait_for "Rules to follow in capitalizing"
@@ -142,13 +202,28 @@ if command -v tmux >/dev/null; then
     check "interactive: the name list editor" wait_for "Delete Name"
     tmux -L "$socket" send-keys M-F5
     check "interactive: the stop text" wait_for "TOLMIR has stopped processing"
-    for _ in $(seq 100); do [ -e "$work/interactive.status" ] && break; sleep 0.1; done
-    check "interactive: exit status 0" grep -qx "exit 0" "$work/interactive.status"
+    check "interactive: a console of its own waits for a key" \
+        wait_for "Press any key to close this window"
+    check "interactive: not ended before the key" test ! -e "$work/interactive.status"
+    tmux -L "$socket" send-keys x
+    check "interactive: exit status 0" ended interactive 0
     check "interactive: the database untouched" same_files "$work/interactive.before" \
         "$work/interactive"
+
+    # Started from a command prompt, the console is the user's: no wait.
+    on_console shared "wine cmd /c '$(windows_path "$win")' '$work/interactive'"
+    check "shared console: the warning" wait_for "HAVE YOU MADE A BACK UP"
+    tmux -L "$socket" send-keys F1
+    check "shared console: the rules" wait_for "Rules to follow in capitalizing"
+    tmux -L "$socket" send-keys 0
+    check "shared console: the name list editor" wait_for "Delete Name"
+    tmux -L "$socket" send-keys M-F5
+    check "shared console: ends without a key" ended shared 0
+    check "shared console: no wait" \
+        sh -c "! tmux -L '$socket' capture-pane -p -S -200 | grep -qF 'Press any key'"
     tmux -L "$socket" kill-server 2>/dev/null || true
 else
-    echo "windows e2e: no tmux, the interactive run is not tried" >&2
+    echo "windows e2e: no tmux, the console is not tried" >&2
 fi
 
 echo "windows e2e: $passed passed, $failed failed"

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "util/standard_text.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
@@ -58,6 +59,30 @@ void stopConsoleSession() {
     if (gActive) gActive->stop();
 }
 
+void holdConsoleWhenOursAlone(std::FILE* stream) {
+    static bool held = false;  // once, whichever way out comes first
+    if (held) return;
+    held = true;
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD savedMode;
+    if (!GetConsoleMode(input, &savedMode)) return;
+    writeLine(stream, "Press any key to close this window");
+    SetConsoleMode(input, 0);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD got = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) break;
+        if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+        const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+        // Shift, Ctrl and Alt alone are no key to the user.
+        if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL) continue;
+        break;
+    }
+    SetConsoleMode(input, savedMode);
+}
+
 WindowsConsoleBackend::~WindowsConsoleBackend() {
     stop();
 }
@@ -79,7 +104,11 @@ Status WindowsConsoleBackend::start() {
     gWakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     gStopSignals.emplace(wakeInput);
     // exit() from anywhere (a fatal error's report) gives the console back too.
-    static const bool atExitInstalled = std::atexit(stopConsoleSession) == 0;
+    // exit() after a fatal error's report holds a console of its own too, once the console
+    // is given back (the handlers run last first).
+    static const bool atExitInstalled =
+        std::atexit([] { holdConsoleWhenOursAlone(stderr); }) == 0 &&
+        std::atexit(stopConsoleSession) == 0;
     (void)atExitInstalled;
     started_ = true;
     gActive = this;
@@ -151,6 +180,13 @@ bool WindowsConsoleBackend::hasPointer() const {
 
 void WindowsConsoleBackend::bell() {
     if (started_) MessageBeep(MB_OK);
+}
+
+// Beep plays the tone on the PC's speaker or the sound card and returns when it ends; a
+// system without either refuses it, and gets the message beep instead.
+bool WindowsConsoleBackend::sound(int frequency, int milliseconds) {
+    if (!started_ || frequency < 37 || frequency > 32767) return false;
+    return Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(milliseconds)) != 0;
 }
 
 void WindowsConsoleBackend::giveBack() {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 
 #include "console/backend.h"
@@ -32,6 +33,7 @@ class WindowsConsoleBackend final : public ConsoleBackend {
     void popEvent() override;
     bool hasPointer() const override;
     void bell() override;
+    bool sound(int frequency, int milliseconds) override;
     void giveBack() override;
 
   private:
@@ -55,5 +57,10 @@ bool stdioIsConsole();
 
 // Gives the console back from whichever backend holds it; safe at any time.
 void stopConsoleSession();
+
+// Started from Explorer, the console is the program's alone and closes as it ends, taking
+// the finishing text with it: then "Press any key to close this window" is written to
+// `stream` and a key awaited, once. Started from a console of the user's, nothing.
+void holdConsoleWhenOursAlone(std::FILE* stream);
 
 }  // namespace tolmir
