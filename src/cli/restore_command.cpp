@@ -30,7 +30,8 @@ int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err)
     for (const std::string& line : done) std::fprintf(err, "tolmir: %s\n", line.c_str());
     StoppableFileSystem fs(baseFs);
     bool committed = false;
-    if (s) s = restoreOldSet(DataDirectory(fs, directory), &committed);
+    std::vector<std::string> notes;
+    if (s) s = restoreOldSet(DataDirectory(fs, directory), &committed, &notes);
     if (!committed) {
         std::fprintf(err, "tolmir: %s\n", s.message().c_str());
         if (const int signal = stopSignal())
@@ -43,6 +44,7 @@ int runRestore(FileSystem& baseFs, const std::string& directory, std::FILE* err)
                  "MARR2.DAT are what NAME2.OLD, INDIV2.OLD and MARR2.OLD were, and the files "
                  "they replaced are the .OLD set now (a second --restore goes back).\n",
                  directory.c_str());
+    for (const std::string& note : notes) std::fprintf(err, "tolmir: %s\n", note.c_str());
     // Committed, but the renames stopped half way: the message says what the next start
     // does about it.
     if (!s) {

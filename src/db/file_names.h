@@ -15,6 +15,13 @@ inline constexpr const char* changeListName = "CHANGES.LST";
 inline constexpr const char* prefixListName = "TOLMIR.PFX";
 inline constexpr const char* dictionaryName = "TOLMIR.DCT";
 inline constexpr const char* journalName = "TOLMIR.JNL";
+// The fingerprints of the set a rotation kept as .OLD (rotation/old_set_record.h), and
+// the name it is written under before the rotation's commit.
+inline constexpr const char* oldSetRecordName = "TOLMIR.FPR";
+inline constexpr const char* pendingOldSetRecordName = "TOLMIR.FPN";
+// Every name a file of tolmir's own has while a rotation has yet to put it in place: what a
+// run that did not finish leaves under one of them is removed like its .NEW files.
+inline constexpr std::array<const char*, 1> pendingOwnFileNames = {pendingOldSetRecordName};
 
 // The bases of the three database files, in the order of the renames.
 inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/database_check.h"
+#include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
@@ -130,6 +131,26 @@ std::string howItChanged(const FileIdentity& before, const FileIdentity& now) {
     return "it has been written to";
 }
 
+// The record of the set this rotation keeps as .OLD, when it keeps a whole one: the .DAT
+// files as they are now, and the .NEW files that replace them. Written under its pending
+// name as a file of the new set, which the rotation puts in place with the database files.
+Status writeRecordOfOldSet(NewDatabaseSet& newSet, const RotationJournal& journal) {
+    const DataDirectory& directory = newSet.directory();
+    OldSetRecord record;
+    for (std::size_t i = 0; i < journal.sets.size(); ++i) {
+        if (!journal.sets[i].hadDat) return Status::ok();
+        record.dat[i] = journal.sets[i].newFile;
+    }
+    for (std::size_t i = 0; i < journal.sets.size(); ++i) {
+        Status s = fingerprintFile(directory.fs(), directory.path() + journal.sets[i].dat, false,
+                                   &record.old[i]);
+        if (!s) return s;
+    }
+    const std::string pending = fileNameOf(directory.pathOf(pendingOldSetRecordName));
+    newSet.addOwnFile(pending, fileNameOf(directory.pathOf(oldSetRecordName)));
+    return writeOldSetRecord(directory.fs(), directory.path() + pending, record);
+}
+
 }  // namespace
 
 Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
@@ -178,7 +199,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     const DataDirectory& directory = newSet.directory();
     FileSystem& fs = directory.fs();
     RotationJournal journal;
-    journal.newFilesCopyOld = kind == NewFiles::copiesOfOld;
+    journal.newFilesCopyOld = kind != NewFiles::made;
     std::vector<std::string> newFiles;
     std::vector<DirectoryEntry> entries;
     Status s = fs.listDirectory(directory.path(), &entries);
@@ -200,12 +221,19 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                             " of an interrupted earlier run is still there");
     if (!s) return failedUnchanged(newSet, s);
 
-    s = checkNewSet(fs, newFiles, written.recordFiles);
+    if (kind != NewFiles::copiesOfRecordedOld) s = checkNewSet(fs, newFiles, written.recordFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
         if (written.fingerprints[i])
             journal.sets[i].newFile = *written.fingerprints[i];
         else
             s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
+    }
+    if (s) s = writeRecordOfOldSet(newSet, journal);
+    for (std::size_t i = 0; s && i < newSet.ownFiles().size(); ++i) {
+        const NewDatabaseSet::OwnFile& own = newSet.ownFiles()[i];
+        JournalFile file{own.pending, own.final, {}};
+        s = fingerprintFile(fs, directory.path() + own.pending, true, &file.fingerprint);
+        journal.files.push_back(file);
     }
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);

@@ -61,8 +61,14 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 //
 // With NewFiles::copiesOfOld (a restore) the journal says so, and an undo puts each .NEW
 // whose .OLD a rename replaced back as that .OLD instead of removing it: no failure
-// loses the .OLD set either (rollForward).
-enum class NewFiles { made, copiesOfOld };
+// loses the .OLD set either (rollForward). NewFiles::copiesOfRecordedOld is the same for
+// copies of a set that TOLMIR.FPR vouches for (rotation/old_set_record.h): they are the
+// files a run kept, whatever their check says, and are not checked as a database.
+//
+// When every set has a .DAT, the rotation keeps a whole set as .OLD, and records it
+// (TOLMIR.FPR): written under TOLMIR.FPN before the commit point as a file of the new set
+// (NewDatabaseSet::addOwnFile), each of which the journal puts in place after the sets.
+enum class NewFiles { made, copiesOfOld, copiesOfRecordedOld };
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
                    NewFiles newFiles = NewFiles::made);
 

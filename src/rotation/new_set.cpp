@@ -32,6 +32,7 @@ Status NewDatabaseSet::removeFiles() {
     if (!owned_) return Status::ok();
     owned_ = false;
     FileSystem& fs = target_.fs();
+    for (const OwnFile& file : ownFiles_) fs.remove(target_.path() + file.pending);
     if (adopted_) {
         for (const char* base : rotatedBases) fs.remove(pathOf(base));
         return Status::ok();
@@ -54,10 +55,13 @@ Status NewDatabaseSet::removeFiles() {
 
 Status removeLeftoverNewFiles(const DataDirectory& directory, std::vector<std::string>* removed) {
     FileSystem& fs = directory.fs();
-    for (const char* base : rotatedBases) {
+    std::vector<std::string> names;
+    for (const char* base : rotatedBases) names.push_back(newNameOf(base));
+    names.insert(names.end(), pendingOwnFileNames.begin(), pendingOwnFileNames.end());
+    for (const std::string& name : names) {
         std::string path;
         bool exists = false;
-        Status s = directory.findPath(newNameOf(base), &path);
+        Status s = directory.findPath(name, &path);
         if (s) s = regularFileAt(fs, path, &exists);
         if (s && !exists) continue;
         if (s) s = fs.remove(path);

@@ -36,6 +36,18 @@ class NewDatabaseSet {
     }
     NameFileWriter& nameWriter() { return names_; }
 
+    // A file of tolmir's own, written and synced under `pending` (one of
+    // pendingOwnFileNames) in the target directory, that the rotation puts in place as
+    // `final` after the database files, or removes with them: it then changes with the set,
+    // even across a crash. The set owns it from here on.
+    struct OwnFile {
+        std::string pending, final;  // plain names
+    };
+    void addOwnFile(const std::string& pending, const std::string& final) {
+        ownFiles_.push_back({pending, final});
+    }
+    const std::vector<OwnFile>& ownFiles() const { return ownFiles_; }
+
     // Syncs the record files, which were left complete but unsynced so that the disk
     // took them in while the names were rebuilt (the name file syncs itself). On failure
     // the whole set is abandoned.
@@ -54,12 +66,14 @@ class NewDatabaseSet {
     DataDirectory target_;
     NameFileWriter names_;
     RecordFileWriter records_[2];
+    std::vector<OwnFile> ownFiles_;
     bool adopted_ = false;  // made by existing(): the files are known by name only
     bool owned_ = true;
 };
 
-// Removes the .NEW files of the three database files that are in `directory`, as a run
-// that did not finish left them; *removed gets their names.
+// Removes the .NEW files of the three database files that are in `directory`, and the
+// files of tolmir's own under a pending name, as a run that did not finish left them;
+// *removed gets their names.
 Status removeLeftoverNewFiles(const DataDirectory& directory, std::vector<std::string>* removed);
 
 }  // namespace tolmir

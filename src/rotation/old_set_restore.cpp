@@ -6,6 +6,7 @@
 
 #include "db/database_check.h"
 #include "rotation/file_rotation.h"
+#include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
 
 namespace tolmir {
@@ -95,6 +96,52 @@ Status checkOldSet(FileSystem& fs, const std::vector<SetFiles>& sets) {
     return refusal("the .OLD set fails its check: " + problems + report.summary);
 }
 
+std::string fingerprintText(const FileFingerprint& fingerprint) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(fingerprint.crc));
+    return std::to_string(fingerprint.size) + " bytes with CRC-32 " + crc;
+}
+
+// The .OLD set must be exactly the one the record names: a file of another run's set (or
+// one changed since) would make a mixed database.
+Status matchRecord(FileSystem& fs, const std::vector<SetFiles>& sets, const OldSetRecord& record) {
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        FileFingerprint found;
+        Status s = fingerprintFile(fs, sets[i].old, false, &found);
+        if (!s) return s;
+        if (found != record.old[i])
+            return refusal(fileNameOf(sets[i].old) + " is not the file the last run kept as " +
+                           oldNameOf(rotatedBases[i]) + " (" + oldSetRecordName + " records " +
+                           fingerprintText(record.old[i]) + "; it has " + fingerprintText(found) +
+                           "), so the .OLD set is not one whole set");
+    }
+    return Status::ok();
+}
+
+// After a restore of a set the record vouched for: what the check says of it, for the user.
+void noteCheckOfRestored(const DataDirectory& directory, std::vector<std::string>* notes) {
+    CheckReport report;
+    Status s = checkDatabaseFiles(
+        directory.fs(),
+        {directory.pathOf(datNameOf(rotatedBases[0])), directory.pathOf(datNameOf(rotatedBases[1])),
+         directory.pathOf(datNameOf(rotatedBases[2]))},
+        &report);
+    if (!s) {
+        notes->push_back("the restored files could not be checked: " + s.message());
+        return;
+    }
+    if (report.sound) return;
+    std::string problems;
+    int listed = 0;
+    for (const CheckFinding& finding : report.findings)
+        if (finding.kind == CheckFinding::Kind::problem && listed++ < 3)
+            problems += finding.text + "; ";
+    notes->push_back(
+        "the restored set is the one the last run kept, byte for byte, but it fails "
+        "the check of --check, as it did then: " +
+        problems + report.summary);
+}
+
 Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) {
     std::unique_ptr<File> in, out;
     Status s = fs.openRead(from, &in);
@@ -117,7 +164,8 @@ Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-Status restoreOldSet(const DataDirectory& directory, bool* committed) {
+Status restoreOldSet(const DataDirectory& directory, bool* committed,
+                     std::vector<std::string>* notes) {
     *committed = false;
     FileSystem& fs = directory.fs();
     std::unique_ptr<DirectoryLock> lock;
@@ -132,7 +180,21 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
         for (const SetFiles& set : sets) paths.insert(paths.end(), {set.dat, set.old});
         s = identifySources(fs, paths, &sources);
     }
-    if (s) s = checkOldSet(fs, sets);
+    // The record of the run that kept the .OLD set judges it; without one (a set kept by
+    // an older version) the check does.
+    RecordState recordState = RecordState::missing;
+    OldSetRecord record;
+    std::string recordPath;
+    if (s) s = readOldSetRecord(directory, &recordState, &record, &recordPath);
+    if (s && recordState == RecordState::damaged)
+        s = refusal(fileNameOf(recordPath) +
+                    ", the record of the .OLD set, is damaged (changed by hand?), so the .OLD "
+                    "set cannot be told to be the one the last run kept. To have it judged by "
+                    "its check alone, delete " +
+                    fileNameOf(recordPath) + " and restore again");
+    if (s)
+        s = recordState == RecordState::valid ? matchRecord(fs, sets, record)
+                                              : checkOldSet(fs, sets);
     if (!s) return s;
     for (const SetFiles& set : sets) {
         s = copyFile(fs, set.old, set.newer);
@@ -146,7 +208,11 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed) {
         }
     }
     NewDatabaseSet copies = NewDatabaseSet::existing(directory);
-    return rotateFiles(copies, sources, committed, NewFiles::copiesOfOld);
+    const bool recorded = recordState == RecordState::valid;
+    s = rotateFiles(copies, sources, committed,
+                    recorded ? NewFiles::copiesOfRecordedOld : NewFiles::copiesOfOld);
+    if (s && recorded) noteCheckOfRestored(directory, notes);
+    return s;
 }
 
 }  // namespace tolmir

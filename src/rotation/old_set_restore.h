@@ -4,6 +4,9 @@
 // began. It is the run's own rotation (rotateFiles), with copies of the .OLD files as the
 // .NEW files: a crash at any moment leaves one whole set after the next start.
 
+#include <string>
+#include <vector>
+
 #include "db/data_directory.h"
 #include "util/status.h"
 
@@ -11,8 +14,12 @@ namespace tolmir {
 
 // Before anything is written, with the directory locked: NAME2, INDIV2 and MARR2 must each
 // have a .DAT and an .OLD file, plain files (no link, FIFO or directory), six distinct
-// files (no hard link of one to another), and the .OLD set must pass the check of
-// `--check`. A refusal names the file and the problem, and nothing is changed. A rotation
+// files (no hard link of one to another), and the .OLD set must be the one the last run
+// kept: with its record (TOLMIR.FPR, rotation/old_set_record.h), each .OLD file has the
+// size and CRC-32 it records, whatever the check of `--check` says of the set (*notes
+// then gets what the check says of the restored set, when it fails); without a record (a
+// set kept by an older version), the set must pass that check. A damaged record is
+// refused. A refusal names the file and the problem, and nothing is changed. A rotation
 // an earlier run left unfinished must have been recovered first (rotation_recovery.h).
 //
 // Then each .OLD is copied to its .NEW and rotateFiles replaces the set, with its
@@ -21,6 +28,7 @@ namespace tolmir {
 // rotated as NewFiles::copiesOfOld: a rename that fails after the commit point is undone
 // by the rotation, which leaves the present set as the database and puts the copies back
 // as the .OLD files its renames had replaced, so that both sets are whole as before.
-Status restoreOldSet(const DataDirectory& directory, bool* committed);
+Status restoreOldSet(const DataDirectory& directory, bool* committed,
+                     std::vector<std::string>* notes);
 
 }  // namespace tolmir

@@ -39,6 +39,43 @@ std::string setLine(const JournalSet& set) {
            set.dat + " " + set.newer + " " + set.old + "\n";
 }
 
+std::string fileLine(const JournalFile& file) {
+    return "file " + file.pending + " " + file.final + " size " +
+           std::to_string(file.fingerprint.size) + " crc " + hex8(file.fingerprint.crc) + "\n";
+}
+
+// A plain name of the directory (no path: nothing outside it is renamed) that no set and
+// not the journal has: a file of tolmir's own never takes a database file's place.
+bool isOwnFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos || capitals(name) == journalName)
+        return false;
+    for (const char* base : rotatedBases)
+        for (const std::string& other : {datNameOf(base), newNameOf(base), oldNameOf(base)})
+            if (capitals(name) == other) return false;
+    return true;
+}
+
+bool isPendingName(const std::string& name) {
+    for (const char* pending : pendingOwnFileNames)
+        if (capitals(name) == pending) return true;
+    return false;
+}
+
+bool parseFileLine(const std::string& line, JournalFile* file) {
+    std::istringstream in(line);
+    std::string word, size, crc, crcText, rest;
+    std::uint64_t bytes = 0;
+    if (!(in >> word >> file->pending >> file->final >> size >> bytes >> crc >> crcText) ||
+        (in >> rest))
+        return false;
+    if (word != "file" || size != "size" || crc != "crc" || !isPendingName(file->pending) ||
+        !isOwnFileName(file->final) || capitals(file->pending) == capitals(file->final))
+        return false;
+    file->fingerprint.size = bytes;
+    return parseHex8(crcText, &file->fingerprint.crc) && fileLine(*file) == line + "\n";
+}
+
 bool spells(const std::string& name, const std::string& base, const char* ext) {
     return capitals(name) == base + "." + ext;
 }
@@ -74,6 +111,7 @@ std::string encodeJournal(const RotationJournal& journal) {
     std::string text = firstLine;
     if (journal.newFilesCopyOld) text += restoreLine;
     for (const JournalSet& set : journal.sets) text += setLine(set);
+    for (const JournalFile& file : journal.files) text += fileLine(file);
     return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
 }
 
@@ -98,8 +136,13 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
     std::istringstream lines(bytes.substr(body, sum - body));
     std::string line;
     while (std::getline(lines, line)) {
+        JournalFile file;
+        if (parsed.sets.size() == 3 && parseFileLine(line, &file)) {
+            parsed.files.push_back(file);
+            continue;
+        }
         JournalSet set;
-        if (parsed.sets.size() == 3 || !parseSetLine(line, &set) ||
+        if (parsed.sets.size() == 3 || !parsed.files.empty() || !parseSetLine(line, &set) ||
             set.base != rotatedBases[parsed.sets.size()])
             return false;
         parsed.sets.push_back(set);

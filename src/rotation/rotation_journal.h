@@ -19,6 +19,12 @@
 // of those, so an undo puts each .NEW back as .OLD instead of removing it. "sum" is the
 // CRC-32 of every byte before it; a journal without a matching sum is torn (the run ended
 // while writing it) and commits nothing. Lines end in LF.
+//
+// After the sets, a line "file TOLMIR.FPN TOLMIR.FPR size 212 crc 0a1b2c3d" for each file
+// of tolmir's own written as part of the rotation (the record of the .OLD set, say): it
+// was written and synced under the first name, and is renamed to the second once the
+// sets are done, replacing the file of that name; an undo removes it. The size and CRC-32
+// tell it apart from any other file.
 
 #include <array>
 #include <cstdint>
@@ -50,15 +56,22 @@ struct JournalSet {
 // "NAME2.OLD".
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile);
 
+// A file of tolmir's own that the rotation puts in place (NewDatabaseSet::addOwnFile).
+struct JournalFile {
+    std::string pending, final;  // plain names in the directory
+    FileFingerprint fingerprint;
+};
+
 struct RotationJournal {
     std::vector<JournalSet> sets;
+    std::vector<JournalFile> files;
     bool newFilesCopyOld = false;  // the "restore" line
 };
 
 std::string encodeJournal(const RotationJournal& journal);
 // False when the bytes are not a whole journal: exactly what encodeJournal writes for the
-// three sets in the order of the renames, its sum matching, each name a spelling of its
-// set's file.
+// three sets in the order of the renames (and the files of tolmir's own after them), its
+// sum matching, each name a spelling of its set's file.
 bool decodeJournal(const std::string& bytes, RotationJournal* journal);
 
 // Whether a regular file is at `path`. A file that cannot be examined is a failure, never

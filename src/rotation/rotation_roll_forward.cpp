@@ -22,6 +22,36 @@ struct SetState {
     bool begun() const { return hasNew && hasDat; }
 };
 
+// A file of tolmir's own (JournalFile): under its pending name until the sets are done,
+// then in place.
+struct OwnState {
+    JournalFile entry;
+    std::string pending, final;  // full paths
+    bool hasPending = false;
+    std::string problem;
+};
+
+Status examineOwn(const DataDirectory& directory, const JournalFile& entry, bool verify,
+                  OwnState* state) {
+    FileSystem& fs = directory.fs();
+    state->entry = entry;
+    state->pending = directory.path() + entry.pending;
+    state->final = directory.path() + entry.final;
+    Status s = regularFileAt(fs, state->pending, &state->hasPending);
+    if (!s || (state->hasPending && !verify)) return s;
+    bool hasFinal = false;
+    FileFingerprint found;
+    const std::string& path = state->hasPending ? state->pending : state->final;
+    if (!state->hasPending) s = regularFileAt(fs, state->final, &hasFinal);
+    if (s && (state->hasPending || hasFinal)) s = fingerprintFile(fs, path, false, &found);
+    if (!s) return s;
+    if (!state->hasPending && !hasFinal)
+        state->problem = "neither " + entry.pending + " nor " + entry.final + " is there";
+    else if (found != entry.fingerprint)
+        state->problem = fileNameOf(path) + " is not the file that " + journalName + " records";
+    return Status::ok();
+}
+
 Status findFiles(FileSystem& fs, SetState* state) {
     Status s = regularFileAt(fs, state->dat, &state->hasDat);
     if (s) s = regularFileAt(fs, state->newer, &state->hasNew);
@@ -202,12 +232,19 @@ Status putCopiesBack(const DataDirectory& directory, std::vector<SetState>& stat
 // After a rename failed: the undo, and the journal and the .NEW files removed once the
 // original set is back and safe on the disk (with copies of the .OLD set, the .OLD set too).
 Status undoAfter(const DataDirectory& directory, const Status& failure, bool copies,
-                 std::vector<SetState>& states, RollForwardEnd* end) {
+                 std::vector<SetState>& states, std::vector<OwnState>& owns, RollForwardEnd* end) {
     FileSystem& fs = directory.fs();
     bool finishing = false;
     for (const SetState& set : states) finishing = finishing || set.putBack();
+    // A file of tolmir's own already in place describes the new set: it goes back under
+    // its pending name, to be removed with the .NEW files.
+    Status s = Status::ok();
+    for (auto it = owns.rbegin(); s && it != owns.rend(); ++it) {
+        if (!it->hasPending) s = fs.rename(it->final, it->pending);
+        if (s) it->hasPending = true;
+    }
     // A set already put back is where the undo leaves it.
-    Status s = finishing ? Status::ok() : undoRenames(fs, states);
+    if (s) s = finishing ? Status::ok() : undoRenames(fs, states);
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) {
         *end = RollForwardEnd::kept;
@@ -258,6 +295,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     // Without the journal the .NEW files mean nothing; one that stays is removed at the
     // next start.
     for (const SetState& set : states) fs.remove(set.newer);
+    for (const OwnState& own : owns) fs.remove(own.pending);
     fs.syncDirectory(directory.path());
     *end = RollForwardEnd::undone;
     if (finishing) return Status::ok();
@@ -288,6 +326,12 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         if (listedOk && !states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
     }
+    std::vector<OwnState> owns(journal.files.size());
+    for (std::size_t i = 0; listedOk && i < journal.files.size(); ++i) {
+        listedOk = examineOwn(directory, journal.files[i], verify, &owns[i]);
+        if (listedOk && !owns[i].problem.empty())
+            problems += (problems.empty() ? "" : "; ") + owns[i].problem;
+    }
     if (!listedOk)
         return Status::ioError(listedOk.message() +
                                "; the replacement of the database files could "
@@ -315,21 +359,27 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             " shows that an earlier restore was being undone, but the files are not what it "
             "records, so nothing was touched. The directory holds: " +
             describeAll(states) + restoreAdvice(true) + ".");
-    if (putBack) return undoAfter(directory, Status::ok(), true, states, end);
+    if (putBack) return undoAfter(directory, Status::ok(), true, states, owns, end);
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, end);
+            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, end);
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, end);
+            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, end);
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
         }
+    }
+    for (OwnState& own : owns) {
+        if (!own.hasPending) continue;
+        Status s = fs.rename(own.pending, own.final);
+        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, end);
+        own.hasPending = false;
     }
     Status s = fs.syncDirectory(directory.path());
     if (!s)

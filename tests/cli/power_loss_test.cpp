@@ -135,7 +135,8 @@ void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
             if (probe.operations()[i].rfind("rename ", 0) == 0)
                 renames.push_back(static_cast<long>(i) + 1);
     }
-    ASSERT_EQ(renames.size(), 6u);
+    // Two for each set, and the record of the .OLD set put in place.
+    ASSERT_EQ(renames.size(), 7u);
     const std::string before = command.before, after = command.after, undone = command.undone;
 
     int images = 0, beforeSets = 0, afterSets = 0, putBack = 0;

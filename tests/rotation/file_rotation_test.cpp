@@ -21,6 +21,7 @@ namespace tolmir {
 namespace {
 
 using testing::FaultFileSystem;
+using testing::recordProblem;
 using testing::rotationDatabase;
 using testing::TempDir;
 
@@ -74,6 +75,9 @@ class FileRotationTest : public ::testing::Test {
             EXPECT_EQ(dir.read(dat), rotationDatabase().newSet.at(dat)) << base;
             EXPECT_EQ(dir.read(std::string(base) + ".OLD"), rotationDatabase().oldSet.at(dat));
         }
+        // The record of the .OLD set is in place with it.
+        EXPECT_TRUE(dir.exists("TOLMIR.FPR"));
+        EXPECT_EQ(recordProblem(dir.path()), "");
     }
 
     TempDir dir;
@@ -84,8 +88,9 @@ TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
     bool committed = false;
     ASSERT_TRUE(rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_TRUE(committed);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
-                                                     "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD",
+                                        "NAME2.DAT", "NAME2.OLD", "TOLMIR.FPR"}));
     expectRotated();
 }
 
@@ -93,8 +98,9 @@ TEST_F(FileRotationTest, ALowerCaseDatabaseKeepsItsCase) {
     writeDatabase(true);
     bool committed = false;
     ASSERT_TRUE(rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat",
-                                                     "marr2.old", "name2.dat", "name2.old"}));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
+                                        "name2.dat", "name2.old", "tolmir.fpr"}));
     EXPECT_EQ(dir.read("name2.old"), rotationDatabase().oldSet.at("NAME2.DAT"));
 }
 
@@ -200,7 +206,8 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         "rotation faults: %ld operations, %d failed before the commit, %d renames undone, %d "
         "kept the journal\n",
         operations, before, undone, kept);
-    EXPECT_EQ(renamesFailed, 6);
+    // Two for each set, and the record of the .OLD set put in place.
+    EXPECT_EQ(renamesFailed, 7);
 }
 
 TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
@@ -212,7 +219,7 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     for (std::size_t i = 0; i < probe.operations().size(); ++i)
         if (probe.operations()[i].rfind("rename ", 0) == 0)
             renames.push_back(static_cast<long>(i) + 1);
-    ASSERT_EQ(renames.size(), 6u);
+    ASSERT_EQ(renames.size(), 7u);
 
     // The third rename is INDIV2.DAT to INDIV2.OLD: NAME2 is done by then.
     clear();

@@ -137,7 +137,8 @@ TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
         db.copyRunInto(dir.path());
         FailingRenames failing(stage + 1, true);
         bool committed = false;
-        Status s = restoreOldSet(DataDirectory(failing, dir.path()), &committed);
+        std::vector<std::string> notes;
+        Status s = restoreOldSet(DataDirectory(failing, dir.path()), &committed, &notes);
         ASSERT_TRUE(committed) << s.message();
         ASSERT_TRUE(dir.exists("TOLMIR.JNL")) << s.message();
         EXPECT_NE(s.message().find("rename each .NEW to .OLD"), std::string::npos) << s.message();
@@ -152,7 +153,7 @@ TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
         EXPECT_EQ(db.whichSet(dir.path()), "new");
         EXPECT_EQ(testing::leftovers(dir.path()), "");
 
-        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed);
+        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed, &notes);
         EXPECT_TRUE(s) << s.message();
         EXPECT_EQ(db.whichSet(dir.path()), "restored");
     }

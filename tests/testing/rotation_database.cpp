@@ -10,7 +10,9 @@
 
 #include "cli/command_line.h"
 #include "db/data_directory.h"
+#include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
+#include "util/crc32.h"
 #include "util/file_system.h"
 
 namespace tolmir::testing {
@@ -101,7 +103,30 @@ void RotationDatabase::copyRunInto(const std::string& dir) const {
     writeFiles(dir, afterRun);
 }
 
+std::string recordProblem(const std::string& dir) {
+    const FileMap files = readFiles(dir);
+    auto it = files.find(oldSetRecordName);
+    if (it == files.end()) return "";
+    OldSetRecord record;
+    if (!decodeOldSetRecord(it->second, &record)) return "TOLMIR.FPR is damaged";
+    std::string problems;
+    for (std::size_t i = 0; i < rotatedBases.size(); ++i)
+        for (const auto& [name, recorded] :
+             {std::pair{oldNameOf(rotatedBases[i]), record.old[i]},
+              std::pair{datNameOf(rotatedBases[i]), record.dat[i]}}) {
+            auto file = files.find(name);
+            FileFingerprint found;
+            if (file != files.end())
+                found = {file->second.size(),
+                         tolmir::crc32(0, file->second.data(), file->second.size())};
+            if (file == files.end() || found != recorded) problems += name + " differs ";
+        }
+    return problems;
+}
+
 std::string RotationDatabase::whichSet(const std::string& dir) const {
+    const std::string problem = recordProblem(dir);
+    if (!problem.empty()) return "record: " + problem;
     const FileMap set = setOf(readFiles(dir));
     if (set == oldSet) return "old";
     if (set == newSet) return "new";
@@ -121,7 +146,8 @@ std::string leftovers(const std::string& dir) {
     for (const auto& entry : sfs::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "TOLMIR.JNL" || (name.size() > 4 && name.substr(name.size() - 4) == ".NEW"))
+        if (name == "TOLMIR.JNL" || name == "TOLMIR.FPN" ||
+            (name.size() > 4 && name.substr(name.size() - 4) == ".NEW"))
             found += entry.path().filename().string() + " ";
     }
     return found;

@@ -33,6 +33,8 @@ struct RotationDatabase {
     // files are the old ones and each .OLD is the one of the earlier run or missing, as an
     // undone rotation leaves them: the rename it undid had replaced it), or what the
     // directory holds instead. An undone --restore leaves "new": both of its sets whole.
+    // A record of the .OLD set (TOLMIR.FPR) that does not describe the .OLD and .DAT files
+    // there makes it "record: " and what differs.
     std::string whichSet(const std::string& dir) const;
 };
 
@@ -62,8 +64,12 @@ RotatingCommand restoreAfterRun();
 void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
                         bool torn = false, bool lowerCase = false);
 
-// The plain names of what a run must not leave behind once recovery ran: .NEW files and
-// the journal, in any letter case. Empty when there are none.
+// Empty when `dir` has no TOLMIR.FPR or one that describes its .OLD and .DAT files
+// exactly, else what is wrong.
+std::string recordProblem(const std::string& dir);
+
+// The plain names of what a run must not leave behind once recovery ran: .NEW files, the
+// pending record TOLMIR.FPN and the journal, in any letter case. Empty when there are none.
 std::string leftovers(const std::string& dir);
 
 // Every file of a directory, plain name -> bytes.
