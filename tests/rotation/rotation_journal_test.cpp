@@ -46,10 +46,27 @@ TEST(RotationJournal, CopiesOfTheOldSetAreRecordedAndReadBack) {
     EXPECT_EQ(read.sets.size(), 3u);
 }
 
+// A file of tolmir's own that the rotation puts in place after the sets.
+TEST(RotationJournal, FilesOfItsOwnAreRecordedAfterTheSets) {
+    RotationJournal journal = sample(), read;
+    journal.files = {{"TOLMIR.FPN", "tolmir.fpr", {212, 0x0a1b2c3d}}};
+    const std::string text = encodeJournal(journal);
+    EXPECT_NE(text.find("set MARR2 old 0 size 728 crc 77a0c5d2 files marr2.dat marr2.new "
+                        "Marr2.Old\nfile TOLMIR.FPN tolmir.fpr size 212 crc 0a1b2c3d\nsum "),
+              std::string::npos)
+        << text;
+    ASSERT_TRUE(decodeJournal(text, &read));
+    ASSERT_EQ(read.files.size(), 1u);
+    EXPECT_EQ(read.files[0].pending, "TOLMIR.FPN");
+    EXPECT_EQ(read.files[0].final, "tolmir.fpr");
+    EXPECT_EQ(read.files[0].fingerprint, (FileFingerprint{212, 0x0a1b2c3d}));
+}
+
 TEST(RotationJournal, EveryCutAndEveryChangedByteIsTorn) {
     for (const bool copies : {false, true}) {
         RotationJournal journal = sample();
         journal.newFilesCopyOld = copies;
+        if (copies) journal.files = {{"TOLMIR.FPN", "TOLMIR.FPR", {212, 0x0a1b2c3d}}};
         const std::string whole = encodeJournal(journal);
         int cases = 0;
         RotationJournal read;
@@ -103,6 +120,14 @@ TEST(RotationJournal, OnlyTheSpellingThisProgramWritesIsAccepted) {
         name + indiv + marr + marr,                                // a set twice
         name + "\n" + indiv + marr,                                // an empty line
         name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",  // old neither 0 nor 1
+        // A file of its own before a set, under a name that is no pending one, or put in
+        // the place of a database file or the journal, or of a path.
+        name + "file TOLMIR.FPN TOLMIR.FPR size 1 crc 00000000\n" + indiv + marr,
+        name + indiv + marr + "file TOLMIR.XYZ TOLMIR.FPR size 1 crc 00000000\n",
+        name + indiv + marr + "file TOLMIR.FPN NAME2.DAT size 1 crc 00000000\n",
+        name + indiv + marr + "file TOLMIR.FPN tolmir.jnl size 1 crc 00000000\n",
+        name + indiv + marr + "file TOLMIR.FPN ../TOLMIR.FPR size 1 crc 00000000\n",
+        name + indiv + marr + "file TOLMIR.FPN TOLMIR.FPR size 01 crc 00000000\n",
     };
     for (const std::string& body : refused)
         EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;
