@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/database_check.h"
+#include "rotation/generations.h"
 #include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
@@ -151,6 +152,45 @@ Status writeRecordOfOldSet(NewDatabaseSet& newSet, const RotationJournal& journa
     return writeOldSetRecord(directory.fs(), directory.path() + pending, record);
 }
 
+bool copiesOfOld(NewFiles kind) {
+    return kind == NewFiles::copiesOfOld || kind == NewFiles::copiesOfRecordedOld;
+}
+
+bool checked(NewFiles kind) {
+    return kind != NewFiles::copiesOfRecordedOld && kind != NewFiles::copiesOfRecordedGeneration;
+}
+
+// The files of the .OLD set that the renames would replace, and its record, to be kept as
+// the next generation; the folder is made when it is missing.
+Status planKeeps(const DataDirectory& directory, RotationJournal* journal) {
+    FileSystem& fs = directory.fs();
+    std::vector<std::string> kept;
+    for (const JournalSet& set : journal->sets) {
+        bool hasOld = false;
+        Status s =
+            set.hadDat ? regularFileAt(fs, directory.path() + set.old, &hasOld) : Status::ok();
+        if (!s) return s;
+        if (hasOld) kept.push_back(set.old);
+    }
+    if (kept.empty()) return Status::ok();
+    std::string record;
+    bool hasRecord = false;
+    Status s = directory.findPath(oldSetRecordName, &record);
+    if (s) s = regularFileAt(fs, record, &hasRecord);
+    if (s && hasRecord) kept.push_back(fileNameOf(record));
+    std::string folder;
+    int number = 0;
+    if (s) s = prepareNextGeneration(directory, &folder, &number);
+    for (const std::string& from : kept) {
+        if (!s) break;
+        const std::string base = from.substr(0, from.rfind('.'));
+        journal->keeps.push_back({from, fileNameOf(folder.substr(0, folder.size() - 1)),
+                                  generationNameOf(base, number)});
+        s = fs.checkRename(directory.path() + from, folder + journal->keeps.back().to);
+    }
+    return s;
+}
+
 }  // namespace
 
 Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
@@ -199,7 +239,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     const DataDirectory& directory = newSet.directory();
     FileSystem& fs = directory.fs();
     RotationJournal journal;
-    journal.newFilesCopyOld = kind != NewFiles::made;
+    journal.newFilesCopyOld = copiesOfOld(kind);
     std::vector<std::string> newFiles;
     std::vector<DirectoryEntry> entries;
     Status s = fs.listDirectory(directory.path(), &entries);
@@ -221,7 +261,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                             " of an interrupted earlier run is still there");
     if (!s) return failedUnchanged(newSet, s);
 
-    if (kind != NewFiles::copiesOfRecordedOld) s = checkNewSet(fs, newFiles, written.recordFiles);
+    if (checked(kind)) s = checkNewSet(fs, newFiles, written.recordFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
         if (written.fingerprints[i])
             journal.sets[i].newFile = *written.fingerprints[i];
@@ -237,6 +277,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     }
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);
+    if (s && !copiesOfOld(kind)) s = planKeeps(directory, &journal);
     if (!s) return failedUnchanged(newSet, s);
 
     HeldSignals held;
@@ -271,6 +312,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     RollForwardEnd end = RollForwardEnd::kept;
     s = rollForward(directory, journal, false, &end);
     *committed = end != RollForwardEnd::undone;
+    if (s && end == RollForwardEnd::replaced) removeOldGenerations(directory);
     return s;
 }
 

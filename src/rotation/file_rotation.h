@@ -68,7 +68,21 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // When every set has a .DAT, the rotation keeps a whole set as .OLD, and records it
 // (TOLMIR.FPR): written under TOLMIR.FPN before the commit point as a file of the new set
 // (NewDatabaseSet::addOwnFile), each of which the journal puts in place after the sets.
-enum class NewFiles { made, copiesOfOld, copiesOfRecordedOld };
+//
+// Except for copies of the .OLD set, an .OLD set that the renames would replace is kept
+// as the next earlier generation (rotation/generations.h): moved, with its record, into
+// TOLMIR.BAK as part of the rotation, and moved back by an undo. Once the rotation has
+// committed and its renames are done, generations beyond the newest five are removed.
+// NewFiles::copiesOfGeneration (and copiesOfRecordedGeneration, vouched for by the
+// generation's record) are copies of an earlier generation (tolmir --restore
+// --generation N): the rotation is that of a run.
+enum class NewFiles {
+    made,
+    copiesOfOld,
+    copiesOfRecordedOld,
+    copiesOfGeneration,
+    copiesOfRecordedGeneration
+};
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
                    NewFiles newFiles = NewFiles::made);
 

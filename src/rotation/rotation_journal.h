@@ -20,6 +20,11 @@
 // CRC-32 of every byte before it; a journal without a matching sum is torn (the run ended
 // while writing it) and commits nothing. Lines end in LF.
 //
+// Before the sets, a line "keep NAME2.OLD TOLMIR.BAK NAME2.007" for each file of the .OLD
+// set (and its record, TOLMIR.FPR as TOLMIR.007) that the rotation keeps as an earlier
+// generation: it is moved into the generations folder before any set is renamed, so that
+// no rename replaces it, and an undo moves it back.
+//
 // After the sets, a line "file TOLMIR.FPN TOLMIR.FPR size 212 crc 0a1b2c3d" for each file
 // of tolmir's own written as part of the rotation (the record of the .OLD set, say): it
 // was written and synced under the first name, and is renamed to the second once the
@@ -62,7 +67,15 @@ struct JournalFile {
     FileFingerprint fingerprint;
 };
 
+// A file moved into the generations folder (see above).
+struct JournalKeep {
+    std::string from;    // plain name in the directory: "NAME2.OLD", "TOLMIR.FPR"
+    std::string folder;  // the folder's plain name: "TOLMIR.BAK"
+    std::string to;      // plain name in the folder: "NAME2.007"
+};
+
 struct RotationJournal {
+    std::vector<JournalKeep> keeps;
     std::vector<JournalSet> sets;
     std::vector<JournalFile> files;
     bool newFilesCopyOld = false;  // the "restore" line

@@ -52,6 +52,40 @@ Status examineOwn(const DataDirectory& directory, const JournalFile& entry, bool
     return Status::ok();
 }
 
+// A file of the .OLD set kept as an earlier generation (JournalKeep): moved into the
+// generations folder before any set is renamed.
+struct KeepState {
+    JournalKeep entry;
+    std::string from, to, folder;  // full paths
+    bool hasFrom = false, hasTo = false;
+};
+
+Status examineKeep(const DataDirectory& directory, const JournalKeep& entry, KeepState* state) {
+    FileSystem& fs = directory.fs();
+    state->entry = entry;
+    state->from = directory.path() + entry.from;
+    state->folder = directory.path() + entry.folder + "/";
+    state->to = state->folder + entry.to;
+    Status s = regularFileAt(fs, state->from, &state->hasFrom);
+    if (s) s = regularFileAt(fs, state->to, &state->hasTo);
+    return s;
+}
+
+// Moves back what was kept, once every set is back where it began (and the record of the
+// new set is under its pending name again): the .OLD set is as it was.
+Status moveKeepsBack(FileSystem& fs, std::vector<KeepState>& keeps, bool* moved) {
+    for (auto it = keeps.rbegin(); it != keeps.rend(); ++it) {
+        Status s = regularFileAt(fs, it->from, &it->hasFrom);
+        if (s) s = regularFileAt(fs, it->to, &it->hasTo);
+        if (s && it->hasTo && !it->hasFrom) {
+            s = fs.rename(it->to, it->from);
+            *moved = true;
+        }
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
 Status findFiles(FileSystem& fs, SetState* state) {
     Status s = regularFileAt(fs, state->dat, &state->hasDat);
     if (s) s = regularFileAt(fs, state->newer, &state->hasNew);
@@ -232,7 +266,8 @@ Status putCopiesBack(const DataDirectory& directory, std::vector<SetState>& stat
 // After a rename failed: the undo, and the journal and the .NEW files removed once the
 // original set is back and safe on the disk (with copies of the .OLD set, the .OLD set too).
 Status undoAfter(const DataDirectory& directory, const Status& failure, bool copies,
-                 std::vector<SetState>& states, std::vector<OwnState>& owns, RollForwardEnd* end) {
+                 std::vector<SetState>& states, std::vector<OwnState>& owns,
+                 std::vector<KeepState>& keeps, RollForwardEnd* end) {
     FileSystem& fs = directory.fs();
     bool finishing = false;
     for (const SetState& set : states) finishing = finishing || set.putBack();
@@ -245,7 +280,14 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     }
     // A set already put back is where the undo leaves it.
     if (s) s = finishing ? Status::ok() : undoRenames(fs, states);
+    // What comes back from the generations folder is safe in the directory before it goes
+    // from the folder.
+    bool keptBack = false;
+    if (s) s = moveKeepsBack(fs, keeps, &keptBack);
     if (s) s = fs.syncDirectory(directory.path());
+    if (s && keptBack) s = fs.syncDirectory(keeps.front().folder);
+    for (SetState& set : states)
+        if (s) s = findFiles(fs, &set);
     if (!s) {
         *end = RollForwardEnd::kept;
         return keptJournal(failure,
@@ -267,7 +309,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
         }
     }
     std::vector<std::string> dats, noOld;
-    bool touched = false;
+    bool touched = keptBack;
     for (const SetState& set : states) {
         touched = touched || set.undone;
         if (set.entry.hadDat) dats.push_back(set.entry.dat);
@@ -326,6 +368,19 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         if (listedOk && !states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
     }
+    std::vector<KeepState> keeps(journal.keeps.size());
+    bool begun = true;
+    for (const SetState& set : states) begun = begun && set.begun();
+    for (std::size_t i = 0; listedOk && i < journal.keeps.size(); ++i) {
+        listedOk = examineKeep(directory, journal.keeps[i], &keeps[i]);
+        const KeepState& keep = keeps[i];
+        // Every file is kept before the first rename of a set.
+        if (listedOk && !keep.hasTo && (!keep.hasFrom || !begun))
+            problems += (problems.empty() ? "" : "; ") + keep.entry.from + " is not in " +
+                        keep.entry.folder + " as " + keep.entry.to +
+                        ", and the sets are no "
+                        "longer as they began";
+    }
     std::vector<OwnState> owns(journal.files.size());
     for (std::size_t i = 0; listedOk && i < journal.files.size(); ++i) {
         listedOk = examineOwn(directory, journal.files[i], verify, &owns[i]);
@@ -359,17 +414,39 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             " shows that an earlier restore was being undone, but the files are not what it "
             "records, so nothing was touched. The directory holds: " +
             describeAll(states) + restoreAdvice(true) + ".");
-    if (putBack) return undoAfter(directory, Status::ok(), true, states, owns, end);
+    if (putBack) return undoAfter(directory, Status::ok(), true, states, owns, keeps, end);
+    // The .OLD set goes into the generations folder first, safe there before any rename
+    // could replace it.
+    bool keptNow = false;
+    for (KeepState& keep : keeps) {
+        if (keep.hasTo) continue;
+        // A folder gone since the commit (taken away by hand) is made again.
+        Status s = Status::ok();
+        if (fs.entryKindOf(keep.folder) == FileKind::missing) {
+            s = fs.createDirectory(keep.folder);
+            if (s) s = fs.syncDirectory(directory.path());
+        }
+        if (s) s = fs.rename(keep.from, keep.to);
+        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
+        keep.hasTo = true;
+        keptNow = true;
+    }
+    if (keptNow) {
+        Status s = fs.syncDirectory(keeps.front().folder);
+        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
+    }
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, end);
+            if (!s)
+                return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, end);
+            if (!s)
+                return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
@@ -378,7 +455,7 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
     for (OwnState& own : owns) {
         if (!own.hasPending) continue;
         Status s = fs.rename(own.pending, own.final);
-        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, end);
+        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
         own.hasPending = false;
     }
     Status s = fs.syncDirectory(directory.path());

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -222,6 +223,31 @@ class PosixFileSystem final : public FileSystem {
 
     Status remove(const std::string& path) override {
         if (::unlink(path.c_str()) != 0) return failure("delete", path, errno);
+        return Status::ok();
+    }
+
+    Status createDirectory(const std::string& path) override {
+        std::string parent = path;
+        while (!parent.empty() && parent.back() == '/') parent.pop_back();
+        const std::size_t slash = parent.rfind('/');
+        parent = slash == std::string::npos ? "." : parent.substr(0, slash + 1);
+        struct stat in = {};
+        if (::stat(parent.c_str(), &in) != 0) return failure("examine", parent, errno);
+        if (::mkdir(path.c_str(), in.st_mode & 0777) != 0)
+            return failure("create the directory", path, errno);
+        return Status::ok();
+    }
+
+    Status removeDirectory(const std::string& path) override {
+        if (::rmdir(path.c_str()) != 0) return failure("remove the directory", path, errno);
+        return Status::ok();
+    }
+
+    Status freeSpace(const std::string& directory, std::uint64_t* bytes) override {
+        struct statvfs disk = {};
+        if (::statvfs(directory.empty() ? "." : directory.c_str(), &disk) != 0)
+            return failure("examine the disk of", directory, errno);
+        *bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
         return Status::ok();
     }
 

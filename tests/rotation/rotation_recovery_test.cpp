@@ -99,7 +99,8 @@ TEST(RotationRecovery, ARenameThatFailsWhileFinishingIsUndoneBackToTheOriginals)
             << s.message();
         EXPECT_NE(s.message().find("the renames already made were undone"), std::string::npos)
             << s.message();
-        EXPECT_EQ(db.whichSet(dir.path()), "undone");
+        // The .OLD files kept in TOLMIR.BAK are back too: the set of before, whole.
+        EXPECT_EQ(db.whichSet(dir.path()), "old");
         EXPECT_EQ(testing::leftovers(dir.path()), "");
         // The next start finds one whole set and nothing to do.
         done.clear();

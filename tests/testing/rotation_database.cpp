@@ -80,9 +80,16 @@ RotationDatabase make() {
 FileMap readFiles(const std::string& dir) {
     FileMap files;
     for (const auto& entry : sfs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && !entry.is_symlink()) {
+            files[name + "/"] = "";
+            for (const auto& [inner, bytes] : readFiles(dir + name + "/"))
+                if (inner.find('/') == std::string::npos) files[name + "/" + inner] = bytes;
+            continue;
+        }
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] =
+        files[name] =
             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
@@ -90,6 +97,9 @@ FileMap readFiles(const std::string& dir) {
 
 void writeFiles(const std::string& dir, const FileMap& files) {
     for (const auto& [name, bytes] : files) {
+        const std::size_t slash = name.find('/');
+        if (slash != std::string::npos) sfs::create_directories(dir + name.substr(0, slash));
+        if (slash + 1 == name.size()) continue;
         std::ofstream out(dir + name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -127,7 +137,15 @@ std::string recordProblem(const std::string& dir) {
 std::string RotationDatabase::whichSet(const std::string& dir) const {
     const std::string problem = recordProblem(dir);
     if (!problem.empty()) return "record: " + problem;
-    const FileMap set = setOf(readFiles(dir));
+    const FileMap all = readFiles(dir);
+    // The .OLD files of the earlier run are there or kept in TOLMIR.BAK, whatever happened.
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string old = std::string(base) + ".OLD", earlier = oldSet.at(old);
+        const auto kept = all.find(std::string("TOLMIR.BAK/") + base + ".001");
+        if (all.count(old) && all.at(old) == earlier) continue;
+        if (kept == all.end() || kept->second != earlier) return "lost the earlier " + old;
+    }
+    const FileMap set = setOf(all);
     if (set == oldSet) return "old";
     if (set == newSet) return "new";
     if (set == restoredSet) return "restored";
@@ -165,9 +183,17 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
             throw std::runtime_error("cannot fingerprint " + b + ".NEW");
         journal.sets.push_back(set);
     }
+    // The .OLD files of the earlier run are kept as generation 1 before the first rename.
+    sfs::create_directory(dir + generationsFolderName);
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"})
+        journal.keeps.push_back(
+            {oldNameOf(base), generationsFolderName, generationNameOf(base, 1)});
     if (!writeJournal(DataDirectory(systemFileSystem(), dir), journal))
         throw std::runtime_error("cannot write the journal");
     if (torn) sfs::resize_file(dir + journalName, sfs::file_size(dir + journalName) / 2);
+    if (renames > 0)
+        for (const JournalKeep& keep : journal.keeps)
+            sfs::rename(dir + keep.from, dir + keep.folder + "/" + keep.to);
     for (int i = 0; i < renames; ++i) {
         const std::string b = journal.sets[static_cast<std::size_t>(i / 2)].base;
         const std::string from = dir + b + (i % 2 == 0 ? ".DAT" : ".NEW");
@@ -183,9 +209,17 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return name;
     };
-    for (const auto& [name, bytes] : readFiles(dir)) sfs::rename(dir + name, dir + lower(name));
+    // The folder keeps its name; the files in it are in small letters too.
+    for (const auto& [name, bytes] : readFiles(dir)) {
+        const std::size_t slash = name.find('/');
+        if (slash + 1 == name.size()) continue;
+        const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+        sfs::rename(dir + name, dir + folder + lower(name.substr(folder.size())));
+    }
     for (JournalSet& set : journal.sets)
         for (std::string* name : {&set.dat, &set.newer, &set.old}) *name = lower(*name);
+    for (JournalKeep& keep : journal.keeps)
+        for (std::string* name : {&keep.from, &keep.to}) *name = lower(*name);
     std::string text = encodeJournal(journal);
     if (torn) text.resize(text.size() / 2);
     writeFiles(dir, {{lower(journalName), text}});
@@ -204,7 +238,8 @@ std::vector<std::string> RotatingCommand::argsFor(const std::string& dir) const 
 
 RotatingCommand inPlaceRun() {
     const RotationDatabase& db = rotationDatabase();
-    return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new", "undone"};
+    // An undo moves the earlier .OLD set back from TOLMIR.BAK: the set of before, whole.
+    return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new", "old"};
 }
 
 RotatingCommand restoreAfterRun() {

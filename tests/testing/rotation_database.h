@@ -72,7 +72,8 @@ std::string recordProblem(const std::string& dir);
 // pending record TOLMIR.FPN and the journal, in any letter case. Empty when there are none.
 std::string leftovers(const std::string& dir);
 
-// Every file of a directory, plain name -> bytes.
+// Every file of a directory, plain name -> bytes, and those of its folders one level down
+// (the earlier generations) as "FOLDER/NAME", each folder itself as "FOLDER/" (empty).
 FileMap readFiles(const std::string& dir);
 void writeFiles(const std::string& dir, const FileMap& files);
 
