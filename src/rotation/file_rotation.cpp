@@ -162,7 +162,8 @@ bool checked(NewFiles kind) {
 
 // The files of the .OLD set that the renames would replace, and its record, to be kept as
 // the next generation; the folder is made when it is missing.
-Status planKeeps(const DataDirectory& directory, RotationJournal* journal) {
+Status planKeeps(const DataDirectory& directory, RotationJournal* journal,
+                 std::string* madeFolder) {
     FileSystem& fs = directory.fs();
     std::vector<std::string> kept;
     for (const JournalSet& set : journal->sets) {
@@ -180,7 +181,9 @@ Status planKeeps(const DataDirectory& directory, RotationJournal* journal) {
     if (s && hasRecord) kept.push_back(fileNameOf(record));
     std::string folder;
     int number = 0;
-    if (s) s = prepareNextGeneration(directory, &folder, &number);
+    bool made = false;
+    if (s) s = prepareNextGeneration(directory, &folder, &number, &made);
+    if (made) *madeFolder = folder;
     for (const std::string& from : kept) {
         if (!s) break;
         const std::string base = from.substr(0, from.rfind('.'));
@@ -277,18 +280,24 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     }
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);
-    if (s && !copiesOfOld(kind)) s = planKeeps(directory, &journal);
-    if (!s) return failedUnchanged(newSet, s);
+    // A folder for the generations made here goes again with a rotation that ends here.
+    std::string madeFolder;
+    const auto unchanged = [&](const Status& failure) {
+        if (!madeFolder.empty() && fs.removeDirectory(madeFolder))
+            fs.syncDirectory(directory.path());
+        return failedUnchanged(newSet, failure);
+    };
+    if (s && !copiesOfOld(kind)) s = planKeeps(directory, &journal, &madeFolder);
+    if (!s) return unchanged(s);
 
     HeldSignals held;
     // A stop asked for before this point still ends the run with the database as it was:
     // only a signal that comes once the rotation has begun waits for its end.
     if (const int signal = stopSignalNotedOrHeld())
-        return failedUnchanged(newSet,
-                               Status::refused("the run was stopped by " + signalName(signal) +
-                                               " before replacing the database files"));
+        return unchanged(Status::refused("the run was stopped by " + signalName(signal) +
+                                         " before replacing the database files"));
     s = checkSourcesUnchanged(fs, sources);
-    if (!s) return failedUnchanged(newSet, s);
+    if (!s) return unchanged(s);
     s = writeJournal(directory, journal);
     if (!s) {
         // The journal may be there in part or even whole; without it the .NEW files mean
@@ -304,7 +313,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                                    "new files");
         }
         fs.syncDirectory(directory.path());
-        return failedUnchanged(newSet, s);
+        return unchanged(s);
     }
     // From here the journal decides what becomes of the new files: the renames keep them,
     // an undo removes them.
@@ -312,7 +321,9 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     RollForwardEnd end = RollForwardEnd::kept;
     s = rollForward(directory, journal, false, &end);
     *committed = end != RollForwardEnd::undone;
-    if (s && end == RollForwardEnd::replaced) removeOldGenerations(directory);
+    // A restore removes no generation: going back and forth among them loses none.
+    if (s && end == RollForwardEnd::replaced && kind == NewFiles::made)
+        removeOldGenerations(directory);
     return s;
 }
 

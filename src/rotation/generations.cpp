@@ -66,12 +66,15 @@ Status listGenerations(const DataDirectory& directory, std::vector<Generation>* 
     return Status::ok();
 }
 
-Status prepareNextGeneration(const DataDirectory& directory, std::string* folder, int* number) {
+Status prepareNextGeneration(const DataDirectory& directory, std::string* folder, int* number,
+                             bool* made) {
     FileSystem& fs = directory.fs();
     bool exists = false;
+    *made = false;
     Status s = findGenerationsFolder(directory, folder, &exists);
     if (s && !exists) {
         s = fs.createDirectory(*folder);
+        *made = s.isOk();
         if (s) s = fs.syncDirectory(directory.path());
     }
     std::vector<Generation> generations;

@@ -33,9 +33,10 @@ Status findGenerationsFolder(const DataDirectory& directory, std::string* path, 
 // The generations in the folder, oldest first; none when there is no folder.
 Status listGenerations(const DataDirectory& directory, std::vector<Generation>* generations);
 
-// The folder made when it is missing (and the directory synced), and the number the next
-// generation takes: refused once the last number is used.
-Status prepareNextGeneration(const DataDirectory& directory, std::string* folder, int* number);
+// The folder made when it is missing (and the directory synced; *made then says so), and
+// the number the next generation takes: refused once the last number is used.
+Status prepareNextGeneration(const DataDirectory& directory, std::string* folder, int* number,
+                             bool* made);
 
 // Removes every generation but the newest `generationsKept`, by their files. What cannot
 // be removed stays for a later run to try again.

@@ -77,10 +77,14 @@ bool decodeOldSetRecord(const std::string& bytes, OldSetRecord* record) {
 
 Status readOldSetRecord(const DataDirectory& directory, RecordState* state, OldSetRecord* record,
                         std::string* path) {
-    FileSystem& fs = directory.fs();
     Status s = directory.findPath(oldSetRecordName, path);
+    return s ? readOldSetRecordAt(directory.fs(), *path, state, record) : s;
+}
+
+Status readOldSetRecordAt(FileSystem& fs, const std::string& path, RecordState* state,
+                          OldSetRecord* record) {
     bool exists = false;
-    if (s) s = regularFileAt(fs, *path, &exists);
+    Status s = regularFileAt(fs, path, &exists);
     if (!s) return s;
     if (!exists) {
         *state = RecordState::missing;
@@ -88,7 +92,7 @@ Status readOldSetRecord(const DataDirectory& directory, RecordState* state, OldS
     }
     std::string bytes;
     // A record is a few lines; anything far longer is not one.
-    s = readWholeFile(fs, *path, &bytes, 4096);
+    s = readWholeFile(fs, path, &bytes, 4096);
     if (!s) return s;
     *state = decodeOldSetRecord(bytes, record) ? RecordState::valid : RecordState::damaged;
     return Status::ok();

@@ -41,6 +41,10 @@ enum class RecordState { missing, damaged, valid };
 Status readOldSetRecord(const DataDirectory& directory, RecordState* state, OldSetRecord* record,
                         std::string* path);
 
+// The record at `path` (a generation's, say): missing, damaged or valid.
+Status readOldSetRecordAt(FileSystem& fs, const std::string& path, RecordState* state,
+                          OldSetRecord* record);
+
 // Writes the record to `path` and syncs it (not the directory).
 Status writeOldSetRecord(FileSystem& fs, const std::string& path, const OldSetRecord& record);
 

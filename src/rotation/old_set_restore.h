@@ -31,4 +31,12 @@ namespace tolmir {
 Status restoreOldSet(const DataDirectory& directory, bool* committed,
                      std::vector<std::string>* notes);
 
+// The same for generation `number` of TOLMIR.BAK (rotation/generations.h), judged by its
+// record TOLMIR.N (or its check, without one): copies of its files become the database in
+// a rotation of a run's kind, so that the .OLD set becomes the newest generation and the
+// present files the .OLD set; generation `number` stays where it is. Nothing is lost by
+// restoring.
+Status restoreGeneration(const DataDirectory& directory, int number, bool* committed,
+                         std::vector<std::string>* notes);
+
 }  // namespace tolmir

@@ -108,6 +108,12 @@ TEST(PowerLoss, ACrashAtAnyOperationOfARestoreRecoversToTheRunsSetOrTheRestoredO
     crashAtEveryOperation(restoreAfterRun());
 }
 
+// A restore of generation 2 after two runs: the .OLD set moves into TOLMIR.BAK as
+// generation 3 on the way.
+TEST(PowerLoss, ACrashAtAnyOperationOfARestoreOfAGenerationRecoversToOneSetOrTheOther) {
+    crashAtEveryOperation(restoreGenerationAfterTwoRuns());
+}
+
 // An undo of a restore puts its copies back as .OLD files before the journal goes: once a
 // set's .DAT is as it began and its .NEW is gone, the journal means the undo, not the
 // replacement.
@@ -186,6 +192,16 @@ TEST(PowerLoss, ACrashWhileAFailedRenameIsUndoneRecoversToOneWholeSet) {
 // Whole sets only: the .OLD set of a restore survives its undo, cut off anywhere.
 TEST(PowerLoss, ACrashWhileAFailedRenameOfARestoreIsUndoneRecoversToOneWholeSet) {
     crashWhileAFailedRenameIsUndone(restoreAfterRun());
+}
+
+}  // namespace
+}  // namespace tolmir::testing
+
+namespace tolmir::testing {
+namespace {
+
+TEST(PowerLoss, ACrashWhileAFailedRenameOfARestoreOfAGenerationIsUndoneRecoversToOneWholeSet) {
+    crashWhileAFailedRenameIsUndone(restoreGenerationAfterTwoRuns());
 }
 
 }  // namespace

@@ -150,5 +150,9 @@ TEST(RotationFaults, EveryFailingOperationOfARestoreLeavesTheRunsSetOrTheRestore
     failEveryOperation(restoreAfterRun());
 }
 
+TEST(RotationFaults, EveryFailingOperationOfARestoreOfAGenerationLeavesOneSetOrTheOther) {
+    failEveryOperation(restoreGenerationAfterTwoRuns());
+}
+
 }  // namespace
 }  // namespace tolmir::testing

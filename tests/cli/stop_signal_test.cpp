@@ -72,5 +72,9 @@ TEST(StopSignals, ASignalAtAnyOperationEndsTheRestoreCleanlyOrWaitsForTheRotatio
     signalAtEveryOperation(restoreAfterRun());
 }
 
+TEST(StopSignals, ASignalAtAnyOperationEndsARestoreOfAGenerationCleanlyOrWaitsForIt) {
+    signalAtEveryOperation(restoreGenerationAfterTwoRuns());
+}
+
 }  // namespace
 }  // namespace tolmir::testing

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "db/data_directory.h"
+#include "db/file_names.h"
 #include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
 #include "util/crc32.h"
@@ -71,6 +72,21 @@ RotationDatabase make() {
         const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
         db.restoredSet[dat] = db.newSet[old];
         db.restoredSet[old] = db.newSet[dat];
+    }
+
+    const std::string second = home.file("second.txt");
+    std::ofstream(second) << "delete\t#1\n";
+    err = std::tmpfile();
+    const int again =
+        cli::runCommandLine({"--apply", second, "--in-place", work}, systemFileSystem(), err, err);
+    std::fclose(err);
+    if (again != 0) throw std::runtime_error("the second run failed");
+    db.afterSecondRun = readFiles(work);
+    db.secondSet = setOf(db.afterSecondRun);
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        db.generationSet[dat] = db.oldSet.at(dat);
+        db.generationSet[old] = db.secondSet.at(dat);
     }
     return db;
 }
@@ -146,6 +162,21 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
         if (kept == all.end() || kept->second != earlier) return "lost the earlier " + old;
     }
     const FileMap set = setOf(all);
+    // The generations a restore of one must keep: the one restored, and the .OLD set it
+    // replaced as the next.
+    const auto hasGeneration = [&](int number, const FileMap& from, const char* ext) {
+        for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+            const auto kept = all.find("TOLMIR.BAK/" + generationNameOf(base, number));
+            if (kept == all.end() || kept->second != from.at(std::string(base) + ext)) return false;
+        }
+        return true;
+    };
+    if (set == secondSet)
+        return hasGeneration(2, oldSet, ".DAT") ? "second" : "second, without generation 2";
+    if (set == generationSet)
+        return hasGeneration(2, oldSet, ".DAT") && hasGeneration(3, newSet, ".DAT")
+                   ? "generation"
+                   : "generation, without generations 2 and 3";
     if (set == oldSet) return "old";
     if (set == newSet) return "new";
     if (set == restoredSet) return "restored";
@@ -240,6 +271,15 @@ RotatingCommand inPlaceRun() {
     const RotationDatabase& db = rotationDatabase();
     // An undo moves the earlier .OLD set back from TOLMIR.BAK: the set of before, whole.
     return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new", "old"};
+}
+
+RotatingCommand restoreGenerationAfterTwoRuns() {
+    return {"restore of a generation",
+            rotationDatabase().afterSecondRun,
+            {"--restore", "--generation", "2"},
+            "second",
+            "generation",
+            "second"};
 }
 
 RotatingCommand restoreAfterRun() {

@@ -23,6 +23,11 @@ struct RotationDatabase {
     FileMap newSet;       // the same after a complete run
     FileMap afterRun;     // every file of the data directory after that run
     FileMap restoredSet;  // newSet with each .DAT and its .OLD swapped
+    // A second run after the first (EDITS deleting the first name): oldSet's .DAT files
+    // are generation 2 of TOLMIR.BAK then (generation 1 the .OLD files of before the
+    // first run), and --restore --generation 2 after it gives generationSet: oldSet's
+    // .DAT files again, the second run's as .OLD, the first run's as generation 3.
+    FileMap afterSecondRun, secondSet, generationSet;
     std::string edits;    // the EDITS file's path (outside every data directory)
 
     // Writes the database as it was before the run into `dir`.
@@ -33,7 +38,7 @@ struct RotationDatabase {
     // files are the old ones and each .OLD is the one of the earlier run or missing, as an
     // undone rotation leaves them: the rename it undid had replaced it), or what the
     // directory holds instead. An undone --restore leaves "new": both of its sets whole.
-    // A record of the .OLD set (TOLMIR.FPR) that does not describe the .OLD and .DAT files
+    // "second" and "generation" for the two sets above. A record of the .OLD set (TOLMIR.FPR) that does not describe the .OLD and .DAT files
     // there makes it "record: " and what differs.
     std::string whichSet(const std::string& dir) const;
 };
@@ -55,6 +60,8 @@ struct RotatingCommand {
 // `--apply EDITS --in-place` over the database, and `--restore` after that run.
 RotatingCommand inPlaceRun();
 RotatingCommand restoreAfterRun();
+// `--restore --generation 2` after the second run.
+RotatingCommand restoreGenerationAfterTwoRuns();
 // Writes into `dir` what a rotation of the database leaves when it stops after its first
 // `renames` renames (0 to 6, in their order: NAME2.DAT to NAME2.OLD, NAME2.NEW to
 // NAME2.DAT, then INDIV2's two, then MARR2's): the .NEW files of the new set not yet
