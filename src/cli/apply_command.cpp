@@ -89,7 +89,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     if (s) s = restore.remember(targetDirectory.pathOf(changeListName));
     if (!s) {
         view.reportFailure(s);
-        return 1;
+        return failedExitStatus();
     }
 
     NameRunSettings settings;
@@ -116,7 +116,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
         if (stopSignal() != 0)
             view.reportFailure(Status::refused("stopped by " + signalName(stopSignal()) +
                                                "; the database files are as they were"));
-        return 1;
+        return failedExitStatus();
     }
     if (result.replacementUnfinished) {
         view.reportFailure(result.status);

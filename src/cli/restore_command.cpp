@@ -126,6 +126,12 @@ int runRestore(FileSystem& baseFs, const CliOptions& options, std::FILE* out, st
         if (const int signal = stopSignal())
             std::fprintf(err, "tolmir: stopped by %s; the database files are as they were\n",
                          signalName(signal).c_str());
+        return failedExitStatus();
+    }
+    // Committed, but the renames stopped half way or what followed them failed: the
+    // message says what the next start does about it, and success is not claimed.
+    if (!s) {
+        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
         return 1;
     }
     if (generation == 0)
@@ -142,12 +148,6 @@ int runRestore(FileSystem& baseFs, const CliOptions& options, std::FILE* out, st
                      "generation in %s.\n",
                      generation, directory.c_str(), generationsFolderName);
     for (const std::string& note : notes) std::fprintf(err, "tolmir: %s\n", note.c_str());
-    // Committed, but the renames stopped half way: the message says what the next start
-    // does about it.
-    if (!s) {
-        std::fprintf(err, "tolmir: %s\n", s.message().c_str());
-        return 1;
-    }
     if (const int signal = stopSignal()) {
         std::fprintf(err,
                      "tolmir: %s arrived once the copies were committed, so the files were "

@@ -196,6 +196,25 @@ Status planKeeps(const DataDirectory& directory, RotationJournal* journal,
 
 }  // namespace
 
+Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes) {
+    // The journal, the record, the change list and the dictionary's new lines.
+    constexpr std::uint64_t besides = 64 * 1024;
+    std::uint64_t room = 0;
+    Status s = target.fs().freeSpace(target.path(), &room);
+    if (!s || room >= bytes + besides) return s;
+    std::string folder;
+    bool generations = false;
+    findGenerationsFolder(target, &folder, &generations);
+    return Status::refused("there is no room for the new files on the disk of " + target.path() +
+                           ": they need " + std::to_string((bytes + besides + 1023) / 1024) +
+                           " KB, and " + std::to_string(room / 1024) + " KB are free" +
+                           (generations
+                                ? ", the earlier generations in " + folder +
+                                      " taking their share (delete the oldest of them to make room)"
+                                : std::string()) +
+                           ". Nothing was written");
+}
+
 Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
     for (const SourceFile& source : sources) {
         FileIdentity now;

@@ -12,6 +12,7 @@
 //   bool committed = false;
 //   Status s = rotateFiles(newSet, sources, &committed);
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ struct SourceFile {
 // can tell whether another program wrote to one while the run read and worked on it.
 Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
                        std::vector<SourceFile>* sources);
+
+// Before anything is written: the disk of `target` must have room for new files of about
+// `bytes` (the size of the files they are made from) and the journal, the record and the
+// change list beside them. Refused with the room needed and the room there is, naming the
+// generations folder when there is one: the .OLD sets it keeps hold room that a run
+// without them would get back.
+Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes);
 
 // The files the new set was made from must be as identifySources found them: a program
 // that wrote to one meanwhile (the host program ignores the lock) wrote something the new

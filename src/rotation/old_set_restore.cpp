@@ -241,6 +241,11 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
         s = recordState == RecordState::valid
                 ? matchRecord(fs, source, fileNameOf(recordPath), sets, record)
                 : checkOldSet(fs, source, sets);
+    std::uint64_t bytes = 0;
+    for (const SourceFile& file : sources)
+        for (const SetFiles& set : sets)
+            if (file.path == set.backup) bytes += file.identity.size;
+    if (s) s = checkRoomForNewFiles(directory, bytes);
     if (!s) return s;
     for (const SetFiles& set : sets) {
         s = copyFile(fs, set.backup, set.newer);

@@ -392,6 +392,22 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
                                "; the replacement of the database files could "
                                "not go on: " +
                                journalName + " is kept, and the next start of tolmir finishes it");
+    // Nothing of the journal happened: every set as it began but for its .NEW file, which a
+    // run that could not tell whether its journal was written removed.
+    bool nothingHappened = !journal.newFilesCopyOld;
+    for (const SetState& set : states)
+        nothingHappened = nothingHappened && !set.hasNew &&
+                          (set.entry.hadDat ? set.hasDat && !set.datIsRecorded : !set.hasDat);
+    for (const KeepState& keep : keeps) nothingHappened = nothingHappened && !keep.hasTo;
+    if (nothingHappened) {
+        HeldSignals held;
+        Status s = fs.remove(directory.pathOf(journalName));
+        if (s) s = fs.syncDirectory(directory.path());
+        if (!s) return s;
+        for (const OwnState& own : owns) fs.remove(own.pending);
+        *end = RollForwardEnd::discarded;
+        return Status::ok();
+    }
     if (!problems.empty())
         return Status::refused(
             std::string(journalName) +

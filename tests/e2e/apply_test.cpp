@@ -108,7 +108,7 @@ TEST_F(ApplyTest, LowerCaseFilesAreFoundAndKeepTheirCase) {
     for (const auto& [name, bytes] : snapshot(data))
         if (name != "tolmir.dct") files.push_back(name);  // made by a case-only edit, if any
     EXPECT_EQ(files, std::vector<std::string>({"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
-                                               "name2.dat", "name2.old"}));
+                                               "name2.dat", "name2.old", "tolmir.fpr"}));
 }
 
 TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
