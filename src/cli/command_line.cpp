@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/apply_command.h"
@@ -44,7 +45,10 @@ int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::F
                StderrRunView& view, int* outputError) {
     switch (options.command) {
         case Command::help:
-            std::fputs(helpText(), out);
+            // The text is longer than the stream's buffer: a write that fails on the way
+            // is told by its own error, which a later flush no longer knows.
+            errno = 0;
+            if (std::fputs(helpText(), out) == EOF) *outputError = errno != 0 ? errno : EIO;
             return 0;
         case Command::version:
             std::fputs("tolmir " TOLMIR_VERSION "\n", out);
