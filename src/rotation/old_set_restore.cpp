@@ -145,11 +145,12 @@ Status matchRecord(FileSystem& fs, const Source& source, const std::string& reco
         Status s = fingerprintFile(fs, sets[i].backup, false, &found);
         if (!s) return s;
         if (found != record.old[i])
-            return refusalOf(
-                source, fileNameOf(sets[i].backup) + " is not the file the last run kept as " +
-                            oldNameOf(rotatedBases[i]) + " (" + recordName + " records " +
-                            fingerprintText(record.old[i]) + "; it has " + fingerprintText(found) +
-                            "), so the " + source.name + " is not one whole set");
+            return refusalOf(source, fileNameOf(sets[i].backup) + " is not the file " +
+                                         (source.generation == 0 ? "the last run" : "its run") +
+                                         " kept as " + oldNameOf(rotatedBases[i]) + " (" +
+                                         recordName + " records " + fingerprintText(record.old[i]) +
+                                         "; it has " + fingerprintText(found) + "), so " +
+                                         source.name + " is not one whole set");
     }
     return Status::ok();
 }
