@@ -105,7 +105,9 @@ TEST_F(Generations, AGenerationThatIsMissingOrNotWhatItsRunKeptIsRefused) {
         const char* said;
     };
     const Case cases[] = {
-        {"no such generation", {"--generation", "7"}, [](const std::string&) {},
+        {"no such generation",
+         {"--generation", "7"},
+         [](const std::string&) {},
          "TOLMIR.BAK holds no generation 7"},
         {"a file changed",
          {"--generation", "2"},
@@ -151,8 +153,7 @@ TEST_F(Generations, ATolmirBakThatIsNotAFolderOfItsOwnIsRefusedWithNothingWritte
         const DirectorySnapshot was = snapshot(data);
         ProgramResult r = runTolmir({"--apply", dir.file("delete-first"), "--in-place", data});
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_NE(r.err.find("TOLMIR.BAK is not a folder of its own"), std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find("TOLMIR.BAK is not a folder of its own"), std::string::npos) << r.err;
         EXPECT_EQ(snapshot(data), was);
         EXPECT_TRUE(sfs::is_empty(elsewhere));
     }

@@ -28,7 +28,7 @@ struct RotationDatabase {
     // first run), and --restore --generation 2 after it gives generationSet: oldSet's
     // .DAT files again, the second run's as .OLD, the first run's as generation 3.
     FileMap afterSecondRun, secondSet, generationSet;
-    std::string edits;    // the EDITS file's path (outside every data directory)
+    std::string edits;  // the EDITS file's path (outside every data directory)
 
     // Writes the database as it was before the run into `dir`.
     void copyInto(const std::string& dir) const;
@@ -38,8 +38,10 @@ struct RotationDatabase {
     // files are the old ones and each .OLD is the one of the earlier run or missing, as an
     // undone rotation leaves them: the rename it undid had replaced it), or what the
     // directory holds instead. An undone --restore leaves "new": both of its sets whole.
-    // "second" and "generation" for the two sets above. A record of the .OLD set (TOLMIR.FPR) that does not describe the .OLD and .DAT files
-    // there makes it "record: " and what differs.
+    // "second" and "generation" for the two sets above. A record of the .OLD set
+    // (TOLMIR.FPR) that does not describe the .OLD and .DAT files there makes it
+    // "record: " and what differs; the .OLD files of the earlier run missing both as .OLD
+    // and in TOLMIR.BAK, "lost the earlier" and the file.
     std::string whichSet(const std::string& dir) const;
 };
 
