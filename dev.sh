@@ -7,7 +7,9 @@
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
 #   ./dev.sh format      fails when a C++ file of the tree is off .clang-format
 #                        (clang-format -i FILE puts it right)
-#   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb, checked by lintian
+#   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb (dpkg-buildpackage),
+#                        built twice to show it reproducible, checked by hardening-check
+#                        and lintian
 #   ./dev.sh windows     cross-build tolmir.exe, run its tests under Wine, make the ZIP
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,6 +24,8 @@ need_packages() {
     command -v pkg-config >/dev/null || missing+=(pkg-config)
     command -v tmux >/dev/null || missing+=(tmux)
     pkg-config --exists ncursesw 2>/dev/null || missing+=(libncurses-dev)
+    # The terminal descriptions of st and others, for the key tests under their types.
+    infocmp st-256color >/dev/null 2>&1 || missing+=(ncurses-term)
     [ -e /usr/include/isa-l/crc.h ] || missing+=(libisal-dev)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     # The manual page's lint test and the package's build (dpkg-shlibdeps) and check.
@@ -32,6 +36,8 @@ need_packages() {
     fi
     if [ "${1:-}" = package ]; then
         command -v lintian >/dev/null || missing+=(lintian)
+        command -v dh >/dev/null || missing+=(debhelper)
+        command -v hardening-check >/dev/null || missing+=(devscripts)
     fi
     if [ "${1:-}" = windows ]; then
         command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
@@ -63,17 +69,34 @@ build() {  # build DIR [cmake options...]
     cmake --build "$dir" -j "$jobs"
 }
 
+# The flags the Debian package is built with (debian/buildflags.mk through dpkg-buildflags),
+# as cmake options in debian_flags, so that the tests run the code the package holds.
+debian_flags=()
+set_debian_flags() {
+    local name value
+    while read -r _ name _ value; do
+        export "$name=$value"
+    done < <(grep '^export [A-Z_]* = ' debian/buildflags.mk)
+    debian_flags=(-DCMAKE_BUILD_TYPE=None
+        "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+        "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+        "-DCMAKE_SHARED_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
+}
+
 case "${1:-}" in
 test)
     need_packages
-    build build
+    set_debian_flags
+    build build "${debian_flags[@]}"
     ctest --test-dir build -j "$jobs" --output-on-failure
     ;;
 sanitize)
     need_packages
     build build-asan -DTOLMIR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    # The package test builds the package from the source with the package's own flags, not
+    # this build: the test command has run it.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build-asan -j "$jobs" --output-on-failure
+        ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^DebianPackage\.'
     ;;
 tsan)
     need_packages
@@ -82,7 +105,7 @@ tsan)
     # fault, signal and power-loss loops drive whole runs through them.
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --test-dir build-tsan -j "$jobs" --output-on-failure \
-        -R '^(RecordRewriteTest|NameRunTest|HandedOverViewTest|Ways/CountingTest|Cases/RefusalTest|PipelineTest|RebuildTest|FileRotationTest|Rotation|PowerLoss|StopSignals|Kills|Interactive(Faults|Signals|RunTest)|RecoveryAtStart|RecordFile|BlockFileWriter|ApplyTest|FullDiskTest|Generated/)'
+        -R '^(RecordRewriteTest|NameRunTest|HandedOverViewTest|Ways/CountingTest|Cases/RefusalTest|PipelineTest|RebuildTest|FileRotationTest|Rotation|PowerLoss|StopSignals|Kills|Interactive(Faults|Signals|RunTest)|RecoveryAtStart|RecordFile|BlockFileWriter|SourceContent|ApplyTest|FullDiskTest|Generated/)'
     ;;
 fuzz)
     need_packages fuzz
@@ -117,11 +140,23 @@ windows)
     ;;
 package)
     need_packages package
-    build build
-    deb=$(cd build && cpack 2>&1 | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
-    [ -n "$deb" ] || { echo "cpack made no package" >&2; exit 1; }
-    echo "$deb"
-    lintian --fail-on error "$deb"
+    # Two builds of the same tree, in two folders and one after the other, must give the
+    # same bytes.
+    rm -rf build/package
+    deb=$(packaging/build_deb.sh . build/package/first)
+    packaging/build_deb.sh . build/package/second >/dev/null
+    for built in "$deb" "${deb/tolmir_/tolmir-dbgsym_}"; do
+        cmp "$built" "${built/\/first\//\/second\/}" \
+            || { echo "not reproducible: $built and its second build differ" >&2; exit 1; }
+    done
+    ln -sf "package/first/$(basename "$deb")" build/
+    echo "build/$(basename "$deb") (reproducible)"
+    unpacked=$(mktemp -d)
+    trap 'rm -rf "$unpacked"' EXIT
+    dpkg -x "$deb" "$unpacked"
+    # Control flow protection cannot be had with Debian 12's start files (debian/buildflags.mk).
+    hardening-check --nocfprotection "$unpacked/usr/bin/tolmir"
+    lintian --pedantic -I --fail-on error,warning,pedantic "${deb%.deb}.changes"
     ;;
 demo)
     need_packages
@@ -130,6 +165,7 @@ demo)
     if [ ! -e "$demo/NAME2.DAT" ]; then
         mkdir -p "$demo"
         build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 \
+            --real-surnames \
             --prefix-list --dictionary "$demo"
     fi
     exec build/tolmir "$demo"

@@ -1,31 +1,39 @@
-# What `cmake --install` puts where, and the Debian package CPack makes of it. Only the
-# program, its manual page and its documents are installed: never the tests, the
-# benchmarks or the tools in tools/.
+# What `cmake --install` puts where: the program, its manual page and the user's documents,
+# never the tests, the benchmarks or the tools in tools/. The Debian package is built from
+# the same install by debian/rules (dpkg-buildpackage).
 include(GNUInstallDirs)
 install(TARGETS tolmir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/tolmir.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/file-formats.md
+
+# The README as its readers find it installed: the user's part only (what follows the
+# marker line is for those who work on the source), its links pointing at the files
+# beside it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
+file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "<!-- not installed -->" cut)
+if(cut GREATER -1)
+  string(SUBSTRING "${readme}" 0 ${cut} readme)
+endif()
+string(REPLACE "](docs/name-list-editor.png)" "](name-list-editor.png)" readme "${readme}")
+string(REPLACE "](docs/file-formats.md)" "](file-formats.md)" readme "${readme}")
+string(REPLACE "[LICENSE](LICENSE)"
+       "the source's `LICENSE` and, on Debian, `/usr/share/common-licenses/GPL-3`" readme "${readme}")
+file(WRITE ${CMAKE_BINARY_DIR}/installed/README.md.new "${readme}")
+configure_file(${CMAKE_BINARY_DIR}/installed/README.md.new ${CMAKE_BINARY_DIR}/installed/README.md
+               COPYONLY)
+install(FILES ${CMAKE_BINARY_DIR}/installed/README.md ${CMAKE_SOURCE_DIR}/docs/file-formats.md
+              ${CMAKE_SOURCE_DIR}/docs/name-list-editor.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tolmir)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "tolmir maintainers <maintainers@users.noreply.c-seed-6650e190.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clean the surname index of a genealogy database")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "A full-screen text-mode program, with a command line for scripts, that cleans
-the surname index of a genealogy database kept in NAME2.DAT, INDIV2.DAT and
-MARR2.DAT: consistent capitals, usage counts, deleting, merging and
-respelling names, then a dense renumbering and a rebuilt name tree. The
-files are replaced through a journal that survives a crash, the previous
-ones are kept as .OLD, and --restore goes back to them.")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-# Debian's layout inside the staged tree: compressed manual page, copyright, changelog.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_layout.cmake)
-set(CPACK_TOLMIR_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/packaging/debian)
-include(CPack)
+# The installed program is stripped, as `cmake --install --strip` would leave it: the build's
+# own copy keeps its debug information. The package build turns this off, so that dh_strip
+# can move that information into the -dbgsym package.
+option(TOLMIR_INSTALL_STRIP "Strip the installed program" ON)
+if(TOLMIR_INSTALL_STRIP AND CMAKE_STRIP)
+  install(CODE "
+    set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tolmir\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all \"\${program}\" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"stripping \${program} failed\")
+    endif()")
+endif()

@@ -41,7 +41,17 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 }  // namespace
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// What the command line and the run did not catch: out of memory outside any run, said
+// without asking for more memory.
+void reportUncaught() {
+    std::fputs("tolmir: out of memory, or an internal failure: the run ended there\n", stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
     // Before any file is opened, so that none of them can become descriptor 0, 1 or 2.
     if (!tolmir::openClosedStandardDescriptors()) {
         std::fputs("tolmir: cannot open /dev/null for a closed standard descriptor\n", stderr);
@@ -54,8 +64,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> directoryWords;
     if (tolmir::Status s = tolmir::cli::parseInteractiveOptions(args, &rules, &directoryWords);
         !s) {
-        std::fprintf(stderr, "tolmir: %s\n%s", s.message().c_str(), tolmir::cli::usageLine());
+        std::fputs(tolmir::cli::usageError(s.message()).c_str(), stderr);
         return 2;
     }
     return tolmir::runInteractiveProgram(directoryWords, rules);
+} catch (...) {
+    reportUncaught();
+    return 1;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers check: every `#include "folder/file.h"` in src/ must name the including file's
-# own folder or a folder that the layer table in README.md allows it. Prints FILE:LINE for
+# own folder or a folder that the layer table in docs/developing.md allows it. Prints FILE:LINE for
 # each one that may not, and fails; also fails when a folder has no row in the table.
 #   tools/check_layers.sh [SOURCE_ROOT]
 set -euo pipefail
@@ -11,8 +11,8 @@ declare -A allowed
 while IFS='|' read -r _ folder includes _; do
     folder=$(tr -d '` ' <<<"$folder")
     allowed[$folder]=" $(tr -d '`' <<<"$includes" | tr ',' ' ') "
-done < <(sed -n '/<!-- layers -->/,/<!-- \/layers -->/p' "$root/README.md" | grep '^| `')
-[ ${#allowed[@]} -gt 0 ] || { echo "no layer table found in $root/README.md" >&2; exit 1; }
+done < <(sed -n '/<!-- layers -->/,/<!-- \/layers -->/p' "$root/docs/developing.md" | grep '^| `')
+[ ${#allowed[@]} -gt 0 ] || { echo "no layer table found in $root/docs/developing.md" >&2; exit 1; }
 
 status=0
 cd "$root/src"
@@ -20,7 +20,7 @@ while IFS= read -r file; do
     own=$(dirname "$file")
     [ "$own" = . ] && own=$(basename "$file")
     if [ -z "${allowed[$own]+set}" ]; then
-        echo "src/$file: the folder $own has no row in the layer table of README.md"
+        echo "src/$file: the folder $own has no row in the layer table of docs/developing.md"
         status=1
         continue
     fi

@@ -12,6 +12,8 @@
 #include "pipeline/name_run.h"
 #include "rotation/rotation_recovery.h"
 #include "support/control_block.h"
+#include "util/clock.h"
+#include "util/letter_case.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
 
@@ -41,10 +43,42 @@ Status mustDiffer(FileSystem& fs, const std::string& directory, const std::strin
     return s;
 }
 
+// --report FILE gets a copy of the section: it may not be a file of the database or of
+// tolmir's, wherever it is, and its directory must be there before the run begins.
+Status checkReportPath(FileSystem& fs, const std::string& path) {
+    if (path.empty()) return Status::ok();
+    const std::string name = capitals(fileNameOf(path));
+    for (const char* system : systemFileNames)
+        if (name == system)
+            return Status::invalid("--report " + path + " would write over " + system +
+                                   ", a file of the database or of tolmir's own; give another "
+                                   "name");
+    const std::size_t slash = path.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    Status s = mustBeDirectory(fs, parent);
+    if (!s) return Status::notFound("--report " + path + ": " + s.message());
+    if (fs.kindOf(path) == FileKind::directory)
+        return Status::invalid("--report " + path + " is a directory");
+    return Status::ok();
+}
+
+Status writeReportCopy(FileSystem& fs, const std::string& path, const std::string& text) {
+    std::unique_ptr<File> file;
+    Status s = fs.create(path, &file);
+    if (s) s = file->append(text.data(), text.size());
+    if (s) s = file->sync();
+    if (file) {
+        Status closed = file->close();
+        if (s) s = closed;
+    }
+    return s;
+}
+
 Status checkDirectories(FileSystem& fs, const CliOptions& options) {
     Status s = mustBeDirectory(fs, options.directory);
     if (s && !options.inPlace) s = mustBeDirectory(fs, options.outputDir);
     if (s && !options.inPlace) s = mustDiffer(fs, options.directory, options.outputDir);
+    if (s) s = checkReportPath(fs, options.reportPath);
     return s;
 }
 
@@ -97,10 +131,12 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     settings.dataDirectory = options.directory;
     settings.targetDirectory = options.inPlace ? "" : options.outputDir;
     settings.rules = options.rules;
+    settings.clock = &monotonicClock();
     NameRunHooks hooks;
     hooks.editor = [&](ListContext& list, int* answer) {
         *answer = 1;
-        return applyEditActions(list, actions, options.editsPath, options.encoding, view);
+        return applyEditActions(list, actions, editsName(options.editsPath), options.encoding,
+                                view);
     };
     ControlBlock cb;
     NameRunResult result;
@@ -133,9 +169,18 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
                               " above the name count set to 0"});
     std::string where =
         options.inPlace ? options.directory + ", the old files kept as .OLD" : options.outputDir;
-    view.showMessage({"TOLMIR has finished: " + std::to_string(result.changeCount) +
-                      " changes applied, " + std::to_string(result.namesWritten) +
-                      " names written to " + where + "."});
+    view.showMessage({"TOLMIR has finished: " + reportCounts(result.report) + " to " + where +
+                      "; the changes are told in " + result.reportPath + "."});
+    if (!options.reportPath.empty()) {
+        Status copied = writeReportCopy(baseFs, options.reportPath, reportSection(result.report));
+        if (!copied) {
+            view.reportFailure(Status::ioError(copied.message() +
+                                               " (the copy of the change report for --report; "
+                                               "the database files were replaced, and " +
+                                               result.reportPath + " tells the changes)"));
+            return 1;
+        }
+    }
     // Committed, so the new files are the database, but something after the commit
     // failed (the message says what the next start will do about it).
     if (!result.status) {

@@ -10,6 +10,11 @@ bool beginsWithDashes(const std::string& arg) {
     return arg.size() >= 2 && arg.compare(0, 2, "--") == 0;
 }
 
+// "-x", "--xyz": an option, known or not; a lone "-" is not one.
+bool looksLikeOption(const std::string& arg) {
+    return arg.size() >= 2 && arg[0] == '-';
+}
+
 const char* commandName(Command command) {
     switch (command) {
         case Command::help:
@@ -36,11 +41,13 @@ const char* commandName(Command command) {
 
 bool selectsCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") return false;  // the rest are the directory's words
         if (args[i] == "--rules" && i + 1 < args.size() && !beginsWithDashes(args[i + 1])) {
             ++i;
             continue;
         }
-        if (beginsWithDashes(args[i]) || args[i] == "-h") return true;
+        // An unknown option is the command line's to refuse, never a directory's word.
+        if (looksLikeOption(args[i])) return true;
     }
     return false;
 }
@@ -50,8 +57,13 @@ Status parseInteractiveOptions(const std::vector<std::string>& args, SpellingRul
     *rules = SpellingRules();
     directoryWords->clear();
     bool rulesGiven = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--rules") {
+        if (!optionsEnded && args[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || args[i] != "--rules") {
             directoryWords->push_back(args[i]);
             continue;
         }
@@ -125,14 +137,19 @@ Status similarOptions(Command command, const std::optional<std::string>& code,
 Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options) {
     *options = CliOptions();
     std::optional<Command> command;
-    std::optional<std::string> rules, encoding, output, directory, code, suggest;
+    std::optional<std::string> rules, encoding, output, directory, code, suggest, report;
     std::optional<std::string> generation;
     bool inPlace = false;
     bool force = false;
     bool restoreList = false;
+    bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         // An option's value must follow it and may not look like another option.
         auto valueOf = [&](std::optional<std::string>* value) {
             if (*value) return Status::invalid(arg + " given twice");
@@ -149,7 +166,12 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             return Status::ok();
         };
         Status s;
-        if (arg == "--help" || arg == "-h") {
+        if (optionsEnded) {
+            s = directory ? Status::invalid("more than one DIRECTORY given: " + *directory +
+                                            " and " + arg)
+                          : Status::ok();
+            if (s) directory = arg;
+        } else if (arg == "--help" || arg == "-h") {
             // Help wins over everything else on the line.
             *options = CliOptions();
             options->command = Command::help;
@@ -192,6 +214,8 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             force = true;
         } else if (arg == "--output") {
             s = valueOf(&output);
+        } else if (arg == "--report") {
+            s = valueOf(&report);
         } else if (arg == "--in-place") {
             if (inPlace) s = Status::invalid("--in-place given twice");
             inPlace = true;
@@ -199,7 +223,7 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             s = valueOf(&rules);
         } else if (arg == "--encoding") {
             s = valueOf(&encoding);
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else if (looksLikeOption(arg)) {
             s = Status::invalid("unknown option " + arg);
         } else if (directory) {
             s = Status::invalid("more than one DIRECTORY given: " + *directory + " and " + arg);
@@ -242,6 +266,9 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
         if (output && output->empty()) return Status::invalid("OUTDIR is empty");
         if (options->editsPath.empty()) return Status::invalid("EDITS is empty");
     }
+    if (report && *command != Command::apply) return Status::invalid("--report goes with --apply");
+    if (report && report->empty()) return Status::invalid("--report FILE is empty");
+    if (report) options->reportPath = *report;
     if (rules) {
         Status s = parseRules(*rules, &options->rules);
         if (!s) return s;
@@ -249,6 +276,12 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     if (encoding) {
         Status s = parseEncoding(*encoding, &options->encoding);
         if (!s) return s;
+        // What tolmir writes is UTF-8 or code page 437: Windows-1252 lacks letters names have.
+        if (options->encoding == TextEncoding::windows1252 && *command != Command::apply &&
+            !interactive)
+            return Status::invalid("--encoding " + *encoding +
+                                   " reads EDITS (--apply, --edits); --list and --similar "
+                                   "write utf-8 or cp437");
     }
     if (generation || restoreList) {
         if (*command != Command::restore)
@@ -276,19 +309,15 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     return Status::ok();
 }
 
-const char* usageLine() {
-    return "usage: tolmir [--rules R] [DIRECTORY] | --list [--rules R] [--encoding E] DIRECTORY | "
-           "--apply EDITS (--output OUTDIR | --in-place) [--rules R] [--encoding E] DIRECTORY | "
-           "--check DIRECTORY | --similar [--code C] [--rules R] [--encoding E] [--suggest EDITS "
-           "[--force]] DIRECTORY | --edits EDITS [--rules R] [--encoding E] [DIRECTORY] | "
-           "--restore [--list | --generation N] DIRECTORY | --help | --version\n";
+std::string usageError(const std::string& problem) {
+    return "tolmir: " + problem + " (tolmir --help shows the usage)\n";
 }
 
 const char* helpText() {
     return "usage: tolmir [--rules R] [DIRECTORY]     the interactive run\n"
            "       tolmir --list [--rules R] [--encoding E] DIRECTORY\n"
            "       tolmir --apply EDITS (--output OUTDIR | --in-place) [--rules R]\n"
-           "              [--encoding E] DIRECTORY\n"
+           "              [--encoding E] [--report FILE] DIRECTORY\n"
            "       tolmir --check DIRECTORY\n"
            "       tolmir --similar [--code soundex|dm] [--rules R] [--encoding E]\n"
            "              [--suggest EDITS [--force]] DIRECTORY\n"
@@ -308,10 +337,14 @@ const char* helpText() {
            "                      edit<TAB>NAME<TAB>NEW TEXT\n"
            "                    (empty lines and lines beginning with # are skipped), then\n"
            "                    renumber and rewrite the database; NAME or NEW TEXT #POS (#\n"
-           "                    and digits) is the name at that position of --list\n"
+           "                    and digits) is the name at that position of --list; EDITS\n"
+           "                    - is standard input\n"
            "  --output OUTDIR   write the new NAME2.DAT, INDIV2.DAT and MARR2.DAT into the\n"
            "                    existing directory OUTDIR; DIRECTORY is only read\n"
            "  --in-place        rewrite DIRECTORY, keeping the old files as .OLD\n"
+           "  --report FILE     with --apply: also write what the run changed to FILE (the\n"
+           "                    section it appends to TOLMIR.RPT, the change report beside\n"
+           "                    the new files, as every run that replaces them does)\n"
            "  --rules R         capitalisation rules, a comma-separated subset of first (the\n"
            "                    first letter), mc (after Mc), mac (after Mac) and accents\n"
            "                    (the accented letters with both cases in code page 437,\n"
@@ -323,7 +356,9 @@ const char* helpText() {
            "                    messages and of EDITS. The database keeps code page 437;\n"
            "                    utf-8 converts at the edge (a byte-order mark at the start\n"
            "                    of EDITS is skipped, and a character code page 437 lacks\n"
-           "                    stops the run), cp437 passes the bytes as they are\n"
+           "                    stops the run), cp437 passes the bytes as they are;\n"
+           "                    windows-1252 (or latin-1) reads EDITS saved by Windows\n"
+           "                    editors. EDITS with a UTF-16 byte-order mark is UTF-16\n"
            "  --check           verify the database; exit status 0 when it is sound\n"
            "  --similar         write the listed names in groups of similar spellings:\n"
            "                    group, code, count and name, separated by tabs\n"
@@ -353,10 +388,24 @@ const char* helpText() {
            "moves to the next of them.\n"
            "\n"
            "The database files and tolmir's own files beside them must be regular files,\n"
-           "not links. EDITS may be a pipe (/dev/stdin, <(...)): it is read to its end.\n"
+           "not links. EDITS may be a pipe (-, <(...)): it is read to its end, at most 64 MB\n"
+           "in lines of at most 4,096 bytes.\n"
            "\n"
            "Exit status: 0 done, 1 refused or bad input (nothing written), 2 wrong usage,\n"
-           "141 standard output a pipe that was closed.\n";
+           "141 standard output a pipe that was closed.\n"
+           "\n"
+           "Report problems to <maintainers@users.noreply.c-seed-6650e190.example>.\n"
+           "The manual page: man tolmir\n";
+}
+
+const char* versionText() {
+    return "tolmir " TOLMIR_VERSION
+           "\n"
+           "Copyright (C) 2026-2027 the tolmir developers\n"
+           "License GPL-3.0-or-later: GNU GPL version 3 or later "
+           "<https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace tolmir::cli

@@ -16,6 +16,7 @@
 #include "db/system_files.h"
 #include "rotation/rotation_recovery.h"
 #include "util/file_system.h"
+#include "util/worker_thread.h"
 
 namespace tolmir::cli {
 
@@ -41,18 +42,21 @@ bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* e
     return s.isOk();
 }
 
+// A text longer than the output's buffer is partly written before the flush, and the
+// error number of that write is the reason to give.
+int writeText(const char* text, std::FILE* out, int* outputError) {
+    errno = 0;
+    if (std::fputs(text, out) < 0) *outputError = errno != 0 ? errno : EIO;
+    return 0;
+}
+
 int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::FILE* err,
                StderrRunView& view, int* outputError) {
     switch (options.command) {
         case Command::help:
-            // The text is longer than the stream's buffer: a write that fails on the way
-            // is told by its own error, which a later flush no longer knows.
-            errno = 0;
-            if (std::fputs(helpText(), out) == EOF) *outputError = errno != 0 ? errno : EIO;
-            return 0;
+            return writeText(helpText(), out, outputError);
         case Command::version:
-            std::fputs("tolmir " TOLMIR_VERSION "\n", out);
-            return 0;
+            return writeText(versionText(), out, outputError);
         case Command::check:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             return runCheck(fs, options.directory, out, err);
@@ -78,13 +82,20 @@ int run(const std::vector<std::string>& args, FileSystem& fs, std::FILE* out, st
     CliOptions options;
     Status s = parseCliOptions(args, &options);
     if (!s) {
-        std::fprintf(err, "tolmir: %s\n%s", s.message().c_str(), usageLine());
+        std::fputs(usageError(s.message()).c_str(), err);
         if (closeOutput) std::fclose(out);
         return 2;
     }
     StderrRunView view(err, isTerminal(err));
     int outputError = 0;
-    int status = runCommand(options, fs, out, err, view, &outputError);
+    int status = 1;
+    // Out of memory where no failure path catches it: the files a command writes are
+    // taken away as the stack unwinds, so that the run ends with nothing written.
+    try {
+        status = runCommand(options, fs, out, err, view, &outputError);
+    } catch (...) {
+        view.reportFailure(caughtFailure());
+    }
     if (outputError == 0) {
         outputError = unwrittenOutput(out, closeOutput);
     } else if (closeOutput) {

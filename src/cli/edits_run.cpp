@@ -4,7 +4,6 @@
 
 #include "cli/edits_editor.h"
 #include "cli/edits_file.h"
-#include "cli/file_restore.h"
 #include "interactive/interactive_program.h"
 #include "pipeline/run_view.h"
 
@@ -14,7 +13,11 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
     std::vector<EditAction> actions;
     // Only a plain file: a FIFO would hold the run before the terminal is even taken.
     const FileKind kind = fs.kindOf(options.editsPath);
-    Status s = kind == FileKind::directory
+    Status s = options.editsPath == "-"
+                   ? Status::invalid(
+                         "--edits reads EDITS from a file: standard input belongs to "
+                         "the terminal the run is shown on (--apply takes -)")
+               : kind == FileKind::directory
                    ? Status::invalid(options.editsPath + " is a directory, not an EDITS file")
                : kind == FileKind::other
                    ? Status::invalid(options.editsPath + " is not a plain file")
@@ -23,21 +26,16 @@ int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err) {
         std::fprintf(err, "tolmir: %s\n", s.message().c_str());
         return 1;
     }
-    const ListPreparation prepare = [&fs, &actions, &options](ListContext& list) {
-        FileRestore restore(fs);
-        Status remembered = restore.remember(list.dictionary.pathOf("TOLMIR.DCT"));
-        if (!remembered) return remembered;
+    const ListPreparation prepare = [&actions, &options](ListContext& list) {
+        // The file's case-only respellings go to TOLMIR.DCT only once the run goes on
+        // past the review: a run the user stops leaves it as it was.
+        if (list.spellings != nullptr) list.spellings->holding = true;
         // The zero-count reminder is no refusal, and the editor shows the mark it leaves.
         QuietRunView quiet;
         // The screen shows code page 437: its messages name names as they are.
-        Status applied =
-            applyEditActions(list, actions, options.editsPath, TextEncoding::cp437, quiet);
-        if (!applied) {
-            Status restored = restore.restore();
-            if (!restored)
-                return Status::ioError(applied.message() + "; " + restored.message() +
-                                       " (while putting TOLMIR.DCT back as it was)");
-        }
+        Status applied = applyEditActions(list, actions, editsName(options.editsPath),
+                                          TextEncoding::cp437, quiet);
+        if (list.spellings != nullptr) list.spellings->holding = false;
         return applied;
     };
     std::vector<std::string> directory;

@@ -11,8 +11,9 @@ namespace tolmir::cli {
 
 // Reads EDITS first: a file that cannot be read or parsed ends with exit status 1 before
 // the terminal is taken. A line the editor refuses ends the run before the editor shows
-// anything, with "EDITS line N: reason" and nothing written (lines the earlier EDITS lines
-// appended to TOLMIR.DCT are taken back). Answers the exit status.
+// anything, with "EDITS line N: reason" and nothing written: the file's case-only
+// respellings reach TOLMIR.DCT only when the run goes on past the review. Answers the
+// exit status.
 int runEditsRun(FileSystem& fs, const CliOptions& options, std::FILE* err);
 
 }  // namespace tolmir::cli

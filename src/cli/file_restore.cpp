@@ -9,9 +9,10 @@
 namespace tolmir::cli {
 namespace {
 
-Status putBack(FileSystem& fs, const std::string& path, const std::string& bytes) {
+Status putBack(FileSystem& fs, const std::string& path, const std::string& bytes,
+               const FileAccess& access) {
     std::unique_ptr<File> file;
-    Status s = fs.create(path, &file);
+    Status s = fs.create(path, &file, access);
     if (s && !bytes.empty()) s = file->writeAt(0, bytes.data(), bytes.size());
     if (s) s = file->sync();
     if (file) {
@@ -24,11 +25,12 @@ Status putBack(FileSystem& fs, const std::string& path, const std::string& bytes
 }  // namespace
 
 Status FileRestore::remember(const std::string& path) {
-    Saved saved{path, std::nullopt};
+    Saved saved{path, std::nullopt, {}};
     FileKind kind = fs_->kindOf(path);
     if (kind == FileKind::regular) {
         std::string bytes;
         Status s = readWholeFile(*fs_, path, &bytes);
+        if (s) s = fs_->accessOf(path, &saved.access);
         if (!s) return s;
         saved.bytes = std::move(bytes);
     } else if (kind != FileKind::missing) {
@@ -48,7 +50,8 @@ Status FileRestore::restore() {
         } else {
             std::string now;
             if (exists) s = readWholeFile(*fs_, saved.path, &now);
-            if (s && (!exists || now != *saved.bytes)) s = putBack(*fs_, saved.path, *saved.bytes);
+            if (s && (!exists || now != *saved.bytes))
+                s = putBack(*fs_, saved.path, *saved.bytes, saved.access);
         }
         if (!s && first) first = s;
     }

@@ -15,7 +15,7 @@ class FileRestore {
   public:
     explicit FileRestore(FileSystem& fs) : fs_(&fs) {}
 
-    // Remembers the file's bytes, or that it is missing.
+    // Remembers the file's bytes and access, or that it is missing.
     Status remember(const std::string& path);
     // Puts back every remembered file that changed: removes one that was missing, writes
     // the old bytes into one that existed. Tries them all; the first failure is answered.
@@ -25,6 +25,7 @@ class FileRestore {
     struct Saved {
         std::string path;
         std::optional<std::string> bytes;  // nullopt: the file was missing
+        FileAccess access;
     };
     FileSystem* fs_;
     std::vector<Saved> saved_;

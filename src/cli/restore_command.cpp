@@ -6,17 +6,48 @@
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/name_file_reader.h"
 #include "db/record_count.h"
 #include "db/system_files.h"
 #include "rotation/generations.h"
 #include "rotation/old_set_restore.h"
 #include "rotation/rotation_recovery.h"
+#include "support/change_report.h"
+#include "util/clock.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
 
 namespace tolmir::cli {
 
 namespace {
+
+Status nameCountOf(FileSystem& fs, const std::string& path, std::int32_t* count) {
+    NameFileReader names;
+    Status s = names.open(fs, path);
+    if (s) *count = names.count();
+    Status closed = names.close();
+    return s ? closed : s;
+}
+
+// The restore's section of the change report, written with the copies, so that it is
+// part of the report exactly when the .OLD set is the database again.
+Status writeRestoreReport(NewDatabaseSet& copies, int generation) {
+    const DataDirectory& directory = copies.directory();
+    ChangeReport report;
+    report.kind = ChangeReport::Kind::restore;
+    report.generation = generation;
+    report.calendarSeconds = monotonicClock().calendarSeconds();
+    report.version = TOLMIR_VERSION;
+    report.directory = reportedDirectory(directory.path());
+    Status s = nameCountOf(directory.fs(), directory.pathOf(nameFileName), &report.namesBefore);
+    if (s) s = nameCountOf(directory.fs(), copies.pathOf("NAME2"), &report.namesAfter);
+    if (!s) return s;
+    for (const char* base : rotatedBases) report.filesWritten.push_back(datNameOf(base));
+    for (const char* base : rotatedBases) report.filesWritten.push_back(oldNameOf(base));
+    report.filesWritten.push_back(reportName);
+    return copies.writeOwnFile(reportFile, reportSection(report),
+                               NewDatabaseSet::OwnFileWrite::append);
+}
 
 std::string dateOf(std::int64_t nanoseconds) {
     const std::time_t seconds = static_cast<std::time_t>(nanoseconds / 1000000000);
@@ -118,9 +149,13 @@ int runRestore(FileSystem& baseFs, const CliOptions& options, std::FILE* out, st
     bool committed = false;
     std::vector<std::string> notes;
     const int generation = options.restoreGeneration;
-    if (s && generation == 0) s = restoreOldSet(DataDirectory(fs, directory), &committed, &notes);
+    const auto report = [generation](NewDatabaseSet& copies) {
+        return writeRestoreReport(copies, generation);
+    };
+    if (s && generation == 0)
+        s = restoreOldSet(DataDirectory(fs, directory), &committed, &notes, report);
     if (s && generation != 0)
-        s = restoreGeneration(DataDirectory(fs, directory), generation, &committed, &notes);
+        s = restoreGeneration(DataDirectory(fs, directory), generation, &committed, &notes, report);
     if (!committed) {
         std::fprintf(err, "tolmir: %s\n", s.message().c_str());
         if (const int signal = stopSignal())
@@ -138,15 +173,18 @@ int runRestore(FileSystem& baseFs, const CliOptions& options, std::FILE* out, st
         std::fprintf(err,
                      "tolmir: the .OLD set is the database again in %s: NAME2.DAT, INDIV2.DAT "
                      "and MARR2.DAT are what NAME2.OLD, INDIV2.OLD and MARR2.OLD were, and the "
-                     "files they replaced are the .OLD set now (a second --restore goes back).\n",
-                     directory.c_str());
+                     "files they replaced are the .OLD set now (a second --restore goes back); "
+                     "%s tells so.\n",
+                     directory.c_str(),
+                     DataDirectory(baseFs, directory).pathOf(reportName).c_str());
     else
         std::fprintf(err,
                      "tolmir: generation %d is the database again in %s: NAME2.DAT, INDIV2.DAT "
                      "and MARR2.DAT are copies of it, the files they replaced are the .OLD set "
                      "now (--restore goes back to them), and the .OLD set before is the newest "
-                     "generation in %s.\n",
-                     generation, directory.c_str(), generationsFolderName);
+                     "generation in %s; %s tells so.\n",
+                     generation, directory.c_str(), generationsFolderName,
+                     DataDirectory(baseFs, directory).pathOf(reportName).c_str());
     for (const std::string& note : notes) std::fprintf(err, "tolmir: %s\n", note.c_str());
     if (const int signal = stopSignal()) {
         std::fprintf(err,

@@ -87,7 +87,8 @@ Status writeWhole(FileSystem& fs, const std::string& path, const std::string& te
     if (Status s = checkTarget(fs, path, force); !s) return s;
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
     if (fs.kindOf(temporary) != FileKind::missing)
-        return Status::refused(temporary + " is in the way of writing " + path);
+        return Status::refused(temporary + " is in the way of writing " + path +
+                               " (tolmir writes the file there first, then renames it)");
     std::unique_ptr<File> file;
     Status s = fs.create(temporary, &file);
     if (s) s = file->append(text.data(), text.size());
@@ -99,7 +100,13 @@ Status writeWhole(FileSystem& fs, const std::string& path, const std::string& te
     if (s) s = fs.rename(temporary, path);
     if (!s) {
         if (fs.kindOf(temporary) != FileKind::missing) (void)fs.remove(temporary);
-        return s;
+        // The user asked for `path`; the temporary name means nothing to them unexplained.
+        const std::string message = "cannot write " + path + ": " + s.message() + " (" + temporary +
+                                    " is the copy written first, which then takes "
+                                    "the name " +
+                                    path + ")";
+        return s.code() == Status::Code::refused ? Status::refused(message)
+                                                 : Status::ioError(message);
     }
     const std::size_t slash = path.rfind('/');
     return fs.syncDirectory(slash == std::string::npos ? "." : path.substr(0, slash + 1));

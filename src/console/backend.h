@@ -24,11 +24,15 @@ struct PointerEvent {
     std::uint8_t buttons = 0;
 };
 
+// A paste is one event, so that no pasted character can act as a key on a screen that
+// takes no text: there it is `key`, the key without a meaning (scan code 255); the line
+// editor takes its characters instead, each as the key that types it.
 struct InputEvent {
-    enum class Type { key, pointer };
+    enum class Type { key, pointer, paste };
     Type type = Type::key;
     KeyEvent key;
     PointerEvent pointer;
+    std::vector<KeyEvent> pasted;
 };
 
 class ConsoleBackend {

@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "console/frames.h"
 #include "console/idle_wait.h"
@@ -19,20 +21,28 @@ CursorState& cursor() {
     return platform().screen.cursor;
 }
 
-// The next key, or false. Pointer events ahead of it are taken into the kept pointer state,
-// so that a keyboard loop never stalls behind them.
-bool peekKey(KeyEvent* key, int timeoutMs) {
+// The next key or paste, or false. Pointer events ahead of it are taken into the kept
+// pointer state, so that a keyboard loop never stalls behind them.
+bool peekKey(InputEvent* event, int timeoutMs) {
     Platform& p = platform();
-    InputEvent event;
-    while (p.backend->peekEvent(&event, timeoutMs)) {
-        if (event.type == InputEvent::Type::key) {
-            *key = event.key;
-            return true;
-        }
-        trackPointerEvent(p.pointer, event.pointer);
+    while (p.backend->peekEvent(event, timeoutMs)) {
+        if (event->type != InputEvent::Type::pointer) return true;
+        trackPointerEvent(p.pointer, event->pointer);
         p.backend->popEvent();
     }
     return false;
+}
+
+// A key as readKey gives it.
+std::string keyText(const KeyEvent& key) {
+    if (key.scanCode == 0 && key.charCode == 0)
+        return std::string(1, '\0') + static_cast<char>(scan::ctrlBreak);
+    // 224 with a scan code marks the grey keys of an enhanced keyboard; they read like the
+    // keypad ones. Without a scan code it is the character 224 typed on the keypad.
+    if (key.charCode == 0 || (key.charCode == 224 && key.scanCode != 0)) {
+        return std::string(1, '\0') + static_cast<char>(key.scanCode);
+    }
+    return std::string(1, static_cast<char>(key.charCode));
 }
 
 }  // namespace
@@ -104,13 +114,26 @@ void writeAt(int row, int column, std::string_view text) {
 
 bool readLine(std::string* line) {
     line->clear();
+    // A paste is typed, but for its line breaks and tabs: a pasted line must not end it.
+    std::deque<int> pasted;
     for (;;) {
         if (stopSignal() != 0) return false;
-        const std::string key = readKey();
+        int code = 0;
+        if (!pasted.empty()) {
+            code = pasted.front();
+            pasted.pop_front();
+        } else {
+            std::vector<int> paste;
+            code = keyCode(readKeyOrPaste(&paste));
+            for (int c : paste) {
+                if (c != chars::enter && c != chars::lineFeed && c != chars::tab)
+                    pasted.push_back(c);
+            }
+        }
         // A character without a code page 437 form is not silently lost.
-        if (keyCode(key) == keyCodeOf(scan::unknown)) tone(999, 1);
-        if (key.size() != 1) continue;  // nothing yet, or an extended key
-        const auto ch = static_cast<std::uint8_t>(key[0]);
+        if (code == keyCodeOf(scan::unknown)) tone(999, 1);
+        if (code == 0 || code >= 256) continue;  // nothing yet, or an extended key
+        const auto ch = static_cast<std::uint8_t>(code);
         if (ch == 13) return true;
         if (ch == 8) {
             if (line->empty()) continue;
@@ -126,25 +149,27 @@ bool readLine(std::string* line) {
             continue;
         }
         if (ch < 32) continue;
-        *line += key;
-        writeAtCursor(key, false);
+        const std::string typed(1, static_cast<char>(ch));
+        *line += typed;
+        writeAtCursor(typed, false);
     }
 }
 
 std::string readKey() {
+    return readKeyOrPaste(nullptr);
+}
+
+std::string readKeyOrPaste(std::vector<int>* pasted) {
     Platform& p = platform();
-    KeyEvent key;
-    if (!peekKey(&key, 0) && !waitIdle([&](int timeoutMs) { return peekKey(&key, timeoutMs); }))
+    InputEvent event;
+    if (!peekKey(&event, 0) && !waitIdle([&](int timeoutMs) { return peekKey(&event, timeoutMs); }))
         return {};
     p.backend->popEvent();
-    if (key.scanCode == 0 && key.charCode == 0)
-        return std::string(1, '\0') + static_cast<char>(scan::ctrlBreak);
-    // 224 with a scan code marks the grey keys of an enhanced keyboard; they read like the
-    // keypad ones. Without a scan code it is the character 224 typed on the keypad.
-    if (key.charCode == 0 || (key.charCode == 224 && key.scanCode != 0)) {
-        return std::string(1, '\0') + static_cast<char>(key.scanCode);
+    if (event.type == InputEvent::Type::paste && pasted != nullptr) {
+        for (const KeyEvent& key : event.pasted) pasted->push_back(keyCode(keyText(key)));
+        return {};
     }
-    return std::string(1, static_cast<char>(key.charCode));
+    return keyText(event.key);
 }
 
 int keyCode(std::string_view key) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolmir {
 
@@ -38,7 +39,8 @@ void writeAt(int row, int column, std::string_view text);
 void writeAtCursor(std::string_view text, bool endLine);
 
 // Reads a line typed at the cursor into *line, showing each character; Backspace removes
-// the last one; Enter ends the line and is not part of it. The cursor stays after the
+// the last one; Enter ends the line and is not part of it. A paste is typed without its line
+// breaks and tabs. The cursor stays after the
 // text. Gives up, answering false, once a stop signal has been noted.
 bool readLine(std::string* line);
 
@@ -47,6 +49,11 @@ bool readLine(std::string* line);
 // are taken into the kept pointer state. When nothing waits it shows the screen and may wait
 // about 10 ms, so that a loop on it uses almost no processor time.
 std::string readKey();
+
+// The same, for a field that takes text: when a paste comes first, it is taken whole, the
+// codes of its keys (as keyCode gives them, in order) go to *pasted, and the answer is empty.
+// With a null `pasted` a paste is one key without a meaning, as readKey gives it.
+std::string readKeyOrPaste(std::vector<int>* pasted);
 
 // A key's code as readKey returned it: the character code, or 256 * the scan code for an
 // extended key; 0 for no key.

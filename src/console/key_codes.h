@@ -55,6 +55,8 @@ constexpr int keyCodeOf(std::uint8_t scanCode) {
 // The key codes of the ordinary keys the screens act on.
 namespace chars {
 constexpr int backspace = 8;
+constexpr int tab = 9;
+constexpr int lineFeed = 10;  // Ctrl+Enter
 constexpr int enter = 13;
 constexpr int esc = 27;
 }  // namespace chars

@@ -6,7 +6,7 @@
 
 namespace tolmir {
 
-Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
+Status BlockFileWriter::create(FileSystem& fs, const std::string& path, const FileAccess& like) {
     abandon();
     fs_ = &fs;
     path_ = path;
@@ -18,7 +18,7 @@ Status BlockFileWriter::create(FileSystem& fs, const std::string& path) {
     inOrder_ = true;
     summedTo_ = 0;
     sum_ = 0;
-    return fs.create(path, &file_);
+    return fs.create(path, &file_, like);
 }
 
 Status BlockFileWriter::write(std::uint64_t offset, const void* data, std::size_t n) {

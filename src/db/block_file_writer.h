@@ -26,8 +26,9 @@ class BlockFileWriter {
     BlockFileWriter(const BlockFileWriter&) = delete;
     BlockFileWriter& operator=(const BlockFileWriter&) = delete;
 
-    // Creates the file, or empties an existing one.
-    Status create(FileSystem& fs, const std::string& path);
+    // Creates the file, or empties an existing one, with the access of `like` (the file it
+    // is to replace: FileSystem::create).
+    Status create(FileSystem& fs, const std::string& path, const FileAccess& like = FileAccess());
     // After a failure every later write and finish() answer that same failure.
     Status write(std::uint64_t offset, const void* data, std::size_t n);
     Status finish();

@@ -7,7 +7,27 @@
 namespace tolmir {
 Status openChangeList(const DataDirectory& directory, ChangeList* list) {
     list->close();
-    return directory.fs().create(directory.pathOf(changeListName), &list->file_);
+    FileAccess access;
+    Status s = directory.ownFileAccess(&access);
+    if (s) s = directory.fs().create(directory.pathOf(changeListName), &list->file_, access);
+    if (s) return s;
+    // The user asked for a run on the database, not for this file: say what it is.
+    const std::string message = s.message() + " (" + changeListName +
+                                " is the list of the run's changes, which tolmir keeps in " +
+                                directory.path() +
+                                " while it runs: it must be able to write there)";
+    switch (s.code()) {
+        case Status::Code::notFound:
+            return Status::notFound(message);
+        case Status::Code::refused:
+            return Status::refused(message);
+        case Status::Code::invalid:
+            return Status::invalid(message);
+        case Status::Code::badData:
+            return Status::badData(message);
+        default:
+            return Status::ioError(message);
+    }
 }
 
 Status ChangeList::readChange(std::int32_t r, ChangeRecord* change) {

@@ -26,6 +26,13 @@ class DataDirectory {
     // for recovery, which decides by what it finds what to rename or remove.
     Status findPath(std::string_view plainName, std::string* path) const;
 
+    // The access the system's own files (TOLMIR.DCT, CHANGES.LST, TOLMIR.JNL) are created
+    // with here: no wider than the database, that of its NAME2.DAT; unknown (the umask's)
+    // when there is none.
+    Status ownFileAccess(FileAccess* access) const {
+        return fs_->accessOf(pathOf(nameFileName), access);
+    }
+
     FileSystem& fs() const { return *fs_; }
     const std::string& path() const { return path_; }
 
@@ -45,10 +52,23 @@ std::vector<const DirectoryEntry*> matchingEntries(const std::vector<DirectoryEn
                                                    std::string_view plainName);
 
 // The plain names of every file of the system in a data directory.
-inline constexpr std::array<const char*, 15> systemFileNames = {
-    "NAME2.DAT",  "NAME2.NEW",  "NAME2.OLD",  "INDIV2.DAT",     "INDIV2.NEW",
-    "INDIV2.OLD", "MARR2.DAT",  "MARR2.NEW",  "MARR2.OLD",      "CHANGES.LST",
-    "TOLMIR.DCT", "TOLMIR.PFX", "TOLMIR.JNL", oldSetRecordName, pendingOldSetRecordName};
+inline constexpr std::array<const char*, 17> systemFileNames = {"NAME2.DAT",
+                                                                "NAME2.NEW",
+                                                                "NAME2.OLD",
+                                                                "INDIV2.DAT",
+                                                                "INDIV2.NEW",
+                                                                "INDIV2.OLD",
+                                                                "MARR2.DAT",
+                                                                "MARR2.NEW",
+                                                                "MARR2.OLD",
+                                                                "CHANGES.LST",
+                                                                "TOLMIR.DCT",
+                                                                "TOLMIR.PFX",
+                                                                "TOLMIR.JNL",
+                                                                reportName,
+                                                                reportFile.pending,
+                                                                oldSetRecordName,
+                                                                oldSetRecordFile.pending};
 
 // Refused when the directory holds two spellings of one of the system's files (NAME2.DAT
 // and name2.dat, say), naming both: a disk that tells case apart keeps them as two files,

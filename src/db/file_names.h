@@ -16,13 +16,22 @@ inline constexpr const char* changeListName = "CHANGES.LST";
 inline constexpr const char* prefixListName = "TOLMIR.PFX";
 inline constexpr const char* dictionaryName = "TOLMIR.DCT";
 inline constexpr const char* journalName = "TOLMIR.JNL";
-// The fingerprints of the set a rotation kept as .OLD (rotation/old_set_record.h), and
-// the name it is written under before the rotation's commit.
+// The change report: a section appended by every run that replaces the database.
+inline constexpr const char* reportName = "TOLMIR.RPT";
+// The fingerprints of the set a rotation kept as .OLD (rotation/old_set_record.h).
 inline constexpr const char* oldSetRecordName = "TOLMIR.FPR";
-inline constexpr const char* pendingOldSetRecordName = "TOLMIR.FPN";
-// Every name a file of tolmir's own has while a rotation has yet to put it in place: what a
-// run that did not finish leaves under one of them is removed like its .NEW files.
-inline constexpr std::array<const char*, 1> pendingOwnFileNames = {pendingOldSetRecordName};
+
+// A file of the system's own that a rotation replaces along with the database: written
+// first under `pending`, it takes the place of `name` with the database's renames, so
+// that it always tells of the database that is there.
+struct OwnFileNames {
+    const char* name;
+    const char* pending;
+};
+inline constexpr OwnFileNames reportFile = {reportName, "TOLMIRRP.NEW"};
+inline constexpr OwnFileNames oldSetRecordFile = {oldSetRecordName, "TOLMIRFP.NEW"};
+// Every such file: what a journal may name, and what recovery may rename or remove.
+inline constexpr std::array<OwnFileNames, 2> ownFiles = {reportFile, oldSetRecordFile};
 
 // The folder beside the database that holds the earlier generations: the .OLD sets that
 // later runs replaced, generation N as NAME2.N, INDIV2.N, MARR2.N and its record TOLMIR.N

@@ -8,8 +8,8 @@
 
 namespace tolmir {
 
-Status NameFileWriter::create(FileSystem& fs, const std::string& path) {
-    return file_.create(fs, path);
+Status NameFileWriter::create(FileSystem& fs, const std::string& path, const FileAccess& like) {
+    return file_.create(fs, path, like);
 }
 
 Status NameFileWriter::writeName(std::int32_t nameNumber, std::string_view name,

@@ -14,7 +14,8 @@ namespace tolmir {
 
 class NameFileWriter {
   public:
-    Status create(FileSystem& fs, const std::string& path);
+    // With the access of `like`, the file it is to replace (FileSystem::create).
+    Status create(FileSystem& fs, const std::string& path, const FileAccess& like = FileAccess());
     // Name number 1 to 65,535 goes to file record number + 1: the left link, the name
     // with trailing blanks removed followed by bytes of value 0 to 17 bytes (cut to 17),
     // the right link.

@@ -2,9 +2,10 @@
 
 namespace tolmir {
 
-Status RecordFileWriter::create(FileSystem& fs, const std::string& path, RecordKind kind) {
+Status RecordFileWriter::create(FileSystem& fs, const std::string& path, RecordKind kind,
+                                const FileAccess& like) {
     recordSize_ = recordSize(kind);
-    return file_.create(fs, path);
+    return file_.create(fs, path, like);
 }
 
 Status RecordFileWriter::writeHeader(const std::uint8_t* header) {

@@ -14,7 +14,9 @@ namespace tolmir {
 
 class RecordFileWriter {
   public:
-    Status create(FileSystem& fs, const std::string& path, RecordKind kind);
+    // With the access of `like`, the file it is to replace (FileSystem::create).
+    Status create(FileSystem& fs, const std::string& path, RecordKind kind,
+                  const FileAccess& like = FileAccess());
     Status writeHeader(const std::uint8_t* header);
     // Record r (1 and up) goes to file record r + 1.
     Status writeRecord(std::int32_t r, const std::uint8_t* record);

@@ -17,7 +17,7 @@ bool takePointerEvent(int timeoutMs, bool* keyWaiting) {
     InputEvent event;
     *keyWaiting = false;
     if (!p.backend->peekEvent(&event, timeoutMs)) return false;
-    if (event.type == InputEvent::Type::key) {
+    if (event.type != InputEvent::Type::pointer) {  // a key or a paste
         *keyWaiting = true;
         return false;
     }

@@ -19,8 +19,9 @@ int readInputState(ControlBlock& cb) {
 
     InputEvent event;
     bool pending = p.backend->peekEvent(&event, 0);
-    if (pending && event.type == InputEvent::Type::key) {
-        // Keys are looked at first: a key typed while a button is held is a key.
+    if (pending && event.type != InputEvent::Type::pointer) {
+        // Keys are looked at first: a key typed while a button is held is a key. A paste
+        // is its key without a meaning here: only the line editor takes text.
         std::uint8_t ch = event.key.charCode;
         std::uint8_t code = event.key.scanCode;
         // 224 marks the grey keys; without a scan code it is the character 224 itself.

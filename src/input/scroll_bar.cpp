@@ -206,7 +206,7 @@ class ScrollBarRun {
             InputEvent event;
             if (!p.backend->peekEvent(&event, 0)) {
                 waitIdle([&](int timeoutMs) { return p.backend->peekEvent(&event, timeoutMs); });
-            } else if (event.type == InputEvent::Type::key) {
+            } else if (event.type != InputEvent::Type::pointer) {
                 endHold = true;  // the key is for the caller; the time is as good as up
                 break;
             }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/platform.h"
+#include "db/data_directory.h"
 #include "input/start_input.h"
 #include "interactive/close_run.h"
 #include "interactive/run_dialogues.h"
@@ -105,7 +107,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     // A termination signal from here on makes every file operation fail, so that the run
     // ends through its clean-up; the rotation holds the signals off.
     StoppableFileSystem stoppable(fs);
-    NameRunSettings runSettings{&stoppable, directory, "", rules};
+    NameRunSettings runSettings{&stoppable, directory, "", rules, platform().clock};
     NameRunHooks hooks{guarded(settings.editor),
                        settings.review ? guarded(settings.review) : ListStep{}};
     ScreenRunView view(messageWindow, cb);
@@ -118,7 +120,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
                 view.reportFailure(result.status);
                 return closeWith(fs, directory, 1);
             }
-            showFinishText(directory);
+            showFinishText(directory, fileNameOf(result.reportPath));
             if (!result.status) keepLocaleLine(result.status.message());
             // A signal held off during the rotation is answered once it is done.
             return closeWith(fs, directory,
@@ -126,7 +128,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
                              : stopSignal() != 0 ? signalStatus()
                                                  : 0);
         case RunEnd::stopped:
-            showStopMessage();
+            showStopMessage(result.spellingsAdded);
             return closeWith(fs, directory, stopSignal() != 0 ? signalStatus() : 0);
         case RunEnd::tableFailed:
             return 1;

@@ -93,7 +93,9 @@ Status appendToDictionary(const DataDirectory& data, std::string_view spelling) 
     line.append("\r\n");
 
     std::unique_ptr<File> file;
-    Status s = fs.openAppend(path, &file);
+    FileAccess access;
+    Status s = data.ownFileAccess(&access);
+    if (s) s = fs.openAppend(path, &file, access);
     if (!s) return s;
     s = file->append(line.data(), line.size());
     Status closed = file->close();

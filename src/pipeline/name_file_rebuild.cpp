@@ -278,7 +278,7 @@ void linkNames(KeptNames& names, std::int32_t rootPosition) {
 }
 
 Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,
-                     const KeptNames& names, RunView& view) {
+                     const KeptNames& names, RunView& view, const FileAccess& like) {
     view.announcePhase("Writing the new NAME2.DAT file");
     // Which position holds each number: a number outside 1 to n, or one used twice, would
     // leave a hole in the file or overwrite a name, so such a table is refused before
@@ -295,7 +295,7 @@ Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& 
         positionOf[entry.newNumber] = e;
     }
 
-    Status s = writer.create(fs, path);
+    Status s = writer.create(fs, path, like);
     // The header first and the names in number order: the file goes out front to back,
     // summed as it goes, so that the rotation need not read it back for its fingerprint.
     if (s) s = writer.writeHeader(n);

@@ -76,8 +76,9 @@ void linkNames(KeptNames& names, std::int32_t rootPosition);
 // (NameFileWriter::contentSum). Every newNumber must
 // lie in 1 to n and occur once; any other set is refused as bad data before anything is
 // written. On failure no file is left behind.
+// The file is created with the access of `like` (FileSystem::create).
 Status writeNameFile(NameFileWriter& writer, FileSystem& fs, const std::string& path,
-                     const KeptNames& names, RunView& view);
+                     const KeptNames& names, RunView& view, const FileAccess& like = FileAccess());
 
 // The lines shown when the root name is absent and nothing could be dropped to make room.
 std::vector<std::string> rootAbsentNotice();

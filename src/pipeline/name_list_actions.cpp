@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "db/layout.h"
 #include "pipeline/dictionary.h"
 #include "util/letter_case.h"
 
@@ -70,6 +71,11 @@ ActionMessage actionMessage(NameAction outcome) {
         default:
             return {};
     }
+}
+
+std::string tooLongSentence(std::size_t length) {
+    return "the new text has " + std::to_string(length) + " characters, and a name holds at most " +
+           std::to_string(layout::nameLength);
 }
 
 std::string actionSentence(NameAction outcome) {
@@ -158,8 +164,11 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
         *outcome = check;
         return Status::ok();
     }
-    if (text.size() > 16) text = text.substr(0, 16);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.size() > layout::nameLength) {
+        *outcome = NameAction::textTooLong;
+        return Status::ok();
+    }
     if (text.empty()) {
         *outcome = NameAction::nothingChanged;
         return Status::ok();
@@ -173,7 +182,14 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
         context.table.put(position, entry);
         *outcome = NameAction::caseChanged;
         // The next run spells the name the same way.
-        return appendToDictionary(context.dictionary, text);
+        DictionarySpellings* spellings = context.spellings;
+        if (spellings != nullptr && spellings->holding) {
+            spellings->held.emplace_back(text);
+            return Status::ok();
+        }
+        Status s = appendToDictionary(context.dictionary, text);
+        if (s && spellings != nullptr) ++spellings->added;
+        return s;
     }
 
     const std::int32_t match = findMatch(newName);

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/change_list.h"
 #include "db/data_directory.h"
@@ -17,6 +19,16 @@
 #include "util/status.h"
 
 namespace tolmir {
+
+// The case-only respellings of a run bound for TOLMIR.DCT. While `holding` (the lines of
+// an EDITS file, applied before the user has seen the list) they wait in `held` for the
+// run to go on past the review; otherwise each is appended at once, as the editor's
+// always were. `added` counts the lines appended.
+struct DictionarySpellings {
+    bool holding = false;
+    std::vector<std::string> held;
+    std::int32_t added = 0;
+};
 
 // What the editor and the review work on. `changeCount` is the number of records of
 // this run in `changes`; the editor raises it, the review only reads it. The dictionary
@@ -29,6 +41,7 @@ struct ListContext {
     std::int32_t& changeCount;
     const DataDirectory& dictionary;
     CaseLetters letters = CaseLetters::plain;
+    DictionarySpellings* spellings = nullptr;  // none: appended at once, uncounted
 };
 
 enum class NameAction {
@@ -41,6 +54,7 @@ enum class NameAction {
     // Edit
     slatedSignal,         // Edit on a slated name: the error signal only
     nothingChanged,       // the new text is empty
+    textTooLong,          // the new text has more than 16 characters: nothing changed
     caseChanged,          // only the capitals differ: new spelling stored, appended to TOLMIR.DCT
     respelled,            // no entry holds the new text: respelled in place, editMark 1
     replacementRecorded,  // record (position, match) written; the name is slated
@@ -55,6 +69,9 @@ struct ActionMessage {
     const char* lines[2] = {};
 };
 ActionMessage actionMessage(NameAction outcome);
+// Why a new text of `length` characters is refused (textTooLong), for a front end that
+// takes the text from elsewhere than the screen's line editor.
+std::string tooLongSentence(std::size_t length);
 // The two lines as one sentence, for a front end that writes lines of any length; empty
 // when the outcome says nothing.
 std::string actionSentence(NameAction outcome);
@@ -68,12 +85,12 @@ Status deleteName(ListContext& context, std::int32_t position, NameAction* outco
 // nothingChanged when the name may be edited.
 NameAction checkEditable(const NameTable& table, std::int32_t position);
 
-// Edit on the item at `position` with `text` as the user typed it (at most 16
-// characters are used; trailing blanks do not count). Makes the checks of checkEditable
-// first. When another entry matches the text without regard to case, the first match in
-// the table is the replacement; the `matchPosition` (when given) is set to it. The
-// table's own linear search finds the match (with accented letters, a search that folds
-// them as well).
+// Edit on the item at `position` with `text` as the user typed it (trailing blanks do
+// not count; more than 16 characters, which the screen's line editor never gives, are
+// refused as textTooLong rather than cut). Makes the checks of checkEditable first. When another
+// entry matches the text without regard to case, the first match in the table is the replacement;
+// the `matchPosition` (when given) is set to it. The table's own linear search finds the match
+// (with accented letters, a search that folds them as well).
 Status editName(ListContext& context, std::int32_t position, std::string_view text,
                 NameAction* outcome, std::int32_t* matchPosition = nullptr);
 

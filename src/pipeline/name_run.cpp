@@ -9,12 +9,14 @@
 #include "db/change_list.h"
 #include "db/data_directory.h"
 #include "db/system_files.h"
+#include "pipeline/dictionary.h"
 #include "pipeline/handed_over_view.h"
 #include "pipeline/load_phases.h"
 #include "pipeline/name_file_rebuild.h"
 #include "pipeline/name_table.h"
 #include "pipeline/record_rewrite.h"
 #include "pipeline/renumbering.h"
+#include "pipeline/run_report.h"
 #include "pipeline/sort_failure.h"
 #include "rotation/file_rotation.h"
 #include "rotation/rotation_journal.h"
@@ -52,7 +54,14 @@ class NameRun {
                                                                  : settings.targetDirectory) {}
 
     NameRunResult run() {
-        NameRunResult result = phases();
+        NameRunResult result;
+        // Out of memory before the rotation ends the run as any failure does, through
+        // the clean-up below; the rotation catches its own.
+        try {
+            result = phases();
+        } catch (...) {
+            result = failedWith(caughtFailure());
+        }
         // The closing step: whatever the end, the change list goes.
         changes_.close();
         Status deleted = deleteChangeList(target_);
@@ -68,6 +77,7 @@ class NameRun {
         }
         result.changeCount = changeCount_;
         result.zeroedFields = zeroedFields_;
+        result.spellingsAdded = spellings_.added;
         return result;
     }
 
@@ -126,13 +136,15 @@ class NameRun {
                 return failedWith(loaded.status);
         }
 
+        report_.noteListedNames(*table_);
         std::optional<NameRunResult> early = listSteps();
         if (early) return *early;
 
         const std::int16_t reordered = restoreLoadOrder(cb_, *table_, view_);
         if (reordered < 0) return sortFailed(reordered);
         assignNewNumbers(*table_, view_);
-        s = applyChanges(*table_, changes_, changeCount_);
+        s = report_.noteChanges(*table_, changes_, changeCount_, settings_.rules.letters());
+        if (s) s = applyChanges(*table_, changes_, changeCount_);
         if (!s) return failedWith(s);
 
         if (!numbersFitTheTable()) {
@@ -145,7 +157,7 @@ class NameRun {
         }
         // A record file another program wrote to meanwhile is reported as that, before its
         // new length reads as a damaged header.
-        s = checkSourcesUnchanged(fs, sources_);
+        s = checkSourcesUnchanged(fs, sources_, SourceCheck::identity);
         if (!s)
             return failedWith(Status::refused(s.message() +
                                               "; nothing was renamed: the database files are as "
@@ -177,8 +189,19 @@ class NameRun {
                 written.recordFiles[k].count = -1;
             }
         }
+        s = writeReport(result);
+        if (!s) return failedWith(s);
         bool committed = false;
-        s = rotateFiles(newFiles_, sources_, written, &committed);
+        try {
+            s = rotateFiles(newFiles_, sources_, written, &committed);
+        } catch (...) {
+            // Where the renames stopped only the journal knows; the next start reads it,
+            // as after a crash. Nothing may be taken away here.
+            committed = true;
+            s = Status::ioError(caughtFailure().message() +
+                                "; the replacement of the files stopped: the next start of "
+                                "tolmir finishes it or puts the old files back");
+        }
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
         // half way and could not be undone: the next start finishes them.
@@ -193,7 +216,8 @@ class NameRun {
         Status s = openChangeList(target_, &changes_);
         if (!s) return failedWith(s);
         changeCount_ = 0;
-        ListContext list{*table_, cb_, changes_, changeCount_, target_, settings_.rules.letters()};
+        ListContext list{
+            *table_, cb_, changes_, changeCount_, target_, settings_.rules.letters(), &spellings_};
 
         setListBox(cb_);
         int answer = -1;
@@ -215,6 +239,13 @@ class NameRun {
             s = resolveChangePositions(*table_, changes_, changeCount_);
             if (!s) return failedWith(s);
         }
+        // Past the review: the spellings held back are the user's now.
+        for (const std::string& spelling : spellings_.held) {
+            s = appendToDictionary(target_, spelling);
+            if (!s) return failedWith(s);
+            ++spellings_.added;
+        }
+        spellings_.held.clear();
         return std::nullopt;
     }
 
@@ -259,8 +290,11 @@ class NameRun {
             });
         };
 
-        Status s =
-            rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen, startRebuild);
+        FieldUses uses;
+        uses.watched = report_.watchedNumbers();
+        Status s = rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen,
+                                      startRebuild, &uses);
+        if (s) report_.noteFields(uses);
         if (beside) {
             if (s) handed.replayInto(view_);
             worker.join();
@@ -304,10 +338,14 @@ class NameRun {
             sortNamesFinal(names, view);
             const RootSearch search = findRootName(names, nameCount, &root, view);
             if (search == RootSearch::found) break;
+            if (search == RootSearch::added) rootAdded_ = true;
             if (search == RootSearch::noRoom) return ended(RunEnd::rootAbsent);
         }
         linkNames(names, root);
-        Status s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view);
+        FileAccess access;
+        Status s = newFiles_.accessFor("NAME2", &access);
+        if (s)
+            s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view, access);
         if (!s) return failedWith(s);
         NameRunResult result = ended(RunEnd::finished);
         result.namesWritten = keptCount(names);
@@ -321,6 +359,43 @@ class NameRun {
         Status s = newFiles_.finish();
         if (!s) return failedWith(s);
         return rebuilt;
+    }
+
+    // The section of the change report, written under its pending name with the new files,
+    // so that the rotation makes it part of the report exactly when it makes them the
+    // database.
+    Status writeReport(NameRunResult& result) {
+        ChangeReport& report = report_.report();
+        const Clock& clock = settings_.clock ? *settings_.clock : monotonicClock();
+        report.calendarSeconds = clock.calendarSeconds();
+        report.version = TOLMIR_VERSION;
+        report.directory = reportedDirectory(data_.path());
+        if (target_.path() != data_.path()) report.target = reportedDirectory(target_.path());
+        report.rules = ruleNames(settings_.rules);
+        if (rootAdded_) report.rootAdded = "Name";
+        report.namesAfter = result.namesWritten;
+        FileSystem& fs = *settings_.fs;
+        std::vector<std::string> olds;
+        for (const char* base : rotatedBases) {
+            report.filesWritten.push_back(datNameOf(base));
+            // The rotation keeps a .DAT that is there as .OLD.
+            const std::string dat = target_.pathOf(datNameOf(base));
+            int error = 0;
+            const FileKind kind = fs.kindOf(dat, &error);
+            if (error != 0) return fileFailure("examine", dat, error);
+            if (kind == FileKind::regular) olds.push_back(oldNameOf(base));
+        }
+        report.filesWritten.insert(report.filesWritten.end(), olds.begin(), olds.end());
+        for (const ChangeReport::Respelling& respelling : report.respellings)
+            if (respelling.learnt) {
+                report.filesWritten.push_back(dictionaryName);
+                break;
+            }
+        report.filesWritten.push_back(reportName);
+        result.report = report;
+        result.reportPath = target_.pathOf(reportName);
+        return newFiles_.writeOwnFile(reportFile, reportSection(report),
+                                      NewDatabaseSet::OwnFileWrite::append);
     }
 
     bool numbersFitTheTable() const {
@@ -350,7 +425,10 @@ class NameRun {
     HeldNameTable table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;
+    DictionarySpellings spellings_;
     ZeroedFields zeroedFields_;
+    RunReport report_;
+    bool rootAdded_ = false;  // written by the rebuild, which may run on a second thread
     // A run that does not finish leaves no new file behind: none is of use without the
     // others. After the locks, so that the files go while the directories are held.
     NewDatabaseSet newFiles_{target_};

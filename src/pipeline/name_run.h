@@ -26,7 +26,9 @@
 #include "pipeline/record_rewrite.h"
 #include "pipeline/run_view.h"
 #include "pipeline/spelling_rules.h"
+#include "support/change_report.h"
 #include "support/control_block.h"
+#include "util/clock.h"
 #include "util/file_system.h"
 #include "util/status.h"
 
@@ -40,6 +42,8 @@ struct NameRunSettings {
     // go; empty means the data directory (a run in place). Ends in "/".
     std::string targetDirectory;
     SpellingRules rules;
+    // What the change report is dated by; none is the system's clock.
+    Clock* clock = nullptr;
 };
 
 // A list step answers 1 (proceed) or -1 (quit) in *answer. A failing file operation is
@@ -72,19 +76,26 @@ struct NameRunResult {
     bool replacementUnfinished = false;
     std::int32_t changeCount = 0;
     std::int32_t namesWritten = 0;  // names in the new NAME2.DAT when finished
+    // Lines this run appended to TOLMIR.DCT, on every end (a stopped run's too).
+    std::int32_t spellingsAdded = 0;
     // Name fields above the name count that the rewrite set to 0, once it has run.
     ZeroedFields zeroedFields;
+    // finished: what the section appended to the change report tells, and that report's
+    // path (in the target directory).
+    ChangeReport report;
+    std::string reportPath;
 };
 
 // What the run sets before each list step: the box to rows 1 to 20 and columns 1 to 80,
 // startItem to 1 and toneOff to 0.
 void setListBox(ControlBlock& cb);
 
-// Runs every phase, calling setListBox before each list step. The data directory (and the target
-// directory when it differs) is locked for the whole run, so a second run on it is refused. Nothing
-// in the data directory changes before the rotation except CHANGES.LST and lines appended to
-// TOLMIR.DCT; on every end other than `finished` no .NEW file is left behind, and on
-// every end the change list is closed and deleted.
+// Runs every phase, calling setListBox before each list step. The change report's section
+// is written with the new files and replaces the report in the rotation (TOLMIR.RPT). The data
+// directory (and the target directory when it differs) is locked for the whole run, so a second run
+// on it is refused. Nothing in the data directory changes before the rotation except CHANGES.LST,
+// TOLMIRRP.NEW and lines appended to TOLMIR.DCT; on every end other than `finished` no .NEW file is
+// left behind, and on every end the change list is closed and deleted.
 NameRunResult runNames(const NameRunSettings& settings, ControlBlock& cb, RunView& view,
                        const NameRunHooks& hooks);
 

@@ -68,6 +68,16 @@ class StoringThread {
 
   private:
     void run() {
+        try {
+            storeAll();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            failure_ = caughtFailure();
+            changed_.notify_all();
+        }
+    }
+
+    void storeAll() {
         std::vector<std::uint8_t> block;
         for (;;) {
             std::int32_t r = 0, n = 0;
@@ -143,6 +153,16 @@ class ReadingThread {
 
   private:
     void run() {
+        try {
+            readAll();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            failure_ = caughtFailure();
+            changed_.notify_all();
+        }
+    }
+
+    void readAll() {
         std::vector<std::uint8_t> block;
         for (std::int32_t r = 1; r <= total_;) {
             std::int32_t n = 0;
@@ -178,10 +198,13 @@ class ReadingThread {
 
 Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
                    const std::string& path, const NewNumberMap& map, RunView& view,
-                   WrittenRecordFile* written, std::int64_t* zeroed) {
+                   WrittenRecordFile* written, std::int64_t* zeroed, const std::uint8_t* watched,
+                   std::vector<std::uint32_t>* uses) {
     view.announcePhase(pass.title);
     RecordFileWriter& writer = files.recordWriter(pass.kind);
-    Status s = writer.create(files.directory().fs(), path, pass.kind);
+    FileAccess access;
+    Status s = files.accessFor(pass.base, &access);
+    if (s) s = writer.create(files.directory().fs(), path, pass.kind, access);
     if (s) s = writer.writeHeader(reader.header().data());
     if (!s) return s;
 
@@ -209,7 +232,12 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
             for (std::int32_t k = 0; k < n; ++k) {
                 view.showProgress(r + k, total);
                 std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
-                marked += isMarked<kind()>(record);
+                const bool isDeleted = isMarked<kind()>(record);
+                marked += isDeleted;
+                if (uses != nullptr && !isDeleted)
+                    forEachNameField<kind()>(record, [&](std::size_t, std::uint16_t v) {
+                        if (watched[v] != 0) ++(*uses)[v];
+                    });
                 aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount);
             }
         });
@@ -288,7 +316,8 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
 
 Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
-                          WrittenRecordFile* written, const std::function<void()>& opened) {
+                          WrittenRecordFile* written, const std::function<void()>& opened,
+                          FieldUses* uses) {
     // Both old files are checked before anything is written.
     Status s;
     RecordFileReader readers[2];
@@ -298,12 +327,26 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
     }
     std::string paths[2];
     for (int k = 0; k < 2; ++k) paths[k] = files.pathOf(passes[k].base);
+    s = files.lookUpAccess();
+    if (!s) return s;
     if (opened) opened();
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     WrittenRecordFile seen[2];
+    std::vector<std::uint32_t>* perFile[2] = {nullptr, nullptr};
+    if (uses) {
+        uses->watched.resize(std::size_t{65536}, 0);
+        uses->individual.assign(std::size_t{65536}, 0);
+        uses->marriage.assign(std::size_t{65536}, 0);
+        // Nothing watched, nothing to count: the records go by without a look.
+        if (std::find(uses->watched.begin(), uses->watched.end(), 1) != uses->watched.end()) {
+            perFile[0] = &uses->individual;
+            perFile[1] = &uses->marriage;
+        }
+    }
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k]);
+        s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k],
+                        uses ? uses->watched.data() : nullptr, perFile[k]);
         if (!s) return s;
     }
     if (zeroed) *zeroed = counted;

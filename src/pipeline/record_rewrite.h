@@ -56,6 +56,15 @@ struct ZeroedFields {
     std::int64_t marriage = 0;
 };
 
+// The name fields of ordinary records that named each watched old number, per file, as
+// the rewrite found them (index = old number, 0 to 65,535): how many fields a merge moved
+// or a deletion cleared. Only the numbers the caller marks in `watched` are counted, so
+// that a run with few changes pays little for them.
+struct FieldUses {
+    std::vector<std::uint8_t> watched;  // 1 for an old number to count
+    std::vector<std::uint32_t> individual, marriage;
+};
+
 // Writes INDIV2.NEW, then MARR2.NEW, of `files` from INDIV2.DAT and MARR2.DAT of
 // `source` (the same directory for a run in place), each announced with its title and
 // showing progress per record. The table must be in old-number order with its final
@@ -79,6 +88,7 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
 // that other thread is done with it.
 Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
-                          WrittenRecordFile* written, const std::function<void()>& opened);
+                          WrittenRecordFile* written, const std::function<void()>& opened,
+                          FieldUses* uses = nullptr);
 
 }  // namespace tolmir

@@ -108,7 +108,21 @@ class LaterRecords {
     };
 
     void countAll() {
-        for (int k = 0; k < 2 && countPart(k); ++k) {
+        try {
+            for (int k = 0; k < 2 && countPart(k); ++k) {
+            }
+        } catch (...) {
+            const Status failure = caughtFailure();
+            {
+                std::lock_guard lock(mutex_);
+                for (Part& part : parts_) {
+                    if (part.done) continue;
+                    part.status = failure;
+                    part.next = part.first;
+                    part.done = true;
+                }
+            }
+            changed_.notify_all();
         }
     }
 
@@ -205,8 +219,24 @@ void BackgroundCount::start(const DataDirectory& data) {
         passDone_[k] = false;
     }
     status_ = Status::ok();
+    // Out of memory ends the count as a failed read would, on either thread.
+    const auto count = [this, &data] {
+        try {
+            run(data);
+        } catch (...) {
+            const Status failure = caughtFailure();
+            {
+                std::lock_guard lock(mutex_);
+                openFailed_ = openFailed_ || !opened_;
+                opened_ = true;
+                status_ = failure;
+                ended_ = true;
+            }
+            changed_.notify_all();
+        }
+    };
     // No thread to be had: counted here, and shown by finish() all the same.
-    if (!startWorkerThread(&thread_, [this, &data] { run(data); })) run(data);
+    if (!startWorkerThread(&thread_, count)) count();
 }
 
 void BackgroundCount::run(const DataDirectory& data) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/database_check.h"
@@ -120,6 +121,10 @@ Status checkRenames(const DataDirectory& directory, const RotationJournal& journ
         if (s) s = fs.checkRename(directory.path() + set.newer, dat);
         if (!s) return s;
     }
+    for (const JournalOwnFile& own : journal.ownFiles) {
+        Status s = fs.checkRename(directory.path() + own.pending, directory.path() + own.name);
+        if (!s) return s;
+    }
     return Status::ok();
 }
 
@@ -147,9 +152,8 @@ Status writeRecordOfOldSet(NewDatabaseSet& newSet, const RotationJournal& journa
                                    &record.old[i]);
         if (!s) return s;
     }
-    const std::string pending = fileNameOf(directory.pathOf(pendingOldSetRecordName));
-    newSet.addOwnFile(pending, fileNameOf(directory.pathOf(oldSetRecordName)));
-    return writeOldSetRecord(directory.fs(), directory.path() + pending, record);
+    return newSet.writeOwnFile(oldSetRecordFile, encodeOldSetRecord(record),
+                               NewDatabaseSet::OwnFileWrite::replace);
 }
 
 bool copiesOfOld(NewFiles kind) {
@@ -215,7 +219,8 @@ Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes) {
                            ". Nothing was written");
 }
 
-Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources) {
+Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources,
+                             SourceCheck check) {
     for (const SourceFile& source : sources) {
         FileIdentity now;
         Status s = fs.identify(source.path, &now);
@@ -233,6 +238,22 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
                                    "do not hold what it wrote. Close that program and run tolmir "
                                    "again");
     }
+    if (check == SourceCheck::identity || sources.empty() || !sources.front().content)
+        return Status::ok();
+    std::vector<std::optional<FileFingerprint>> began, now;
+    std::vector<std::string> paths;
+    for (const SourceFile& source : sources) paths.push_back(source.path);
+    Status s = sources.front().content->sums(&began);
+    if (s) s = sumFiles(fs, paths, contentThreads(), &now);
+    if (!s) return s;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (began[i] != now[i])
+            return Status::refused(
+                sources[i].path +
+                " changed while tolmir was working on it (its content is not what it was, "
+                "though its size and times are): another program wrote to the database, "
+                "perhaps through a mapping of the file, and the new files do not hold what it "
+                "wrote. Close that program and run tolmir again");
     return Status::ok();
 }
 
@@ -247,6 +268,8 @@ Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
         source.exists = s.isOk();
         sources->push_back(source);
     }
+    auto content = std::make_shared<SourceContent>(fs, paths);
+    for (SourceFile& source : *sources) source.content = content;
     return Status::ok();
 }
 
@@ -291,12 +314,10 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
             s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
     }
     if (s) s = writeRecordOfOldSet(newSet, journal);
-    for (std::size_t i = 0; s && i < newSet.ownFiles().size(); ++i) {
-        const NewDatabaseSet::OwnFile& own = newSet.ownFiles()[i];
-        JournalFile file{own.pending, own.final, {}};
-        s = fingerprintFile(fs, directory.path() + own.pending, true, &file.fingerprint);
-        journal.files.push_back(file);
-    }
+    // The record last among the own files, so that it is the last rename: an undo then
+    // never meets it in place (see rollForward).
+    for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
+        journal.ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);
     // A folder for the generations made here goes again with a rotation that ends here.
@@ -316,6 +337,9 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
         return unchanged(Status::refused("the run was stopped by " + signalName(signal) +
                                          " before replacing the database files"));
     s = checkSourcesUnchanged(fs, sources);
+    // The files were made in the directory that was opened; its name must still lead there,
+    // or the user would find the database replaced somewhere else than where it was named.
+    if (s) s = fs.checkDirectoryUnmoved(directory.path());
     if (!s) return unchanged(s);
     s = writeJournal(directory, journal);
     if (!s) {

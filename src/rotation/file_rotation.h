@@ -13,6 +13,7 @@
 //   Status s = rotateFiles(newSet, sources, &committed);
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "db/database_check.h"
 #include "rotation/new_set.h"
 #include "rotation/rotation_journal.h"
+#include "rotation/source_content.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -30,10 +32,13 @@ struct SourceFile {
     std::string path;
     bool exists = false;
     FileIdentity identity;
+    // The sizes and CRC-32s of all the sources, summed beside the run (one for them all).
+    std::shared_ptr<SourceContent> content;
 };
 
 // Records the identity of each file (a missing one as missing), so that the rotation
-// can tell whether another program wrote to one while the run read and worked on it.
+// can tell whether another program wrote to one while the run read and worked on it,
+// and starts summing their content.
 Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
                        std::vector<SourceFile>* sources);
 
@@ -46,8 +51,14 @@ Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes);
 
 // The files the new set was made from must be as identifySources found them: a program
 // that wrote to one meanwhile (the host program ignores the lock) wrote something the new
-// files do not hold. Refused, naming the file and how it changed, when one is not.
-Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources);
+// files do not hold. Refused, naming the file and how it changed, when one is not. With
+// `content` the files are also read whole once more, and their sizes and CRC-32s must be
+// what they were when the run began: a write through a shared mapping changes neither
+// size nor times. A write in the moment between this check and the renames cannot be
+// seen by any check.
+enum class SourceCheck { identity, content };
+Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources,
+                             SourceCheck check = SourceCheck::content);
 
 // Before the commit point: the directory must hold one spelling of each of the system's
 // files; the .NEW files are checked as a database (header counts against sizes, the name
@@ -67,6 +78,11 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // .DAT file that is missing (a first run into an empty output directory) just gets no
 // .OLD.
 //
+// The set's own files (NewDatabaseSet::writeOwnFile) are part of the commit: their
+// pending names are in the journal, and each replaces its file once the three sets are
+// done; an undo removes them with the .NEW files (and puts one back under its pending
+// name first when the file it replaced was kept as a generation, which comes back).
+//
 // With NewFiles::copiesOfOld (a restore) the journal says so, and an undo puts each .NEW
 // whose .OLD a rename replaced back as that .OLD instead of removing it: no failure
 // loses the .OLD set either (rollForward). NewFiles::copiesOfRecordedOld is the same for
@@ -74,8 +90,7 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 // files a run kept, whatever their check says, and are not checked as a database.
 //
 // When every set has a .DAT, the rotation keeps a whole set as .OLD, and records it
-// (TOLMIR.FPR): written under TOLMIR.FPN before the commit point as a file of the new set
-// (NewDatabaseSet::addOwnFile), each of which the journal puts in place after the sets.
+// (TOLMIR.FPR): written before the commit point as one of the set's own files.
 //
 // Except for copies of the .OLD set, an .OLD set that the renames would replace is kept
 // as the next earlier generation (rotation/generations.h): moved, with its record, into

@@ -1,6 +1,12 @@
 #include "rotation/new_set.h"
 
+#include <memory>
+#include <string_view>
+
 #include "rotation/rotation_journal.h"
+#include "util/crc32.h"
+#include "util/letter_case.h"
+#include "util/whole_file.h"
 
 namespace tolmir {
 
@@ -11,6 +17,24 @@ NewDatabaseSet::NewDatabaseSet(const DataDirectory& target, bool adopted)
 
 NewDatabaseSet NewDatabaseSet::existing(const DataDirectory& target) {
     return NewDatabaseSet(target, true);
+}
+
+Status NewDatabaseSet::accessFor(const char* base, FileAccess* access) const {
+    for (std::size_t i = 0; accessKnown_ && i < rotatedBases.size(); ++i)
+        if (std::string_view(rotatedBases[i]) == base) {
+            *access = access_[i];
+            return Status::ok();
+        }
+    return target_.fs().accessOf(target_.pathOf(datNameOf(base)), access);
+}
+
+Status NewDatabaseSet::lookUpAccess() {
+    for (std::size_t i = 0; i < rotatedBases.size(); ++i) {
+        Status s = target_.fs().accessOf(target_.pathOf(datNameOf(rotatedBases[i])), &access_[i]);
+        if (!s) return s;
+    }
+    accessKnown_ = true;
+    return Status::ok();
 }
 
 Status NewDatabaseSet::finish() {
@@ -24,6 +48,46 @@ Status NewDatabaseSet::finish() {
     return Status::ok();
 }
 
+Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string& bytes,
+                                    OwnFileWrite how) {
+    FileSystem& fs = target_.fs();
+    WrittenOwnFile written;
+    const std::string path = target_.pathOf(names.name);
+    int error = 0;
+    const FileKind kind = fs.kindOf(path, &error);
+    if (error != 0) return fileFailure("examine", path, error);
+    if (kind != FileKind::missing && kind != FileKind::regular) return notRegularFile(path, kind);
+    // A new file takes the letter case of the set's, as the rotation's .OLD files do.
+    written.name = fileNameOf(path);
+    if (kind == FileKind::missing && isAllSmall(fileNameOf(pathOf("NAME2"))))
+        written.name = smalls(names.name);
+    written.pending = isAllSmall(written.name) ? smalls(names.pending) : names.pending;
+    std::string text;
+    if (how == OwnFileWrite::append && kind == FileKind::regular) {
+        Status s = readWholeFile(fs, path, &text, std::size_t{1} << 30);
+        if (!s) return s;
+    }
+    text += bytes;
+    const std::string pendingPath = target_.path() + written.pending;
+    // A report of the family's private database is no less private than the database.
+    FileAccess access;
+    Status s =
+        kind == FileKind::regular ? fs.accessOf(path, &access) : target_.ownFileAccess(&access);
+    std::unique_ptr<File> file;
+    if (s) s = fs.create(pendingPath, &file, access);
+    if (!s) return s;
+    // Owned from its creation: a failure from here removes it with the set.
+    own_.push_back(written);
+    s = file->append(text.data(), text.size());
+    if (s) s = file->sync();
+    Status closed = file->close();
+    if (s) s = closed;
+    if (!s) return s;
+    own_.back().size = text.size();
+    own_.back().crc = crc32(0, text.data(), text.size());
+    return Status::ok();
+}
+
 void NewDatabaseSet::abandon() {
     removeFiles();
 }
@@ -32,7 +96,7 @@ Status NewDatabaseSet::removeFiles() {
     if (!owned_) return Status::ok();
     owned_ = false;
     FileSystem& fs = target_.fs();
-    for (const OwnFile& file : ownFiles_) fs.remove(target_.path() + file.pending);
+    for (const WrittenOwnFile& own : own_) fs.remove(target_.path() + own.pending);
     if (adopted_) {
         for (const char* base : rotatedBases) fs.remove(pathOf(base));
         return Status::ok();
@@ -55,10 +119,10 @@ Status NewDatabaseSet::removeFiles() {
 
 Status removeLeftoverNewFiles(const DataDirectory& directory, std::vector<std::string>* removed) {
     FileSystem& fs = directory.fs();
-    std::vector<std::string> names;
-    for (const char* base : rotatedBases) names.push_back(newNameOf(base));
-    names.insert(names.end(), pendingOwnFileNames.begin(), pendingOwnFileNames.end());
-    for (const std::string& name : names) {
+    std::vector<std::string> pending;
+    for (const char* base : rotatedBases) pending.push_back(newNameOf(base));
+    for (const OwnFileNames& own : ownFiles) pending.push_back(own.pending);
+    for (const std::string& name : pending) {
         std::string path;
         bool exists = false;
         Status s = directory.findPath(name, &path);

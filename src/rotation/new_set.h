@@ -6,10 +6,12 @@
 // file it holds, so no failure, stop or early end of a run leaves part of a new database
 // behind, and no phase has to remember who removes what.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/file_names.h"
 #include "db/name_file_writer.h"
 #include "db/record_fields.h"
 #include "db/record_file_writer.h"
@@ -31,22 +33,33 @@ class NewDatabaseSet {
     // The path of BASE.NEW in the target directory ("NAME2" -> ".../NAME2.NEW").
     std::string pathOf(const char* base) const { return target_.pathOf(newNameOf(base)); }
 
+    // A file of the system's own (db/file_names.h, ownFiles) that the rotation replaces
+    // with the database: `bytes` are written under its pending name and synced, and are
+    // what the file holds once the set is the database; abandoned with the set. With
+    // `append`, the bytes follow what the file holds now (none when there is no file).
+    enum class OwnFileWrite { replace, append };
+    Status writeOwnFile(const OwnFileNames& names, const std::string& bytes, OwnFileWrite how);
+    // The own files written so far, by their exact names in the directory.
+    struct WrittenOwnFile {
+        std::string name, pending;  // plain names
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
+    };
+    const std::vector<WrittenOwnFile>& ownFiles() const { return own_; }
+
+    // The access BASE.NEW is created with: that of the BASE.DAT it is to replace in the
+    // target directory, so that a private or a group's database stays so; unknown (the
+    // umask's) when there is none. As lookUpAccess found it, once it ran.
+    Status accessFor(const char* base, FileAccess* access) const;
+    // Looks up the access of the three now, on this thread: a file written later on
+    // another thread then needs no look at the directory, whose failure would be met
+    // there in a different order from one run to the next.
+    Status lookUpAccess();
+
     RecordFileWriter& recordWriter(RecordKind kind) {
         return records_[kind == RecordKind::individual ? 0 : 1];
     }
     NameFileWriter& nameWriter() { return names_; }
-
-    // A file of tolmir's own, written and synced under `pending` (one of
-    // pendingOwnFileNames) in the target directory, that the rotation puts in place as
-    // `final` after the database files, or removes with them: it then changes with the set,
-    // even across a crash. The set owns it from here on.
-    struct OwnFile {
-        std::string pending, final;  // plain names
-    };
-    void addOwnFile(const std::string& pending, const std::string& final) {
-        ownFiles_.push_back({pending, final});
-    }
-    const std::vector<OwnFile>& ownFiles() const { return ownFiles_; }
 
     // Syncs the record files, which were left complete but unsynced so that the disk
     // took them in while the names were rebuilt (the name file syncs itself). On failure
@@ -66,9 +79,11 @@ class NewDatabaseSet {
     DataDirectory target_;
     NameFileWriter names_;
     RecordFileWriter records_[2];
-    std::vector<OwnFile> ownFiles_;
     bool adopted_ = false;  // made by existing(): the files are known by name only
     bool owned_ = true;
+    std::vector<WrittenOwnFile> own_;
+    bool accessKnown_ = false;
+    FileAccess access_[rotatedBases.size()];
 };
 
 // Removes the .NEW files of the three database files that are in `directory`, and the

@@ -3,7 +3,7 @@
 // TOLMIR.FPR, the record of the set a rotation kept as .OLD: the size and CRC-32 of each
 // .OLD file and of each .DAT file the rotation put in its place. --restore goes back to
 // exactly the set it records, and to no mix of files of several runs. It is written
-// under TOLMIR.FPN and renamed by the rotation like its .NEW files (rotation_journal.h):
+// under TOLMIRFP.NEW and renamed by the rotation like its .NEW files (rotation_journal.h):
 // the record and the set it describes change together, even across a crash.
 //
 //   TOLMIR.FPR 1

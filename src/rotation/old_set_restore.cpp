@@ -179,10 +179,16 @@ void noteCheckOfRestored(const DataDirectory& directory, std::vector<std::string
         problems + report.summary);
 }
 
-Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) {
+// The copy replaces the .DAT and brings the .OLD back: it is made no wider than either,
+// so that neither a private original nor a private result is opened up by the restore.
+Status copyFile(FileSystem& fs, const std::string& from, const std::string& to,
+                const std::string& replaced) {
     std::unique_ptr<File> in, out;
-    Status s = fs.openRead(from, &in);
-    if (s) s = fs.create(to, &out);
+    FileAccess old, dat;
+    Status s = fs.accessOf(from, &old);
+    if (s) s = fs.accessOf(replaced, &dat);
+    if (s) s = fs.openRead(from, &in);
+    if (s) s = fs.create(to, &out, narrowerAccess(dat, old));
     std::vector<unsigned char> block(256 * 1024);
     for (std::uint64_t offset = 0; s;) {
         std::size_t got = 0;
@@ -200,7 +206,7 @@ Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) 
 }
 
 Status restoreSet(const DataDirectory& directory, const Source& source, bool* committed,
-                  std::vector<std::string>* notes) {
+                  std::vector<std::string>* notes, const AlongsideCopies& alongside) {
     *committed = false;
     FileSystem& fs = directory.fs();
     std::unique_ptr<DirectoryLock> lock;
@@ -249,7 +255,7 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
     if (s) s = checkRoomForNewFiles(directory, bytes);
     if (!s) return s;
     for (const SetFiles& set : sets) {
-        s = copyFile(fs, set.backup, set.newer);
+        s = copyFile(fs, set.backup, set.newer, set.dat);
         if (!s) {
             for (const SetFiles& made : sets) fs.remove(made.newer);
             const std::string message = s.message() +
@@ -260,6 +266,15 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
         }
     }
     NewDatabaseSet copies = NewDatabaseSet::existing(directory);
+    if (alongside) {
+        s = alongside(copies);
+        if (!s) {
+            copies.abandon();
+            return Status::ioError(s.message() +
+                                   "; nothing was renamed: the database files are as they were "
+                                   "and the copies of the .OLD files have been removed");
+        }
+    }
     const bool recorded = recordState == RecordState::valid;
     const NewFiles kind =
         source.generation == 0
@@ -273,12 +288,12 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
 }  // namespace
 
 Status restoreOldSet(const DataDirectory& directory, bool* committed,
-                     std::vector<std::string>* notes) {
-    return restoreSet(directory, Source{"the .OLD set", 0, "", {}}, committed, notes);
+                     std::vector<std::string>* notes, const AlongsideCopies& alongside) {
+    return restoreSet(directory, Source{"the .OLD set", 0, "", {}}, committed, notes, alongside);
 }
 
 Status restoreGeneration(const DataDirectory& directory, int number, bool* committed,
-                         std::vector<std::string>* notes) {
+                         std::vector<std::string>* notes, const AlongsideCopies& alongside) {
     *committed = false;
     Source source{"generation " + std::to_string(number), number, "", {}};
     std::vector<Generation> generations;
@@ -292,7 +307,7 @@ Status restoreGeneration(const DataDirectory& directory, int number, bool* commi
         return refusalOf(source, std::string(generationsFolderName) + " holds no generation " +
                                      std::to_string(number) +
                                      " (tolmir --restore --list shows those there are)");
-    return restoreSet(directory, source, committed, notes);
+    return restoreSet(directory, source, committed, notes, alongside);
 }
 
 }  // namespace tolmir

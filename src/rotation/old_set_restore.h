@@ -4,10 +4,12 @@
 // began. It is the run's own rotation (rotateFiles), with copies of the .OLD files as the
 // .NEW files: a crash at any moment leaves one whole set after the next start.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db/data_directory.h"
+#include "rotation/new_set.h"
 #include "util/status.h"
 
 namespace tolmir {
@@ -28,8 +30,13 @@ namespace tolmir {
 // rotated as NewFiles::copiesOfOld: a rename that fails after the commit point is undone
 // by the rotation, which leaves the present set as the database and puts the copies back
 // as the .OLD files its renames had replaced, so that both sets are whole as before.
+//
+// `alongside` (when given) is called with the set of copies, whole, before the rotation:
+// the files of the system's own that the restore replaces too are written through it
+// (NewDatabaseSet::writeOwnFile). Its failure ends the restore with nothing replaced.
+using AlongsideCopies = std::function<Status(NewDatabaseSet& copies)>;
 Status restoreOldSet(const DataDirectory& directory, bool* committed,
-                     std::vector<std::string>* notes);
+                     std::vector<std::string>* notes, const AlongsideCopies& alongside = {});
 
 // The same for generation `number` of TOLMIR.BAK (rotation/generations.h), judged by its
 // record TOLMIR.N (or its check, without one): copies of its files become the database in
@@ -37,6 +44,6 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed,
 // present files the .OLD set; generation `number` stays where it is. Nothing is lost by
 // restoring.
 Status restoreGeneration(const DataDirectory& directory, int number, bool* committed,
-                         std::vector<std::string>* notes);
+                         std::vector<std::string>* notes, const AlongsideCopies& alongside = {});
 
 }  // namespace tolmir

@@ -39,29 +39,6 @@ std::string setLine(const JournalSet& set) {
            set.dat + " " + set.newer + " " + set.old + "\n";
 }
 
-std::string fileLine(const JournalFile& file) {
-    return "file " + file.pending + " " + file.final + " size " +
-           std::to_string(file.fingerprint.size) + " crc " + hex8(file.fingerprint.crc) + "\n";
-}
-
-// A plain name of the directory (no path: nothing outside it is renamed) that no set and
-// not the journal has: a file of tolmir's own never takes a database file's place.
-bool isOwnFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of("/\\") != std::string::npos || capitals(name) == journalName)
-        return false;
-    for (const char* base : rotatedBases)
-        for (const std::string& other : {datNameOf(base), newNameOf(base), oldNameOf(base)})
-            if (capitals(name) == other) return false;
-    return true;
-}
-
-bool isPendingName(const std::string& name) {
-    for (const char* pending : pendingOwnFileNames)
-        if (capitals(name) == pending) return true;
-    return false;
-}
-
 std::string keepLine(const JournalKeep& keep) {
     return "keep " + keep.from + " " + keep.folder + " " + keep.to + "\n";
 }
@@ -90,20 +67,6 @@ bool parseKeepLine(const std::string& line, JournalKeep* keep) {
     return keepLine(*keep) == line + "\n";
 }
 
-bool parseFileLine(const std::string& line, JournalFile* file) {
-    std::istringstream in(line);
-    std::string word, size, crc, crcText, rest;
-    std::uint64_t bytes = 0;
-    if (!(in >> word >> file->pending >> file->final >> size >> bytes >> crc >> crcText) ||
-        (in >> rest))
-        return false;
-    if (word != "file" || size != "size" || crc != "crc" || !isPendingName(file->pending) ||
-        !isOwnFileName(file->final) || capitals(file->pending) == capitals(file->final))
-        return false;
-    file->fingerprint.size = bytes;
-    return parseHex8(crcText, &file->fingerprint.crc) && fileLine(*file) == line + "\n";
-}
-
 bool spells(const std::string& name, const std::string& base, const char* ext) {
     return capitals(name) == base + "." + ext;
 }
@@ -129,6 +92,28 @@ bool parseSetLine(const std::string& line, JournalSet* set) {
     return parseHex8(crcText, &set->newFile.crc) && setLine(*set) == line + "\n";
 }
 
+std::string ownFileLine(const JournalOwnFile& own) {
+    return "file " + own.name + " size " + std::to_string(own.file.size) + " crc " +
+           hex8(own.file.crc) + " from " + own.pending + "\n";
+}
+
+// Only a spelling of one of the system's own files: a journal must never make recovery
+// rename anything else.
+bool parseOwnFileLine(const std::string& line, JournalOwnFile* own) {
+    std::istringstream in(line);
+    std::string file, size, crc, crcText, from, rest;
+    if (!(in >> file >> own->name >> size >> own->file.size >> crc >> crcText >> from >>
+          own->pending) ||
+        (in >> rest))
+        return false;
+    if (file != "file" || size != "size" || crc != "crc" || from != "from") return false;
+    bool known = false;
+    for (const OwnFileNames& names : ownFiles)
+        known =
+            known || (capitals(own->name) == names.name && capitals(own->pending) == names.pending);
+    return known && parseHex8(crcText, &own->file.crc) && ownFileLine(*own) == line + "\n";
+}
+
 }  // namespace
 
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile) {
@@ -140,7 +125,7 @@ std::string encodeJournal(const RotationJournal& journal) {
     if (journal.newFilesCopyOld) text += restoreLine;
     for (const JournalKeep& keep : journal.keeps) text += keepLine(keep);
     for (const JournalSet& set : journal.sets) text += setLine(set);
-    for (const JournalFile& file : journal.files) text += fileLine(file);
+    for (const JournalOwnFile& own : journal.ownFiles) text += ownFileLine(own);
     return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
 }
 
@@ -170,13 +155,15 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
             parsed.keeps.push_back(keep);
             continue;
         }
-        JournalFile file;
-        if (parsed.sets.size() == 3 && parseFileLine(line, &file)) {
-            parsed.files.push_back(file);
+        JournalOwnFile own;
+        if (parsed.sets.size() == 3 && parseOwnFileLine(line, &own)) {
+            for (const JournalOwnFile& before : parsed.ownFiles)
+                if (capitals(before.name) == capitals(own.name)) return false;
+            parsed.ownFiles.push_back(own);
             continue;
         }
         JournalSet set;
-        if (parsed.sets.size() == 3 || !parsed.files.empty() || !parseSetLine(line, &set) ||
+        if (parsed.sets.size() == 3 || !parseSetLine(line, &set) ||
             set.base != rotatedBases[parsed.sets.size()])
             return false;
         parsed.sets.push_back(set);
@@ -227,7 +214,9 @@ Status writeJournal(const DataDirectory& directory, const RotationJournal& journ
     const std::string path = directory.pathOf(journalName);
     const std::string text = encodeJournal(journal);
     std::unique_ptr<File> file;
-    Status s = fs.create(path, &file);
+    FileAccess access;
+    Status s = directory.ownFileAccess(&access);
+    if (s) s = fs.create(path, &file, access);
     if (!s) return s;
     s = file->append(text.data(), text.size());
     if (s) s = file->sync();

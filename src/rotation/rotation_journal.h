@@ -25,11 +25,11 @@
 // generation: it is moved into the generations folder before any set is renamed, so that
 // no rename replaces it, and an undo moves it back.
 //
-// After the sets, a line "file TOLMIR.FPN TOLMIR.FPR size 212 crc 0a1b2c3d" for each file
-// of tolmir's own written as part of the rotation (the record of the .OLD set, say): it
-// was written and synced under the first name, and is renamed to the second once the
-// sets are done, replacing the file of that name; an undo removes it. The size and CRC-32
-// tell it apart from any other file.
+// After the sets, one line for each file of the system's own that the rotation replaces
+// too (db/file_names.h, ownFiles: the change report, the record of the .OLD set), renamed
+// from its pending name once the three sets are done; an undo removes it:
+//
+//   file TOLMIR.RPT size 5120 crc 9a0b11c3 from TOLMIRRP.NEW
 
 #include <array>
 #include <cstdint>
@@ -61,12 +61,6 @@ struct JournalSet {
 // "NAME2.OLD".
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile);
 
-// A file of tolmir's own that the rotation puts in place (NewDatabaseSet::addOwnFile).
-struct JournalFile {
-    std::string pending, final;  // plain names in the directory
-    FileFingerprint fingerprint;
-};
-
 // A file moved into the generations folder (see above).
 struct JournalKeep {
     std::string from;    // plain name in the directory: "NAME2.OLD", "TOLMIR.FPR"
@@ -74,11 +68,18 @@ struct JournalKeep {
     std::string to;      // plain name in the folder: "NAME2.007"
 };
 
+// A file of the system's own replaced with the database: `pending` becomes `name`, each
+// the exact plain name of a spelling of one of ownFiles.
+struct JournalOwnFile {
+    std::string name, pending;
+    FileFingerprint file;  // of the pending file
+};
+
 struct RotationJournal {
     std::vector<JournalKeep> keeps;
     std::vector<JournalSet> sets;
-    std::vector<JournalFile> files;
     bool newFilesCopyOld = false;  // the "restore" line
+    std::vector<JournalOwnFile> ownFiles;
 };
 
 std::string encodeJournal(const RotationJournal& journal);

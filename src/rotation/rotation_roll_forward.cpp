@@ -22,36 +22,6 @@ struct SetState {
     bool begun() const { return hasNew && hasDat; }
 };
 
-// A file of tolmir's own (JournalFile): under its pending name until the sets are done,
-// then in place.
-struct OwnState {
-    JournalFile entry;
-    std::string pending, final;  // full paths
-    bool hasPending = false;
-    std::string problem;
-};
-
-Status examineOwn(const DataDirectory& directory, const JournalFile& entry, bool verify,
-                  OwnState* state) {
-    FileSystem& fs = directory.fs();
-    state->entry = entry;
-    state->pending = directory.path() + entry.pending;
-    state->final = directory.path() + entry.final;
-    Status s = regularFileAt(fs, state->pending, &state->hasPending);
-    if (!s || (state->hasPending && !verify)) return s;
-    bool hasFinal = false;
-    FileFingerprint found;
-    const std::string& path = state->hasPending ? state->pending : state->final;
-    if (!state->hasPending) s = regularFileAt(fs, state->final, &hasFinal);
-    if (s && (state->hasPending || hasFinal)) s = fingerprintFile(fs, path, false, &found);
-    if (!s) return s;
-    if (!state->hasPending && !hasFinal)
-        state->problem = "neither " + entry.pending + " nor " + entry.final + " is there";
-    else if (found != entry.fingerprint)
-        state->problem = fileNameOf(path) + " is not the file that " + journalName + " records";
-    return Status::ok();
-}
-
 // A file of the .OLD set kept as an earlier generation (JournalKeep): moved into the
 // generations folder before any set is renamed.
 struct KeepState {
@@ -183,7 +153,8 @@ std::string restoreAdvice(bool copies) {
            (copies ? "rename each .NEW to .OLD (they are copies of the .OLD files) and delete "
                    : "delete the .NEW files and ") +
            "TOLMIR.JNL. To keep the new files instead: rename each .DAT that is the original to "
-           ".OLD and each .NEW to .DAT, then delete TOLMIR.JNL";
+           ".OLD and each .NEW to .DAT (and " +
+           reportFile.pending + ", if there, to " + reportFile.name + "), then delete TOLMIR.JNL";
 }
 
 Status keptJournal(const Status& failure, const std::string& what, bool copies,
@@ -263,21 +234,42 @@ Status putCopiesBack(const DataDirectory& directory, std::vector<SetState>& stat
     return fs.syncDirectory(directory.path());
 }
 
+// An own file already in place whose predecessor the rotation kept in the generations
+// folder (the record of the .OLD set) goes back under its pending name, to be removed
+// with the .NEW files, and the kept one comes back with the .OLD set. Any other stays
+// where it is: what it replaced is gone, and it holds what that held (the change report
+// appends to the one before).
+Status ownFilesBack(const DataDirectory& directory, const std::vector<JournalOwnFile>& ownFiles,
+                    const std::vector<KeepState>& keeps) {
+    FileSystem& fs = directory.fs();
+    for (auto own = ownFiles.rbegin(); own != ownFiles.rend(); ++own) {
+        bool kept = false;
+        for (const KeepState& keep : keeps)
+            kept = kept || capitals(keep.entry.from) == capitals(own->name);
+        const std::string pending = directory.path() + own->pending;
+        const std::string name = directory.path() + own->name;
+        bool hasPending = false, hasName = false;
+        Status s = kept ? regularFileAt(fs, pending, &hasPending) : Status::ok();
+        if (s && kept && !hasPending) s = regularFileAt(fs, name, &hasName);
+        if (!s) return s;
+        if (!hasName) continue;
+        FileFingerprint found;
+        s = fingerprintFile(fs, name, false, &found);
+        if (s && found == own->file) s = fs.rename(name, pending);
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
 // After a rename failed: the undo, and the journal and the .NEW files removed once the
 // original set is back and safe on the disk (with copies of the .OLD set, the .OLD set too).
 Status undoAfter(const DataDirectory& directory, const Status& failure, bool copies,
-                 std::vector<SetState>& states, std::vector<OwnState>& owns,
+                 std::vector<SetState>& states, const std::vector<JournalOwnFile>& ownFiles,
                  std::vector<KeepState>& keeps, RollForwardEnd* end) {
     FileSystem& fs = directory.fs();
     bool finishing = false;
     for (const SetState& set : states) finishing = finishing || set.putBack();
-    // A file of tolmir's own already in place describes the new set: it goes back under
-    // its pending name, to be removed with the .NEW files.
-    Status s = Status::ok();
-    for (auto it = owns.rbegin(); s && it != owns.rend(); ++it) {
-        if (!it->hasPending) s = fs.rename(it->final, it->pending);
-        if (s) it->hasPending = true;
-    }
+    Status s = ownFilesBack(directory, ownFiles, keeps);
     // A set already put back is where the undo leaves it.
     if (s) s = finishing ? Status::ok() : undoRenames(fs, states);
     // What comes back from the generations folder is safe in the directory before it goes
@@ -337,7 +329,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     // Without the journal the .NEW files mean nothing; one that stays is removed at the
     // next start.
     for (const SetState& set : states) fs.remove(set.newer);
-    for (const OwnState& own : owns) fs.remove(own.pending);
+    for (const JournalOwnFile& own : ownFiles) fs.remove(directory.path() + own.pending);
     fs.syncDirectory(directory.path());
     *end = RollForwardEnd::undone;
     if (finishing) return Status::ok();
@@ -350,6 +342,22 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
                                           : "; there is now no " + listed(noOld) +
                                                 " (a copy an earlier run kept under that name, "
                                                 "if any, was replaced on the way)"));
+}
+
+// Whether a file of the system's own is still to be renamed from its pending name: the
+// pending file is there and is the recorded one. One that is gone was renamed before (or
+// removed by hand); one that is not the recorded file is not this rotation's, and stays:
+// neither may hold up the database's own replacement.
+Status ownFilePending(const DataDirectory& directory, const JournalOwnFile& own, bool verify,
+                      bool* pending) {
+    FileSystem& fs = directory.fs();
+    const std::string path = directory.path() + own.pending;
+    Status s = regularFileAt(fs, path, pending);
+    if (!s || !*pending || !verify) return s;
+    FileFingerprint found;
+    s = fingerprintFile(fs, path, false, &found);
+    *pending = s && found == own.file;
+    return s;
 }
 
 }  // namespace
@@ -381,11 +389,11 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
                         ", and the sets are no "
                         "longer as they began";
     }
-    std::vector<OwnState> owns(journal.files.size());
-    for (std::size_t i = 0; listedOk && i < journal.files.size(); ++i) {
-        listedOk = examineOwn(directory, journal.files[i], verify, &owns[i]);
-        if (listedOk && !owns[i].problem.empty())
-            problems += (problems.empty() ? "" : "; ") + owns[i].problem;
+    std::vector<bool> ownPending(journal.ownFiles.size(), false);
+    for (std::size_t i = 0; listedOk && i < journal.ownFiles.size(); ++i) {
+        bool pending = false;
+        listedOk = ownFilePending(directory, journal.ownFiles[i], verify, &pending);
+        ownPending[i] = pending;
     }
     if (!listedOk)
         return Status::ioError(listedOk.message() +
@@ -404,7 +412,8 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         Status s = fs.remove(directory.pathOf(journalName));
         if (s) s = fs.syncDirectory(directory.path());
         if (!s) return s;
-        for (const OwnState& own : owns) fs.remove(own.pending);
+        for (const JournalOwnFile& own : journal.ownFiles)
+            fs.remove(directory.path() + own.pending);
         *end = RollForwardEnd::discarded;
         return Status::ok();
     }
@@ -430,7 +439,12 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             " shows that an earlier restore was being undone, but the files are not what it "
             "records, so nothing was touched. The directory holds: " +
             describeAll(states) + restoreAdvice(true) + ".");
-    if (putBack) return undoAfter(directory, Status::ok(), true, states, owns, keeps, end);
+    if (putBack)
+        return undoAfter(directory, Status::ok(), true, states, journal.ownFiles, keeps, end);
+    const auto undo = [&](const Status& failure) {
+        return undoAfter(directory, failure, journal.newFilesCopyOld, states, journal.ownFiles,
+                         keeps, end);
+    };
     // The .OLD set goes into the generations folder first, safe there before any rename
     // could replace it.
     bool keptNow = false;
@@ -443,36 +457,35 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             if (s) s = fs.syncDirectory(directory.path());
         }
         if (s) s = fs.rename(keep.from, keep.to);
-        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
+        if (!s) return undo(s);
         keep.hasTo = true;
         keptNow = true;
     }
     if (keptNow) {
         Status s = fs.syncDirectory(keeps.front().folder);
-        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
+        if (!s) return undo(s);
     }
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s)
-                return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
+            if (!s) return undo(s);
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s)
-                return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
+            if (!s) return undo(s);
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
         }
     }
-    for (OwnState& own : owns) {
-        if (!own.hasPending) continue;
-        Status s = fs.rename(own.pending, own.final);
-        if (!s) return undoAfter(directory, s, journal.newFilesCopyOld, states, owns, keeps, end);
-        own.hasPending = false;
+    // The system's own files last: until the database is replaced they tell of the old one.
+    for (std::size_t i = 0; i < journal.ownFiles.size(); ++i) {
+        if (!ownPending[i]) continue;
+        const JournalOwnFile& own = journal.ownFiles[i];
+        Status s = fs.rename(directory.path() + own.pending, directory.path() + own.name);
+        if (!s) return undo(s);
     }
     Status s = fs.syncDirectory(directory.path());
     if (!s)

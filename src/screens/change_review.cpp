@@ -1,5 +1,7 @@
 #include <string>
 
+#include "input/input_guard.h"
+#include "pipeline/name_search.h"
 #include "screens/change_review_commands.h"
 #include "screens/list_cell_text.h"
 #include "screens/list_screens.h"
@@ -49,6 +51,23 @@ Status runChangeReview(ListContext& list, int* answer) {
     setup.onDelete = [&list](std::int32_t item, PickReaction* reaction) {
         return withdrawCommand(list, item, reaction);
     };
+    // The first change whose name (the one replaced or deleted) begins with the text; a
+    // record that cannot be read finds nothing.
+    setup.find = [&list](const std::string& typed) {
+        for (std::int32_t record = 1; record <= list.changeCount; ++record) {
+            ChangeRecord change;
+            NameEntry subject;
+            if (!list.changes.readChange(record, &change) || change.subject == 0 ||
+                !entryAt(list.table, record, change.subject, &subject))
+                continue;
+            if (beginsWithTyped(trimmedName(subject), typed, list.letters)) return record;
+        }
+        return std::int32_t{0};
+    };
+    // The review stands between a keystroke and the rewrite: it must be seen before it
+    // can be answered, so a second Esc or the second press of a double click meant for
+    // the editor does not pass it.
+    setup.inputGuardMicros = readingGuardMicros;
     // Enter has no action here: the list gives the error signal for it.
     *answer = -1;  // as in the editor: a list that cannot start does not let the run go on
     return runPickList(list.cb, setup, answer);

@@ -124,7 +124,7 @@ void drawBanner() {
     placeCursor(6, 1, false, cursor.startLine, cursor.endLine);
 }
 
-void showStopMessage() {
+void showStopMessage(std::int32_t spellingsAdded) {
     drawBanner();
     writeAt(7, 1, "");
     writeKeptLines({
@@ -132,9 +132,15 @@ void showStopMessage() {
         "re-start TOLMIR to edit any names in the NAME2.DAT file.  There have",
         "been no changes made to any of your PAF files.",
     });
+    // Respellings typed in the editor reach the dictionary at once: the user must not
+    // take the lines above to cover it.
+    if (spellingsAdded > 0)
+        writeKeptLines({"TOLMIR.DCT: " + std::to_string(spellingsAdded) +
+                        (spellingsAdded == 1 ? " spelling" : " spellings") +
+                        " added; the database files are unchanged."});
 }
 
-void showFinishText(const std::string& dataDirectory) {
+void showFinishText(const std::string& dataDirectory, const std::string& reportName) {
     drawBanner();
     // The directory is the locale's text: on the screen its letters are code page 437, and
     // the normal terminal gets it as it is.
@@ -151,6 +157,10 @@ void showFinishText(const std::string& dataDirectory) {
         "by TAMBO, you can delete the new files TOLMIR has made and rename the .OLD",
         "files to their original names (see your DOS manual for details).",
     });
+    // The report's name is the locale's text, as the directory's is.
+    const std::string report = "The changes made are listed at the end of " + reportName + ".";
+    writeAtCursor(localeToCp437(report), true);
+    keepLine(localeToCp437(report), report);
     const std::string last = "If you have any questions, read the TOLMIRxx.DOC file.";
     writeAtCursor(last, false);
     keepLine(last);

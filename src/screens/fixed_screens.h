@@ -3,6 +3,7 @@
 // behind the menus and phase messages, the banner over the closing texts, the stop
 // message and the finishing text.
 
+#include <cstdint>
 #include <string>
 
 #include "support/control_block.h"
@@ -21,11 +22,13 @@ void drawTitleScreen();
 void drawBanner();
 
 // The banner and, from row 7 on, the three lines that say the run stopped at the user's
-// direction. The closing step follows.
-void showStopMessage();
+// direction, and a fourth naming TOLMIR.DCT when the run added spellings to it. The
+// closing step follows.
+void showStopMessage(std::int32_t spellingsAdded = 0);
 
 // The banner and the finishing text for the data directory (which ends in "/"): the
-// directory is named without its final "/" when it is longer than that alone.
-void showFinishText(const std::string& dataDirectory);
+// directory is named without its final "/" when it is longer than that alone. Then the
+// change report the run added its section to (its plain name, in the same directory).
+void showFinishText(const std::string& dataDirectory, const std::string& reportName);
 
 }  // namespace tolmir

@@ -1,9 +1,11 @@
 #include "screens/line_editor.h"
 
+#include <deque>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
-#include "input/wait.h"
+#include "console/key_codes.h"
 #include "screens/line_edit_state.h"
 #include "util/stop_signals.h"
 
@@ -18,10 +20,26 @@ constexpr int insertCursorStart = 6;
 constexpr int overwriteCursorStart = 1;
 constexpr int cursorEnd = 7;
 
-// A termination signal finishes the line as Enter would; the caller then drops it.
-int waitForKey() {
-    const int code = waitForKeyCode();
-    return code != 0 ? code : chars::enter;
+// The next key for the field, and whether it was pasted: the characters of a paste come
+// first, each as if typed, but for its line breaks and tabs (a pasted line must not end
+// the field). A termination signal finishes the line as Enter would; the caller then
+// drops it.
+int nextKey(std::deque<int>& pasted, bool* fromPaste) {
+    for (;;) {
+        *fromPaste = !pasted.empty();
+        if (*fromPaste) {
+            const int code = pasted.front();
+            pasted.pop_front();
+            return code;
+        }
+        if (stopSignal() != 0) return chars::enter;
+        std::vector<int> paste;
+        const int code = keyCode(readKeyOrPaste(&paste));
+        for (int c : paste) {
+            if (c != chars::enter && c != chars::lineFeed && c != chars::tab) pasted.push_back(c);
+        }
+        if (code != 0) return code;
+    }
 }
 
 }  // namespace
@@ -30,17 +48,22 @@ std::string editLine(std::string text, int limit) {
     const int anchorRow = cursorRow();
     const int anchorColumn = cursorColumn();
     LineEditState state(std::move(text), limit);
+    std::deque<int> pasted;
     for (;;) {
         placeCursor(anchorRow, anchorColumn, false, cursorEnd, cursorEnd);
         writeAtCursor(state.text, false);
         placeCursor(anchorRow, anchorColumn + state.position, true,
                     state.insertMode ? insertCursorStart : overwriteCursorStart, cursorEnd);
-        switch (state.apply(waitForKey())) {
+        bool fromPaste = false;
+        const int key = nextKey(pasted, &fromPaste);
+        switch (state.apply(key)) {
             case LineEditState::Outcome::finished:
                 placeCursor(anchorRow, anchorColumn + state.position, false, cursorEnd, cursorEnd);
                 return state.result();
             case LineEditState::Outcome::beep:
                 tone(beepFrequency, beepTicks);
+                // One beep for a paste that does not fit, not one for each character left.
+                if (fromPaste) pasted.clear();
                 break;
             case LineEditState::Outcome::handled:
                 break;

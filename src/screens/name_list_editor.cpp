@@ -1,4 +1,5 @@
 #include "console/key_codes.h"
+#include "pipeline/name_search.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/similar_names.h"
 #include "screens/list_cell_text.h"
@@ -62,6 +63,9 @@ Status runNameListEditor(ListContext& list, int* answer, const ListPreparation& 
             if (result->moveTo == 0) result->reaction = PickReaction::errorSignal;
         }
         return Status::ok();
+    };
+    setup.find = [&list](const std::string& typed) {
+        return firstNameBeginningWith(list.table, typed, list.letters);
     };
     // A list that cannot start (its screen could not be saved) leaves the answer alone;
     // the user has then seen nothing, so the run must not go on to rewrite the database.

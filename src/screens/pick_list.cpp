@@ -4,10 +4,13 @@
 #include <string>
 
 #include "console/key_codes.h"
+#include "console/platform.h"
+#include "input/input_guard.h"
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "input/scroll_bar.h"
 #include "screens/pick_list_layout.h"
+#include "screens/typed_search.h"
 #include "support/play_sound.h"
 #include "support/screen_image.h"
 #include "support/screen_services.h"
@@ -59,6 +62,7 @@ class PickListRun {
         Status status = showTarget(false);
         // A press that ended the screen before (its Proceed, say) is not this one's.
         ignoreEarlierPresses();
+        if (status && spec_.inputGuardMicros != 0) ignoreInputFor(spec_.inputGuardMicros);
         if (status) status = waitForUser(&answer);
 
         caller_.startItem = static_cast<std::int16_t>(static_cast<std::uint16_t>(current_));
@@ -314,6 +318,35 @@ class PickListRun {
         return Status::ok();
     }
 
+    static std::uint64_t now() { return platform().clock->microseconds(); }
+
+    // A key typed into the search; false when the key is not one.
+    bool onTyped(Next* next) {
+        if (!spec_.find || count() < 1) return false;
+        const int c = static_cast<std::uint8_t>(cb_.eventChar);
+        std::string text = search_.text();
+        if (c == 8 && search_.active())
+            text.pop_back();
+        else if (TypedSearch::types(c))
+            text += static_cast<char>(c);
+        else
+            return false;
+        lastKey_ = LastKey::other;
+        *next = Next::show;
+        if (text.empty()) {
+            search_.clear();
+            return true;
+        }
+        const std::int32_t found = spec_.find(text);
+        if (found < 1 || found > count()) {
+            errorSignal();
+            return true;
+        }
+        search_.set(text, now());
+        target_ = found;
+        return true;
+    }
+
     Status onCharacter(Next* next, int* answer) {
         lastKey_ = LastKey::other;
         *next = Next::show;
@@ -341,10 +374,21 @@ class PickListRun {
                     return Status::ok();
                 }
                 pollInput(cb_, key);
+                if (search_.expired(now())) search_.clear();
             } while (cb_.eventCode == 0 && cb_.eventChar == 0);
 
             Next next = Next::wait;
             Status s;
+            const bool character = cb_.eventLeft == 0 && cb_.eventRight == 0 &&
+                                   cb_.eventChar != 0 &&
+                                   !(cb_.eventChar == scan::grey && cb_.eventCode != 0);
+            if (character && onTyped(&next)) {
+                s = showTarget(false);
+                if (!s) return s;
+                continue;
+            }
+            // Any other key or press ends the search.
+            if (cb_.eventRight == 0) search_.clear();
             if (cb_.eventLeft != 0) {
                 s = onPointer(&next, answer);
             } else if (cb_.eventRight != 0) {
@@ -372,6 +416,7 @@ class PickListRun {
     std::int32_t current_ = 0;
     std::int32_t target_ = 0;
     LastKey lastKey_ = LastKey::other;
+    TypedSearch search_;
 };
 
 }  // namespace

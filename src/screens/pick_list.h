@@ -86,6 +86,10 @@ struct PickKeyResult {
 // current item; a key it leaves unhandled gives the error signal as before.
 using PickKeyAction = std::function<Status(int scanCode, std::int32_t item, PickKeyResult* result)>;
 
+// The first item whose name begins with `typed` (typing to find, screens/typed_search.h),
+// or 0 when none does.
+using PickFind = std::function<std::int32_t(const std::string& typed)>;
+
 struct PickListSetup {
     std::int32_t itemCount = 0;
     PickLayout layout = PickLayout::nameColumns;
@@ -96,6 +100,15 @@ struct PickListSetup {
     PickAction onDelete;  // Del and the remove button; empty = the error signal
     PickAction onEnter;   // Enter and the enter button; empty = the error signal
     PickKeyAction onKey;  // other extended keys; empty = the error signal
+    // Letters, digits, blanks, apostrophes, hyphens and accented letters typed build a
+    // search text shown on row 24, and the item found becomes current; Backspace shortens
+    // it; a pause of TypedSearch::pauseMicroseconds or any other key or press ends it. A
+    // text that finds nothing gives the error signal and changes nothing. Empty = those
+    // keys give the error signal.
+    PickFind find;
+    // Once drawn, the list ignores its input for this long (see input/input_guard.h); 0
+    // takes keys typed ahead.
+    std::uint64_t inputGuardMicros = 0;
 };
 
 // Runs the list on a private copy of `cb` until the user leaves it, starting on startItem.

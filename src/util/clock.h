@@ -16,6 +16,8 @@ class Clock {
     // Microseconds since an arbitrary start, for what a tick is too coarse for (the pace of
     // frames).
     virtual std::uint64_t microseconds() const = 0;
+    // The calendar time, seconds since 1970-01-01 00:00 UTC: what a report is dated with.
+    virtual std::int64_t calendarSeconds() const = 0;
 };
 
 // 1/18.2 s ticks of the system's monotonic clock.

@@ -4,18 +4,17 @@
 
 namespace tolmir {
 
-Status FileSystem::readInput(const std::string& path, std::string* bytes) {
-    bytes->clear();
+Status FileSystem::readInput(const std::string& path, const InputBlocks& take) {
     std::unique_ptr<File> file;
     Status s = openRead(path, &file);
     if (!s) return s;
     // To the end of what can be read, whatever the size said when it was opened.
-    constexpr std::size_t chunk = 64 * 1024;
-    for (std::size_t got = chunk; s && got == chunk;) {
-        const std::size_t at = bytes->size();
-        bytes->resize(at + chunk);
-        s = file->readAt(at, bytes->data() + at, chunk, &got);
-        bytes->resize(at + (s ? got : 0));
+    std::string block(64 * 1024, '\0');
+    std::uint64_t at = 0;
+    for (std::size_t got = block.size(); s && got == block.size();) {
+        s = file->readAt(at, block.data(), block.size(), &got);
+        if (s && got > 0) s = take(std::string_view(block.data(), got));
+        at += got;
     }
     Status closed = file->close();
     return s ? closed : s;
@@ -33,6 +32,19 @@ Status FileSystem::removeDirectory(const std::string& path) {
 Status FileSystem::freeSpace(const std::string& /*directory*/, std::uint64_t* bytes) {
     *bytes = UINT64_MAX;
     return Status::ok();
+}
+
+Status FileSystem::readStandardInput(const InputBlocks&) {
+    return Status::refused("standard input cannot be read by this file layer");
+}
+
+FileAccess narrowerAccess(const FileAccess& a, const FileAccess& b) {
+    if (!a.known) return b;
+    if (!b.known) return a;
+    FileAccess narrower = a;
+    narrower.mode = a.mode & b.mode;
+    if (a.group != b.group) narrower.mode &= ~std::uint32_t{070};
+    return narrower;
 }
 
 Status notRegularFile(const std::string& path, FileKind kind) {

@@ -9,13 +9,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/status.h"
 
 namespace tolmir {
+
+// Who may use a file: its owner, its group and its permission bits (POSIX mode bits).
+// Unknown where the system does not tell (Windows, where a new file takes what its
+// directory hands down) or for a missing file.
+struct FileAccess {
+    bool known = false;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint32_t mode = 0;  // permission bits only
+};
+
+// Access no wider than either `a` or `b`: the permissions both grant, with a's owner and
+// group; the group bits go when the groups differ. Either, when the other is unknown.
+FileAccess narrowerAccess(const FileAccess& a, const FileAccess& b);
 
 // An open file. Offsets are in bytes from the start of the file.
 class File {
@@ -93,12 +109,27 @@ class FileSystem {
     // Creates the file afresh for reading and writing: whatever entry the path names (an
     // old file, a link, a second name of another file) is removed first, and the new file
     // is made exclusively, so that nothing outside the directory is written through it.
-    virtual Status create(const std::string& path, std::unique_ptr<File>* file) = 0;
-    // Opens for appending; creates the file when it is missing.
-    virtual Status openAppend(const std::string& path, std::unique_ptr<File>* file) = 0;
+    //
+    // The new file takes the access of `like` (the file it is to replace) as far as this
+    // process may: its owner only when run by root, its group where the system allows,
+    // and never more permission than `like` has (the group's bits go when the group could
+    // not be given). It is made private and given that access before anything is written,
+    // so that no other user can open it wider meanwhile. With `like` unknown (no file to
+    // replace) it follows the umask.
+    virtual Status create(const std::string& path, std::unique_ptr<File>* file,
+                          const FileAccess& like = FileAccess()) = 0;
+    // Opens for appending; creates the file when it is missing, with `like`'s access as
+    // create gives it. An existing file keeps its own.
+    virtual Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                              const FileAccess& like = FileAccess()) = 0;
     // Reads what `path` gives to its end: a file, or a pipe, a terminal or /dev/stdin,
-    // whose size says nothing; links are followed. For input the user names (EDITS).
-    virtual Status readInput(const std::string& path, std::string* bytes);
+    // whose size says nothing; links are followed. For input the user names (EDITS). The
+    // bytes go to `take` a block at a time as they come, so that the reader can bound
+    // what it keeps; a failure `take` answers ends the read and is answered.
+    using InputBlocks = std::function<Status(std::string_view block)>;
+    virtual Status readInput(const std::string& path, const InputBlocks& take);
+    // The same for the program's standard input (the command line's "-").
+    virtual Status readStandardInput(const InputBlocks& take);
     // Replaces `to` when it exists.
     virtual Status rename(const std::string& from, const std::string& to) = 0;
     virtual Status remove(const std::string& path) = 0;
@@ -117,6 +148,12 @@ class FileSystem {
     virtual Status entryIdentityOf(const std::string& path, EntryIdentity* identity) = 0;
     // The identity of the file at `path`.
     virtual Status identify(const std::string& path, FileIdentity* identity) = 0;
+    // The owner, group and permissions of the file at `path`, links not followed; a
+    // missing file (or a system that does not tell) is `known` false, not a failure.
+    virtual Status accessOf(const std::string& /*path*/, FileAccess* access) {
+        *access = FileAccess();
+        return Status::ok();
+    }
     // Whether the system would let this process rename `from` to `to` (one directory,
     // replacing `to` when it is there), as far as it tells without trying: the directory's
     // write permission, its sticky bit and the files' owners, and files or a directory
@@ -126,7 +163,11 @@ class FileSystem {
     virtual Status checkRename(const std::string& from, const std::string& to) = 0;
     // Makes the directory's own entries (creations, renames, removals) durable.
     virtual Status syncDirectory(const std::string& directory) = 0;
-    // An advisory lock on the directory, refused while another process holds one.
+    // An advisory lock on the directory, refused while another process holds one. The
+    // directory is opened once, by its own name (a symbolic link there is refused), and
+    // held while the lock lasts: every operation on a file in it goes to that directory,
+    // even when the name is given to another directory or a link meanwhile (POSIX: every
+    // call is relative to its descriptor; Windows: checkDirectoryUnmoved before the commit).
     virtual Status lockDirectory(const std::string& directory,
                                  std::unique_ptr<DirectoryLock>* lock) = 0;
     // Makes the directory `path` (ending in "/"), with no more permissions than the
@@ -138,6 +179,10 @@ class FileSystem {
     // The bytes this process may still write on the disk that holds `directory`; the
     // largest number when the system does not tell.
     virtual Status freeSpace(const std::string& directory, std::uint64_t* bytes);
+    // Refused, naming the directory, when a held (locked) directory's name no longer leads
+    // to the directory that was opened: it was moved, removed or replaced by a link. Ok
+    // for a directory that is not held.
+    virtual Status checkDirectoryUnmoved(const std::string& /*directory*/) { return Status::ok(); }
 };
 
 // The failure of a system file operation, worded as every file layer words it:

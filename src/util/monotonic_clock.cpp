@@ -26,6 +26,10 @@ class MonotonicClock : public Clock {
 
     std::uint64_t microseconds() const override { return nowNanoseconds() / 1000; }
 
+    std::int64_t calendarSeconds() const override {
+        return static_cast<std::int64_t>(time(nullptr));
+    }
+
     void waitTicks(std::uint32_t count) override {
         const std::uint64_t until = nowNanoseconds() + count * 10000000000ULL / 182ULL;
         for (;;) {

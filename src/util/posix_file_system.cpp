@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <tuple>
 
 #ifdef __linux__
@@ -21,6 +24,19 @@ namespace {
 
 Status failure(const std::string& what, const std::string& path, int error) {
     return fileFailure(what, path, error);
+}
+
+// Reads `fd` to its end, block by block, into `take`; a signal's interruption is no end.
+Status readDescriptor(int fd, const std::string& shownName, const FileSystem::InputBlocks& take) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t r = ::read(fd, buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return failure("read", shownName, errno);
+        if (r == 0) return Status::ok();
+        Status s = take(std::string_view(buffer, static_cast<std::size_t>(r)));
+        if (!s) return s;
+    }
 }
 
 // Links have been looked through (stat) or not (lstat) by the caller.
@@ -45,10 +61,10 @@ std::string directoryOf(const std::string& path) {
 // The immutable or append-only mark of a file or directory, which forbids renaming it,
 // replacing it or (on a directory) changing its entries: "immutable", "append-only", or
 // empty when it has neither or the system cannot tell.
-std::string lockedMark(const std::string& path, const struct stat& st) {
+std::string lockedMark(int at, const std::string& path, const struct stat& st) {
 #ifdef __linux__
     (void)st;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::openat(at, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return "";
     int flags = 0;
     const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -57,15 +73,111 @@ std::string lockedMark(const std::string& path, const struct stat& st) {
     if (known && (flags & FS_APPEND_FL)) return "append-only";
     return "";
 #elif defined(UF_IMMUTABLE)
+    (void)at;
     (void)path;
     if (st.st_flags & (UF_IMMUTABLE | SF_IMMUTABLE)) return "immutable";
     if (st.st_flags & (UF_APPEND | SF_APPEND)) return "append-only";
     return "";
 #else
+    (void)at;
     (void)path;
     (void)st;
     return "";
 #endif
+}
+
+// A directory the run holds open (lockDirectory), with the name it was opened by.
+struct HeldDirectory {
+    int fd = -1;
+    std::string named;  // as given, without the trailing "/"
+    dev_t device = 0;
+    ino_t inode = 0;
+    ~HeldDirectory() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// "data//" and "data" -> "data/"; "" stays "" (the current directory), "/" stays "/".
+std::string directoryKey(const std::string& directory) {
+    std::size_t end = directory.find_last_not_of('/');
+    if (end == std::string::npos) return directory.empty() ? "" : "/";
+    return directory.substr(0, end + 1) + "/";
+}
+
+// The directories held by the run's locks, by key: every name in one of them is opened,
+// renamed, removed and examined relative to its descriptor, so that a directory swapped
+// for a link (or moved away) after it was opened never sends a file anywhere else. Shared
+// by every thread; an operation keeps the descriptor it uses alive (shared_ptr).
+class HeldDirectories {
+  public:
+    std::shared_ptr<const HeldDirectory> find(const std::string& key) const {
+        std::lock_guard lock(mutex_);
+        auto it = held_.find(key);
+        return it == held_.end() ? nullptr : it->second;
+    }
+    void add(const std::string& key, std::shared_ptr<const HeldDirectory> held) {
+        std::lock_guard lock(mutex_);
+        held_[key] = std::move(held);
+    }
+    void drop(const std::string& key, const HeldDirectory* held) {
+        std::lock_guard lock(mutex_);
+        auto it = held_.find(key);
+        if (it != held_.end() && it->second.get() == held) held_.erase(it);
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const HeldDirectory>> held_;
+};
+
+HeldDirectories& heldDirectories() {
+    static HeldDirectories held;
+    return held;
+}
+
+// Where an operation on `path` goes: a name relative to the descriptor of a held
+// directory, or the path itself (AT_FDCWD) in a directory the run does not hold.
+struct Place {
+    std::shared_ptr<const HeldDirectory> held;
+    int at = AT_FDCWD;
+    std::string name;
+    const char* c_str() const { return name.c_str(); }
+};
+
+Place placeOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::shared_ptr<const HeldDirectory> held = heldDirectories().find(directoryKey(directory));
+    if (!held && !directory.empty()) {
+        // A folder of the held directory's own (the generations, TOLMIR.BAK/NAME2.001): its
+        // name too is looked up from the held descriptor, not from the directory's name.
+        const std::string folder = directoryKey(directory);
+        const std::size_t up = folder.rfind('/', folder.size() - 2);
+        const std::string sub = folder.substr(up == std::string::npos ? 0 : up + 1);
+        const std::string parent = up == std::string::npos ? "" : folder.substr(0, up + 1);
+        if (sub != "./" && sub != "../" && sub != "/")
+            held = heldDirectories().find(directoryKey(parent));
+        if (held) name = sub + (name.empty() ? "." : name);
+    }
+    if (!held) return {nullptr, AT_FDCWD, path};
+    const int fd = held->fd;
+    return {std::move(held), fd, name.empty() ? "." : name};
+}
+
+// The directory itself: its held descriptor, or its path.
+Place placeOfDirectory(const std::string& directory) {
+    std::shared_ptr<const HeldDirectory> held = heldDirectories().find(directoryKey(directory));
+    if (!held) {
+        // A folder in a held directory: by its name there (placeOf).
+        std::string name = directory;
+        while (name.size() > 1 && name.back() == '/') name.pop_back();
+        Place inHeld = name.empty() || name == "/" ? Place{} : placeOf(name);
+        if (inHeld.held) return inHeld;
+        return {nullptr, AT_FDCWD, directory.empty() ? "." : directory};
+    }
+    const int fd = held->fd;
+    return {std::move(held), fd, "."};
 }
 
 class PosixFile final : public File {
@@ -167,13 +279,51 @@ class PosixFile final : public File {
     std::string path_;
 };
 
+// Whether a failure of fchown or fchmod only says that the system does not let this
+// process give that (another user's group, a disk without owners such as FAT): the file
+// then keeps the narrower access it was made with.
+bool notAllowed(int error) {
+    return error == EPERM || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP ||
+           error == EROFS;
+}
+
+// Gives the file, created private (0600), the owner (root only), the group and the
+// permissions of `like`, no more: group bits only when the group is like's.
+Status giveAccess(int fd, const struct stat& made, const FileAccess& like,
+                  const std::string& path) {
+    const uid_t owner = ::geteuid() == 0 ? static_cast<uid_t>(like.owner) : static_cast<uid_t>(-1);
+    const gid_t group = static_cast<gid_t>(like.group);
+    if ((owner != static_cast<uid_t>(-1) && made.st_uid != owner) || made.st_gid != group) {
+        if (::fchown(fd, owner, group) != 0) {
+            if (!notAllowed(errno)) return failure("give the owner and group to", path, errno);
+            // Another user's group: the owner alone, when root may give it.
+            if (owner != static_cast<uid_t>(-1) &&
+                ::fchown(fd, owner, static_cast<gid_t>(-1)) != 0 && !notAllowed(errno))
+                return failure("give the owner to", path, errno);
+        }
+    }
+    struct stat now;
+    if (::fstat(fd, &now) != 0) return failure("examine", path, errno);
+    mode_t mode = static_cast<mode_t>(like.mode & 0777);
+    if (now.st_gid != group) mode &= static_cast<mode_t>(~070);
+    if (::fchmod(fd, mode) != 0 && !notAllowed(errno))
+        return failure("set the permissions of", path, errno);
+    return Status::ok();
+}
+
+// The lock is the held directory's descriptor: closing it, once the last operation
+// that uses it is done, drops the lock.
 class PosixLock final : public DirectoryLock {
   public:
-    explicit PosixLock(int fd) : fd_(fd) {}
-    ~PosixLock() override { ::close(fd_); }  // closing drops the lock
+    PosixLock(std::string key, std::shared_ptr<const HeldDirectory> held)
+        : key_(std::move(key)), held_(std::move(held)) {
+        heldDirectories().add(key_, held_);
+    }
+    ~PosixLock() override { heldDirectories().drop(key_, held_.get()); }
 
   private:
-    int fd_;
+    std::string key_;
+    std::shared_ptr<const HeldDirectory> held_;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -184,69 +334,80 @@ class PosixFileSystem final : public FileSystem {
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, O_RDWR | O_CREAT, "open", file);
     }
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failure("create", path, errno);
-        return open(path, O_RDWR | O_CREAT | O_EXCL, "create", file);
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override {
+        const Place place = placeOf(path);
+        if (::unlinkat(place.at, place.c_str(), 0) != 0 && errno != ENOENT)
+            return failure("create", path, errno);
+        return open(path, O_RDWR | O_CREAT | O_EXCL, "create", file, &like);
     }
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
-        return open(path, O_WRONLY | O_CREAT | O_APPEND, "open", file);
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override {
+        // Made here, exclusively, it takes `like`'s access; one that is there keeps its own.
+        Status s = open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, "open", file, &like);
+        if (s || s.systemError() != EEXIST) return s;
+        return open(path, O_WRONLY | O_APPEND, "open", file);
     }
 
-    Status readInput(const std::string& path, std::string* bytes) override {
-        bytes->clear();
+    Status readInput(const std::string& path, const InputBlocks& take) override {
         int fd;
         do {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return failure("open", path, errno);
-        char buffer[64 * 1024];
-        for (;;) {
-            ssize_t r = ::read(fd, buffer, sizeof buffer);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) {
-                int error = errno;
-                ::close(fd);
-                return failure("read", path, error);
-            }
-            if (r == 0) break;
-            bytes->append(buffer, static_cast<std::size_t>(r));
-        }
-        if (::close(fd) != 0 && errno != EINTR) return failure("close", path, errno);
-        return Status::ok();
+        Status s = readDescriptor(fd, path, take);
+        if (::close(fd) != 0 && errno != EINTR && s) return failure("close", path, errno);
+        return s;
+    }
+
+    Status readStandardInput(const InputBlocks& take) override {
+        return readDescriptor(STDIN_FILENO, "standard input", take);
     }
 
     Status rename(const std::string& from, const std::string& to) override {
-        if (::rename(from.c_str(), to.c_str()) != 0)
+        const Place source = placeOf(from), target = placeOf(to);
+        if (::renameat(source.at, source.c_str(), target.at, target.c_str()) != 0)
             return failure("rename", from + " to " + to, errno);
         return Status::ok();
     }
 
     Status remove(const std::string& path) override {
-        if (::unlink(path.c_str()) != 0) return failure("delete", path, errno);
+        const Place place = placeOf(path);
+        if (::unlinkat(place.at, place.c_str(), 0) != 0) return failure("delete", path, errno);
         return Status::ok();
     }
 
     Status createDirectory(const std::string& path) override {
-        std::string parent = path;
-        while (!parent.empty() && parent.back() == '/') parent.pop_back();
-        const std::size_t slash = parent.rfind('/');
-        parent = slash == std::string::npos ? "." : parent.substr(0, slash + 1);
-        struct stat in = {};
-        if (::stat(parent.c_str(), &in) != 0) return failure("examine", parent, errno);
-        if (::mkdir(path.c_str(), in.st_mode & 0777) != 0)
+        std::string name = path;
+        while (!name.empty() && name.back() == '/') name.pop_back();
+        const std::size_t slash = name.rfind('/');
+        const std::string parent = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+        // Made from the held directory's descriptor, with no more permissions than it has.
+        const Place in = placeOfDirectory(parent);
+        struct stat status = {};
+        if (::fstatat(in.at, in.c_str(), &status, 0) != 0)
+            return failure("examine", parent.empty() ? "." : parent, errno);
+        const Place place = placeOf(name);
+        if (::mkdirat(place.at, place.c_str(), status.st_mode & 0777) != 0)
             return failure("create the directory", path, errno);
         return Status::ok();
     }
 
     Status removeDirectory(const std::string& path) override {
-        if (::rmdir(path.c_str()) != 0) return failure("remove the directory", path, errno);
+        std::string name = path;
+        while (!name.empty() && name.back() == '/') name.pop_back();
+        const Place place = placeOf(name);
+        if (::unlinkat(place.at, place.c_str(), AT_REMOVEDIR) != 0)
+            return failure("remove the directory", path, errno);
         return Status::ok();
     }
 
     Status freeSpace(const std::string& directory, std::uint64_t* bytes) override {
         struct statvfs disk = {};
-        if (::statvfs(directory.empty() ? "." : directory.c_str(), &disk) != 0)
-            return failure("examine the disk of", directory, errno);
+        const Place place = placeOfDirectory(directory);
+        const int result =
+            place.held ? ::fstatvfs(place.at, &disk) : ::statvfs(place.c_str(), &disk);
+        if (result != 0) return failure("examine the disk of", directory, errno);
         *bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
         return Status::ok();
     }
@@ -254,8 +415,16 @@ class PosixFileSystem final : public FileSystem {
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override {
         entries->clear();
-        DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-        if (!dir) return failure("read the directory", directory, errno);
+        // A descriptor of its own, so that the listing has its own position in it.
+        const Place place = placeOfDirectory(directory);
+        const int fd = ::openat(place.at, place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return failure("read the directory", directory, errno);
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            const int error = errno;
+            ::close(fd);
+            return failure("read the directory", directory, error);
+        }
         int error = 0;
         for (;;) {
             // Examining an entry may set errno, so it is cleared before every readdir.
@@ -267,9 +436,11 @@ class PosixFileSystem final : public FileSystem {
             }
             std::string name = e->d_name;
             if (name == "." || name == "..") continue;
-            bool isDirectory = e->d_type == DT_UNKNOWN || e->d_type == DT_LNK
-                                   ? kindOf(joined(directory, name)) == FileKind::directory
-                                   : e->d_type == DT_DIR;
+            struct stat st;
+            bool isDirectory =
+                e->d_type == DT_UNKNOWN || e->d_type == DT_LNK
+                    ? ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
+                    : e->d_type == DT_DIR;
             entries->push_back({name, isDirectory});
         }
         ::closedir(dir);
@@ -291,7 +462,8 @@ class PosixFileSystem final : public FileSystem {
     Status entryIdentityOf(const std::string& path, EntryIdentity* identity) override {
         *identity = EntryIdentity();
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) {
+        const Place place = placeOf(path);
+        if (::fstatat(place.at, place.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT || errno == ENOTDIR) return Status::ok();
             return failure("examine", path, errno);
         }
@@ -306,7 +478,8 @@ class PosixFileSystem final : public FileSystem {
 
     Status identify(const std::string& path, FileIdentity* identity) override {
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0) return failure("examine", path, errno);
+        const Place place = placeOf(path);
+        if (::fstatat(place.at, place.c_str(), &st, 0) != 0) return failure("examine", path, errno);
         identity->device = static_cast<std::uint64_t>(st.st_dev);
         identity->inode = static_cast<std::uint64_t>(st.st_ino);
         identity->size = static_cast<std::uint64_t>(st.st_size);
@@ -320,18 +493,38 @@ class PosixFileSystem final : public FileSystem {
         return Status::ok();
     }
 
+    Status accessOf(const std::string& path, FileAccess* access) override {
+        *access = FileAccess();
+        struct stat st;
+        const Place place = placeOf(path);
+        if (::fstatat(place.at, place.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return Status::ok();
+            return failure("examine", path, errno);
+        }
+        access->known = true;
+        access->owner = static_cast<std::uint32_t>(st.st_uid);
+        access->group = static_cast<std::uint32_t>(st.st_gid);
+        access->mode = static_cast<std::uint32_t>(st.st_mode & 0777);
+        return Status::ok();
+    }
+
     Status checkRename(const std::string& from, const std::string& to) override {
         const std::string what = "rename " + from + " to " + to;
         const std::string directory = directoryOf(from);
         struct stat dir = {};
         struct stat source = {};
         struct stat target = {};
-        if (::stat(directory.c_str(), &dir) != 0) return failure("examine", directory, errno);
-        if (::lstat(from.c_str(), &source) != 0) return failure("examine", from, errno);
-        const bool replaces = ::lstat(to.c_str(), &target) == 0;
+        const Place inDirectory = placeOfDirectory(directory), sourcePlace = placeOf(from),
+                    targetPlace = placeOf(to);
+        if (::fstatat(inDirectory.at, inDirectory.c_str(), &dir, 0) != 0)
+            return failure("examine", directory, errno);
+        if (::fstatat(sourcePlace.at, sourcePlace.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0)
+            return failure("examine", from, errno);
+        const bool replaces =
+            ::fstatat(targetPlace.at, targetPlace.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
         if (!replaces && errno != ENOENT) return failure("examine", to, errno);
 
-        if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        if (::faccessat(inDirectory.at, inDirectory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
             return Status::refused("cannot " + what + ": " + directory +
                                    " may not be changed by this process (" + std::strerror(errno) +
                                    ")");
@@ -346,11 +539,12 @@ class PosixFileSystem final : public FileSystem {
                         "cannot " + what + ": " + directory + " has the sticky bit and " + path +
                         " belongs to another user (uid " + std::to_string(st.st_uid) + ")");
         }
-        for (const auto& [path, st, there] :
-             {std::tuple{directory, dir, true}, std::tuple{from, source, true},
-              std::tuple{to, target, replaces}}) {
+        for (const auto& [path, place, st, there] :
+             {std::tuple{directory, &inDirectory, dir, true},
+              std::tuple{from, &sourcePlace, source, true},
+              std::tuple{to, &targetPlace, target, replaces}}) {
             if (!there) continue;
-            const std::string mark = lockedMark(path, st);
+            const std::string mark = lockedMark(place->at, place->name, st);
             if (!mark.empty())
                 return Status::refused("cannot " + what + ": " + path + " is marked " + mark);
         }
@@ -358,39 +552,80 @@ class PosixFileSystem final : public FileSystem {
     }
 
     Status syncDirectory(const std::string& directory) override {
-        int fd =
-            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return failure("open the directory", directory, errno);
+        const Place place = placeOfDirectory(directory);
+        int fd = place.at;
+        if (!place.held) {
+            fd = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) return failure("open the directory", directory, errno);
+        }
         int rc;
         do {
             rc = ::fsync(fd);
         } while (rc != 0 && errno == EINTR);
         int error = errno;
-        ::close(fd);
+        if (!place.held) ::close(fd);
         if (rc != 0) return failure("sync the directory", directory, error);
         return Status::ok();
     }
 
+    // The directory is opened once, itself and not through a link, and from then on
+    // everything in it goes through that descriptor (placeOf).
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override {
-        int fd =
-            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return failure("open the directory", directory, errno);
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int error = errno;
-            ::close(fd);
-            if (error == EWOULDBLOCK)
-                return Status::refused(directory + " is in use by another run of tolmir");
-            return failure("lock", directory, error);
+        const std::string key = directoryKey(directory);
+        auto held = std::make_shared<HeldDirectory>();
+        held->named = key.size() > 1 ? key.substr(0, key.size() - 1) : key.empty() ? "." : key;
+        held->fd = ::open(held->named.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (held->fd < 0) {
+            const int error = errno;
+            struct stat st;
+            if (::lstat(held->named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                return Status::refused(directory +
+                                       " is a symbolic link: tolmir works only in the directory "
+                                       "itself; name the directory it leads to");
+            return failure("open the directory", directory, error);
         }
-        *lock = std::make_unique<PosixLock>(fd);
+        struct stat opened, named;
+        if (::fstat(held->fd, &opened) != 0) return failure("examine", directory, errno);
+        // The name must still lead to what was opened, or another directory took its place
+        // in between.
+        if (::lstat(held->named.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+            named.st_ino != opened.st_ino)
+            return Status::refused(directory +
+                                   " was replaced by another directory or a link while tolmir "
+                                   "opened it");
+        held->device = opened.st_dev;
+        held->inode = opened.st_ino;
+        if (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return Status::refused(directory + " is in use by another run of tolmir");
+            return failure("lock", directory, errno);
+        }
+        *lock = std::make_unique<PosixLock>(key, std::move(held));
+        return Status::ok();
+    }
+
+    Status checkDirectoryUnmoved(const std::string& directory) override {
+        std::shared_ptr<const HeldDirectory> held = heldDirectories().find(directoryKey(directory));
+        if (!held) return Status::ok();
+        const std::string moved = directory + " is no longer the directory tolmir opened: it was ";
+        struct stat named;
+        if (::lstat(held->named.c_str(), &named) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return failure("examine", directory, errno);
+            return Status::refused(moved + "moved or removed while tolmir worked in it");
+        }
+        if (named.st_dev != held->device || named.st_ino != held->inode)
+            return Status::refused(moved + "moved, and " +
+                                   (S_ISLNK(named.st_mode) ? "a link" : "something else") +
+                                   " put in its place, while tolmir worked in it");
         return Status::ok();
     }
 
   private:
     static FileKind examined(const std::string& path, bool followLinks, int* error) {
         struct stat st;
-        if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+        const Place place = placeOf(path);
+        if (::fstatat(place.at, place.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
             if (error) *error = (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
             return FileKind::missing;
         }
@@ -398,17 +633,19 @@ class PosixFileSystem final : public FileSystem {
         return kindOfMode(st.st_mode);
     }
 
-    static std::string joined(const std::string& directory, const std::string& name) {
-        if (directory.empty()) return name;
-        return directory.back() == '/' ? directory + name : directory + "/" + name;
-    }
-
     // Links are not followed and a FIFO does not hold the open up (it would wait for a
     // writer for ever); anything but a regular file is then refused before any byte moves.
-    Status open(const std::string& path, int flags, const char* what, std::unique_ptr<File>* file) {
+    //
+    // A file it creates with `like` known is made private and then given that access
+    // (giveAccess); one without follows the umask.
+    Status open(const std::string& path, int flags, const char* what, std::unique_ptr<File>* file,
+                const FileAccess* like = nullptr) {
+        const bool giving = like && like->known && (flags & O_CREAT);
+        const Place place = placeOf(path);
         int fd;
         do {
-            fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            fd = ::openat(place.at, place.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          giving ? 0600 : 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             // A link (ELOOP) or a FIFO without a reader (ENXIO for writing) is named as
@@ -428,6 +665,14 @@ class PosixFileSystem final : public FileSystem {
         if (!S_ISREG(st.st_mode)) {
             ::close(fd);
             return notRegularFile(path, kindOfMode(st.st_mode));
+        }
+        if (giving) {
+            Status s = giveAccess(fd, st, *like, path);
+            if (!s) {
+                ::close(fd);
+                ::unlinkat(place.at, place.c_str(), 0);
+                return s;
+            }
         }
         const int status = ::fcntl(fd, F_GETFL);
         if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {

@@ -48,4 +48,12 @@ class Status {
     int systemError_ = 0;
 };
 
+// The failure of a run the system gave no more memory: a Status like any other, so that
+// the run ends through its clean-up with nothing written.
+inline Status outOfMemory() {
+    return Status::ioError(
+        "out of memory: the system gave tolmir no more memory (close other programs, or "
+        "raise the limit on its memory, and run it again)");
+}
+
 }  // namespace tolmir

@@ -56,10 +56,25 @@ Status StoppableFileSystem::openRead(const std::string& path, std::unique_ptr<Fi
     return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->openRead(path, f); });
 }
 
-Status StoppableFileSystem::readInput(const std::string& path, std::string* bytes) {
-    bytes->clear();
+Status StoppableFileSystem::readInput(const std::string& path, const InputBlocks& take) {
     Status s = stoppedBefore("reading", path);
-    return s ? base_->readInput(path, bytes) : s;
+    // A long input (a pipe that keeps giving) ends at the next block after a stop.
+    return s ? base_->readInput(path,
+                                [&](std::string_view block) {
+                                    Status stopped = stoppedBefore("reading more of", path);
+                                    return stopped ? take(block) : stopped;
+                                })
+             : s;
+}
+
+Status StoppableFileSystem::readStandardInput(const InputBlocks& take) {
+    const std::string name = "standard input";
+    Status s = stoppedBefore("reading", name);
+    return s ? base_->readStandardInput([&](std::string_view block) {
+        Status stopped = stoppedBefore("reading more of", name);
+        return stopped ? take(block) : stopped;
+    })
+             : s;
 }
 
 Status StoppableFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
@@ -67,12 +82,16 @@ Status StoppableFileSystem::openReadWrite(const std::string& path, std::unique_p
                   [&](std::unique_ptr<File>* f) { return base_->openReadWrite(path, f); });
 }
 
-Status StoppableFileSystem::create(const std::string& path, std::unique_ptr<File>* file) {
-    return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->create(path, f); });
+Status StoppableFileSystem::create(const std::string& path, std::unique_ptr<File>* file,
+                                   const FileAccess& like) {
+    return opened(path, file,
+                  [&](std::unique_ptr<File>* f) { return base_->create(path, f, like); });
 }
 
-Status StoppableFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
-    return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->openAppend(path, f); });
+Status StoppableFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file,
+                                       const FileAccess& like) {
+    return opened(path, file,
+                  [&](std::unique_ptr<File>* f) { return base_->openAppend(path, f, like); });
 }
 
 Status StoppableFileSystem::rename(const std::string& from, const std::string& to) {

@@ -14,9 +14,12 @@ class StoppableFileSystem : public FileSystem {
 
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
-    Status create(const std::string& path, std::unique_ptr<File>* file) override;
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
-    Status readInput(const std::string& path, std::string* bytes) override;
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override;
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override;
+    Status readInput(const std::string& path, const InputBlocks& take) override;
+    Status readStandardInput(const InputBlocks& take) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override { return base_->remove(path); }
     Status listDirectory(const std::string& directory,
@@ -34,6 +37,12 @@ class StoppableFileSystem : public FileSystem {
     }
     Status identify(const std::string& path, FileIdentity* identity) override {
         return base_->identify(path, identity);
+    }
+    Status checkDirectoryUnmoved(const std::string& directory) override {
+        return base_->checkDirectoryUnmoved(directory);
+    }
+    Status accessOf(const std::string& path, FileAccess* access) override {
+        return base_->accessOf(path, access);
     }
     Status checkRename(const std::string& from, const std::string& to) override {
         return base_->checkRename(from, to);

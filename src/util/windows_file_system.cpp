@@ -6,9 +6,17 @@
 // there; instead every rename is made with MOVEFILE_WRITE_THROUGH, which returns only once
 // the rename is on the disk, and the file system journals its directory entries, so
 // syncDirectory has nothing left to do.
+//
+// A locked directory is held open and known by its identity (volume and file index); the
+// calls here go by name, so the rotation checks that the name still leads to it just
+// before its commit (checkDirectoryUnmoved).
 
 #include <windows.h>
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "util/file_system.h"
@@ -128,18 +136,83 @@ class WindowsFile final : public File {
     bool writable_;
 };
 
-class WindowsLock final : public DirectoryLock {
-  public:
-    explicit WindowsLock(HANDLE mutex) : mutex_(mutex) {}
-    ~WindowsLock() override { CloseHandle(mutex_); }
-
-  private:
-    HANDLE mutex_;
-};
-
 std::string directoryOrDot(const std::string& directory) {
     return directory.empty() ? "." : directory;
 }
+
+// Which directory a handle is open on: its volume and its file index.
+struct DirectoryIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// "data\" and "data/" -> "data"; "" -> "."
+std::string directoryKey(const std::string& directory) {
+    const std::size_t end = directory.find_last_not_of("/\\");
+    if (end == std::string::npos) return directory.empty() ? "." : directory.substr(0, 1);
+    return directory.substr(0, end + 1);
+}
+
+// Opens the directory entry itself: a junction or a symbolic link there is opened as
+// what it is, not followed, and refused by the caller.
+HANDLE openDirectoryEntry(const std::string& directory) {
+    return CreateFileW(utf8ToWide(directoryOrDot(directory)).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
+
+// The directories the run's locks hold, by key, with the identity each had when it was
+// opened: the rotation checks before its commit that the name still leads there
+// (checkDirectoryUnmoved), since Windows has no calls relative to a directory handle.
+class HeldDirectories {
+  public:
+    bool find(const std::string& key, DirectoryIdentity* identity) const {
+        std::lock_guard lock(mutex_);
+        auto it = held_.find(key);
+        if (it == held_.end()) return false;
+        *identity = it->second;
+        return true;
+    }
+    void add(const std::string& key, const DirectoryIdentity& identity) {
+        std::lock_guard lock(mutex_);
+        held_[key] = identity;
+    }
+    void drop(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        held_.erase(key);
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::map<std::string, DirectoryIdentity> held_;
+};
+
+HeldDirectories& heldDirectories() {
+    static HeldDirectories held;
+    return held;
+}
+
+// The lock keeps the directory open for as long as it is held.
+class WindowsLock final : public DirectoryLock {
+  public:
+    WindowsLock(HANDLE mutex, HANDLE directory, std::string key, const DirectoryIdentity& identity)
+        : mutex_(mutex), directory_(directory), key_(std::move(key)) {
+        heldDirectories().add(key_, identity);
+    }
+    ~WindowsLock() override {
+        heldDirectories().drop(key_);
+        CloseHandle(directory_);
+        CloseHandle(mutex_);
+    }
+
+  private:
+    HANDLE mutex_;
+    HANDLE directory_;
+    std::string key_;
+};
 
 class WindowsFileSystem final : public FileSystem {
   public:
@@ -149,7 +222,10 @@ class WindowsFileSystem final : public FileSystem {
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
         return open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "open", false, file);
     }
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
+    // `like` is never known here (accessOf keeps its default): a new file takes the
+    // access its directory hands down, as every file made there does.
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& /*like*/ = FileAccess()) override {
         // Afresh: whatever entry has the name (a link, a second name of another file) goes
         // first, and the new file is made only if nothing took the name meanwhile.
         if (!DeleteFileW(utf8ToWide(path).c_str())) {
@@ -159,8 +235,28 @@ class WindowsFileSystem final : public FileSystem {
         }
         return open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, "create", false, file);
     }
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& /*like*/ = FileAccess()) override {
         return open(path, GENERIC_WRITE, OPEN_ALWAYS, "open", true, file);
+    }
+
+    Status readInput(const std::string& path, const InputBlocks& take) override {
+        // Whatever the user names as input: a file (through a link too), a pipe, or the
+        // console as CONIN$.
+        HANDLE handle = CreateFileW(utf8ToWide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return lastFailure("open", path);
+        Status s = readHandle(handle, path, take);
+        CloseHandle(handle);
+        return s;
+    }
+
+    Status readStandardInput(const InputBlocks& take) override {
+        HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+            return Status::notFound("there is no standard input to read");
+        return readHandle(handle, "standard input", take);
     }
 
     Status rename(const std::string& from, const std::string& to) override {
@@ -312,31 +408,120 @@ class WindowsFileSystem final : public FileSystem {
         // volume and file index), so that every spelling of one directory takes the same
         // lock, and nothing is added to the user's directory. The system releases it when
         // the process ends, however it ends.
-        HANDLE dir = CreateFileW(utf8ToWide(directoryOrDot(directory)).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        HANDLE dir = openDirectoryEntry(directory);
         if (dir == INVALID_HANDLE_VALUE) return lastFailure("open the directory", directory);
         BY_HANDLE_FILE_INFORMATION info;
         const BOOL known = GetFileInformationByHandle(dir, &info);
         const DWORD infoError = GetLastError();
-        CloseHandle(dir);
-        if (!known) return fileFailure("examine", directory, static_cast<int>(infoError));
+        if (!known) {
+            CloseHandle(dir);
+            return fileFailure("examine", directory, static_cast<int>(infoError));
+        }
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            CloseHandle(dir);
+            return Status::refused(directory +
+                                   " is a link or a junction: tolmir works only in the directory "
+                                   "itself; name the directory it leads to");
+        }
+        if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            CloseHandle(dir);
+            return fileFailure("open the directory", directory, ERROR_DIRECTORY);
+        }
         wchar_t name[96];
         swprintf(name, 96, L"Local\\tolmir-lock-%08lx-%08lx%08lx",
                  static_cast<unsigned long>(info.dwVolumeSerialNumber),
                  static_cast<unsigned long>(info.nFileIndexHigh),
                  static_cast<unsigned long>(info.nFileIndexLow));
         HANDLE mutex = CreateMutexW(nullptr, TRUE, name);
-        if (!mutex) return lastFailure("lock", directory);
+        if (!mutex) {
+            Status s = lastFailure("lock", directory);
+            CloseHandle(dir);
+            return s;
+        }
         if (GetLastError() == ERROR_ALREADY_EXISTS) {
             CloseHandle(mutex);
+            CloseHandle(dir);
             return Status::refused(directory + " is in use by another run of tolmir");
         }
-        *lock = std::make_unique<WindowsLock>(mutex);
+        *lock = std::make_unique<WindowsLock>(
+            mutex, dir, directoryKey(directory),
+            DirectoryIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
+        return Status::ok();
+    }
+
+    Status checkDirectoryUnmoved(const std::string& directory) override {
+        DirectoryIdentity held;
+        if (!heldDirectories().find(directoryKey(directory), &held)) return Status::ok();
+        const std::string moved = directory + " is no longer the directory tolmir opened: it was ";
+        HANDLE dir = openDirectoryEntry(directory);
+        if (dir == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return Status::refused(moved + "moved or removed while tolmir worked in it");
+            return fileFailure("examine", directory, static_cast<int>(error));
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        const BOOL known = GetFileInformationByHandle(dir, &info);
+        const DWORD error = GetLastError();
+        CloseHandle(dir);
+        if (!known) return fileFailure("examine", directory, static_cast<int>(error));
+        const DirectoryIdentity now{info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                                    info.nFileIndexLow};
+        if (!(now == held))
+            return Status::refused(moved + "moved, and " +
+                                   ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                                        ? "a link"
+                                        : "something else") +
+                                   " put in its place, while tolmir worked in it");
         return Status::ok();
     }
 
   private:
+    static Status readHandle(HANDLE handle, const std::string& shownName, const InputBlocks& take) {
+        DWORD mode = 0;
+        if (GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode))
+            return readConsole(handle, shownName, take);
+        std::string block(64 * 1024, '\0');
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(handle, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
+                const DWORD error = GetLastError();
+                // A pipe whose writer has gone has ended.
+                if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return Status::ok();
+                return fileFailure("read", shownName, static_cast<int>(error));
+            }
+            if (got == 0) return Status::ok();
+            Status s = take(std::string_view(block.data(), got));
+            if (!s) return s;
+        }
+    }
+
+    // The console gives what the user types as UTF-16, whatever its code page: it goes on
+    // as UTF-8 behind a byte-order mark, which tells the reader so whatever the files are
+    // said to be in. A line that begins with Ctrl+Z ends the input, as the console's own
+    // programs take it.
+    static Status readConsole(HANDLE handle, const std::string& shownName,
+                              const InputBlocks& take) {
+        Status s = take("\xEF\xBB\xBF");
+        bool lineStart = true;
+        wchar_t buffer[4096];
+        while (s) {
+            DWORD got = 0;
+            if (!ReadConsoleW(handle, buffer, 4096, &got, nullptr))
+                return lastFailure("read", shownName);
+            if (got == 0) return Status::ok();
+            const std::wstring_view text(buffer, got);
+            std::size_t end = text.size();
+            for (std::size_t i = 0; i < text.size() && end == text.size(); ++i) {
+                if (text[i] == 0x1A && lineStart) end = i;
+                lineStart = text[i] == L'\n';
+            }
+            s = take(wideToUtf8(text.substr(0, end)));
+            if (end < text.size()) return s;
+        }
+        return s;
+    }
+
     // What `path` is, through a link when `followLinks` (the link's target, as a POSIX
     // stat), else the entry itself.
     static FileKind examine(const std::string& path, bool followLinks, int* error) {

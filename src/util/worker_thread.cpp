@@ -1,6 +1,9 @@
 #include "util/worker_thread.h"
 
 #include <atomic>
+#include <exception>
+#include <new>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -39,6 +42,18 @@ bool startWorkerThread(std::thread* thread, std::function<void()> work) {
         return true;
     } catch (const std::system_error&) {
         return false;
+    }
+}
+
+Status caughtFailure() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    } catch (const std::exception& e) {
+        return Status::ioError(std::string("internal failure: ") + e.what());
+    } catch (...) {
+        return Status::ioError("internal failure");
     }
 }
 

@@ -10,13 +10,20 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(SelectsCommandLine, DoubleDashOrDashHSelectsIt) {
+TEST(SelectsCommandLine, AnyOptionBeforeADoubleDashSelectsIt) {
     EXPECT_TRUE(selectsCommandLine({"--list", "d"}));
     EXPECT_TRUE(selectsCommandLine({"d", "--check"}));
     EXPECT_TRUE(selectsCommandLine({"-h"}));
     EXPECT_FALSE(selectsCommandLine({}));
     EXPECT_FALSE(selectsCommandLine({"/data/paf"}));
-    EXPECT_FALSE(selectsCommandLine({"C:\\PAF", "-x"}));
+    EXPECT_FALSE(selectsCommandLine({"-"}));
+    // An unknown option is the command line's to refuse, not a word of the directory.
+    EXPECT_TRUE(selectsCommandLine({"C:\\PAF", "-x"}));
+    EXPECT_TRUE(selectsCommandLine({"-v"}));
+    // After "--" nothing is an option.
+    EXPECT_FALSE(selectsCommandLine({"--", "-odd"}));
+    EXPECT_FALSE(selectsCommandLine({"--rules", "mc", "--", "--list"}));
+    EXPECT_TRUE(selectsCommandLine({"--list", "--", "-odd"}));
     // --rules with its value belongs to the interactive run as well.
     EXPECT_FALSE(selectsCommandLine({"--rules", "first", "d"}));
     EXPECT_FALSE(selectsCommandLine({"d", "--rules", "mc,accents"}));
@@ -42,6 +49,26 @@ TEST(ParseInteractiveOptions, RulesAndTheWordsOfTheDirectory) {
     s = parseInteractiveOptions({"--rules", "mc", "--rules", "mac"}, &rules, &words);
     ASSERT_FALSE(s);
     EXPECT_NE(s.message().find("twice"), std::string::npos) << s.message();
+}
+
+TEST(ParseInteractiveOptions, AfterADoubleDashEveryArgumentIsAWordOfTheDirectory) {
+    SpellingRules rules;
+    std::vector<std::string> words;
+    ASSERT_TRUE(
+        parseInteractiveOptions({"--rules", "mc", "--", "-odd", "--rules", "--"}, &rules, &words));
+    EXPECT_TRUE(rules.capitalizeAfterMc);
+    EXPECT_EQ(words, (Args{"-odd", "--rules", "--"}));
+}
+
+TEST(ParseCliOptions, AfterADoubleDashTheDirectoryMayBeginWithADash) {
+    CliOptions o;
+    ASSERT_TRUE(parseCliOptions({"--list", "--", "-odd"}, &o));
+    EXPECT_EQ(o.command, Command::list);
+    EXPECT_EQ(o.directory, "-odd/");
+    Status s = parseCliOptions({"--check", "--", "-a", "-b"}, &o);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find("more than one DIRECTORY given: -a and -b"), std::string::npos)
+        << s.message();
 }
 
 TEST(ParseCliOptions, ListWithRules) {
@@ -174,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"--apply", "", "--in-place", "d"}, "EDITS is empty"},
         BadUsage{{"--list", ""}, "DIRECTORY is empty"},
         BadUsage{{"--version", "d"}, "takes no DIRECTORY"},
-        BadUsage{{"--list", "--encoding", "latin1", "d"}, "utf-8 or cp437"},
+        BadUsage{{"--list", "--encoding", "koi8-r", "d"}, "utf-8, windows-1252 or cp437"},
+        BadUsage{{"--list", "--encoding", "windows-1252", "d"}, "reads EDITS"},
+        BadUsage{{"--similar", "--encoding", "latin-1", "d"}, "reads EDITS"},
         BadUsage{{"--list", "d", "--encoding"}, "--encoding needs a value"},
         BadUsage{{"--check", "--encoding", "cp437", "d"}, "--encoding goes with"},
         BadUsage{{"--list", "--encoding", "cp437", "--encoding", "cp437", "d"}, "twice"}));

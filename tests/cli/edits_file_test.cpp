@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/forwarding_file_system.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::cli {
@@ -127,6 +128,50 @@ TEST(ReadEditsFile, ReadsThroughTheFileLayerAndNamesAMissingFile) {
     Status s = readEditsFile(systemFileSystem(), dir.file("missing"), TextEncoding::utf8, &a);
     ASSERT_FALSE(s);
     EXPECT_NE(s.message().find(dir.file("missing")), std::string::npos);
+}
+
+// A pipe may give one byte at a time: the byte-order mark, a UTF-16 character, a CR LF
+// and the bound on a line may each fall across blocks.
+class ByteAtATime : public testing::ForwardingFileSystem {
+  public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    Status readInput(const std::string& path, const InputBlocks& take) override {
+        return ForwardingFileSystem::readInput(path, [&](std::string_view block) {
+            for (char c : block) {
+                Status s = take(std::string_view(&c, 1));
+                if (!s) return s;
+            }
+            return Status::ok();
+        });
+    }
+};
+
+TEST(ReadEditsFile, BlocksOfOneByteReadAsTheWholeFile) {
+    testing::TempDir dir;
+    ByteAtATime fs(systemFileSystem());
+    const std::string text = "# x\r\nedit\tMueller\tM\xFCller\r\ndelete\t\xC5STR\xD6M\n";
+    std::string utf16 = "\xFE\xFF";
+    for (char c : text) utf16 += {'\0', c};
+    const struct {
+        std::string bytes;
+        TextEncoding encoding;
+    } files[] = {{text, TextEncoding::windows1252}, {utf16, TextEncoding::utf8}};
+    for (const auto& file : files) {
+        dir.write("e", file.bytes);
+        std::vector<EditAction> a;
+        Status s = readEditsFile(fs, dir.file("e"), file.encoding, &a);
+        ASSERT_TRUE(s) << s.message();
+        ASSERT_EQ(a.size(), 2u);
+        EXPECT_EQ(a[0].newText, "M\x81ller");
+        EXPECT_EQ(a[1].name, "\x8fSTR\x99M");
+        EXPECT_EQ(a[1].line, 3);
+    }
+    dir.write("e", "delete\tA\n" + std::string(4096, '#') + "\r\n" + std::string(4097, '#'));
+    std::vector<EditAction> a;
+    Status s = readEditsFile(fs, dir.file("e"), TextEncoding::utf8, &a);
+    EXPECT_EQ(s.message(), dir.file("e") +
+                               " line 3: the line is longer than 4,096 bytes, more than any "
+                               "action needs; it was not read further");
 }
 
 }  // namespace

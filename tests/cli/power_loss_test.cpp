@@ -141,9 +141,9 @@ void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
             if (probe.operations()[i].rfind("rename ", 0) == 0)
                 renames.push_back(static_cast<long>(i) + 1);
     }
-    // Two for each set and the record of the .OLD set put in place, after the files moved
-    // into TOLMIR.BAK.
-    ASSERT_GE(renames.size(), 7u);
+    // Two for each set, the change report's and the record of the .OLD set's, after the
+    // files moved into TOLMIR.BAK.
+    ASSERT_GE(renames.size(), 8u);
     const std::string before = command.before, after = command.after, undone = command.undone;
 
     int images = 0, beforeSets = 0, afterSets = 0, putBack = 0;

@@ -130,7 +130,9 @@ void failEveryOperation(const RotatingCommand& command) {
             }
             const Outcome again = runTolmir(systemFileSystem(), command.argsFor(dir.path()));
             EXPECT_EQ(again.rc, 0) << again.err;
-            EXPECT_EQ(db.whichSet(dir.path()), after);
+            // The failed run may have taught the dictionary a spelling already, which the
+            // report of this one then does not tell as a respelling.
+            EXPECT_EQ(db.whichSet(dir.path(), false), after);
         }
         std::printf(
             "fault loop (%s, %s): %d cases, %d left the set before, %d the set after, %d undid "

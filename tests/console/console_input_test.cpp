@@ -37,6 +37,18 @@ TEST(ReadLine, BackspaceOnAnEmptyLineDoesNothing) {
     EXPECT_EQ(console.row(5), std::string(9, ' ') + "a");
 }
 
+// A pasted directory is typed; its line break does not end the line, Enter does.
+TEST(ReadLine, APasteIsTypedWithoutItsLineBreaks) {
+    ScriptedConsole console;
+    console.backend.add(
+        {text("/"), paste("home/Smith\r\n\tdata"), key(scan::backspace, 8), key(scan::enter, 13)});
+    placeCursor(5, 10, true, 6, 7);
+    std::string line;
+    EXPECT_TRUE(readLine(&line));
+    EXPECT_EQ(line, "/home/Smithdat");
+    EXPECT_EQ(console.backend.bells(), 0);
+}
+
 // A stop ends the typing: no key is taken, and the line is not answered.
 TEST(ReadLine, GivesUpOnceAStopSignalIsNoted) {
     ScriptedConsole console;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "testing/fault_file_system.h"
+#include "testing/system_error.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir {
@@ -87,6 +89,23 @@ TEST(ChangeList, OpeningInAMissingDirectoryNamesTheFile) {
     Status s = openChangeList(data, &list);
     EXPECT_FALSE(s);
     EXPECT_NE(s.message().find(dir.file("NONE/CHANGES.LST")), std::string::npos);
+}
+
+// A directory the user may not write in: the message says what the file is for.
+TEST(ChangeList, AFailedCreationSaysWhatTheFileIsFor) {
+    TempDir dir;
+    testing::FaultFileSystem fs(systemFileSystem());
+    fs.failAt(1, EACCES, true);
+    fs.failOnly({"create"});
+    ChangeList list;
+    Status s = openChangeList(DataDirectory(fs, dir.path()), &list);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find(testing::systemReason(EACCES)), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("CHANGES.LST is the list of the run's changes, which tolmir keeps "
+                               "in " +
+                               dir.path()),
+              std::string::npos)
+        << s.message();
 }
 
 }  // namespace

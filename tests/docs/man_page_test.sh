@@ -34,7 +34,7 @@ in_page=$(awk '/^\.SH /{inside = ($2 == "OPTIONS")} inside && tag {print; tag = 
 
 failed=0
 # The page's title line names the version it describes.
-version=$("$tolmir" --version)
+version=$("$tolmir" --version | head -n 1)
 if ! grep -q "^\.TH TOLMIR 1 [0-9-]* \"$version\"" "$page"; then
     echo "the .TH line of $page does not name \"$version\": $(grep '^\.TH' "$page")"
     failed=1

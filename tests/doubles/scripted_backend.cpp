@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "input/input_guard.h"
+
 namespace tolmir {
 
 namespace {
@@ -40,6 +42,14 @@ Script text(std::string_view chars) {
     return steps;
 }
 
+Script paste(std::string_view chars) {
+    InputEvent event;
+    event.type = InputEvent::Type::paste;
+    event.key = KeyEvent{scan::unknown, 0, 0};
+    for (const ScriptStep& step : text(chars)) event.pasted.push_back(step.event.key);
+    return one(event);
+}
+
 Script press(int row, int column, std::uint8_t buttons) {
     return pointerAt(row, column, buttons);
 }
@@ -52,6 +62,11 @@ Script move(int row, int column, std::uint8_t buttons) {
 
 Script waitTicks(std::uint32_t count) {
     return {ScriptStep{ScriptStep::Type::pause, InputEvent{}, count}};
+}
+
+Script readingTime() {
+    // 18.2 ticks a second, and one more for the part of a tick.
+    return waitTicks(static_cast<std::uint32_t>(readingGuardMicros * 182 / 10'000'000 + 1));
 }
 
 ScriptedBackend::ScriptedBackend(VirtualClock& clock, bool pointer)

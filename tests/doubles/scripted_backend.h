@@ -39,6 +39,8 @@ using Script = std::vector<ScriptStep>;
 Script key(std::uint8_t scanCode, std::uint8_t charCode = 0, std::uint8_t shiftState = 0);
 // The keys that type `chars` on a US keyboard, one ordinary key a character.
 Script text(std::string_view chars);
+// `chars` pasted (a bracketed paste): one event with the keys that type them.
+Script paste(std::string_view chars);
 // The pointer at (row, column), 1-based, with `buttons` (bit 0 left, bit 1 right) going down.
 Script press(int row, int column, std::uint8_t buttons = 1);
 // Every button up at (row, column).
@@ -47,6 +49,9 @@ Script release(int row, int column);
 Script move(int row, int column, std::uint8_t buttons = 1);
 // No input for `count` clock ticks.
 Script waitTicks(std::uint32_t count);
+// No input for as long as a screen that must be read first ignores its input (the change
+// review): the ticks that cover input/input_guard.h's time.
+Script readingTime();
 
 class ScriptExhausted : public std::runtime_error {
   public:

@@ -18,12 +18,20 @@ class VirtualClock : public Clock {
     void advanceMilliseconds(std::uint64_t ms) { micros_ += ms * 1000; }
     void advanceMicroseconds(std::uint64_t us) { micros_ += us; }
     std::uint64_t microseconds() const override { return micros_; }
+    // A fixed calendar time that moves with the clock: 2026-03-14 09:26:53 UTC at the start.
+    std::int64_t calendarSeconds() const override {
+        return calendarStart_ + static_cast<std::int64_t>(micros_ / 1000000);
+    }
+    void setCalendarSeconds(std::int64_t seconds) {
+        calendarStart_ = seconds - static_cast<std::int64_t>(micros_ / 1000000);
+    }
     // Every tick waited for through waitTicks, summed (tone lengths, pauses).
     std::uint64_t ticksWaited() const { return ticksWaited_; }
 
   private:
     std::uint64_t micros_ = 0;
     std::uint64_t ticksWaited_ = 0;
+    std::int64_t calendarStart_ = 1773480413;
 };
 
 }  // namespace tolmir

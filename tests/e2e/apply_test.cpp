@@ -39,7 +39,7 @@ TEST_F(ApplyTest, OutputWritesOnlyThereAndTheResultChecksSound) {
         EXPECT_EQ(written.count(name), 1u) << name;
     for (const auto& [name, bytes] : written)
         EXPECT_TRUE(name == "NAME2.DAT" || name == "INDIV2.DAT" || name == "MARR2.DAT" ||
-                    name == "TOLMIR.DCT")
+                    name == "TOLMIR.DCT" || name == "TOLMIR.RPT")
             << "left behind: " << name;
     ProgramResult check = runTolmir({"--check", out});
     EXPECT_EQ(check.exitCode, 0) << check.out;
@@ -107,8 +107,9 @@ TEST_F(ApplyTest, LowerCaseFilesAreFoundAndKeepTheirCase) {
     std::vector<std::string> files;
     for (const auto& [name, bytes] : snapshot(data))
         if (name != "tolmir.dct") files.push_back(name);  // made by a case-only edit, if any
-    EXPECT_EQ(files, std::vector<std::string>({"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
-                                               "name2.dat", "name2.old", "tolmir.fpr"}));
+    EXPECT_EQ(files,
+              std::vector<std::string>({"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
+                                        "name2.dat", "name2.old", "tolmir.fpr", "tolmir.rpt"}));
 }
 
 TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
@@ -181,6 +182,57 @@ TEST_F(ApplyTest, SaysHowManyFieldsAboveTheNameCountItSetTo0) {
     }
     ProgramResult check = runTolmir({"--check", out});
     EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
+// The counts on standard error are the report's, with their plurals; --report FILE gets the
+// section appended to TOLMIR.RPT, and each run appends one more.
+TEST_F(ApplyTest, TheCountsAndTheReportCopyAreTheSectionOfTheReport) {
+    generate(kDatabase);
+    const std::vector<std::string> used = uniqueNames(read(data), true);
+    ASSERT_GE(used.size(), 2u);
+    writeEdits("delete\t" + used[0] + "\n");
+    ProgramResult r =
+        runTolmir({"--apply", edits, "--output", out, "--report", dir.file("copy.txt"), data});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("TOLMIR has finished: 1 change applied (0 merges, 0 respellings, 1 "
+                         "deletion), "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("; the changes are told in " + out + "TOLMIR.RPT."), std::string::npos)
+        << r.err;
+    const std::string first = dir.read("out/TOLMIR.RPT");
+    EXPECT_EQ(dir.read("copy.txt"), first);
+    EXPECT_NE(first.find("\ndelete: " + used[0] + ": "), std::string::npos) << first;
+    EXPECT_NE(first.find("\ncounts: 1 change applied (0 merges, 0 respellings, 1 deletion), "),
+              std::string::npos)
+        << first;
+
+    // In place, twice: the second run's section follows the first's.
+    writeEdits("edit\t" + used[1] + "\t" + swapCase(used[1]) + "\n");
+    for (int run = 1; run <= 2; ++run) {
+        r = runTolmir({"--apply", edits, "--in-place", "--report", dir.file("copy.txt"), data});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const std::string report = dir.read("data/TOLMIR.RPT");
+    const std::string second = dir.read("copy.txt");
+    EXPECT_EQ(report.substr(report.size() - second.size()), second);
+    EXPECT_EQ(report.find("== tolmir run, ", report.find("== tolmir run, ") + 1),
+              report.size() - second.size());
+    EXPECT_NE(report.find("\nrespell: "), std::string::npos) << report;
+}
+
+TEST_F(ApplyTest, AReportCopyOverADatabaseFileOrInAMissingDirectoryIsRefused) {
+    generate(kDatabase, 3);
+    const DirectorySnapshot before = snapshot(data);
+    for (const std::string& copy :
+         {data + "name2.dat", data + "TOLMIR.RPT", dir.file("nowhere/copy.txt"), out}) {
+        SCOPED_TRACE(copy);
+        ProgramResult r = runTolmir({"--apply", edits, "--output", out, "--report", copy, data});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("--report " + copy), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(data), before);
+        EXPECT_TRUE(snapshot(out).empty());
+    }
 }
 
 }  // namespace

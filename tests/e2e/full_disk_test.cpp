@@ -25,7 +25,9 @@ class SmallDisk {
                            .c_str()) == 0;
     }
     ~SmallDisk() {
-        if (mounted_) std::system(("umount " + path_).c_str());
+        // A disk left mounted would keep the temporary directory and hide the next run's.
+        if (mounted_ && std::system(("umount " + path_).c_str()) != 0)
+            ADD_FAILURE() << "could not unmount " << path_;
     }
     bool mounted() const { return mounted_; }
     bool makeReadOnly() const {

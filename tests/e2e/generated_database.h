@@ -74,8 +74,28 @@ class GeneratedDatabase : public ::testing::Test {
         EXPECT_EQ(after.count("CHANGES.LST"), 0u);
         EXPECT_EQ(after["TOLMIR.DCT"], dictionary);
         EXPECT_EQ(applied["TOLMIR.DCT"], dictionary);
+        // The change reports tell the same changes; only where the files went differs.
+        EXPECT_NE(reportedChanges(after["TOLMIR.RPT"]), "");
+        EXPECT_EQ(reportedChanges(after["TOLMIR.RPT"]), reportedChanges(applied["TOLMIR.RPT"]));
         ProgramResult check = runTolmir({"--check", data});
         EXPECT_EQ(check.exitCode, 0) << check.out;
+    }
+
+    // A change report's lines without those that tell when, where and which files.
+    static std::string reportedChanges(const std::string& report) {
+        std::string kept;
+        std::size_t from = 0;
+        while (from < report.size()) {
+            std::size_t end = report.find('\n', from);
+            if (end == std::string::npos) end = report.size();
+            const std::string line = report.substr(from, end - from);
+            from = end + 1;
+            bool place = false;
+            for (const char* head : {"== ", "directory: ", "output: ", "written: "})
+                place = place || line.rfind(head, 0) == 0;
+            if (!place) kept += line + "\n";
+        }
+        return kept;
     }
 
     TempDir dir;

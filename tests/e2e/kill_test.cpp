@@ -179,7 +179,9 @@ void killWhileAFailingRenameIsUndone(const RotatingCommand& command, int runs) {
         // No case holds up a later start: the command then gives the set after.
         if (set != command.after) {
             EXPECT_EQ(run(command.argsFor(dir.path())), 0);
-            EXPECT_EQ(db.whichSet(dir.path()), command.after);
+            // The killed run may have taught the dictionary a spelling already, which the
+            // report of this one then does not tell as a respelling.
+            EXPECT_EQ(db.whichSet(dir.path(), false), command.after);
         }
     }
     std::printf(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -88,7 +89,7 @@ TEST_F(ListScreensE2E, KeyboardEditsAndAWithdrawalGiveWhatApplyGives) {
     pane.send("Escape");
 
     // The review lists the three changes in the order they were made.
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     const std::string review = pane.capture();
     EXPECT_NE(paneRow(review, 3).find(withdrawn.name), std::string::npos) << review;
     EXPECT_NE(paneRow(review, 3).find(" to be deleted"), std::string::npos) << review;
@@ -133,12 +134,44 @@ TEST_F(ListScreensE2E, MouseClickOnACellAndAButtonAndADragOnTheBar) {
     EXPECT_EQ(paneRow(lastPage, row).find(slated), std::string::npos) << lastPage;
 
     pane.literal(TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5));
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     EXPECT_NE(paneRow(pane.capture(), 2).find(" to be deleted"), std::string::npos)
         << pane.capture();
     pane.literal(TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5));
     ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
 
+    expectWhatApplyGave("");
+}
+
+// Typing a name in the editor makes it current, on whatever page it is: Del then deletes it.
+TEST_F(ListScreensE2E, TypingANameFindsItOnALaterPage) {
+    generateNames(400);
+    const ListLine* chosen = nullptr;
+    for (const ListLine& item : plainNames()) {
+        bool typable = item.position > 80;  // beyond the first page
+        for (char c : item.name)
+            typable = typable && (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' ||
+                                  c == '\'' || c == '-');
+        if (typable) {
+            chosen = &item;
+            break;
+        }
+    }
+    ASSERT_NE(chosen, nullptr);
+    applyToOut("delete\t" + chosen->name + "\n");
+
+    TmuxPane pane(startCommand());
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    pane.literal(chosen->name);
+    ASSERT_TRUE(pane.waitFor(" Find: " + chosen->name)) << pane.capture();
+    pane.send("DC");
+    const std::string slated = "-" + std::to_string(chosen->count);
+    ASSERT_TRUE(pane.waitFor(slated)) << pane.capture();
+    EXPECT_EQ(pane.capture().find(" Find: "), std::string::npos) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     expectWhatApplyGave("");
 }
 

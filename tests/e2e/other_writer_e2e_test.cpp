@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -83,6 +85,50 @@ TEST(OtherWriterE2E, ADatabaseFileWrittenWhileTheEditorIsOpenReplacesNothing) {
         EXPECT_EQ(tmp.read("NAME2.DAT"), names);
         EXPECT_EQ(tmp.read("INDIV2.DAT"), individuals);
         EXPECT_EQ(tmp.read("MARR2.DAT"), marriages);
+        for (const char* left : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "NAME2.NEW", "INDIV2.NEW",
+                                 "MARR2.NEW", "TOLMIR.JNL", "CHANGES.LST"})
+            EXPECT_FALSE(tmp.exists(left)) << left;
+    }
+}
+
+// A program that keeps a database file mapped writes through the mapping: neither the
+// size nor the times change (the page it writes to is already writable, so the system
+// notes no modification), and only the file's content shows the write.
+TEST(OtherWriterE2E, AWriteThroughASharedMappingIsFoundByTheContentAndReplacesNothing) {
+    for (const char* file : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
+        SCOPED_TRACE(file);
+        TempDir tmp;
+        ASSERT_NO_FATAL_FAILURE(testing::generateDatabase(
+            tmp.path(), {"--names", "200", "--individuals", "800", "--marriages", "300"}));
+        const int fd = ::open(tmp.file(file).c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        struct stat st;
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        const std::size_t size = static_cast<std::size_t>(st.st_size);
+        auto* bytes = static_cast<unsigned char*>(
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        ASSERT_NE(bytes, MAP_FAILED);
+        ::close(fd);
+        // The host program's earlier write, before tolmir starts: the page is writable from
+        // here on.
+        bytes[size - 1] = static_cast<unsigned char>(bytes[size - 1] ^ 0x20);
+
+        TmuxPane pane(std::string(TOLMIR_BINARY) + " " + tmp.path());
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+        bytes[size - 2] = static_cast<unsigned char>(bytes[size - 2] ^ 0x20);
+        const std::string written(reinterpret_cast<const char*>(bytes), size);
+        ::munmap(bytes, size);
+
+        pane.send("Escape");  // the editor: proceed with no changes
+        ASSERT_TRUE(pane.waitFor("Hit any key to continue.")) << pane.capture();
+        pane.send("Enter");
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=1")) << pane.capture();
+        const std::string shown = joined(pane.capture());
+        EXPECT_NE(shown.find(std::string(file) + " changed while tolmir was working on it"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("nothing was renamed"), std::string::npos) << shown;
+        EXPECT_EQ(tmp.read(file), written);
         for (const char* left : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "NAME2.NEW", "INDIV2.NEW",
                                  "MARR2.NEW", "TOLMIR.JNL", "CHANGES.LST"})
             EXPECT_FALSE(tmp.exists(left)) << left;

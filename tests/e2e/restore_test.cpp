@@ -55,10 +55,40 @@ TEST_F(Restore, GivesBackTheOriginalsAndASecondRestoreTheRunsResult) {
     }
     EXPECT_EQ(restored.count("INDIV2.NEW"), 0u);
     EXPECT_EQ(runTolmir({"--check", data}).exitCode, 0);
+    // Its section of the change report: the name counts of the set replaced and of the set
+    // put back (the header's first ten bytes), and the files written.
+    const std::string section = restored["TOLMIR.RPT"].substr(afterRun["TOLMIR.RPT"].size());
+    const auto count = [](const std::string& names) { return std::stoi(names.substr(0, 10)); };
+    EXPECT_EQ(section.rfind("== tolmir --restore, ", 0), 0u) << section;
+    for (const std::string& line :
+         {std::string("\ndirectory: ") + data + "\n",
+          std::string("\nrestore: the .OLD set is the database again, and the files it replaced "
+                      "are the .OLD set now\n"),
+          "\nnames: " + std::to_string(count(afterRun["NAME2.DAT"])) + " before, " +
+              std::to_string(count(before["NAME2.DAT"])) + " after\n",
+          std::string("\nwritten: NAME2.DAT, INDIV2.DAT, MARR2.DAT, NAME2.OLD, INDIV2.OLD, "
+                      "MARR2.OLD, TOLMIR.RPT\n\n")})
+        EXPECT_NE(section.find(line), std::string::npos) << line << section;
+    EXPECT_NE(first.err.find(data + "TOLMIR.RPT tells so"), std::string::npos) << first.err;
 
     ProgramResult second = runTolmir({"--restore", data});
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(snapshot(data), afterRun);
+    DirectorySnapshot again = snapshot(data);
+    // The change report tells the run and each restore, one section each.
+    const std::string report = again["TOLMIR.RPT"];
+    EXPECT_EQ(report.compare(0, afterRun["TOLMIR.RPT"].size(), afterRun["TOLMIR.RPT"]), 0);
+    EXPECT_EQ(
+        restored["TOLMIR.RPT"].compare(0, afterRun["TOLMIR.RPT"].size(), afterRun["TOLMIR.RPT"]),
+        0);
+    EXPECT_EQ(report.compare(0, restored["TOLMIR.RPT"].size(), restored["TOLMIR.RPT"]), 0);
+    std::size_t restores = 0;
+    for (std::size_t at = report.find("== tolmir --restore, "); at != std::string::npos;
+         at = report.find("== tolmir --restore, ", at + 1))
+        ++restores;
+    EXPECT_EQ(restores, 2u) << report;
+    again.erase("TOLMIR.RPT");
+    afterRun.erase("TOLMIR.RPT");
+    EXPECT_EQ(again, afterRun);
 }
 
 TEST_F(Restore, KeepsTheLetterCaseOfTheFiles) {
@@ -75,7 +105,8 @@ TEST_F(Restore, KeepsTheLetterCaseOfTheFiles) {
     EXPECT_EQ(restored["name2.dat"], before["NAME2.DAT"]);
     EXPECT_EQ(restored["marr2.old"], afterRun["MARR2.DAT"]);
     for (const auto& [name, bytes] : restored)
-        EXPECT_TRUE(name == "TOLMIR.DCT" ||
+        // TOLMIR.DCT and TOLMIR.RPT were there, in capitals, before.
+        EXPECT_TRUE(name == "TOLMIR.DCT" || name == "TOLMIR.RPT" ||
                     name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
             << name;
 }

@@ -224,7 +224,9 @@ class MarkedFile {
         marked_ = std::system(("chattr +" + flag_ + " " + path_ + " 2>/dev/null").c_str()) == 0;
     }
     ~MarkedFile() {
-        if (marked_) std::system(("chattr -" + flag_ + " " + path_).c_str());
+        // A file left marked could not be removed with its temporary directory.
+        if (marked_ && std::system(("chattr -" + flag_ + " " + path_).c_str()) != 0)
+            ADD_FAILURE() << "could not take the mark " << flag_ << " off " << path_;
     }
     bool marked() const { return marked_; }
 

@@ -193,7 +193,7 @@ TEST_F(SimilarE2E, SuggestedMergesGiveWhatTheSameEditsTypedInTheEditorGive) {
         pane.send("Enter");
     }
     pane.send("Escape");
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     pane.send("Escape");
     ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     expectWhatApplyGave();
@@ -244,7 +244,7 @@ TEST_F(SimilarE2E, EditsAreOnTheScreensForReviewAndAWithdrawalLeavesTheOthers) {
     ASSERT_TRUE(waitUntilGone(pane, "Similar (D-M ")) << pane.capture();
 
     pane.send("Escape");
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     const std::string review = pane.capture();
     for (std::size_t i = 0; i < merges.size(); ++i)
         EXPECT_NE(paneRow(review, 2 + static_cast<int>(i)).find(" replaced by "), std::string::npos)
@@ -275,6 +275,60 @@ TEST_F(SimilarE2E, ARefusedEditsLineEndsTheRunWithItsNumberAndNothingWritten) {
     EXPECT_EQ(snapshot(data), original);
 }
 
+// The lines of an EDITS file teach the dictionary only when the run goes on past the
+// review: quitting with Alt+F5 leaves TOLMIR.DCT as it was. What the user types in the
+// editor goes to it at once, and the stop message says so.
+TEST_F(SimilarE2E, QuitWithAltF5LeavesTheDictionaryUntaughtByTheEditsLines) {
+    generatePlanted(80);
+    dir.write("data/TOLMIR.DCT", "Existing\r\n");
+    original = snapshot(data);
+    std::vector<ListLine> picked;
+    for (const ListLine& item : listed)
+        if (picked.size() < 4 && item.count > 0 && plainAscii(item.name) &&
+            item.name != capitals(item.name))
+            picked.push_back(item);
+    ASSERT_EQ(picked.size(), 4u);
+    std::string file;
+    for (int i = 0; i < 3; ++i)
+        file +=
+            "edit\t#" + std::to_string(picked[i].position) + "\t" + capitals(picked[i].name) + "\n";
+    dir.write("respelled", file);
+    {
+        TmuxPane pane(tolmir("--edits " + dir.file("respelled") + " " + data));
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+        pane.send("M-F5");
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+        const std::string shown = pane.capture();
+        EXPECT_NE(shown.find("TOLMIR has stopped processing"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("TOLMIR.DCT"), std::string::npos) << shown;
+        EXPECT_EQ(snapshot(data), original);
+    }
+    {
+        TmuxPane pane(tolmir("--edits " + dir.file("respelled") + " " + data));
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+        pane.send(keysTo(picked[3].position) + " Enter");
+        ASSERT_TRUE(pane.waitFor("New Name:")) << pane.capture();
+        pane.literal(capitals(picked[3].name));
+        pane.send("Enter");
+        pane.send("M-F5");
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+        EXPECT_NE(
+            pane.capture().find("TOLMIR.DCT: 1 spelling added; the database files are unchanged."),
+            std::string::npos)
+            << pane.capture();
+        EXPECT_EQ(dir.read("data/TOLMIR.DCT"), "Existing\r\n" + capitals(picked[3].name) + "\r\n");
+    }
+    // A run that goes on appends the file's lines too: with no change recorded there is no
+    // review, and the run goes on from the editor.
+    TmuxPane pane(tolmir("--edits " + dir.file("respelled") + " " + data));
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    pane.send("Escape");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+    std::string taught = "Existing\r\n" + capitals(picked[3].name) + "\r\n";
+    for (int i = 0; i < 3; ++i) taught += capitals(picked[i].name) + "\r\n";
+    EXPECT_EQ(dir.read("data/TOLMIR.DCT"), taught);
+}
+
 TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
     generatePlanted(80);
     struct Case {
@@ -284,6 +338,7 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
         {{"--edits", dir.file("missing"), data}, "missing"},
         {{"--edits", dir.path(), data}, "is a directory"},
         {{"--edits", dir.file("bad"), data}, "bad line 1: unknown action \" edit\""},
+        {{"--edits", "-", data}, "--edits reads EDITS from a file: standard input belongs to"},
     };
     dir.write("bad", " edit\tA\tB\n");
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "generated_database.h"
+#include "testing/rotation_database.h"
 
 namespace tolmir::testing {
 namespace {
@@ -27,7 +28,11 @@ class StandardStreams : public GeneratedDatabase {
     }
     // The data directory holds what the ordinary run made of the same database.
     void expectAsTheOrdinaryRun() {
-        EXPECT_EQ(snapshot(data), snapshot(reference));
+        DirectorySnapshot made = snapshot(data), ordinary = snapshot(reference);
+        // The change reports differ only in the time and the directory.
+        for (DirectorySnapshot* s : {&made, &ordinary})
+            (*s)["TOLMIR.RPT"] = reportWithoutTimeAndPlace((*s)["TOLMIR.RPT"]);
+        EXPECT_EQ(made, ordinary);
         ProgramResult check = runTolmir({"--check", data});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     }

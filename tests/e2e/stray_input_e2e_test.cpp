@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,10 +141,11 @@ TEST_F(StrayInputE2E, EveryModifiedKeyInTheMenusTheListsAndTheLineEditorChangesN
     EXPECT_EQ(paneRow(pane.capture(), row).substr(4, chosen.name.size()), chosen.name)
         << pane.capture();
 
-    // A deletion, so that the review comes; there every seventh key (each costs the
+    // A deletion, so that the review comes; once it takes keys, every seventh key (each costs the
     // review's error signal, two thirds of a second), then Alt+F5.
     pane.send("DC Escape");
     ASSERT_TRUE(pane.waitFor("Delete Change", kPatience)) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     std::vector<std::string> some;
     for (std::size_t i = 0; i < keys.size(); i += 7) some.push_back(keys[i]);
     press(pane, some);
@@ -198,7 +200,7 @@ TEST_F(LargeWindowE2E, ClicksBeyondTheScreenChangeNothingAndProceedStopsAtTheRev
     // Proceed in the editor: the review comes and waits, with its own Proceed under the
     // pointer.
     click(pane, 25, 5);
-    ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+    ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     pane.send("DC");
     ASSERT_TRUE(pane.waitFor("This change deleted")) << pane.capture();
     pane.send("M-F5");
@@ -206,22 +208,164 @@ TEST_F(LargeWindowE2E, ClicksBeyondTheScreenChangeNothingAndProceedStopsAtTheRev
     EXPECT_EQ(snapshot(data), original);
 }
 
-TEST_F(LargeWindowE2E, KeysWaitWhileTheWindowIsTooSmall) {
-    TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
+// What is typed or clicked under the request to enlarge the window was meant for a screen
+// the user could not see: it is dropped, and the screen that shows again waits for input
+// made on it. Each case makes its input blind over a screen on which it would go on (the
+// list's and the review's Proceed at row 25, column 5, F1 over the warning), then leaves
+// by a key that stops the run: had the blind input been kept, the run would have gone on.
+TEST_F(LargeWindowE2E, InputUnderTheRequestToEnlargeIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(TmuxPane&)> open;  // up to the screen, shown
+        std::string blind;                    // bytes sent under the request
+        const char* shownAgain;               // the screen's text
+        const char* leave;                    // keys that stop the run from it
+    };
+    const std::string proceedClick =
+        TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5);
+    const Case cases[] = {
+        {"a click on the list's Proceed", openNameListEditor, proceedClick, "Delete Name", "M-F5"},
+        {"Esc over the list", openNameListEditor, "\x1b", "Delete Name", "M-F5"},
+        {"a click on the review's Proceed",
+         [](TmuxPane& pane) {
+             openNameListEditor(pane);
+             pane.send("End DC Escape");
+             ASSERT_TRUE(waitForReview(pane)) << pane.capture();
+         },
+         proceedClick, "Delete Change", "M-F5"},
+        {"F1 over the warning",
+         [](TmuxPane& pane) {
+             ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
+         },
+         "\x1bOP", "HAVE YOU MADE A BACK UP", "-l x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
+        ASSERT_NO_FATAL_FAILURE(c.open(pane));
+        pane.resize(79, 25);
+        ASSERT_TRUE(pane.waitFor("(it is 79 x 25)")) << pane.capture();
+        pane.literal(c.blind);
+        // A resize the program answers only after it has read what came before it.
+        pane.resize(79, 24);
+        ASSERT_TRUE(pane.waitFor("(it is 79 x 24)")) << pane.capture();
+        EXPECT_EQ(pane.display("#{window_bell_flag}"), "0");
+        pane.resize(80, 25);
+        ASSERT_TRUE(pane.waitFor(c.shownAgain)) << pane.capture();
+        pane.send(c.leave);
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+        // The error signal told that something was dropped.
+        EXPECT_EQ(pane.display("#{window_bell_flag}"), "1");
+        EXPECT_EQ(snapshot(data), original);
+    }
+}
+
+// The review stands between a keystroke and the rewrite: a second Esc or the second press
+// of a double click on the editor's Proceed (the review's is at the same place), made as a
+// hand makes them, does not pass it. The review shows and waits; Alt+F5 then leaves it
+// with the database as it was.
+TEST_F(StrayInputE2E, TheReviewIsNotPassedByADoubleEscOrADoubleClick) {
+    const std::string proceedClick =
+        TmuxPane::mouseReport(0, 25, 5) + TmuxPane::mouseReport(3, 25, 5);
+    // The second Esc comes once the editor has taken the first: two that reach the program
+    // in one read are Alt+Esc, which means nothing anywhere.
+    auto editorGone = [](TmuxPane& pane) {
+        for (int attempt = 0; attempt < 4000; ++attempt) {
+            if (pane.capture().find("Delete Name") == std::string::npos) return;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TmuxPane&)> first;
+        std::function<void(TmuxPane&)> second;
+    };
+    const Case cases[] = {
+        {"Esc Esc",
+         [&](TmuxPane& pane) {
+             pane.send("Escape");
+             editorGone(pane);
+         },
+         [](TmuxPane& pane) { pane.send("Escape"); }},
+        {"a double click on Proceed",
+         [&](TmuxPane& pane) {
+             pane.literal(proceedClick);
+             std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a hand's pace
+         },
+         [&](TmuxPane& pane) { pane.literal(proceedClick); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
+        ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+        pane.send(keysToChosen() + " DC");
+        ASSERT_TRUE(pane.waitFor("-" + std::to_string(chosen.count))) << pane.capture();
+        c.first(pane);
+        c.second(pane);
+        ASSERT_TRUE(pane.waitFor("Delete Change")) << pane.capture();
+        EXPECT_NE(pane.capture().find(chosen.name), std::string::npos) << pane.capture();
+        ASSERT_TRUE(waitForReview(pane)) << pane.capture();
+        pane.send("M-F5");
+        ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+        EXPECT_NE(pane.capture().find("TOLMIR has stopped processing at your direction."),
+                  std::string::npos)
+            << pane.capture();
+        EXPECT_EQ(snapshot(data), original);
+    }
+}
+
+// urxvt's keys in the real program: the keypad with Num Lock off moves in the menus (its
+// Insert is not the 0 that ends the directory menu), and Alt+F5, which urxvt sends as Esc
+// before F5, quits the list without changing the database.
+TEST_F(StrayInputE2E, UrxvtsKeypadMovesAndItsAltF5Quits) {
+    TmuxPane pane("cd " + dir.path() + " && " + std::string(TOLMIR_BINARY),
+                  PaneSettings{"rxvt-unicode-256color", 80, 25, ""});
     ASSERT_TRUE(pane.waitFor("HAVE YOU MADE A BACK UP")) << pane.capture();
-    pane.resize(60, 20);
-    ASSERT_TRUE(pane.waitFor("(it is 60 x 20)")) << pane.capture();
-    // Any key but F1 leaves the warning screen: not while the warning cannot be seen.
-    pane.literal("x");
-    pane.resize(70, 20);
-    ASSERT_TRUE(pane.waitFor("(it is 70 x 20)")) << pane.capture();
-    pane.resize(65, 22);
-    ASSERT_TRUE(pane.waitFor("(it is 65 x 22)")) << pane.capture();
-    EXPECT_EQ(pane.capture().find("TOLMIR-EXIT"), std::string::npos) << pane.capture();
-    // Large enough again: the warning shows, and the key is read there.
-    pane.resize(80, 25);
+    pane.send("F1");
+    ASSERT_TRUE(pane.waitFor("Where is NAME2.DAT located?")) << pane.capture();
+    pane.literal("\033Op\033Or\033Ox\033Oq\033Ow");  // Insert, Down, Up, End, Home
+    pane.send("-l 4");
+    ASSERT_TRUE(pane.waitFor("Location of NAME2.DAT:")) << pane.capture();
+    pane.literal(data);
+    pane.send("Enter");
+    ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
+    pane.send("-l 0");
+    ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+    pane.send(keysToChosen() + " DC");
+    ASSERT_TRUE(pane.waitFor("-" + std::to_string(chosen.count))) << pane.capture();
+    pane.literal("\033\033[15~");
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
+    EXPECT_NE(pane.capture().find("TOLMIR has stopped processing at your direction."),
+              std::string::npos)
+        << pane.capture();
+    EXPECT_EQ(snapshot(data), original);
+}
+
+// A paste is text where the program takes text and one key without a meaning elsewhere:
+// its line break is never Enter. In the list it opens no editor; in the editor's field it
+// is typed without the break. The terminal's paste mode is off again once the program has
+// ended (the pane's terminal then echoes a paste as it came).
+TEST_F(StrayInputE2E, APastedLineBreakIsNoEnter) {
+    TmuxPane pane(std::string(TOLMIR_BINARY) + " " + data);
+    ASSERT_NO_FATAL_FAILURE(openNameListEditor(pane));
+    const std::string listed = pane.capture();
+    pane.paste("Smith\rJones");
+    pane.send(keysToChosen() + " Enter");
+    ASSERT_TRUE(pane.waitFor("New Name:")) << pane.capture();
+    // Nothing but the editor's line changed: no other name was edited.
+    const std::string editing = pane.capture();
+    for (int r = 1; r <= 20; ++r) EXPECT_EQ(paneRow(editing, r), paneRow(listed, r)) << r;
+    pane.paste("Smith\rJones");
+    ASSERT_TRUE(pane.waitFor("New Name: SmithJones")) << pane.capture();
+    pane.send("Enter");
+    const int row = static_cast<int>(chosen.position) + 1;
+    ASSERT_TRUE(pane.waitFor("SmithJones ")) << pane.capture();
+    EXPECT_NE(paneRow(pane.capture(), row).find("SmithJones"), std::string::npos) << pane.capture();
+    pane.send("M-F5");
     ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0")) << pane.capture();
     EXPECT_EQ(snapshot(data), original);
+    pane.paste("after");
+    ASSERT_TRUE(pane.waitFor("after")) << pane.capture();
+    EXPECT_EQ(pane.capture().find("[200~"), std::string::npos) << pane.capture();
 }
 
 TEST_F(StrayInputE2E, ADirectoryWithLettersBeyondAsciiIsFoundAndNamedAsItIs) {

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "input/input_guard.h"
 
 namespace tolmir::testing {
 
@@ -43,6 +46,11 @@ void TmuxPane::literal(const std::string& bytes) {
     server_.run({"send-keys", "-l", bytes});
 }
 
+void TmuxPane::paste(const std::string& text) {
+    server_.run({"set-buffer", "-b", "pasted", text});
+    server_.run({"paste-buffer", "-p", "-d", "-b", "pasted"});
+}
+
 std::string TmuxPane::mouseReport(int button, int row, int column) {
     std::string report = "\x1b[M";
     for (int value : {button, column, row}) report += static_cast<char>(32 + value);
@@ -56,6 +64,10 @@ std::string TmuxPane::capture() {
 bool TmuxPane::waitFor(const std::string& text, int seconds) {
     return waitUntil([&] { return capture().find(text) != std::string::npos; },
                      std::chrono::seconds(seconds), std::chrono::milliseconds(50));
+}
+
+std::string TmuxPane::display(const std::string& format) {
+    return server_.display(format);
 }
 
 bool TmuxPane::alternateScreen() {
@@ -77,6 +89,14 @@ void openNameListEditor(TmuxPane& pane) {
     ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
     pane.send("Escape");
     ASSERT_TRUE(pane.waitFor("Delete Name")) << pane.capture();
+}
+
+bool waitForReview(TmuxPane& pane) {
+    if (!pane.waitFor("Delete Change")) return false;
+    // The review's time runs from before it reached the pane: twice the time after the
+    // pane shows it is past it, even when the program is slow to read.
+    std::this_thread::sleep_for(std::chrono::microseconds(2 * readingGuardMicros));
+    return true;
 }
 
 std::string keysTo(long position) {

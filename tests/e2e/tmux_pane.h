@@ -37,11 +37,15 @@ class TmuxPane {
     // ncurses asks for under TERM=tmux-256color: button 0 pressed, 32 moved with the button
     // held, 3 released, at a 1-based row and column.
     static std::string mouseReport(int button, int row, int column);
+    // `text` pasted as tmux pastes a buffer: bracketed when the program asked for it.
+    void paste(const std::string& text);
     std::string capture();
     // Makes the window `width` x `height`.
     void resize(int width, int height);
     // Polls the pane until it shows `text`; false after about `seconds`.
     bool waitFor(const std::string& text, int seconds = 20);
+    // display-message -p `format` about the pane (#{window_bell_flag} and the like).
+    std::string display(const std::string& format);
     // Whether the pane shows the alternate screen.
     bool alternateScreen();
     // The process id of the program the pane's shell started; 0 if none.
@@ -55,6 +59,10 @@ class TmuxPane {
 // name list editor: F1, then Esc at the rules menu. A screen that does not come is a fatal
 // test failure (call it under ASSERT_NO_FATAL_FAILURE).
 void openNameListEditor(TmuxPane& pane);
+
+// Waits until the change review shows, then for longer than the review ignores its input
+// once drawn (input/input_guard.h): keys sent next are taken. False when it never shows.
+bool waitForReview(TmuxPane& pane);
 
 // "Home" and then Down until `position`: the highlight on that item of a list screen.
 std::string keysTo(long position);

@@ -187,7 +187,9 @@ TEST_F(InteractiveRunTest, ProceedingRunsEveryPhaseAndRotatesTheFiles) {
     EXPECT_EQ(tmp.read("NAME2.OLD"), oldNames);
     EXPECT_FALSE(tmp.exists("CHANGES.LST"));
     EXPECT_FALSE(tmp.exists("NAME2.NEW"));
-    EXPECT_EQ(keptLines().size(), 6u);
+    EXPECT_EQ(console.row(12), "The changes made are listed at the end of TOLMIR.RPT.");
+    EXPECT_TRUE(tmp.exists("TOLMIR.RPT"));
+    EXPECT_EQ(keptLines().size(), 7u);
 }
 
 TEST_F(InteractiveRunTest, ChangeTheDirectoryAfterACommandLineStartShowsTheMenu) {

@@ -74,7 +74,8 @@ TEST_F(ListStepsInTheRun, QuitInTheEditorAfterChangesStopsTheRun) {
 TEST_F(ListStepsInTheRun, QuitInTheReviewAfterAWithdrawalStopsTheRun) {
     // The last two names (both used) deleted, Esc to the review, one withdrawn, then Quit.
     console.backend.add({key(scan::end), key(scan::del), key(scan::up), key(scan::del),
-                         key(scan::esc, 27), key(scan::del), key(scan::altF5, 0, 8)});
+                         key(scan::esc, 27), readingTime(), key(scan::del),
+                         key(scan::altF5, 0, 8)});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(console.backend.pending(), 0u);
     expectUntouched();

@@ -199,8 +199,8 @@ TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextSt
             for (std::size_t i = 0; i < fs.operations().size(); ++i)
                 if (fs.operations()[i].rfind("rename ", 0) == 0)
                     renames.push_back(static_cast<long>(i) + 1);
-            // Two for each set, and the record of the .OLD set put in place.
-            ASSERT_EQ(renames.size(), 7u);
+            // The six of the sets, then the change report's and the record of the .OLD set's.
+            ASSERT_EQ(renames.size(), 8u);
             settings.commandLineDirectory = tmp.path();
         }
         fs.failAt(renames[static_cast<std::size_t>(c.rename - 1)], EACCES, c.fromThenOn);

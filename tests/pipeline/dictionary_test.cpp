@@ -1,11 +1,13 @@
 #include "pipeline/dictionary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "db/change_list.h"
 #include "record_files_fixture.h"
 #include "testing/fault_file_system.h"
 #include "util/file_system.h"
@@ -226,6 +228,30 @@ TEST_F(PipelineTest, AppendGoesToTheFileFoundWithoutRegardToCase) {
         EXPECT_FALSE(dir.exists("TOLMIR.DCT"));
     }
 }
+
+#if !defined(_WIN32)
+// The dictionary and the change list, when tolmir makes them, are no wider than the
+// private database beside them, whatever the umask; an existing dictionary keeps its own.
+TEST_F(PipelineTest, OwnFilesAreMadeNoWiderThanTheDatabase) {
+    const mode_t mask = ::umask(0);
+    dir.write("NAME2.DAT", std::string(20, ' '));
+    ASSERT_EQ(::chmod(dir.file("NAME2.DAT").c_str(), 0600), 0);
+    DataDirectory data(systemFileSystem(), dir.path());
+    ASSERT_TRUE(appendToDictionary(data, "Smith"));
+    ChangeList changes;
+    ASSERT_TRUE(openChangeList(data, &changes));
+    changes.close();
+    ASSERT_EQ(::chmod(dir.file("TOLMIR.DCT").c_str(), 0640), 0);
+    ASSERT_TRUE(appendToDictionary(data, "Jones"));
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("CHANGES.LST").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(dir.file("TOLMIR.DCT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.read("TOLMIR.DCT"), "Smith\r\nJones\r\n");
+}
+#endif
 
 TEST_F(PipelineTest, AppendFailureIsReported) {
     testing::FaultFileSystem fs(systemFileSystem());

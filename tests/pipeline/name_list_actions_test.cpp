@@ -111,9 +111,11 @@ TEST_F(NameListActionsTest, EditOutcomes) {
         {"blanks only", 4, "   ", NameAction::nothingChanged, "Smith", 0, {}},
         {"capitals only", 4, "SMITH", NameAction::caseChanged, "SMITH", 0, {}},
         {"a new spelling", 4, "Smithe", NameAction::respelled, "Smithe", 1, {}},
-        {"cut to 16 characters",
+        // What the screen's line editor cannot give is refused, never cut.
+        {"17 characters", 4, "Abcdefghijklmnopq", NameAction::textTooLong, "Smith", 0, {}},
+        {"16 characters and blanks",
          4,
-         "Abcdefghijklmnopqrs",
+         "Abcdefghijklmnop   ",
          NameAction::respelled,
          "Abcdefghijklmnop",
          1,

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "doubles/virtual_clock.h"
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
 #include "testing/fault_file_system.h"
@@ -95,6 +99,7 @@ class NameRunTest : public testing::PipelineTest {
         settings.dataDirectory = dir.path();
         settings.targetDirectory = std::move(target);
         settings.rules.capitalizeFirst = true;
+        settings.clock = &clock;
         return runNames(settings, cb, view, hooks);
     }
 
@@ -133,12 +138,116 @@ class NameRunTest : public testing::PipelineTest {
     }
 
     RunRecorder view;
+    VirtualClock clock;
     std::map<std::string, std::string> files;
     std::vector<Bytes> individuals;
     std::vector<Bytes> marriages;
     std::int32_t editorSaw = -1;
     std::int32_t reviewSaw = -1;
 };
+
+// The section a finished run appends to TOLMIR.RPT, for each kind of change. The database
+// of writeDatabase lists Adams 1, Browne 2, Jones 3, Jons 4, Name 5, Smith 6; Browne is
+// unused, and Name is the root, which stays.
+TEST_F(NameRunTest, TheChangeReportTellsWhatTheRunDid) {
+    using Act = std::function<Status(ListContext&)>;
+    struct Case {
+        const char* name;
+        Act act;
+        bool withoutRoot;  // SMITH, UNUSED, JONES, with no root name and SMITH, JONES used
+        std::string body;  // the lines after "rules: first" and before "names:"
+        std::string rest;  // "names:" to the end
+    };
+    const auto edit = [](std::int32_t position, const char* text) {
+        return [=](ListContext& list) {
+            NameAction outcome{};
+            return editName(list, position, text, &outcome);
+        };
+    };
+    const std::string written =
+        "written: NAME2.DAT, INDIV2.DAT, MARR2.DAT, NAME2.OLD, INDIV2.OLD, MARR2.OLD";
+    const std::vector<Case> cases = {
+        {"merge", edit(4, "jones"), false,
+         "merge: Jons -> Jones: 1 individual name field and 0 marriage name fields moved\n"
+         "unused names dropped: 1\ndropped: Browne\n",
+         "names: 6 before, 4 after\n" + written +
+             ", TOLMIR.RPT\n"
+             "counts: 1 change applied (1 merge, 0 respellings, 0 deletions), 1 unused name "
+             "dropped, 4 names written\n"},
+        {"respelling", edit(6, "Smyth"), false,
+         "respell: Smith -> Smyth (not learnt by TOLMIR.DCT)\n"
+         "unused names dropped: 1\ndropped: Browne\n",
+         "names: 6 before, 5 after\n" + written +
+             ", TOLMIR.RPT\n"
+             "counts: 1 change applied (0 merges, 1 respelling, 0 deletions), 1 unused name "
+             "dropped, 5 names written\n"},
+        {"respelling the dictionary learns", edit(6, "SMITH"), false,
+         "respell: Smith -> SMITH (learnt by TOLMIR.DCT)\n"
+         "unused names dropped: 1\ndropped: Browne\n",
+         "names: 6 before, 5 after\n" + written +
+             ", TOLMIR.DCT, TOLMIR.RPT\n"
+             "counts: 1 change applied (0 merges, 1 respelling, 0 deletions), 1 unused name "
+             "dropped, 5 names written\n"},
+        {"deletion",
+         [](ListContext& list) {
+             NameAction outcome{};
+             return deleteName(list, 1, &outcome);
+         },
+         false,
+         "delete: Adams: 1 individual name field and 1 marriage name field cleared\n"
+         "unused names dropped: 1\ndropped: Browne\n",
+         "names: 6 before, 4 after\n" + written +
+             ", TOLMIR.RPT\n"
+             "counts: 1 change applied (0 merges, 0 respellings, 1 deletion), 1 unused name "
+             "dropped, 4 names written\n"},
+        {"unused names only", [](ListContext&) { return Status::ok(); }, false,
+         "unused names dropped: 1\ndropped: Browne\n",
+         "names: 6 before, 5 after\n" + written +
+             ", TOLMIR.RPT\n"
+             "counts: 0 changes applied (0 merges, 0 respellings, 0 deletions), 1 unused name "
+             "dropped, 5 names written\n"},
+        {"root added", [](ListContext&) { return Status::ok(); }, true,
+         "unused names dropped: 1\ndropped: Unused\nroot name added: Name\n",
+         "names: 3 before, 3 after\n" + written +
+             ", TOLMIR.RPT\n"
+             "counts: 0 changes applied (0 merges, 0 respellings, 0 deletions), 1 unused name "
+             "dropped, 3 names written\n"},
+    };
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone ? zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : dir.names()) systemFileSystem().remove(dir.file(name));
+        if (c.withoutRoot) {
+            dir.write("NAME2.DAT", nameFile({"SMITH", "UNUSED", "JONES"}));
+            dir.write("INDIV2.DAT",
+                      text(recordFile(individual, {recordWithNames(individual, {1, 3})})));
+            dir.write("MARR2.DAT", text(recordFile(marriage, {})));
+        } else {
+            writeDatabase(dir.path());
+        }
+        NameRunHooks hooks;
+        hooks.editor = [&](ListContext& list, int* answer) {
+            *answer = 1;
+            return c.act(list);
+        };
+        const NameRunResult result = run(hooks);
+        ASSERT_EQ(result.end, RunEnd::finished) << result.status.message();
+        const std::string section =
+            "== tolmir run, 2026-03-14 09:26:53 +0000\nversion: " TOLMIR_VERSION "\ndirectory: " +
+            dir.path() + "\nrules: first\n" + c.body + c.rest + "\n";
+        EXPECT_EQ(dir.read("TOLMIR.RPT"), section);
+        EXPECT_EQ(reportSection(result.report), section);
+        EXPECT_EQ(result.reportPath, dir.file("TOLMIR.RPT"));
+    }
+    if (zone)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
 
 TEST_F(NameRunTest, AWholeRunRewritesAndRotatesTheDatabase) {
     writeDatabase(dir.path());
@@ -167,7 +276,7 @@ TEST_F(NameRunTest, AWholeRunRewritesAndRotatesTheDatabase) {
                   files[dir.file(std::string(name, std::string(name).size() - 3) + "DAT")]);
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD",
-                                        "NAME2.DAT", "NAME2.OLD", "TOLMIR.FPR"}));
+                                        "NAME2.DAT", "NAME2.OLD", "TOLMIR.FPR", "TOLMIR.RPT"}));
 
     EXPECT_EQ(view.phases(),
               (std::vector<std::string>{
@@ -371,8 +480,9 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
         SCOPED_TRACE(log[static_cast<std::size_t>(k - 1)]);
         for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
             writeFile(dir.file(name), files[dir.file(name)]);
-        // The clean run before kept the originals as .OLD, with their record.
-        for (const char* name : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "TOLMIR.FPR"})
+        // The clean run before kept the originals as .OLD, with their record, and its report.
+        for (const char* name :
+             {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "TOLMIR.FPR", "TOLMIR.RPT"})
             systemFileSystem().remove(dir.file(name));
         fs.failAt(k);
         EXPECT_EQ(run(editingHooks(), "", &fs).end, RunEnd::failed);
@@ -393,12 +503,13 @@ class RefusingCreation : public testing::ForwardingFileSystem {
     RefusingCreation(FileSystem& base, std::vector<std::string> names)
         : ForwardingFileSystem(base), names_(std::move(names)) {}
 
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override {
         for (const std::string& name : names_)
             if (path.size() > name.size() &&
                 path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
                 return Status::ioError("cannot create " + path + ": No space left on device");
-        return ForwardingFileSystem::create(path, file);
+        return ForwardingFileSystem::create(path, file, like);
     }
 
   private:

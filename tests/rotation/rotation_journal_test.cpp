@@ -46,27 +46,13 @@ TEST(RotationJournal, CopiesOfTheOldSetAreRecordedAndReadBack) {
     EXPECT_EQ(read.sets.size(), 3u);
 }
 
-// A file of tolmir's own that the rotation puts in place after the sets.
-TEST(RotationJournal, FilesOfItsOwnAreRecordedAfterTheSets) {
-    RotationJournal journal = sample(), read;
-    journal.files = {{"TOLMIR.FPN", "tolmir.fpr", {212, 0x0a1b2c3d}}};
-    const std::string text = encodeJournal(journal);
-    EXPECT_NE(text.find("set MARR2 old 0 size 728 crc 77a0c5d2 files marr2.dat marr2.new "
-                        "Marr2.Old\nfile TOLMIR.FPN tolmir.fpr size 212 crc 0a1b2c3d\nsum "),
-              std::string::npos)
-        << text;
-    ASSERT_TRUE(decodeJournal(text, &read));
-    ASSERT_EQ(read.files.size(), 1u);
-    EXPECT_EQ(read.files[0].pending, "TOLMIR.FPN");
-    EXPECT_EQ(read.files[0].final, "tolmir.fpr");
-    EXPECT_EQ(read.files[0].fingerprint, (FileFingerprint{212, 0x0a1b2c3d}));
-}
-
 TEST(RotationJournal, EveryCutAndEveryChangedByteIsTorn) {
     for (const bool copies : {false, true}) {
         RotationJournal journal = sample();
         journal.newFilesCopyOld = copies;
-        if (copies) journal.files = {{"TOLMIR.FPN", "TOLMIR.FPR", {212, 0x0a1b2c3d}}};
+        if (copies)
+            journal.ownFiles = {{"TOLMIR.RPT", "TOLMIRRP.NEW", {120, 0xbeef}},
+                                {"TOLMIR.FPR", "TOLMIRFP.NEW", {212, 0x0a1b2c3d}}};
         const std::string whole = encodeJournal(journal);
         int cases = 0;
         RotationJournal read;
@@ -122,12 +108,43 @@ TEST(RotationJournal, OnlyTheSpellingThisProgramWritesIsAccepted) {
         name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",  // old neither 0 nor 1
         // A file of its own before a set, under a name that is no pending one, or put in
         // the place of a database file or the journal, or of a path.
-        name + "file TOLMIR.FPN TOLMIR.FPR size 1 crc 00000000\n" + indiv + marr,
-        name + indiv + marr + "file TOLMIR.XYZ TOLMIR.FPR size 1 crc 00000000\n",
-        name + indiv + marr + "file TOLMIR.FPN NAME2.DAT size 1 crc 00000000\n",
-        name + indiv + marr + "file TOLMIR.FPN tolmir.jnl size 1 crc 00000000\n",
-        name + indiv + marr + "file TOLMIR.FPN ../TOLMIR.FPR size 1 crc 00000000\n",
-        name + indiv + marr + "file TOLMIR.FPN TOLMIR.FPR size 01 crc 00000000\n",
+        name + "file TOLMIR.FPR size 1 crc 00000000 from TOLMIRFP.NEW\n" + indiv + marr,
+        name + indiv + marr + "file TOLMIR.FPR size 1 crc 00000000 from TOLMIR.XYZ\n",
+        name + indiv + marr + "file NAME2.DAT size 1 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file tolmir.jnl size 1 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file ../TOLMIR.FPR size 1 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file TOLMIR.FPR size 01 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file TOLMIR.FPR size 1 crc 00000000 from TOLMIRRP.NEW\n",
+    };
+    for (const std::string& body : refused)
+        EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;
+}
+
+// The files of the system's own that the rotation replaces too: only the spellings of
+// ownFiles, each once, after the three sets; recovery renames nothing else.
+TEST(RotationJournal, OnlyTheSystemsOwnFilesFollowTheSets) {
+    const std::string sets =
+        "set NAME2 old 1 size 567 crc 1c291ca3 files NAME2.DAT NAME2.NEW NAME2.OLD\n"
+        "set INDIV2 old 1 size 7452 crc 0e4f0a17 files INDIV2.DAT INDIV2.NEW INDIV2.OLD\n"
+        "set MARR2 old 0 size 728 crc 77a0c5d2 files marr2.dat marr2.new MARR2.old\n";
+    const std::string report = "file TOLMIR.RPT size 120 crc 0000beef from TOLMIRRP.NEW\n";
+    RotationJournal journal = sample(), read;
+    journal.ownFiles = {{"tolmir.rpt", "tolmirrp.new", {120, 0xbeef}}};
+    ASSERT_TRUE(decodeJournal(encodeJournal(journal), &read));
+    ASSERT_EQ(read.ownFiles.size(), 1u);
+    EXPECT_EQ(read.ownFiles[0].name, "tolmir.rpt");
+    EXPECT_EQ(read.ownFiles[0].pending, "tolmirrp.new");
+    EXPECT_EQ(read.ownFiles[0].file, (FileFingerprint{120, 0xbeef}));
+    ASSERT_TRUE(decodeJournal(summed(sets + report), &read));
+    const std::string refused[] = {
+        report + sets,                                                          // before the sets
+        sets + report + report,                                                 // twice
+        sets + "file NAME2.DAT size 120 crc 0000beef from TOLMIRRP.NEW\n",      // a database file
+        sets + "file TOLMIR.RPT size 120 crc 0000beef from NAME2.NEW\n",        // from one
+        sets + "file TOLMIR.DCT size 120 crc 0000beef from TOLMIRRP.NEW\n",     // another of ours
+        sets + "file ../TOLMIR.RPT size 120 crc 0000beef from TOLMIRRP.NEW\n",  // a path
+        sets + "file TOLMIR.RPT size 0120 crc 0000beef from TOLMIRRP.NEW\n",    // leading zero
+        sets + "file TOLMIR.RPT size 120 crc 0000beef\n",                       // no pending name
     };
     for (const std::string& body : refused)
         EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;

@@ -132,6 +132,11 @@ TEST(RotationRecovery, ARenameThatFailsWhileFinishingIsUndoneBackToTheOriginals)
 // restore can be done again.
 TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
     const testing::RotationDatabase& db = testing::rotationDatabase();
+    // The section of the change report that --restore writes with its copies.
+    const AlongsideCopies section = [](NewDatabaseSet& copies) {
+        return copies.writeOwnFile(reportFile, "== tolmir --restore, 2026-03-14\n\n",
+                                   NewDatabaseSet::OwnFileWrite::append);
+    };
     for (int stage = 1; stage <= 5; ++stage) {
         SCOPED_TRACE(std::to_string(stage) + " renames made");
         TempDir dir;
@@ -139,7 +144,7 @@ TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
         FailingRenames failing(stage + 1, true);
         bool committed = false;
         std::vector<std::string> notes;
-        Status s = restoreOldSet(DataDirectory(failing, dir.path()), &committed, &notes);
+        Status s = restoreOldSet(DataDirectory(failing, dir.path()), &committed, &notes, section);
         ASSERT_TRUE(committed) << s.message();
         ASSERT_TRUE(dir.exists("TOLMIR.JNL")) << s.message();
         EXPECT_NE(s.message().find("rename each .NEW to .OLD"), std::string::npos) << s.message();
@@ -154,7 +159,8 @@ TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
         EXPECT_EQ(db.whichSet(dir.path()), "new");
         EXPECT_EQ(testing::leftovers(dir.path()), "");
 
-        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed, &notes);
+        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed, &notes,
+                          section);
         EXPECT_TRUE(s) << s.message();
         EXPECT_EQ(db.whichSet(dir.path()), "restored");
     }

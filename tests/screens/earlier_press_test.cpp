@@ -30,7 +30,7 @@ TEST_F(EarlierPressTest, TheEditorsProceedClickStopsAtTheReview) {
     ASSERT_EQ(cb.eventLeft, 1);
 
     // The review's own Proceed is under the held button: only the quit acts.
-    console.backend.add({waitTicks(1), release(25, 5), key(scan::altF5, 0, 8)});
+    console.backend.add({readingTime(), release(25, 5), key(scan::altF5, 0, 8)});
     EXPECT_EQ(runScreen(runChangeReview), -1);
 }
 
@@ -38,7 +38,7 @@ TEST_F(EarlierPressTest, AClickMadeBeforeTheReviewWasDrawnIsNotTaken) {
     // A click on Proceed while a long phase was shown, waiting unread; then Alt+F5.
     console.backend.deliver(press(25, 5));
     console.backend.deliver(release(25, 5));
-    console.backend.add({waitTicks(1), key(scan::altF5, 0, 8)});
+    console.backend.add({readingTime(), key(scan::altF5, 0, 8)});
     EXPECT_EQ(runScreen(runChangeReview), -1);
 }
 

@@ -18,7 +18,8 @@ TEST(FinishTextTest, ADirectoryWithLettersBeyondAsciiIsShownAsItIs) {
     testing::ScriptedConsole console;
     showFinishText(
         "/data/J\xc3\xbcrgen/\xc5\x81\xc3\xb3"
-        "d\xc5\xba/");
+        "d\xc5\xba/",
+        "TOLMIR.RPT");
     // u with diaeresis and o acute are code page 437 letters; L with stroke and z acute
     // are not.
     EXPECT_EQ(cellText(console.screen(), 7, 58, 12),

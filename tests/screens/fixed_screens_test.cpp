@@ -109,10 +109,11 @@ TEST_F(FixedScreensTest, FinishTextNamesTheDirectoryWithoutItsFinalSlash) {
         {"/home/ann/paf/", "TOLMIR has finished.  Check the results with TAMBO /home/ann/paf."},
     };
     for (const Case& c : cases) {
-        showFinishText(c.directory);
+        showFinishText(c.directory, "tolmir.rpt");
         EXPECT_EQ(console.row(7), c.firstLine);
-        EXPECT_EQ(console.row(12), "If you have any questions, read the TOLMIRxx.DOC file.");
-        ASSERT_EQ(keptLines().size(), 6u);
+        EXPECT_EQ(console.row(12), "The changes made are listed at the end of tolmir.rpt.");
+        EXPECT_EQ(console.row(13), "If you have any questions, read the TOLMIRxx.DOC file.");
+        ASSERT_EQ(keptLines().size(), 7u);
         EXPECT_EQ(keptLines()[0], c.firstLine);
     }
 }

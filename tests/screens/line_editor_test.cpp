@@ -146,7 +146,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "abXc",
                  0},
         EditCase{"StartingTextIsKept", "Smith", 16, {ext(scan::end), text("e")}, "Smiteh", 0},
-        EditCase{"HighCharactersAreTyped", "", 16, {key(0, 0x9A)}, "\x9A", 0}),
+        EditCase{"HighCharactersAreTyped", "", 16, {key(0, 0x9A)}, "\x9A", 0},
+        // A paste is text: its line breaks and tabs do not end the field, the rest is typed.
+        EditCase{"APastedLineBreakIsNoEnter", "", 16, {paste("Smith\rJones")}, "SmithJones", 0},
+        EditCase{"APasteIsTypedWhereTheCursorIs",
+                 "Smith",
+                 16,
+                 {ext(scan::end), paste("\t-\nJones\r\n")},
+                 "Smit-Jonesh",
+                 0},
+        // One beep for what does not fit, and the rest of the paste is dropped; typing goes on.
+        EditCase{"APasteTooLongBeepsOnce",
+                 "",
+                 8,
+                 {paste("Abcdefghijklmnop"), backspaceKey(), text("Z")},
+                 "AbcdefgZ",
+                 1}),
     [](const ::testing::TestParamInfo<EditCase>& p) { return std::string(p.param.name); });
 
 TEST(LineEditor, DrawsAtTheAnchorWithTheCursorShapeOfEachMode) {

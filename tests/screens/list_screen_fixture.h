@@ -39,7 +39,9 @@ class ListScreenTest : public StoreTest {
     std::vector<std::pair<std::int32_t, std::int32_t>> records();
     // Writes a record as the editor would, slating its subject.
     void recordChange(std::int32_t subject, std::int32_t replacement);
-    ListContext context() { return ListContext{table, cb, changes, changeCount, *directory}; }
+    ListContext context() {
+        return ListContext{table, cb, changes, changeCount, *directory, letters};
+    }
     // Runs one list screen over the context until it ends; the script must be used up.
     int runScreen(Status (*screen)(ListContext&, int*));
 
@@ -50,6 +52,7 @@ class ListScreenTest : public StoreTest {
     NameTable table;
     ChangeList changes;
     std::int32_t changeCount = 0;
+    CaseLetters letters = CaseLetters::plain;  // the accents rule's, when a test sets it
 };
 
 }  // namespace tolmir::testing

@@ -100,6 +100,21 @@ TEST_F(NameListEditorTest, StartsWithSequence1AndSignalsWithSequence11) {
               static_cast<std::uint64_t>(soundTicks(1) + 2 * soundTicks(11)));
 }
 
+TEST_F(NameListEditorTest, APasteIsOneKeyWithoutAMeaning) {
+    // Its line break opens no editor and its letters type nothing: one error signal, then
+    // Esc still proceeds; a paste into the editor's field is typed there, without its break.
+    console.backend.add({down(), down(), paste("Smith\rJones"), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(console.clock.ticksWaited(),
+              static_cast<std::uint64_t>(soundTicks(1) + soundTicks(11)));
+    EXPECT_EQ(records(), Records{});
+
+    console.backend.add(
+        {key(scan::enter, 13), paste("Smith\rJones"), key(scan::enter, 13), waitTicks(1), esc()});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(trimmedName(entry(3)), "SmithJones");
+}
+
 TEST_F(NameListEditorTest, QuitAfterAChangeAnswersMinusOneAndKeepsTheRecord) {
     console.backend.add({down(), down(), del(), altF5()});
     EXPECT_EQ(run(), -1);
@@ -125,7 +140,7 @@ class ChangeReviewTest : public ListScreenTest {
 };
 
 TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
-    console.backend.add({waitTicks(1), esc()});
+    console.backend.add({readingTime(), esc()});
     EXPECT_EQ(run(), 1);
     const ScreenBuffer& shown = console.backend.lastShown();
     EXPECT_EQ(cellText(shown, 2, 3, 45), "Jones            to be deleted               ");
@@ -136,7 +151,7 @@ TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
 }
 
 TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
-    console.backend.add({del(), del(), waitTicks(1), esc()});
+    console.backend.add({readingTime(), del(), del(), waitTicks(1), esc()});
     EXPECT_EQ(run(), 1);
     const ScreenBuffer& shown = console.backend.lastShown();
     EXPECT_EQ(cellText(shown, 2, 3, 45), "*****        This change deleted        *****");
@@ -149,15 +164,145 @@ TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
 
 TEST_F(ChangeReviewTest, StartsSilentAndSignalsWithSequence1) {
     // Given Enter, a character and a second withdrawal of record 1: three error signals.
-    console.backend.add({key(scan::enter, 13), text("x"), del(), del(), esc()});
+    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), del(), del(), esc()});
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(console.clock.ticksWaited(), static_cast<std::uint64_t>(3 * soundTicks(1)));
 }
 
 TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
-    console.backend.add({key(scan::enter, 13), text("x"), altF5()});
+    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), altF5()});
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
+}
+
+// Typing finds a name: the list's positions 1 Adams, 2 Macdonald, 3 Müller, 4 Mueller,
+// 5 NAME, 6 O'Brien, 7 Smith, 8 Smyth, 9 van Dam; the list starts on item 1.
+class TypingToFindTest : public ListScreenTest {
+  protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        makeTable({{"Adams", 1},
+                   {"Macdonald", 1},
+                   {"M\x81ller", 1},
+                   {"Mueller", 1},
+                   {"NAME", 1},
+                   {"O'Brien", 1},
+                   {"Smith", 1},
+                   {"Smyth", 1},
+                   {"van Dam", 1}});
+        setListBox(cb);
+    }
+};
+
+TEST_F(TypingToFindTest, TheCurrentNameIsTheFirstBeginningWithTheTextTyped) {
+    struct Case {
+        const char* name;
+        Script keys;
+        bool accents;
+        std::int16_t current;  // after the keys
+        int errorSignals;
+        std::string searchRow;  // row 24 while the text stands
+    };
+    const Script backspace = key(0x0E, 8);
+    const std::vector<Case> cases = {
+        {"two letters", text("sm"), false, 7, 0, " Find: sm"},
+        {"a third", text("smy"), false, 8, 0, " Find: smy"},
+        {"without regard to case", text("SMY"), false, 8, 0, " Find: SMY"},
+        {"Backspace shortens", Script{text("smy")[0], text("smy")[1], text("smy")[2], backspace[0]},
+         false, 7, 0, " Find: sm"},
+        {"an apostrophe", text("o'b"), false, 6, 0, " Find: o'b"},
+        {"a blank", text("van d"), false, 9, 0, " Find: van d"},
+        {"no match keeps the position and the text",
+         Script{text("sm")[0], text("sm")[1], text("x")[0]}, false, 7, 1, " Find: sm"},
+        {"no match at all", text("q"), false, 1, 1, ""},
+        {"an accented letter typed as it is", text("m\x81"), false, 3, 0,
+         " Find: m\xC3\xBC"},  // ü as the screen shows it
+        {"without the accents rule u is not \x81", text("mu"), false, 4, 0, " Find: mu"},
+        {"with the accents rule u is \x81 too", text("mu"), true, 3, 0, " Find: mu"},
+        {"a pause of 1.5 s starts a new text", Script{text("s")[0], waitTicks(28)[0], text("m")[0]},
+         false, 2, 0, " Find: m"},
+        {"a movement key ends the text",
+         Script{text("smy")[0], text("smy")[1], text("smy")[2], key(scan::up)[0], text("a")[0]},
+         false, 1, 0, " Find: a"},
+        {"a movement key blanks the row", Script{text("smy")[0], key(scan::down)[0]}, false, 8, 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        letters = c.accents ? CaseLetters::withAccents : CaseLetters::plain;
+        cb.startItem = 1;
+        const std::uint64_t before = console.clock.ticksWaited();
+        console.backend.add(c.keys);
+        console.backend.add({waitTicks(1), esc()});
+        EXPECT_EQ(runScreen(runNameListEditor), 1);
+        EXPECT_EQ(cb.startItem, c.current);
+        EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), c.searchRow);
+        EXPECT_EQ(console.clock.ticksWaited() - before,
+                  static_cast<std::uint64_t>(soundTicks(1) + c.errorSignals * soundTicks(11)));
+    }
+}
+
+// Enter, Del and the function keys keep their meaning: Del acts on the name found.
+TEST_F(TypingToFindTest, DelActsOnTheNameFoundAndEndsTheText) {
+    console.backend.add({text("smy"), del(), waitTicks(1), esc()});
+    EXPECT_EQ(runScreen(runNameListEditor), 1);
+    EXPECT_EQ(records(), (Records{{8, 0}}));
+    EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), "");
+}
+
+TEST_F(TypingToFindTest, TheReviewFindsAChangeByTheNameItChanges) {
+    recordChange(7, 0);  // Smith deleted
+    recordChange(3, 4);  // Müller replaced by Mueller
+    recordChange(8, 7);  // Smyth replaced by Smith
+    for (const auto& [typed, current] :
+         std::vector<std::pair<std::string, std::int16_t>>{{"smy", 3}, {"m", 2}, {"sm", 1}}) {
+        SCOPED_TRACE(typed);
+        cb.startItem = 1;
+        console.backend.add({readingTime(), text(typed)});
+        console.backend.add({waitTicks(1), esc()});
+        EXPECT_EQ(runScreen(runChangeReview), 1);
+        EXPECT_EQ(cb.startItem, current);
+        EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), " Find: " + typed);
+    }
+}
+
+// The review must be seen before it can be answered: every key and press that came before
+// it was drawn or within half a second after is ignored without a sound, and a press acts
+// only when it began after that.
+TEST_F(ChangeReviewTest, InputBeforeAndJustAfterTheDrawingIsIgnored) {
+    struct Case {
+        const char* name;
+        Script script;
+        int answer;
+    };
+    auto steps = [](std::initializer_list<Script> parts) {
+        Script all;
+        for (const Script& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"Esc typed ahead", steps({esc(), readingTime(), altF5()}), -1},
+        {"Esc just within the time", steps({waitTicks(9), esc(), waitTicks(2), altF5()}), -1},
+        {"Esc just after it", steps({waitTicks(10), esc()}), 1},
+        {"a double click on Proceed",
+         steps({press(25, 5), release(25, 5), waitTicks(4), press(25, 5), release(25, 5),
+                readingTime(), altF5()}),
+         -1},
+        {"a press on Proceed held past the time",
+         steps({waitTicks(5), press(25, 5), readingTime(), move(25, 6), release(25, 6), altF5()}),
+         -1},
+        {"a press on Proceed after it", steps({readingTime(), press(25, 5)}), 1},
+        {"Quit typed ahead", steps({altF5(), readingTime(), esc()}), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t waitedBefore = console.clock.ticksWaited();
+        console.backend.add(c.script);
+        EXPECT_EQ(run(), c.answer);
+        EXPECT_EQ(console.backend.pending(), 0u);
+        EXPECT_EQ(console.clock.ticksWaited(), waitedBefore);  // no error signal
+        EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
+    }
 }
 
 }  // namespace

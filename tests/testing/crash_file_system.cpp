@@ -132,12 +132,11 @@ void CrashFileSystem::fileSynced(const std::string& path) {
 }
 
 Status CrashFileSystem::open(const std::string& path, std::unique_ptr<File>* file, bool creates,
-                             Status (FileSystem::*opener)(const std::string&,
-                                                          std::unique_ptr<File>*)) {
+                             const std::function<Status(std::unique_ptr<File>*)>& opener) {
     std::lock_guard lock(serial_);
     beforeOperation();
     std::unique_ptr<File> opened;
-    Status s = (base().*opener)(path, &opened);
+    Status s = opener(&opened);
     if (!s) return s;
     const std::string name = tracked(path);
     // A new file is a new identity whose data has never reached the disk.
@@ -150,16 +149,22 @@ Status CrashFileSystem::open(const std::string& path, std::unique_ptr<File>* fil
 }
 
 Status CrashFileSystem::openRead(const std::string& path, std::unique_ptr<File>* file) {
-    return open(path, file, false, &FileSystem::openRead);
+    return open(path, file, false,
+                [&](std::unique_ptr<File>* f) { return base().openRead(path, f); });
 }
 Status CrashFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
-    return open(path, file, true, &FileSystem::openReadWrite);
+    return open(path, file, true,
+                [&](std::unique_ptr<File>* f) { return base().openReadWrite(path, f); });
 }
-Status CrashFileSystem::create(const std::string& path, std::unique_ptr<File>* file) {
-    return open(path, file, true, &FileSystem::create);
+Status CrashFileSystem::create(const std::string& path, std::unique_ptr<File>* file,
+                               const FileAccess& like) {
+    return open(path, file, true,
+                [&](std::unique_ptr<File>* f) { return base().create(path, f, like); });
 }
-Status CrashFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
-    return open(path, file, true, &FileSystem::openAppend);
+Status CrashFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file,
+                                   const FileAccess& like) {
+    return open(path, file, true,
+                [&](std::unique_ptr<File>* f) { return base().openAppend(path, f, like); });
 }
 
 Status CrashFileSystem::rename(const std::string& from, const std::string& to) {

@@ -14,6 +14,7 @@
 // synced, a file moved into it once the folder is, and its files are in an image only
 // while the folder is.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,8 +42,10 @@ class CrashFileSystem : public ForwardingFileSystem {
 
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
-    Status create(const std::string& path, std::unique_ptr<File>* file) override;
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override;
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override;
     Status listDirectory(const std::string& directory,
@@ -72,7 +75,7 @@ class CrashFileSystem : public ForwardingFileSystem {
     // The plain name when `path` is in the directory, else empty.
     std::string tracked(const std::string& path) const;
     Status open(const std::string& path, std::unique_ptr<File>* file, bool creates,
-                Status (FileSystem::*opener)(const std::string&, std::unique_ptr<File>*));
+                const std::function<Status(std::unique_ptr<File>*)>& opener);
 
     std::string directory_;
     std::mutex serial_;

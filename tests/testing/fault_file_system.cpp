@@ -99,30 +99,35 @@ int FaultFileSystem::step(const std::string& operation, const std::string& path,
 
 Status FaultFileSystem::open(const char* operation, const char* what, const std::string& path,
                              std::unique_ptr<File>* file,
-                             Status (FileSystem::*opener)(const std::string&,
-                                                          std::unique_ptr<File>*)) {
+                             const std::function<Status(std::unique_ptr<File>*)>& opener) {
     if (int error = step(operation, path)) return fileFailure(what, path, error);
     std::unique_ptr<File> opened;
-    Status s = (base().*opener)(path, &opened);
+    Status s = opener(&opened);
     if (!s) return s;
     *file = std::make_unique<FaultFile>(*this, std::move(opened));
     return Status::ok();
 }
 
 Status FaultFileSystem::openRead(const std::string& path, std::unique_ptr<File>* file) {
-    return open("openRead", "open", path, file, &FileSystem::openRead);
+    return open("openRead", "open", path, file,
+                [&](std::unique_ptr<File>* f) { return base().openRead(path, f); });
 }
 
 Status FaultFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
-    return open("openReadWrite", "open", path, file, &FileSystem::openReadWrite);
+    return open("openReadWrite", "open", path, file,
+                [&](std::unique_ptr<File>* f) { return base().openReadWrite(path, f); });
 }
 
-Status FaultFileSystem::create(const std::string& path, std::unique_ptr<File>* file) {
-    return open("create", "create", path, file, &FileSystem::create);
+Status FaultFileSystem::create(const std::string& path, std::unique_ptr<File>* file,
+                               const FileAccess& like) {
+    return open("create", "create", path, file,
+                [&](std::unique_ptr<File>* f) { return base().create(path, f, like); });
 }
 
-Status FaultFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
-    return open("openAppend", "open", path, file, &FileSystem::openAppend);
+Status FaultFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file,
+                                   const FileAccess& like) {
+    return open("openAppend", "open", path, file,
+                [&](std::unique_ptr<File>* f) { return base().openAppend(path, f, like); });
 }
 
 Status FaultFileSystem::rename(const std::string& from, const std::string& to) {

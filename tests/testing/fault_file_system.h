@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,8 +60,10 @@ class FaultFileSystem : public ForwardingFileSystem {
 
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
-    Status create(const std::string& path, std::unique_ptr<File>* file) override;
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override;
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override;
     Status listDirectory(const std::string& directory,
@@ -92,7 +95,7 @@ class FaultFileSystem : public ForwardingFileSystem {
   private:
     Status open(const char* operation, const char* what, const std::string& path,
                 std::unique_ptr<File>* file,
-                Status (FileSystem::*opener)(const std::string&, std::unique_ptr<File>*));
+                const std::function<Status(std::unique_ptr<File>*)>& opener);
 
     mutable std::mutex mutex_;
     long count_ = 0;

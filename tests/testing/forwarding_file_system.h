@@ -19,14 +19,19 @@ class ForwardingFileSystem : public FileSystem {
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override {
         return base_->openRead(path, file);
     }
+    Status readStandardInput(const InputBlocks& take) override {
+        return base_->readStandardInput(take);
+    }
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override {
         return base_->openReadWrite(path, file);
     }
-    Status create(const std::string& path, std::unique_ptr<File>* file) override {
-        return base_->create(path, file);
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override {
+        return base_->create(path, file, like);
     }
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override {
-        return base_->openAppend(path, file);
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override {
+        return base_->openAppend(path, file, like);
     }
     Status rename(const std::string& from, const std::string& to) override {
         return base_->rename(from, to);
@@ -48,6 +53,9 @@ class ForwardingFileSystem : public FileSystem {
     Status identify(const std::string& path, FileIdentity* identity) override {
         return base_->identify(path, identity);
     }
+    Status accessOf(const std::string& path, FileAccess* access) override {
+        return base_->accessOf(path, access);
+    }
     Status checkRename(const std::string& from, const std::string& to) override {
         return base_->checkRename(from, to);
     }
@@ -66,6 +74,10 @@ class ForwardingFileSystem : public FileSystem {
     }
     Status freeSpace(const std::string& directory, std::uint64_t* bytes) override {
         return base_->freeSpace(directory, bytes);
+    }
+
+    Status checkDirectoryUnmoved(const std::string& directory) override {
+        return base_->checkDirectoryUnmoved(directory);
     }
 
   protected:

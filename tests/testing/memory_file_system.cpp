@@ -138,10 +138,12 @@ Status MemoryFileSystem::openRead(const std::string& path, std::unique_ptr<File>
 Status MemoryFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
     return open(path, Mode::readWrite, file);
 }
-Status MemoryFileSystem::create(const std::string& path, std::unique_ptr<File>* file) {
+Status MemoryFileSystem::create(const std::string& path, std::unique_ptr<File>* file,
+                                const FileAccess& /*like*/) {
     return open(path, Mode::create, file);
 }
-Status MemoryFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file) {
+Status MemoryFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file,
+                                    const FileAccess& /*like*/) {
     return open(path, Mode::append, file);
 }
 

@@ -38,8 +38,10 @@ class MemoryFileSystem : public FileSystem {
 
     Status openRead(const std::string& path, std::unique_ptr<File>* file) override;
     Status openReadWrite(const std::string& path, std::unique_ptr<File>* file) override;
-    Status create(const std::string& path, std::unique_ptr<File>* file) override;
-    Status openAppend(const std::string& path, std::unique_ptr<File>* file) override;
+    Status create(const std::string& path, std::unique_ptr<File>* file,
+                  const FileAccess& like = FileAccess()) override;
+    Status openAppend(const std::string& path, std::unique_ptr<File>* file,
+                      const FileAccess& like = FileAccess()) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override;
     Status listDirectory(const std::string& directory,

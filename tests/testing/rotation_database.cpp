@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "cli/command_line.h"
@@ -93,6 +94,21 @@ RotationDatabase make() {
 
 }  // namespace
 
+std::string reportWithoutTimeAndPlace(const std::string& report) {
+    std::istringstream in(report);
+    std::string line, text;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0 && line.find(", ") != std::string::npos)
+            line = line.substr(0, line.find(", ") + 2) + "<time>";
+        else if (line.rfind("directory: ", 0) == 0)
+            line = "directory: <directory>";
+        else if (line.rfind("output: ", 0) == 0)
+            line = "output: <directory>";
+        text += line + "\n";
+    }
+    return text;
+}
+
 FileMap readFiles(const std::string& dir) {
     FileMap files;
     for (const auto& entry : sfs::directory_iterator(dir)) {
@@ -105,8 +121,9 @@ FileMap readFiles(const std::string& dir) {
         }
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        files[name] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (name == "TOLMIR.RPT" || name == "tolmir.rpt") bytes = reportWithoutTimeAndPlace(bytes);
+        files[name] = bytes;
     }
     return files;
 }
@@ -129,6 +146,44 @@ void RotationDatabase::copyRunInto(const std::string& dir) const {
     writeFiles(dir, afterRun);
 }
 
+namespace {
+
+std::string reportIn(const FileMap& files) {
+    const auto found = files.find("TOLMIR.RPT");
+    if (found != files.end()) return found->second;
+    const auto small = files.find("tolmir.rpt");
+    return small != files.end() ? small->second : "";
+}
+
+// The change report must tell of the set that is there: as before the run with the old
+// set, with the run's section once its set is the database, and with one section of
+// --restore more once the restored set is (of --restore --generation, after the second
+// run's report).
+std::string withReport(const char* set, const std::string& report, const RotationDatabase& db,
+                       bool check) {
+    if (!check) return set;
+    const std::string name = set;
+    const bool restored = name == "restored" || name == "generation";
+    const std::string& expected = name == "new" ? reportIn(db.afterRun)
+                                  : name == "second" || name == "generation"
+                                      ? reportIn(db.afterSecondRun)
+                                      : reportIn(db.files);
+    if (restored) {
+        const std::string& run = name == "restored" ? reportIn(db.afterRun) : expected;
+        const std::string added = report.size() > run.size() ? report.substr(run.size()) : "";
+        const std::string heading =
+            name == "restored" ? "== tolmir --restore, " : "== tolmir --restore --generation 2, ";
+        if (report.compare(0, run.size(), run) == 0 && added.rfind(heading, 0) == 0 &&
+            added.find("\n== ") == std::string::npos)
+            return set;
+    } else if (report == expected) {
+        return set;
+    }
+    return name + ", but TOLMIR.RPT does not tell of it:\n" + report;
+}
+
+}  // namespace
+
 std::string recordProblem(const std::string& dir) {
     const FileMap files = readFiles(dir);
     auto it = files.find(oldSetRecordName);
@@ -150,10 +205,11 @@ std::string recordProblem(const std::string& dir) {
     return problems;
 }
 
-std::string RotationDatabase::whichSet(const std::string& dir) const {
+std::string RotationDatabase::whichSet(const std::string& dir, bool checkReport) const {
     const std::string problem = recordProblem(dir);
     if (!problem.empty()) return "record: " + problem;
     const FileMap all = readFiles(dir);
+    const std::string report = reportIn(all);
     // The .OLD files of the earlier run are there or kept in TOLMIR.BAK, whatever happened.
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         const std::string old = std::string(base) + ".OLD", earlier = oldSet.at(old);
@@ -172,21 +228,22 @@ std::string RotationDatabase::whichSet(const std::string& dir) const {
         return true;
     };
     if (set == secondSet)
-        return hasGeneration(2, oldSet, ".DAT") ? "second" : "second, without generation 2";
+        return hasGeneration(2, oldSet, ".DAT") ? withReport("second", report, *this, checkReport)
+                                                : "second, without generation 2";
     if (set == generationSet)
         return hasGeneration(2, oldSet, ".DAT") && hasGeneration(3, newSet, ".DAT")
-                   ? "generation"
+                   ? withReport("generation", report, *this, checkReport)
                    : "generation, without generations 2 and 3";
-    if (set == oldSet) return "old";
-    if (set == newSet) return "new";
-    if (set == restoredSet) return "restored";
+    if (set == oldSet) return withReport("old", report, *this, checkReport);
+    if (set == newSet) return withReport("new", report, *this, checkReport);
+    if (set == restoredSet) return withReport("restored", report, *this, checkReport);
     bool undone = true;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
         undone = undone && set.count(dat) && set.at(dat) == oldSet.at(dat) &&
                  (!set.count(old) || set.at(old) == oldSet.at(old));
     }
-    if (undone) return "undone";
+    if (undone) return withReport("undone", report, *this, checkReport);
     return "neither set: " + describe(set);
 }
 
@@ -195,8 +252,7 @@ std::string leftovers(const std::string& dir) {
     for (const auto& entry : sfs::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "TOLMIR.JNL" || name == "TOLMIR.FPN" ||
-            (name.size() > 4 && name.substr(name.size() - 4) == ".NEW"))
+        if (name == "TOLMIR.JNL" || (name.size() > 4 && name.substr(name.size() - 4) == ".NEW"))
             found += entry.path().filename().string() + " ";
     }
     return found;
@@ -219,6 +275,12 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
     for (const char* base : {"NAME2", "INDIV2", "MARR2"})
         journal.keeps.push_back(
             {oldNameOf(base), generationsFolderName, generationNameOf(base, 1)});
+    // The run's section of the change report, pending as the run leaves it.
+    const std::string report = reportIn(db.afterRun);
+    writeFiles(dir, {{reportFile.pending, report}});
+    journal.ownFiles.push_back({reportFile.name,
+                                reportFile.pending,
+                                {report.size(), crc32(0, report.data(), report.size())}});
     if (!writeJournal(DataDirectory(systemFileSystem(), dir), journal))
         throw std::runtime_error("cannot write the journal");
     if (torn) sfs::resize_file(dir + journalName, sfs::file_size(dir + journalName) / 2);
@@ -251,6 +313,8 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
         for (std::string* name : {&set.dat, &set.newer, &set.old}) *name = lower(*name);
     for (JournalKeep& keep : journal.keeps)
         for (std::string* name : {&keep.from, &keep.to}) *name = lower(*name);
+    for (JournalOwnFile& own : journal.ownFiles)
+        for (std::string* name : {&own.name, &own.pending}) *name = lower(*name);
     std::string text = encodeJournal(journal);
     if (torn) text.resize(text.size() / 2);
     writeFiles(dir, {{lower(journalName), text}});

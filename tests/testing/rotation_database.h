@@ -42,7 +42,10 @@ struct RotationDatabase {
     // (TOLMIR.FPR) that does not describe the .OLD and .DAT files there makes it
     // "record: " and what differs; the .OLD files of the earlier run missing both as .OLD
     // and in TOLMIR.BAK, "lost the earlier" and the file.
-    std::string whichSet(const std::string& dir) const;
+    // A change report (TOLMIR.RPT) that does not tell of the set found makes the answer
+    // say so: the run's section is there exactly when its set is the database.
+    // With `withReport` false the report is not looked at.
+    std::string whichSet(const std::string& dir, bool withReport = true) const;
 };
 
 const RotationDatabase& rotationDatabase();
@@ -78,12 +81,17 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
 std::string recordProblem(const std::string& dir);
 
 // The plain names of what a run must not leave behind once recovery ran: .NEW files, the
-// pending record TOLMIR.FPN and the journal, in any letter case. Empty when there are none.
+// pending own files (TOLMIRRP.NEW, TOLMIRFP.NEW) and the journal, in any letter case. Empty when
+// there are none.
 std::string leftovers(const std::string& dir);
 
 // Every file of a directory, plain name -> bytes, and those of its folders one level down
-// (the earlier generations) as "FOLDER/NAME", each folder itself as "FOLDER/" (empty).
+// (the earlier generations) as "FOLDER/NAME", each folder itself as "FOLDER/" (empty); the
+// change report (in any letter case) as reportWithoutTimeAndPlace gives it.
 FileMap readFiles(const std::string& dir);
+// A change report with the time of each section and the directories it names left out:
+// they differ from one run of the same actions to the next.
+std::string reportWithoutTimeAndPlace(const std::string& report);
 void writeFiles(const std::string& dir, const FileMap& files);
 
 }  // namespace tolmir::testing

@@ -307,6 +307,43 @@ TEST(GeneratorTest, EveryNameButTheRootIsUsedUnlessAskedOtherwise) {
     EXPECT_EQ(above, 0u);
 }
 
+// The demo's names: every name that is one plain word (not a Mc or Mac name, which the
+// generator makes of stems of its own) is a surname of tools/gen/surnames.txt, in some
+// capitals; without the option invented ones appear.
+TEST(GeneratorTest, RealSurnamesAreTakenFromTheListOnly) {
+    std::set<std::string> listed;
+    std::istringstream list(readBytes(TOLMIR_SOURCE_DIR "/tools/gen/surnames.txt"));
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#') listed.insert(upper(line));
+    ASSERT_GT(listed.size(), 300u);
+    auto plainWordsNotListed = [&](const std::string& options, int* plainWords) {
+        GenTempDir dir;
+        EXPECT_EQ(runGen("--seed 5 --names 1500 --individuals 4000 --marriages 900 " + options +
+                         dir.path()),
+                  0);
+        std::string bytes = readBytes(dir.path() + "NAME2.DAT");
+        std::vector<std::string> strays;
+        *plainWords = 0;
+        for (std::size_t off = 2 * 21; off + 21 <= bytes.size(); off += 21) {
+            std::string name = upper(bytes.substr(off + 2, 17));
+            name = name.substr(0, name.find('\0'));
+            if (name.size() < 3 || name.size() > 15 || name.rfind("MC", 0) == 0 ||
+                name.rfind("MAC", 0) == 0 ||
+                name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+                continue;
+            ++*plainWords;
+            if (!listed.count(name)) strays.push_back(name);
+        }
+        return strays;
+    };
+    int plainWords = 0;
+    std::vector<std::string> strays = plainWordsNotListed("--real-surnames ", &plainWords);
+    EXPECT_GT(plainWords, 500);
+    EXPECT_TRUE(strays.empty()) << strays.size() << " names not in the list, the first "
+                                << strays.front();
+    EXPECT_FALSE(plainWordsNotListed("", &plainWords).empty());
+}
+
 TEST(GeneratorTest, AboveCountMakesTheCheckFail) {
     GenTempDir dir;
     ASSERT_EQ(runGen("--names 100 --individuals 3000 --above-count " + dir.path()), 0);

@@ -49,5 +49,24 @@ TEST(Crc32, EqualsTheBitwiseDefinitionAtEveryLengthAndAlignment) {
     }
 }
 
+// Parts summed apart and joined give the sum of the whole, at every split and for parts
+// of any length, the empty ones included.
+TEST(Crc32, CombinedPartsGiveTheSumOfTheWhole) {
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 40503u >> 5);
+    const std::uint32_t whole = crc32(0, bytes.data(), bytes.size());
+    for (std::size_t split : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{32768},
+                              bytes.size() - 1, bytes.size()}) {
+        const std::uint32_t first = crc32(0, bytes.data(), split);
+        const std::uint32_t second = crc32(0, bytes.data() + split, bytes.size() - split);
+        EXPECT_EQ(crc32Combine(first, second, bytes.size() - split), whole) << split;
+    }
+    // A long run of zeros, as the length's high bits are used.
+    const std::string zeros(1 << 20, '\0');
+    const std::uint32_t head = crc32(0, "abc", 3);
+    EXPECT_EQ(crc32Combine(head, crc32(0, zeros.data(), zeros.size()), zeros.size()),
+              crc32(head, zeros.data(), zeros.size()));
+}
+
 }  // namespace
 }  // namespace tolmir

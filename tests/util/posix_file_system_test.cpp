@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -18,6 +19,15 @@ namespace tolmir {
 namespace {
 
 using testing::TempDir;
+
+// Input read whole into *bytes.
+FileSystem::InputBlocks collect(std::string* bytes) {
+    bytes->clear();
+    return [bytes](std::string_view block) {
+        bytes->append(block);
+        return Status::ok();
+    };
+}
 
 TEST(PosixFileSystem, WritesReadsAndReportsTheSize) {
     TempDir dir;
@@ -83,7 +93,7 @@ TEST(PosixFileSystem, FailureMessagesNameOperationPathAndReason) {
 
     // Reading a directory as input fails with the system's reason.
     std::string bytes;
-    s = fs.readInput(dir.path(), &bytes);
+    s = fs.readInput(dir.path(), collect(&bytes));
     EXPECT_EQ(s.code(), Status::Code::ioError);
     EXPECT_EQ(s.message(), "cannot read " + dir.path() + ": Is a directory");
     EXPECT_EQ(s.systemError(), EISDIR);
@@ -110,10 +120,11 @@ TEST(PosixFileSystem, OpensOnlyRegularFiles) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(fs.entryKindOf(c.path), c.kind);
         std::unique_ptr<File> file;
-        using Open = Status (FileSystem::*)(const std::string&, std::unique_ptr<File>*);
-        for (Open open :
-             {&FileSystem::openRead, &FileSystem::openReadWrite, &FileSystem::openAppend}) {
-            Status s = (fs.*open)(c.path, &file);
+        using Open = std::function<Status()>;
+        for (const Open& open : {Open([&] { return fs.openRead(c.path, &file); }),
+                                 Open([&] { return fs.openReadWrite(c.path, &file); }),
+                                 Open([&] { return fs.openAppend(c.path, &file); })}) {
+            Status s = open();
             EXPECT_EQ(s.code(), Status::Code::refused);
             EXPECT_EQ(s.message().rfind(c.path + c.what, 0), 0u) << s.message();
         }
@@ -164,7 +175,7 @@ TEST(PosixFileSystem, ReadInputReadsAPipeToItsEnd) {
         ::close(fds[1]);
     });
     std::string got;
-    Status s = posixFileSystem().readInput("/dev/fd/" + std::to_string(fds[0]), &got);
+    Status s = posixFileSystem().readInput("/dev/fd/" + std::to_string(fds[0]), collect(&got));
     writer.join();
     ::close(fds[0]);
     ASSERT_TRUE(s) << s.message();
@@ -176,7 +187,8 @@ TEST(PosixFileSystem, ListsEntriesWithTheirKind) {
     dir.write("name2.dat", "x");
     dir.write(".hidden", "x");
     dir.makeDirectory("SUB");
-    ::symlink("nowhere", dir.file("DANGLING").c_str());  // examining it fails; listing goes on
+    // Examining it fails; the listing goes on.
+    ASSERT_EQ(::symlink("nowhere", dir.file("DANGLING").c_str()), 0);
     std::vector<DirectoryEntry> entries;
     ASSERT_TRUE(posixFileSystem().listDirectory(dir.path(), &entries));
     std::map<std::string, bool> found;
@@ -281,7 +293,7 @@ TEST(PosixFileSystem, OpenIsRetriedWhenASignalInterruptsIt) {
         ::close(fd);
     });
     std::string bytes;
-    Status s = posixFileSystem().readInput(fifo, &bytes);
+    Status s = posixFileSystem().readInput(fifo, collect(&bytes));
     writer.join();
     ::sigaction(SIGUSR1, &previous, nullptr);
     EXPECT_TRUE(s) << s.message();

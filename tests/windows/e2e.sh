@@ -71,6 +71,18 @@ for db in small names large; do
     check "$db --check after --in-place" test $status -eq 0
 done
 
+# EDITS through a pipe as "-", and as Windows editors save it (UTF-16 with its byte-order
+# mark): the files of the UTF-8 file.
+small_out=$work/small/out.linux
+mkdir -p "$work/pipe.windows" "$work/utf16.windows"
+cat "$work/small/edits.txt" | wine_run --apply - --output "$work/pipe.windows" \
+    --rules first,mc,mac "$work/small/data" 2>/dev/null
+check "EDITS from a pipe as -" same_files "$small_out" "$work/pipe.windows"
+iconv -f UTF-8 -t UTF-16 "$work/small/edits.txt" >"$work/edits-utf16.txt"
+wine_run --apply "$work/edits-utf16.txt" --output "$work/utf16.windows" --rules first,mc,mac \
+    "$work/small/data" 2>/dev/null
+check "EDITS in UTF-16" same_files "$small_out" "$work/utf16.windows"
+
 # Refusals: the same exit status from both builds, and nothing changed.
 small=$work/small/data
 refusal() {  # refusal NAME SETUP ARGS...: SETUP prepares $case, ARGS may name it

@@ -190,14 +190,14 @@ Status writeRecordFile(FileSystem& fs, const std::string& path, const RecordShap
 
 }  // namespace
 
-std::vector<GeneratedName> makeNames(std::uint64_t seed, long count) {
+std::vector<GeneratedName> makeNames(std::uint64_t seed, long count, bool realSurnames) {
     Random rng = Random::stream(seed, namesStream);
     std::vector<GeneratedName> names;
     names.reserve(static_cast<std::size_t>(count) + 1);
     names.push_back({});
     names.push_back(makeRootName(rng));
     while (static_cast<long>(names.size()) <= count)
-        names.push_back(makeSurname(rng, names, count));
+        names.push_back(makeSurname(rng, names, SurnameMix{count, realSurnames}));
     return names;
 }
 

@@ -21,8 +21,8 @@ enum Stream : std::uint64_t {
     editsStream
 };
 
-// names[k] is name number k; names[0] is empty.
-std::vector<GeneratedName> makeNames(std::uint64_t seed, long count);
+// names[k] is name number k; names[0] is empty. With `realSurnames` none is invented.
+std::vector<GeneratedName> makeNames(std::uint64_t seed, long count, bool realSurnames = false);
 
 Status writeNameFile(FileSystem& fs, const std::string& path,
                      const std::vector<GeneratedName>& names, std::uint64_t seed);

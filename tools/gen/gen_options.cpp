@@ -44,6 +44,8 @@ const char* genUsageText() {
            "                        place of generated ones; write the groups to FILE, one\n"
            "                        a line, names separated by tabs\n"
            "  --lowercase-names     write name2.dat, indiv2.dat, ... instead of NAME2.DAT, ...\n"
+           "  --real-surnames       make every surname of real ones (common surnames of\n"
+           "                        several countries), none invented: for a demo\n"
            "  --zero-count          leave some names unused by every counted record\n"
            "  --above-count         let a few ordinary records name numbers above the name\n"
            "                        count (the database then fails a check)\n"
@@ -101,6 +103,8 @@ Status parseGenOptions(const std::vector<std::string>& args, GenOptions* options
             s = valueOf(&options->plantedPath);
         } else if (arg == "--lowercase-names") {
             options->lowercaseNames = true;
+        } else if (arg == "--real-surnames") {
+            options->realSurnames = true;
         } else if (arg == "--zero-count") {
             options->zeroCount = true;
         } else if (arg == "--above-count") {

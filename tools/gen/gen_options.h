@@ -20,8 +20,9 @@ struct GenOptions {
     long editsCount = 0;
     std::string plantedPath;  // --plant-variants FILE; empty: none planted
     bool lowercaseNames = false;
-    bool zeroCount = false;   // leave some names unused
-    bool aboveCount = false;  // let ordinary records name numbers above the name count
+    bool realSurnames = false;  // --real-surnames: none invented (tools/gen/surnames.txt)
+    bool zeroCount = false;     // leave some names unused
+    bool aboveCount = false;    // let ordinary records name numbers above the name count
     bool help = false;
     std::string directory;  // ends in "/"
 };

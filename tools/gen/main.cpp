@@ -25,7 +25,7 @@ std::string fileName(const GenOptions& options, const char* upper) {
 Status generate(FileSystem& fs, const GenOptions& options) {
     if (fs.kindOf(options.directory) != FileKind::directory)
         return Status::notFound(options.directory + " is not an existing directory");
-    std::vector<GeneratedName> names = makeNames(options.seed, options.names);
+    std::vector<GeneratedName> names = makeNames(options.seed, options.names, options.realSurnames);
     const auto planted = plantedGroups(options.plantedPath.empty() ? 0 : options.names);
     plantVariants(planted, &names);
     Status s = Status::ok();

@@ -43,6 +43,14 @@ const std::vector<std::string>& commonSurnames() {
     return names;
 }
 
+// tools/gen/surnames.txt: common surnames of several countries, as they are.
+const std::vector<std::string>& realSurnames() {
+    static const std::vector<std::string> names = {
+#include "real_surnames.inc"
+    };
+    return names;
+}
+
 const std::vector<std::string>& macStems() {
     static const std::vector<std::string> stems = {
         "Donald", "Kay",     "Kenzie", "Intosh",  "Lean",    "Gregor",  "Kinnon", "Millan",
@@ -102,22 +110,22 @@ std::string syntheticSurname(Random& rng) {
 }
 
 // A name of exactly `length` characters with no blank at its end.
-std::string nameOfLength(Random& rng, std::size_t length, long total) {
-    std::string name = plainSurname(rng, total);
+std::string nameOfLength(Random& rng, std::size_t length, const SurnameMix& mix) {
+    std::string name = plainSurname(rng, mix);
     while (name.size() < length) {
         name += rng.perMillion(300000) ? "-" : "";
-        name += lowercased(plainSurname(rng, total));
+        name += lowercased(plainSurname(rng, mix));
     }
     name.resize(length);
     if (name.back() == '-' || name.back() == ' ') name.back() = 'e';
     return name;
 }
 
-std::string withParticle(Random& rng, long total) {
+std::string withParticle(Random& rng, const SurnameMix& mix) {
     const auto& particles = nameParticles();
     // The first particles of the list are the common ones.
     std::size_t index = rng.perMillion(750000) ? rng.below(12) : rng.below(particles.size());
-    std::string name = particles[index] + " " + plainSurname(rng, total);
+    std::string name = particles[index] + " " + plainSurname(rng, mix);
     if (name.size() > 17) name.resize(17);
     if (name.back() == ' ') name.back() = 's';
     return name;
@@ -129,9 +137,9 @@ std::string joined(const std::string& a, const std::string& b, const char* separ
     return name;
 }
 
-std::string withSeparators(Random& rng, long total) {
-    std::string a = plainSurname(rng, total);
-    std::string b = plainSurname(rng, total);
+std::string withSeparators(Random& rng, const SurnameMix& mix) {
+    std::string a = plainSurname(rng, mix);
+    std::string b = plainSurname(rng, mix);
     switch (rng.below(8)) {
         case 0:
             return joined(a, "(" + b + ")", " ");
@@ -152,16 +160,16 @@ std::string withSeparators(Random& rng, long total) {
     }
 }
 
-std::string withOf(Random& rng, long total) {
+std::string withOf(Random& rng, const SurnameMix& mix) {
     switch (rng.below(4)) {
         case 0:
             return "Isle of " + rng.pick(placeNames());
         case 1:
-            return joined(plainSurname(rng, total), rng.pick(placeNames()), " of ");
+            return joined(plainSurname(rng, mix), rng.pick(placeNames()), " of ");
         case 2:
             return joined("Son of " + rng.pick(placeNames()), rng.pick(placeNames()), " of ");
         default:
-            return joined(plainSurname(rng, total), plainSurname(rng, total), " and ");
+            return joined(plainSurname(rng, mix), plainSurname(rng, mix), " and ");
     }
 }
 
@@ -250,7 +258,13 @@ const std::vector<std::string>& nameParticles() {
 }
 
 std::string plainSurname(Random& rng, long total) {
+    return plainSurname(rng, SurnameMix{total});
+}
+
+std::string plainSurname(Random& rng, const SurnameMix& mix) {
+    if (mix.realOnly) return rng.pick(realSurnames());
     // Large databases hold far more surnames than any list of common ones.
+    const long total = mix.total;
     std::uint32_t synthetic = total > 2000 ? 800000 : total > 300 ? 500000 : 200000;
     if (rng.perMillion(synthetic)) return syntheticSurname(rng);
     return rng.pick(commonSurnames());
@@ -262,7 +276,8 @@ GeneratedName makeRootName(Random& rng) {
     return {text, "Name"};
 }
 
-GeneratedName makeSurname(Random& rng, const std::vector<GeneratedName>& earlier, long total) {
+GeneratedName makeSurname(Random& rng, const std::vector<GeneratedName>& earlier,
+                          const SurnameMix& mix) {
     for (;;) {
         GeneratedName made;
         std::uint32_t kind = static_cast<std::uint32_t>(rng.below(1000));
@@ -272,30 +287,30 @@ GeneratedName makeSurname(Random& rng, const std::vector<GeneratedName>& earlier
             made.text = kind < 45 ? otherCapitals(rng, old.text) : old.text;
         } else {
             if (kind < 560) {
-                made.preferred = plainSurname(rng, total);
+                made.preferred = plainSurname(rng, mix);
             } else if (kind < 650) {
-                made.preferred = withParticle(rng, total);
+                made.preferred = withParticle(rng, mix);
             } else if (kind < 730) {
                 made.preferred = macName(rng);
             } else if (kind < 780) {
-                made.preferred = joined(plainSurname(rng, total), plainSurname(rng, total), "-");
+                made.preferred = joined(plainSurname(rng, mix), plainSurname(rng, mix), "-");
             } else if (kind < 820) {
                 made.preferred =
-                    joined(rng.perMillion(700000) ? "O'" : "D'", plainSurname(rng, total), "");
+                    joined(rng.perMillion(700000) ? "O'" : "D'", plainSurname(rng, mix), "");
             } else if (kind < 845) {
-                made.preferred = withOf(rng, total);
+                made.preferred = withOf(rng, mix);
             } else if (kind < 865) {
                 made.preferred = shortName(rng);
             } else if (kind < 890) {
-                made.preferred = withSeparators(rng, total);
+                made.preferred = withSeparators(rng, mix);
             } else if (kind < 940) {
-                made.preferred = nameOfLength(rng, rng.perMillion(500000) ? 16 : 17, total);
+                made.preferred = nameOfLength(rng, rng.perMillion(500000) ? 16 : 17, mix);
             } else if (kind < 955) {
                 made.preferred = rng.pick(accentedSurnames());
             } else if (kind < 958) {
-                made.preferred = " " + plainSurname(rng, total);  // a slip of the space bar
+                made.preferred = " " + plainSurname(rng, mix);  // a slip of the space bar
             } else {
-                made.preferred = plainSurname(rng, total);
+                made.preferred = plainSurname(rng, mix);
             }
             made.text = typedAs(rng, made.preferred);
             // Some old files keep trailing blanks in the field.

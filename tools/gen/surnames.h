@@ -18,15 +18,24 @@ struct GeneratedName {
 // The spelling of the root name, "NAME" in one of its usual capitalisations.
 GeneratedName makeRootName(Random& rng);
 
-// One more name for a database that will hold about `total` names; `earlier` are the names
-// made so far, from which duplicates are taken. Never the root name in any capitals.
-GeneratedName makeSurname(Random& rng, const std::vector<GeneratedName>& earlier, long total);
+// What the surnames are made of, for a database that will hold about `total` names: with
+// `realOnly`, only real surnames (tools/gen/surnames.txt) are used, never invented ones.
+struct SurnameMix {
+    long total = 0;
+    bool realOnly = false;
+};
+
+// One more name; `earlier` are the names made so far, from which duplicates are taken.
+// Never the root name in any capitals.
+GeneratedName makeSurname(Random& rng, const std::vector<GeneratedName>& earlier,
+                          const SurnameMix& mix);
 
 // Name particles in the spelling a prefix list holds them ("van der", "de la", ...).
 const std::vector<std::string>& nameParticles();
 
 // A plausible surname in its preferred spelling, such as "Haldorsen" or "MacKenzie".
 std::string plainSurname(Random& rng, long total);
+std::string plainSurname(Random& rng, const SurnameMix& mix);
 
 // Upper-case letters a to z only, as every comparison without regard to case does.
 std::string capitalized(std::string text);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's picture of the name list editor, from a real run in an 80 x 25 tmux pane
-# on a generated database: tmux capture-pane -e, rendered by render_capture.py.
+# on the demo database (real surnames, as ./dev.sh demo makes it): tmux capture-pane -e,
+# rendered by render_capture.py.
 #   tools/screenshot/make_screenshot.sh [OUT.png]   (default docs/name-list-editor.png)
 # Needs a build (./dev.sh test), tmux, python3-pil and fonts-dejavu-core.
 set -euo pipefail
@@ -10,7 +11,7 @@ work=$(mktemp -d)
 socket=tolmir-screenshot-$$
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/data"
-build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 \
+build/tools/tolmir-gen --seed 1 --names 400 --individuals 3000 --marriages 1000 --real-surnames \
     --prefix-list --dictionary "$work/data" >/dev/null
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
     "TERM=tmux-256color LANG=C.UTF-8 build/tolmir $work/data; sleep 600"

@@ -91,6 +91,14 @@ int main(int argc, char** argv) {
                           event.key.shiftState);
             quitKeys = event.key.charCode == 'q' ? quitKeys + 1 : 0;
             if (crashKey && event.key.charCode == 'x') throw std::runtime_error("crash key");
+        } else if (event.type == tolmir::InputEvent::Type::paste) {
+            // The characters' codes, as far as the line holds them.
+            std::string text = "paste";
+            for (const tolmir::KeyEvent& key : event.pasted) {
+                text += " " + std::to_string(key.charCode);
+            }
+            std::snprintf(line, sizeof line, "%s", text.c_str());
+            quitKeys = 0;
         } else {
             std::snprintf(line, sizeof line, "pointer %d %d %d", event.pointer.row,
                           event.pointer.column, event.pointer.buttons);

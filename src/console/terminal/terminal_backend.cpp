@@ -22,6 +22,7 @@ Status TerminalBackend::start() {
     // cancel them.
     renderer_.redrawAll();
     input_.enableDragReports();
+    input_.enableBracketedPaste();
     return Status::ok();
 }
 
@@ -39,8 +40,8 @@ void TerminalBackend::present(const ScreenBuffer& screen, bool waitingForInput) 
 bool TerminalBackend::peekEvent(InputEvent* event, int timeoutMs) {
     if (!started_) return false;
     auto& queue = input_.queue();
-    // While the request to enlarge the window shows, input waits for the screen it is meant
-    // for: nothing is handed out until the terminal is large enough again.
+    // While the request to enlarge the window shows, nothing is handed out: what came
+    // before waits for the screen it was meant for.
     if (queue.empty() || !renderer_.fits()) pump(0);
     if ((queue.empty() || !renderer_.fits()) && timeoutMs > 0 && stopSignal() == 0) {
         pump(timeoutMs);
@@ -86,7 +87,11 @@ void TerminalBackend::pump(int timeoutMs) {
     bool resumed = takeTerminalResumed();
     bool resized = input_.drain();
     if (resized || resumed) renderer_.redrawAll();
-    if (resumed) input_.enableDragReports();
+    if (resumed) {
+        input_.enableDragReports();
+        input_.enableBracketedPaste();
+    }
+    if (renderer_.fits() && input_.takeDiscarded()) beep();
 }
 
 }  // namespace tolmir

@@ -24,8 +24,9 @@ class TerminalBackend final : public ConsoleBackend {
 
     void present(const ScreenBuffer& screen, bool waitingForInput) override;
     // Returns early without an event when a signal ends the run (see stopSignal).
-    // While the terminal is smaller than the screen no event is handed out: keys and clicks
-    // wait until the screen they are meant for is shown again.
+    // While the terminal is smaller than the screen no event is handed out, and what is
+    // typed or clicked meanwhile is dropped: it was meant for a screen the user could not
+    // see. The error signal tells, once the screen shows again.
     bool peekEvent(InputEvent* event, int timeoutMs) override;
     void popEvent() override;
     void takeDeliveredPointerEvents(std::vector<PointerEvent>* events) override;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "console/key_codes.h"
 #include "console/terminal/terminal_keymap.h"
 #include "console/terminal/terminal_session.h"
 #include "util/stop_signals.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr char kDragReportsOn[] = "\033[?1002h";
 // How long the rest of an escape sequence may take to come once it has begun.
 constexpr auto kSequenceWait = std::chrono::milliseconds(100);
+// How long a paste may pause before it counts as ended: a large one comes in pieces.
+constexpr auto kPasteWait = std::chrono::seconds(1);
+constexpr char kBracketedPasteOn[] = "\033[?2004h";
 constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
                                  BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
                                  REPORT_MOUSE_POSITION;
@@ -31,6 +35,10 @@ constexpr ButtonBits kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 1},
                                    {BUTTON3_PRESSED, BUTTON3_RELEASED, 2},
                                    {BUTTON2_PRESSED, BUTTON2_RELEASED, 4}};
 
+bool screenFits() {
+    return LINES >= ScreenBuffer::rows && COLS >= ScreenBuffer::columns;
+}
+
 }  // namespace
 
 void TerminalInput::prepare() {
@@ -44,19 +52,30 @@ void TerminalInput::prepare() {
     decoded_.clear();
     codeKeys_.clear();
     queue_.clear();
+    fits_ = screenFits();
+    discarded_ = false;
+    blindButtons_ = 0;
+    blindPointer_ = false;
 }
 
 void TerminalInput::enableDragReports() {
     if (pointer_) writeTerminalBytes(kDragReportsOn);
 }
 
+void TerminalInput::enableBracketedPaste() {
+    writeTerminalBytes(kBracketedPasteOn);
+}
+
 bool TerminalInput::drain() {
-    bool resized = false;
+    bool wasResized = false;
     // Bytes one at a time (getch, not get_wch): what curses cannot decode, and characters
     // the locale cannot read, are the decoder's to turn into keys, so none is lost.
+    bool readInput = false;
     for (int ch = getch(); ch != ERR; ch = getch()) {
+        readInput = true;
         if (ch == KEY_RESIZE) {
-            resized = true;
+            wasResized = true;
+            resized();
         } else if (ch >= KEY_MIN) {
             takeCursesCode(ch);
         } else {
@@ -65,9 +84,50 @@ bool TerminalInput::drain() {
         pushKeys();
     }
     decoder_.paused(decoded_);
+    if (readInput && decoder_.inPaste()) incompleteSince_ = {};  // the paste still comes
     settleDecoder();
     pushKeys();
-    return resized;
+    return wasResized;
+}
+
+bool TerminalInput::takeDiscarded() {
+    const bool discarded = discarded_ && fits_;
+    if (discarded) discarded_ = false;
+    return discarded;
+}
+
+void TerminalInput::resized() {
+    pushKeys();  // what was decoded before, under the size before
+    const bool fitted = fits_;
+    fits_ = screenFits();
+    if (fits_ && !fitted && blindPointer_) {
+        // The screen shows again: its buttons read as up, whatever was pressed blind.
+        blindPointer_ = false;
+        InputEvent input;
+        input.type = InputEvent::Type::pointer;
+        input.pointer = lastBlind_;
+        input.pointer.buttons = 0;
+        queue_.push_back(input);
+    }
+}
+
+void TerminalInput::push(const InputEvent& event) {
+    InputEvent input = event;
+    if (!fits_) {
+        discarded_ = true;
+        if (input.type == InputEvent::Type::pointer) {
+            blindButtons_ = input.pointer.buttons;
+            blindPointer_ = true;
+            lastBlind_ = input.pointer;
+        }
+        return;
+    }
+    if (input.type == InputEvent::Type::pointer) {
+        const std::uint8_t held = input.pointer.buttons;
+        input.pointer.buttons = static_cast<std::uint8_t>(held & ~blindButtons_);
+        blindButtons_ = static_cast<std::uint8_t>(blindButtons_ & held);
+    }
+    queue_.push_back(input);
 }
 
 void TerminalInput::settleDecoder() {
@@ -78,7 +138,7 @@ void TerminalInput::settleDecoder() {
     const auto now = std::chrono::steady_clock::now();
     if (incompleteSince_ == std::chrono::steady_clock::time_point{}) {
         incompleteSince_ = now;
-    } else if (now - incompleteSince_ >= kSequenceWait) {
+    } else if (now - incompleteSince_ >= (decoder_.inPaste() ? kPasteWait : kSequenceWait)) {
         decoder_.giveUp(decoded_);
         incompleteSince_ = {};
     }
@@ -98,6 +158,11 @@ bool TerminalInput::wait(int timeoutMs) {
 }
 
 void TerminalInput::takeCursesCode(int code) {
+    if (code == KEY_MOUSE && decoder_.inPaste()) {
+        MEVENT event;
+        getmouse(&event);  // pasted bytes that looked like a mouse report
+        return;
+    }
     if (code == KEY_MOUSE) {
         decoder_.interrupted(decoded_);
         pushKeys();
@@ -108,10 +173,10 @@ void TerminalInput::takeCursesCode(int code) {
 }
 
 KeyEvent TerminalInput::keyForCode(int code) {
-    if (auto key = keyFromCursesCode(code, extended_)) return *key;
     if (auto known = codeKeys_.find(code); known != codeKeys_.end()) return known->second;
-    // The terminal description's own name for a modified key (kUP5 and the like): the same
-    // sequence as the forms decoded without curses, so it gets the same key.
+    // The sequence the terminal description binds to the code says which key it is, as the
+    // forms decoded without curses do: rxvt's and the Linux console's F13 is Shift+F3
+    // where xterm's is Shift+F1, and kUP5 and the like have no fixed code at all.
     KeyEvent key = unknownKey();
     if (char* sequence = keybound(code, 0)) {
         if (sequence[0] == '\033' && (sequence[1] == '[' || sequence[1] == 'O') &&
@@ -119,6 +184,9 @@ KeyEvent TerminalInput::keyForCode(int code) {
             key = keyForSequence(sequence[1], sequence + 2);
         }
         std::free(sequence);
+    }
+    if (key.scanCode == scan::unknown) {
+        if (auto named = keyFromCursesCode(code, extended_)) key = *named;
     }
     codeKeys_.emplace(code, key);
     return key;
@@ -178,7 +246,7 @@ void TerminalInput::pushPointer(int row, int column, std::uint8_t buttons) {
     input.pointer.row = row;
     input.pointer.column = column;
     input.pointer.buttons = buttons;
-    queue_.push_back(input);
+    push(input);
 }
 
 void TerminalInput::pushKeys() {
@@ -186,9 +254,15 @@ void TerminalInput::pushKeys() {
         InputEvent input;
         input.type = InputEvent::Type::key;
         input.key = key;
-        queue_.push_back(input);
+        push(input);
     }
     decoded_.clear();
+    InputEvent paste;
+    if (decoder_.takePaste(&paste.pasted)) {
+        paste.type = InputEvent::Type::paste;
+        paste.key = unknownKey();
+        push(paste);
+    }
 }
 
 }  // namespace tolmir

@@ -20,12 +20,19 @@ class TerminalInput {
     // Drag reports: curses turns on only presses and releases. Send after the first
     // refresh and again after every resume from a stop.
     void enableDragReports();
+    // Pastes marked as such, so that a pasted line break is no Enter (terminals that lack
+    // the mode ignore the request). Send with the drag reports; the session turns it off.
+    void enableBracketedPaste();
 
     bool hasPointer() const { return pointer_; }
 
     // Moves everything the terminal has delivered into the queue without waiting. True when
-    // the terminal has been resized meanwhile.
+    // the terminal has been resized meanwhile. What arrives while the terminal is smaller
+    // than the screen was typed or clicked blind, under the request to enlarge it: it is
+    // dropped, and a button held then means nothing up to its release.
     bool drain();
+    // True once after input was dropped that way.
+    bool takeDiscarded();
     // Waits up to timeoutMs for input or a wake-up (a signal, a resume, a resize); false
     // when the time ran out with nothing to read. Call after drain(): curses may hold input
     // that the wait cannot see.
@@ -40,6 +47,9 @@ class TerminalInput {
     void takeMouse();
     void pushPointer(int row, int column, std::uint8_t buttons);
     void pushKeys();
+    void push(const InputEvent& event);
+    // The terminal's size changed to LINES x COLS.
+    void resized();
     // A sequence cut short that stays so is given up on after a short wait.
     void settleDecoder();
 
@@ -55,6 +65,13 @@ class TerminalInput {
     std::uint8_t outsideButtons_ = 0;
     int lastRow_ = 1;  // where the pointer last was on the screen
     int lastColumn_ = 1;
+    // Whether the terminal holds the screen, as far as the input read so far tells.
+    bool fits_ = true;
+    bool discarded_ = false;
+    // Buttons held when their press was dropped, and where the pointer was then.
+    std::uint8_t blindButtons_ = 0;
+    bool blindPointer_ = false;
+    PointerEvent lastBlind_;
     std::deque<InputEvent> queue_;
 };
 

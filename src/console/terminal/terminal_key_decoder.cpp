@@ -1,6 +1,8 @@
 #include "console/terminal/terminal_key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/terminal/terminal_keys.h"
@@ -11,6 +13,12 @@ namespace {
 // Longer sequences are read to their end all the same, and mean nothing.
 constexpr std::size_t kLongestSequence = 32;
 constexpr int kLargestParameter = 9999;
+// Bracketed paste: after Esc [, and the whole end.
+constexpr char kPasteStart[] = "200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
+// What a paste keeps: far more than any field takes, and not the memory of a whole file
+// pasted by mistake.
+constexpr std::size_t kLongestPaste = 4096;
 
 bool isParameter(unsigned char b) {
     return b >= 0x30 && b <= 0x3F;
@@ -55,39 +63,44 @@ int modifiersFrom(const std::vector<int>& values, std::size_t index) {
     return m >= 1 && m <= 16 ? m - 1 : -1;
 }
 
+constexpr int kShiftModifier = 1;
+constexpr int kAltModifier = 2;
+constexpr int kCtrlModifier = 4;
+
 // Cursor keys and F1-F4 by the final letter they share in CSI and SS3 forms.
 bool letterKey(char final, int modifiers, KeyEvent* key) {
-    switch (final) {
-        case 'A':
-            *key = cursorKey(CursorKey::up, modifiers);
+    static constexpr struct {
+        char final;
+        CursorKey key;
+    } kCursor[] = {{'A', CursorKey::up},   {'B', CursorKey::down}, {'C', CursorKey::right},
+                   {'D', CursorKey::left}, {'H', CursorKey::home}, {'F', CursorKey::end}};
+    for (const auto& c : kCursor) {
+        if (c.final == final) {
+            *key = cursorKey(c.key, modifiers);
             return true;
-        case 'B':
-            *key = cursorKey(CursorKey::down, modifiers);
-            return true;
-        case 'C':
-            *key = cursorKey(CursorKey::right, modifiers);
-            return true;
-        case 'D':
-            *key = cursorKey(CursorKey::left, modifiers);
-            return true;
-        case 'H':
-            *key = cursorKey(CursorKey::home, modifiers);
-            return true;
-        case 'F':
-            *key = cursorKey(CursorKey::end, modifiers);
-            return true;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            *key = functionKey(final - 'P' + 1, modifiers);
-            return true;
-        default:
-            return false;
+        }
     }
+    if (final >= 'P' && final <= 'S') {
+        *key = functionKey(final - 'P' + 1, modifiers);
+        return true;
+    }
+    return false;
 }
 
-// The keys that send CSI number ~ (VT220 and rxvt numbering).
+// rxvt's arrows with a modifier: the small letters, after CSI with Shift, after SS3 with
+// Ctrl.
+bool rxvtArrow(char introducer, char final, int modifiers, KeyEvent* key) {
+    static constexpr CursorKey kArrows[] = {CursorKey::up, CursorKey::down, CursorKey::right,
+                                            CursorKey::left};
+    if (final < 'a' || final > 'd') return false;
+    const int held = introducer == '[' ? kShiftModifier : kCtrlModifier;
+    *key = cursorKey(kArrows[final - 'a'], modifiers | held);
+    return true;
+}
+
+// The keys that send CSI number ~ (VT220 and rxvt numbering). rxvt ends the same numbers
+// with $ for Shift, ^ for Ctrl and @ for both, and numbers Shift+F3 ... Shift+F10 on from
+// F12 (Shift+F1 and Shift+F2 are F11 and F12, and read so).
 bool tildeKey(int number, int modifiers, KeyEvent* key) {
     static constexpr struct {
         int number;
@@ -101,30 +114,67 @@ bool tildeKey(int number, int modifiers, KeyEvent* key) {
             return true;
         }
     }
-    // F1-F12 are 11-15, 17-21, 23, 24: the gaps are old keys that no longer exist.
-    static constexpr int kFunction[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
-    for (int n = 1; n <= 12; ++n) {
-        if (kFunction[n - 1] == number) {
-            *key = functionKey(n, modifiers);
+    static constexpr struct {
+        int number;
+        int n;
+        int modifiers;
+    } kFunction[] = {{11, 1, 0},  {12, 2, 0},  {13, 3, 0}, {14, 4, 0}, {15, 5, 0},
+                     {17, 6, 0},  {18, 7, 0},  {19, 8, 0}, {20, 9, 0}, {21, 10, 0},
+                     {23, 11, 0}, {24, 12, 0}, {25, 3, 1}, {26, 4, 1}, {28, 5, 1},
+                     {29, 6, 1},  {31, 7, 1},  {32, 8, 1}, {33, 9, 1}, {34, 10, 1}};
+    for (const auto& f : kFunction) {
+        if (f.number == number) {
+            *key = functionKey(f.n, modifiers | f.modifiers);
             return true;
         }
     }
     return false;
 }
 
-// The numeric keypad in application mode: its characters, as the PC's keypad types them
-// with Num Lock on, and Enter.
-bool keypadKey(char final, KeyEvent* key) {
+// The modifiers an rxvt final stands for; -1 for a final that is none of them.
+int rxvtFinalModifiers(char final) {
+    switch (final) {
+        case '~':
+            return 0;
+        case '$':
+            return kShiftModifier;
+        case '^':
+            return kCtrlModifier;
+        case '@':
+            return kShiftModifier | kCtrlModifier;
+        default:
+            return -1;
+    }
+}
+
+// The numeric keypad in application mode (SS3 and a letter). With Num Lock on terminals
+// send its digits as digits; what comes as SS3 is a key with Num Lock off, the cursor key
+// it carries (the rxvt and st families; terminfo's ka1, ka3, kb2, kc1, kc3 are its corners
+// and centre), or a key that types the same either way.
+bool keypadKey(char final, int modifiers, KeyEvent* key) {
+    static constexpr struct {
+        char final;
+        CursorKey key;
+    } kCursor[] = {{'x', CursorKey::up},     {'r', CursorKey::down},     {'t', CursorKey::left},
+                   {'v', CursorKey::right},  {'w', CursorKey::home},     {'q', CursorKey::end},
+                   {'y', CursorKey::pageUp}, {'s', CursorKey::pageDown}, {'p', CursorKey::insert},
+                   {'n', CursorKey::del}};
+    for (const auto& c : kCursor) {
+        if (c.final == final) {
+            *key = cursorKey(c.key, modifiers);
+            return true;
+        }
+    }
+    // Keys that type the same with Num Lock on or off, Enter, and the centre key (5) with
+    // Num Lock off as an enhanced keyboard gives it: its scan code without a character.
     static constexpr struct {
         char final;
         char ch;
         std::uint8_t scan;
-    } kKeypad[] = {{'j', '*', 55}, {'k', '+', 78}, {'m', '-', 74}, {'n', '.', 83},
-                   {'o', '/', 53}, {'p', '0', 82}, {'q', '1', 79}, {'r', '2', 80},
-                   {'s', '3', 81}, {'t', '4', 75}, {'u', '5', 76}, {'v', '6', 77},
-                   {'w', '7', 71}, {'x', '8', 72}, {'y', '9', 73}, {'M', 13, 28}};
-    for (const auto& k : kKeypad) {
-        if (k.final == final) {
+    } kTyping[] = {{'j', '*', 55}, {'k', '+', 78}, {'m', '-', 74},
+                   {'o', '/', 53}, {'u', 0, 76},   {'M', 13, 28}};
+    for (const auto& k : kTyping) {
+        if (k.final == final && modifiers == 0) {
             *key = KeyEvent{k.scan, static_cast<std::uint8_t>(k.ch), 0};
             return true;
         }
@@ -134,7 +184,7 @@ bool keypadKey(char final, KeyEvent* key) {
 
 }  // namespace
 
-KeyEvent keyForSequence(char introducer, const std::string& body) {
+KeyEvent keyForSequence(char introducer, const std::string& body, int extraModifiers) {
     if (body.empty() || body.size() > kLongestSequence) return unknownKey();
     const char final = body.back();
     std::vector<int> values;
@@ -146,26 +196,38 @@ KeyEvent keyForSequence(char introducer, const std::string& body) {
         // SS3 with at most a modifier in front of the final (an old xterm form).
         const int modifiers = modifiersFrom(values, 0);
         if (values.size() > 1 || modifiers < 0) return unknownKey();
-        if (letterKey(final, modifiers, &key)) return key;
-        if (modifiers == 0 && keypadKey(final, &key)) return key;
+        const int all = modifiers | extraModifiers;
+        if (letterKey(final, all, &key) || rxvtArrow('O', final, all, &key) ||
+            keypadKey(final, all, &key)) {
+            return key;
+        }
         return unknownKey();
     }
     if (values.size() > 2) return unknownKey();
     const int modifiers = modifiersFrom(values, 1);
     if (modifiers < 0) return unknownKey();
-    if (final == '~') {
-        if (!values.empty() && tildeKey(values[0], modifiers, &key)) return key;
+    const int all = modifiers | extraModifiers;
+    if (const int held = rxvtFinalModifiers(final); held >= 0) {
+        if (!values.empty() && tildeKey(values[0], all | held, &key)) return key;
         return unknownKey();
     }
     // CSI 1 ; modifier letter, or the letter alone.
     if (!values.empty() && values[0] != 1) return unknownKey();
-    if (letterKey(final, modifiers, &key)) return key;
-    if (final == 'Z' && values.empty()) return KeyEvent{15, 0, 2};  // Shift+Tab
+    if (letterKey(final, all, &key)) return key;
+    if (values.empty() && rxvtArrow('[', final, all, &key)) return key;
+    if (final == 'Z' && values.empty() && extraModifiers == 0) return KeyEvent{15, 0, 2};
     return unknownKey();
 }
 
 void TerminalKeyDecoder::byte(unsigned char b, std::vector<KeyEvent>& out) {
     switch (state_) {
+        case State::paste:
+            pasteByte(b);
+            return;
+        case State::osc:
+        case State::oscEscape:
+            oscByte(b, out);
+            return;
         case State::ground:
             ground(b, out);
             return;
@@ -195,8 +257,12 @@ void TerminalKeyDecoder::escape(unsigned char b, std::vector<KeyEvent>& out) {
         state_ = State::csi;
     } else if (b == 'O') {
         state_ = State::ss3;
+    } else if (b == ']' && !altPrefix_) {
+        state_ = State::osc;
+        oscBytes_.clear();
     } else if (b == 27) {
-        // Esc Esc: Alt with whatever the second one begins, which means nothing.
+        // Esc Esc: Alt with whatever the second one begins: a whole sequence is its key
+        // with Alt (rxvt's Alt), anything else means nothing.
         altPrefix_ = true;
         state_ = State::escape;
     } else if (b >= 0x80) {
@@ -220,7 +286,10 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
     if (state_ == State::linuxFunction) {
         // The Linux console's F1-F5: Esc [ [ A ... Esc [ [ E.
         state_ = State::ground;
-        emit(b >= 'A' && b <= 'E' ? functionKey(b - 'A' + 1, 0) : unknownKey(), out);
+        const bool alt = altPrefix_;
+        altPrefix_ = false;
+        out.push_back(b >= 'A' && b <= 'E' ? functionKey(b - 'A' + 1, alt ? kAltModifier : 0)
+                                           : unknownKey());
         return;
     }
     const bool csi = state_ == State::csi;
@@ -244,7 +313,15 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
         }
         body_ += static_cast<char>(b);
         state_ = State::ground;
-        emit(keyForSequence(csi ? '[' : 'O', body_), out);
+        if (csi && body_ == kPasteStart && !altPrefix_) {
+            state_ = State::paste;
+            pasteBytes_.clear();
+            return;
+        }
+        // After Esc Esc: the key with Alt, as rxvt sends Alt.
+        const bool alt = altPrefix_;
+        altPrefix_ = false;
+        out.push_back(keyForSequence(csi ? '[' : 'O', body_, alt ? kAltModifier : 0));
         return;
     }
     // A control character or a character beyond ASCII breaks the sequence off; it is input
@@ -253,6 +330,86 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
     state_ = State::ground;
     emit(altO ? *altKey('O') : unknownKey(), out);
     ground(b, out);
+}
+
+void TerminalKeyDecoder::pasteByte(unsigned char b) {
+    if (pasteBytes_.size() < kLongestPaste + kPasteEnd.size()) {
+        pasteBytes_ += static_cast<char>(b);
+    } else {
+        // Only the end is still looked for.
+        pasteBytes_.erase(kLongestPaste, 1);
+        pasteBytes_ += static_cast<char>(b);
+    }
+    if (pasteBytes_.ends_with(kPasteEnd)) {
+        pasteBytes_.resize(pasteBytes_.size() - kPasteEnd.size());
+        endPaste();
+    }
+}
+
+void TerminalKeyDecoder::oscByte(unsigned char b, std::vector<KeyEvent>& out) {
+    if (state_ == State::oscEscape) {
+        if (b == '\\') {
+            state_ = State::ground;  // the string's end: all of it dropped
+            oscBytes_.clear();
+            return;
+        }
+        oscBytes_ += '\033';
+        oscBytes_ += static_cast<char>(b);
+        oscBroken(out);
+        return;
+    }
+    if (b == '\a') {
+        state_ = State::ground;
+        oscBytes_.clear();
+    } else if (b == 27) {
+        state_ = State::oscEscape;
+    } else if (b < 0x20 || b == 0x7F || oscBytes_.size() >= kLongestSequence * 4) {
+        oscBytes_ += static_cast<char>(b);
+        oscBroken(out);
+    } else {
+        oscBytes_ += static_cast<char>(b);
+    }
+}
+
+void TerminalKeyDecoder::oscBroken(std::vector<KeyEvent>& out) {
+    std::string bytes;
+    bytes.swap(oscBytes_);
+    state_ = State::ground;
+    emit(unknownKey(), out);
+    for (char b : bytes) byte(static_cast<unsigned char>(b), out);
+}
+
+void TerminalKeyDecoder::endPaste() {
+    state_ = State::ground;
+    pasted_.clear();
+    std::mbstate_t state{};
+    std::size_t at = 0;
+    const std::size_t length = std::min(pasteBytes_.size(), kLongestPaste);
+    while (at < length) {
+        wchar_t wide = 0;
+        std::size_t used = std::mbrtowc(&wide, pasteBytes_.data() + at, length - at, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+            // Not a character of the locale: one unknown key for the byte, as typed.
+            pasted_.push_back(unknownKey());
+            state = std::mbstate_t{};
+            ++at;
+            continue;
+        }
+        if (used == 0) used = 1;  // a NUL byte
+        auto key = keyFromCharacter(static_cast<char32_t>(wide));
+        pasted_.push_back(key ? *key : unknownKey());
+        at += used;
+    }
+    pasteBytes_.clear();
+    pasteEnded_ = true;
+}
+
+bool TerminalKeyDecoder::takePaste(std::vector<KeyEvent>* keys) {
+    if (!pasteEnded_) return false;
+    pasteEnded_ = false;
+    *keys = std::move(pasted_);
+    pasted_.clear();
+    return true;
 }
 
 void TerminalKeyDecoder::character(unsigned char b, std::vector<KeyEvent>& out) {
@@ -284,10 +441,13 @@ void TerminalKeyDecoder::emit(const KeyEvent& key, std::vector<KeyEvent>& out) {
 }
 
 void TerminalKeyDecoder::cursesKey(const KeyEvent& key, std::vector<KeyEvent>& out) {
+    // A sequence curses knew inside a paste is pasted text, not a key: dropped.
+    if (state_ == State::paste) return;
     if (state_ == State::escape) {
-        // Esc and a key at once: the key's Alt form, which no screen knows.
+        // Esc and a key at once: the key with Alt, where the PC has that key.
         state_ = State::ground;
-        emit(unknownKey(), out);
+        const std::optional<KeyEvent> alt = withAlt(key);
+        emit(alt ? *alt : unknownKey(), out);
         return;
     }
     interrupted(out);
@@ -295,6 +455,11 @@ void TerminalKeyDecoder::cursesKey(const KeyEvent& key, std::vector<KeyEvent>& o
 }
 
 void TerminalKeyDecoder::interrupted(std::vector<KeyEvent>& out) {
+    if (state_ == State::paste) return;  // what curses made of pasted bytes is dropped
+    if (state_ == State::osc || state_ == State::oscEscape) {
+        if (state_ == State::oscEscape) oscBytes_ += '\033';
+        oscBroken(out);
+    }
     if (!incomplete()) return;
     character_.clear();
     mbState_ = std::mbstate_t{};
@@ -309,7 +474,12 @@ void TerminalKeyDecoder::paused(std::vector<KeyEvent>& out) {
 }
 
 void TerminalKeyDecoder::giveUp(std::vector<KeyEvent>& out) {
-    if (state_ == State::escape) {
+    if (state_ == State::osc || state_ == State::oscEscape) {
+        if (state_ == State::oscEscape) oscBytes_ += '\033';
+        oscBroken(out);
+    } else if (state_ == State::paste) {
+        endPaste();
+    } else if (state_ == State::escape) {
         paused(out);
     } else if (state_ == State::ss3 && body_.empty() && character_.empty()) {
         state_ = State::ground;

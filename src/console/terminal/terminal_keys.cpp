@@ -201,23 +201,50 @@ std::optional<KeyEvent> altKey(char32_t ch) {
     return key(letter->scanCode, 0, capital ? kAlt | kShift : kAlt);
 }
 
+namespace {
+
+// The grey keys of an enhanced keyboard, in CursorKey order; with Shift they keep their
+// plain codes.
+constexpr PcCodes kCursorCodes[] = {
+    {72, 72, 141, 152}, {80, 80, 145, 160}, {75, 75, 115, 155}, {77, 77, 116, 157},
+    {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153}, {81, 81, 118, 161},
+    {82, 82, 146, 162}, {83, 83, 147, 163},
+};
+
+PcCodes functionCodes(int n) {
+    // F1-F10 and F11-F12 have separate ranges of PC codes.
+    const int at = n - 1;
+    return n <= 10 ? PcCodes{59 + at, 84 + at, 94 + at, 104 + at}
+                   : PcCodes{133 + at - 10, 135 + at - 10, 137 + at - 10, 139 + at - 10};
+}
+
+}  // namespace
+
 KeyEvent cursorKey(CursorKey which, int modifiers) {
-    // The grey keys of an enhanced keyboard; with Shift they keep their plain codes.
-    static constexpr PcCodes kCodes[] = {
-        {72, 72, 141, 152}, {80, 80, 145, 160}, {75, 75, 115, 155}, {77, 77, 116, 157},
-        {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153}, {81, 81, 118, 161},
-        {82, 82, 146, 162}, {83, 83, 147, 163},
-    };
-    return withModifiers(kCodes[static_cast<int>(which)], modifiers);
+    return withModifiers(kCursorCodes[static_cast<int>(which)], modifiers);
 }
 
 KeyEvent functionKey(int n, int modifiers) {
-    // F1-F10 and F11-F12 have separate ranges of PC codes.
-    const int at = n - 1;
-    const PcCodes codes = n <= 10
-                              ? PcCodes{59 + at, 84 + at, 94 + at, 104 + at}
-                              : PcCodes{133 + at - 10, 135 + at - 10, 137 + at - 10, 139 + at - 10};
-    return withModifiers(codes, modifiers);
+    return withModifiers(functionCodes(n), modifiers);
+}
+
+std::optional<KeyEvent> withAlt(const KeyEvent& key) {
+    if (key.charCode != 0) return std::nullopt;
+    auto altOf = [&](const PcCodes& codes) -> std::optional<KeyEvent> {
+        if (key.scanCode != codes.plain && key.scanCode != codes.shift &&
+            key.scanCode != codes.ctrl && key.scanCode != codes.alt) {
+            return std::nullopt;
+        }
+        return KeyEvent{static_cast<std::uint8_t>(codes.alt), 0,
+                        static_cast<std::uint8_t>(key.shiftState | kAlt)};
+    };
+    for (const PcCodes& codes : kCursorCodes) {
+        if (auto alt = altOf(codes)) return alt;
+    }
+    for (int n = 1; n <= 12; ++n) {
+        if (auto alt = altOf(functionCodes(n))) return alt;
+    }
+    return std::nullopt;
 }
 
 KeyEvent unknownKey() {

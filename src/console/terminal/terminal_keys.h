@@ -46,6 +46,10 @@ KeyEvent cursorKey(CursorKey key, int modifiers);
 // F1 ... F12 (n from 1 to 12) with modifiers as above.
 KeyEvent functionKey(int n, int modifiers);
 
+// The key with Alt held as well (an Esc came at once before the whole sequence of `key`,
+// which is how rxvt sends Alt): the cursor keys and F1 ... F12; nothing for other keys.
+std::optional<KeyEvent> withAlt(const KeyEvent& key);
+
 // The key that means nothing (scan::unknown, character 0).
 KeyEvent unknownKey();
 

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,13 +16,17 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 
+#include "console/terminal/terminal_palette.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {
 namespace {
 
-constexpr char kDragReportsOff[] = "\033[?1002l";
+// Drag reports and bracketed paste off: modes curses does not know, that the shell after
+// the program must not get.
+constexpr char kModesOff[] = "\033[?1002l\033[?2004l";
 
 volatile std::sig_atomic_t gResumed = 0;
 int gWakePipe[2] = {-1, -1};
@@ -38,7 +43,7 @@ std::optional<StopSignals> gStopSignals;
 // before we started and the bytes that leave the alternate screen.
 struct termios gSavedModes;
 bool gHaveSavedModes = false;
-char gResetBytes[256] = {};
+char gResetBytes[2048] = {};
 std::size_t gResetLength = 0;
 volatile std::sig_atomic_t gCrashRestoreArmed = 0;
 
@@ -49,6 +54,41 @@ void poke() {
         char byte = 1;
         [[maybe_unused]] ssize_t n = write(gWakePipe[1], &byte, 1);
     }
+}
+
+// The PC's palette while the program runs, and the terminal's own put back; both empty
+// where the terminal's colours are left alone.
+std::string gPaletteSet;
+std::string gPaletteRestore;
+// How long the terminal may take to tell its colours.
+constexpr int kPaletteAnswerMs = 300;
+
+struct sigaction gCursesStop;  // curses' SIGTSTP handler, which ours passes on to
+
+// Before the stop: the modes curses does not know go off, so that the shell gets none of
+// them (curses' handler then ends its screen, and puts it back on resume).
+extern "C" void onStop(int sig) {
+    int savedErrno = errno;
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kModesOff, sizeof kModesOff - 1);
+    if (!gPaletteRestore.empty())
+        n = write(STDOUT_FILENO, gPaletteRestore.data(), gPaletteRestore.size());
+    if ((gCursesStop.sa_flags & SA_SIGINFO) == 0 && gCursesStop.sa_handler != SIG_DFL &&
+        gCursesStop.sa_handler != SIG_IGN) {
+        gCursesStop.sa_handler(sig);
+    } else {
+        // No handler of curses' own: stop as the default action would, and come back here.
+        struct sigaction ours;
+        sigaction(SIGTSTP, &gCursesStop, &ours);
+        sigset_t stop;
+        sigset_t before;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &stop, &before);
+        raise(SIGTSTP);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        sigaction(SIGTSTP, &ours, nullptr);
+    }
+    errno = savedErrno;
 }
 
 extern "C" void onContinue(int) {
@@ -90,9 +130,21 @@ bool disposition(int sig, void (*handler)(int)) {
     return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == handler;
 }
 
-void appendCapability(const char* name) {
+void appendResetBytes(const char* value, std::size_t length) {
+    if (gResetLength + length >= sizeof gResetBytes) return;
+    std::memcpy(gResetBytes + gResetLength, value, length);
+    gResetLength += length;
+}
+
+const char* capabilityText(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+    return value;
+}
+
+void appendCapability(const char* name) {
+    const char* value = capabilityText(name);
+    if (value == nullptr) return;
     std::size_t length = std::strlen(value);
     if (gResetLength + length >= sizeof gResetBytes) return;
     std::memcpy(gResetBytes + gResetLength, value, length);
@@ -101,11 +153,12 @@ void appendCapability(const char* name) {
 
 void prepareCrashRestore() {
     gResetLength = 0;
-    std::memcpy(gResetBytes, kDragReportsOff, sizeof kDragReportsOff - 1);
-    gResetLength = sizeof kDragReportsOff - 1;
+    std::memcpy(gResetBytes, kModesOff, sizeof kModesOff - 1);
+    gResetLength = sizeof kModesOff - 1;
     appendCapability("sgr0");
     appendCapability("cnorm");
     appendCapability("rmkx");
+    appendResetBytes(gPaletteRestore.data(), gPaletteRestore.size());
     appendCapability("rmcup");
 }
 
@@ -119,6 +172,50 @@ void keepSuspendKey() {
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
+}
+
+// The terminal's own colours, where it tells them (xterm-like terminals answer OSC 4
+// queries): read straight from the terminal before curses reads anything.
+std::optional<TerminalPalette> askPalette() {
+    writeTerminalBytes(paletteQueries().c_str());
+    std::string answers;
+    int waited = 0;
+    while (waited < kPaletteAnswerMs && !paletteQueriesAnswered(answers) && answers.size() < 8192) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        constexpr int kStep = 20;
+        const int ready = poll(&fd, 1, kStep);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) {
+            waited += kStep;
+            continue;
+        }
+        char buffer[512];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) break;
+        answers.append(buffer, static_cast<std::size_t>(n));
+    }
+    return parsePaletteAnswers(answers);
+}
+
+// Where the terminal description says the terminal changes its colours: the PC's palette,
+// and how to put the terminal's own back (its own answers, else its reset of them).
+void preparePalette() {
+    gPaletteSet.clear();
+    gPaletteRestore.clear();
+    const char* initc = capabilityText("initc");
+    if (tigetflag(const_cast<char*>("ccc")) <= 0 || initc == nullptr) return;
+    // Only the OSC 4 form is asked: other terminals (the Linux console) do not know it.
+    if (std::strncmp(initc, "\033]4;", 4) == 0) {
+        if (auto own = askPalette()) {
+            gPaletteSet = pcPaletteBytes();
+            gPaletteRestore = paletteRestoreBytes(*own);
+            return;
+        }
+    }
+    const char* reset = capabilityText("oc");
+    if (reset == nullptr) return;  // they could not be put back
+    gPaletteSet = pcPaletteBytesByInitc(initc);
+    if (!gPaletteSet.empty()) gPaletteRestore = reset;
 }
 
 bool openWakePipe() {
@@ -166,9 +263,14 @@ Status startTerminalSession() {
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     keepSuspendKey();
+    preparePalette();
+    if (!gPaletteSet.empty()) writeTerminalBytes(gPaletteSet.c_str());
 
     gResumed = 0;
     install(SIGCONT, onContinue);
+    // A stop ignored (a shell without job control) stays ignored.
+    sigaction(SIGTSTP, nullptr, &gCursesStop);
+    if (gCursesStop.sa_handler != SIG_IGN) install(SIGTSTP, onStop);
     prepareCrashRestore();
     for (int sig : kCrashSignals) {
         if (disposition(sig, SIG_DFL)) install(sig, onCrashSignal);
@@ -186,7 +288,8 @@ void stopTerminalSession() {
     if (!gActive) return;
     gActive = false;
     gCrashRestoreArmed = 0;
-    writeTerminalBytes(kDragReportsOff);
+    writeTerminalBytes(kModesOff);
+    if (!gPaletteRestore.empty()) writeTerminalBytes(gPaletteRestore.c_str());
     endwin();
     delscreen(gScreen);
     gScreen = nullptr;
@@ -194,6 +297,7 @@ void stopTerminalSession() {
     // What arrives from now on gets the action it had before; a request already seen stays.
     gStopSignals.reset();
     sigaction(SIGCONT, &gSavedContinue, nullptr);
+    if (gCursesStop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &gCursesStop, nullptr);
 }
 
 bool terminalSessionActive() {
@@ -213,6 +317,8 @@ void clearTerminalWakeups() {
 bool takeTerminalResumed() {
     if (gResumed == 0) return false;
     gResumed = 0;
+    // The stop put the terminal's own colours back.
+    if (gActive && !gPaletteSet.empty()) writeTerminalBytes(gPaletteSet.c_str());
     return true;
 }
 

@@ -91,7 +91,7 @@ TEST_P(KeyTableTest, EveryModifiedKeyIsOnePcKey) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyTableTest,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen-256color",
-                                           "linux"),
+                                           "linux", "rxvt-unicode-256color", "st-256color"),
                          [](const auto& test) {
                              std::string name = test.param;
                              for (char& ch : name) {
@@ -99,6 +99,38 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeyTableTest,
                              }
                              return name;
                          });
+
+// The keys urxvt and st send that xterm does not, through curses under their own terminal
+// types: Alt as an Esc before the whole key (the sequence curses knows then comes as its
+// code), rxvt's Ctrl and Shift forms, and the keypad with Num Lock off.
+TEST(KeyTableTest, TheKeysOfUrxvtAndStThroughCurses) {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    const std::vector<Sent> urxvt = {
+        {"Alt+F5", "\033\033[15~", "key 108 0 8"},  {"Alt+Up", "\033\033[A", "key 152 0 8"},
+        {"Alt+Home", "\033\033[7~", "key 151 0 8"}, {"Alt+Del", "\033\033[3~", "key 163 0 8"},
+        {"Ctrl+F5", "\033[15^", "key 98 0 4"},      {"Shift+F3", "\033[25~", "key 86 0 2"},
+        {"Shift+F10", "\033[34~", "key 93 0 2"},    {"Shift+F12", "\033[24$", "key 136 0 2"},
+        {"Shift+Left", "\033[d", "key 75 0 2"},     {"Ctrl+Left", "\033Od", "key 115 0 4"},
+        {"Ctrl+Home", "\033[7^", "key 119 0 4"},    {"KP_Up", "\033Ox", "key 72 0 0"},
+        {"KP_Down", "\033Or", "key 80 0 0"},        {"KP_Left", "\033Ot", "key 75 0 0"},
+        {"KP_Insert", "\033Op", "key 82 0 0"},      {"KP_End", "\033Oq", "key 79 0 0"},
+        {"KP_Next", "\033Os", "key 81 0 0"},        {"KP_Home", "\033Ow", "key 71 0 0"},
+        {"KP_Enter", "\033OM", "key 28 13 0"},      {"digit 8", "8", "key 9 56 0"},
+    };
+    const std::vector<Sent> st = {
+        {"Alt+F5", "\033[15;3~", "key 108 0 8"}, {"KP_Up", "\033Ox", "key 72 0 0"},
+        {"KP_Down", "\033Or", "key 80 0 0"},     {"KP_Left", "\033Ot", "key 75 0 0"},
+        {"KP_Insert", "\033[2~", "key 82 0 0"},  {"KP_End", "\033[4~", "key 79 0 0"},
+        {"Home", "\033[1~", "key 71 0 0"},       {"digit 2", "2", "key 3 50 0"},
+    };
+    for (const auto& [term, keys] :
+         {std::pair{"rxvt-unicode-256color", urxvt}, std::pair{"st-256color", st}}) {
+        SCOPED_TRACE(term);
+        TermcheckPane pane({std::string("TERM=") + term});
+        ASSERT_TRUE(pane.waitForLine("ready"));
+        ASSERT_NO_FATAL_FAILURE(sendAndCompare(pane, keys));
+    }
+}
 
 }  // namespace
 }  // namespace tolmir::testing

@@ -199,16 +199,18 @@ TEST(TerminalRenderTest, SmallTerminalAsksToBeEnlarged) {
         return false;
     };
     EXPECT_TRUE(startsWith(1, "Please enlarge this window to 80 x 25 (it is 60 x 20)."));
-    // Keys typed meanwhile stay queued for the program, which gets them once the screen
-    // they are meant for shows again: not when the next resize has been seen.
+    // Keys typed meanwhile were typed blind: they are dropped, not kept for the screen
+    // that shows next. The resize is answered only after what came before it was read.
     const std::size_t before = pane.logLines().size();
     pane.sendKeys({"F1"});
     pane.tmux({"resize-window", "-x", "70", "-y", "20"});
     EXPECT_TRUE(startsWith(1, "Please enlarge this window to 80 x 25 (it is 70 x 20)."));
-    EXPECT_EQ(pane.logLines().size(), before);
-    // Larger than needed: the screen at the top left.
+    // Larger than needed: the screen at the top left, and the next key is the first one.
     pane.tmux({"resize-window", "-x", "100", "-y", "30"});
-    ASSERT_TRUE(pane.waitForLine("key 59 0 0"));
+    ASSERT_TRUE(startsWith(1, "tolmir-termcheck"));
+    pane.sendKeys({"F2"});
+    ASSERT_TRUE(pane.waitForLine("key 60 0 0", before));
+    EXPECT_EQ(pane.logLines().size(), before + 1);
     EXPECT_TRUE(startsWith(3, kGlyphRows[0]));
     auto rows = pane.capture(1, 30);
     ASSERT_EQ(rows.size(), 30u);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -98,6 +99,86 @@ TEST(TerminalSessionTest, CtrlZSuspendsAndFgBringsScreenAndDragReportsBack) {
     // The screen is drawn again and keys still arrive.
     pane.sendKeys({"F1", "q", "q"});
     EXPECT_TRUE(waitModes("0 0"));
+    std::remove(log.c_str());
+}
+
+// Bracketed paste is on while the program runs and off whenever the shell has the terminal:
+// after a stop (Ctrl+Z) and after the end. The shell's own paste mode is off, so that a
+// paste into `cat -v` there shows the markers exactly when the program left the mode on.
+TEST(TerminalSessionTest, BracketedPasteIsOffWhileSuspendedAndAfterTheEnd) {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    std::string log = ::testing::TempDir() + "termcheck-paste-" + std::to_string(getpid());
+    TermcheckPane pane({"TERM=tmux-256color", "PS1=$ "});
+    ASSERT_TRUE(pane.waitForLine("ready"));
+    pane.sendKeys({"q", "q"});
+    ASSERT_TRUE(pane.waitForExit());
+    pane.tmux({"respawn-pane", "-k", "-t", "0", "env PS1='$ ' bash --norc --noprofile -i"});
+    pane.sendBytes("bind 'set enable-bracketed-paste off'\r");
+    auto paste = [&](const std::string& text) {
+        pane.tmux({"set-buffer", "-b", "pasted", text});
+        pane.tmux({"paste-buffer", "-p", "-d", "-b", "pasted"});
+    };
+    auto shown = [&](const std::string& text) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            for (const std::string& row : pane.capture(1, 25)) {
+                if (row.find(text) != std::string::npos) return true;
+            }
+        }
+        return false;
+    };
+    // What the shell's `cat -v` shows of a paste: the text alone, no markers.
+    auto expectPlainPaste = [&](const std::string& text) {
+        pane.sendBytes("cat -v\r");
+        paste(text + "\r");
+        EXPECT_TRUE(shown(text));
+        pane.sendBytes("\x04");
+        ASSERT_TRUE(shown("$ "));
+        for (const std::string& row : pane.capture(1, 25)) {
+            EXPECT_EQ(row.find("[200~"), std::string::npos) << row;
+        }
+        pane.tmux({"clear-history"});
+        pane.sendBytes("clear\r");
+    };
+    pane.sendBytes("TERM=tmux-256color " + std::string(TOLMIR_TOOLS_DIR) + "/tolmir-termcheck " +
+                   log + "\r");
+    auto waitModes = [&](const std::string& want) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (pane.display(kModes) == want) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitModes("1 1"));
+    const auto logged = [&](const std::string& line) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            std::ifstream in(log);
+            for (std::string l; std::getline(in, l);) {
+                if (l == line) return true;
+            }
+            pane.display("");
+        }
+        return false;
+    };
+    // The line termcheck logs for a paste: the characters' codes.
+    auto pasteLine = [](const std::string& text) {
+        std::string line = "paste";
+        for (unsigned char ch : text) line += " " + std::to_string(ch);
+        return line;
+    };
+    paste("ab");
+    EXPECT_TRUE(logged(pasteLine("ab")));
+    for (const char* turn : {"first", "second"}) {
+        SCOPED_TRACE(turn);
+        pane.sendKeys({"C-z"});
+        ASSERT_TRUE(waitModes("0 0"));
+        ASSERT_NO_FATAL_FAILURE(expectPlainPaste(std::string("cd") + turn));
+        pane.sendBytes("fg\r");
+        ASSERT_TRUE(waitModes("1 1"));
+        paste(turn);
+        EXPECT_TRUE(logged(pasteLine(turn)));
+    }
+    pane.sendKeys({"q", "q"});
+    ASSERT_TRUE(waitModes("0 0"));
+    ASSERT_NO_FATAL_FAILURE(expectPlainPaste("gh"));
     std::remove(log.c_str());
 }
 

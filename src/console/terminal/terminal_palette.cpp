@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "console/terminal/terminal_palette.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstdio>
+
+#include "console/terminal/terminal_colours.h"
+
+namespace tolmir {
+namespace {
+
+// The PC's text colours, blue-green-red numbered as the PC numbers them.
+struct Rgb {
+    int red, green, blue;
+};
+constexpr Rgb kPcColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+constexpr std::string_view kOsc4 = "\033]4;";
+constexpr std::string_view kStringEnd = "\033\\";
+
+std::string setColour(int index, const std::string& spec) {
+    return std::string(kOsc4) + std::to_string(index) + ";" + spec + std::string(kStringEnd);
+}
+
+}  // namespace
+
+std::optional<TerminalPalette> parsePaletteAnswers(std::string_view answers) {
+    TerminalPalette palette;
+    std::array<bool, 16> seen{};
+    for (std::size_t at = answers.find(kOsc4); at != std::string_view::npos;
+         at = answers.find(kOsc4, at + 1)) {
+        std::size_t pos = at + kOsc4.size();
+        int index = 0;
+        std::size_t digits = 0;
+        while (pos < answers.size() && answers[pos] >= '0' && answers[pos] <= '9' && digits < 3) {
+            index = index * 10 + (answers[pos] - '0');
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0 || index > 15 || pos >= answers.size() || answers[pos] != ';') continue;
+        ++pos;
+        // Up to the string's end: BEL or ESC backslash.
+        const std::size_t end = answers.find_first_of("\a\033", pos);
+        if (end == std::string_view::npos) continue;
+        const std::string_view spec = answers.substr(pos, end - pos);
+        // Only a colour, never a query or anything that could end the string early.
+        if (spec.empty() || spec == "?" || spec.size() > 64) continue;
+        bool plain = true;
+        for (char ch : spec) plain = plain && ch > ' ' && ch < 0x7F && ch != ';';
+        if (!plain) continue;
+        palette[static_cast<std::size_t>(index)] = std::string(spec);
+        seen[static_cast<std::size_t>(index)] = true;
+    }
+    for (bool s : seen) {
+        if (!s) return std::nullopt;
+    }
+    return palette;
+}
+
+std::string paletteQueries() {
+    std::string bytes;
+    for (int index = 0; index < 16; ++index) bytes += setColour(index, "?");
+    return bytes + "\033[c";
+}
+
+bool paletteQueriesAnswered(std::string_view answers) {
+    // CSI ? ... c
+    for (std::size_t at = answers.find("\033[?"); at != std::string_view::npos;
+         at = answers.find("\033[?", at + 1)) {
+        std::size_t pos = at + 3;
+        while (pos < answers.size() &&
+               ((answers[pos] >= '0' && answers[pos] <= '9') || answers[pos] == ';')) {
+            ++pos;
+        }
+        if (pos < answers.size() && answers[pos] == 'c') return true;
+    }
+    return false;
+}
+
+std::string pcPaletteBytes() {
+    std::string bytes;
+    for (int pc = 0; pc < 16; ++pc) {
+        char spec[32];
+        std::snprintf(spec, sizeof spec, "rgb:%02x/%02x/%02x", kPcColours[pc].red,
+                      kPcColours[pc].green, kPcColours[pc].blue);
+        bytes += setColour(cursesColour(pc), spec);
+    }
+    return bytes;
+}
+
+std::string paletteRestoreBytes(const TerminalPalette& palette) {
+    std::string bytes;
+    for (int index = 0; index < 16; ++index) {
+        bytes += setColour(index, palette[static_cast<std::size_t>(index)]);
+    }
+    return bytes;
+}
+
+std::string pcPaletteBytesByInitc(const char* initc) {
+    if (initc == nullptr) return {};
+    std::string bytes;
+    for (int pc = 0; pc < 16; ++pc) {
+        // terminfo's colour values run from 0 to 1000; rounded up, so that the terminal's
+        // 0 to 255 come back exact.
+        auto scaled = [](int value) { return (value * 1000 + 254) / 255; };
+        const char* expanded =
+            tiparm(initc, static_cast<int>(cursesColour(pc)), scaled(kPcColours[pc].red),
+                   scaled(kPcColours[pc].green), scaled(kPcColours[pc].blue));
+        if (expanded == nullptr) return {};
+        bytes += expanded;
+    }
+    return bytes;
+}
+
+}  // namespace tolmir
