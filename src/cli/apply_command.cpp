@@ -123,6 +123,9 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     if (s) s = restore.remember(targetDirectory.pathOf(changeListName));
     if (!s) {
         view.reportFailure(s);
+        if (stopSignal() != 0)
+            view.reportFailure(Status::refused("stopped by " + signalName(stopSignal()) +
+                                               "; the database files are as they were"));
         return failedExitStatus();
     }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "db/data_directory.h"
-#include "db/name_file_reader.h"
 #include "db/record_count.h"
 #include "db/system_files.h"
 #include "rotation/generations.h"
@@ -21,14 +20,6 @@ namespace tolmir::cli {
 
 namespace {
 
-Status nameCountOf(FileSystem& fs, const std::string& path, std::int32_t* count) {
-    NameFileReader names;
-    Status s = names.open(fs, path);
-    if (s) *count = names.count();
-    Status closed = names.close();
-    return s ? closed : s;
-}
-
 // The restore's section of the change report, written with the copies, so that it is
 // part of the report exactly when the .OLD set is the database again.
 Status writeRestoreReport(NewDatabaseSet& copies, int generation) {
@@ -39,8 +30,8 @@ Status writeRestoreReport(NewDatabaseSet& copies, int generation) {
     report.calendarSeconds = monotonicClock().calendarSeconds();
     report.version = TOLMIR_VERSION;
     report.directory = reportedDirectory(directory.path());
-    Status s = nameCountOf(directory.fs(), directory.pathOf(nameFileName), &report.namesBefore);
-    if (s) s = nameCountOf(directory.fs(), copies.pathOf("NAME2"), &report.namesAfter);
+    Status s = readRecordCount(directory.fs(), directory.pathOf(nameFileName), &report.namesBefore);
+    if (s) s = readRecordCount(directory.fs(), copies.pathOf("NAME2"), &report.namesAfter);
     if (!s) return s;
     for (const char* base : rotatedBases) report.filesWritten.push_back(datNameOf(base));
     for (const char* base : rotatedBases) report.filesWritten.push_back(oldNameOf(base));

@@ -314,10 +314,13 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
             s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
     }
     if (s) s = writeRecordOfOldSet(newSet, journal);
-    // The record last among the own files, so that it is the last rename: an undo then
-    // never meets it in place (see rollForward).
-    for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
-        journal.ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
+    // A file appended to (the change report) is renamed after every file replaced whole (the
+    // record): an undo, which puts each of those back, never meets it in place, and what it
+    // replaced is gone (rollForward).
+    for (const bool appended : {false, true})
+        for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
+            if (own.appended == appended)
+                journal.ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);
     // A folder for the generations made here goes again with a rotation that ends here.

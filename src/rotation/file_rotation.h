@@ -80,8 +80,9 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 //
 // The set's own files (NewDatabaseSet::writeOwnFile) are part of the commit: their
 // pending names are in the journal, and each replaces its file once the three sets are
-// done; an undo removes them with the .NEW files (and puts one back under its pending
-// name first when the file it replaced was kept as a generation, which comes back).
+// done, those replaced whole (the record) before those appended to (the report); an undo
+// puts one already in place back under its pending name and removes them with the .NEW
+// files.
 //
 // With NewFiles::copiesOfOld (a restore) the journal says so, and an undo puts each .NEW
 // whose .OLD a rename replaced back as that .OLD instead of removing it: no failure

@@ -44,6 +44,7 @@ class NewDatabaseSet {
         std::string name, pending;  // plain names
         std::uint64_t size = 0;
         std::uint32_t crc = 0;
+        bool appended = false;  // written with OwnFileWrite::append
     };
     const std::vector<WrittenOwnFile>& ownFiles() const { return own_; }
 

@@ -234,23 +234,19 @@ Status putCopiesBack(const DataDirectory& directory, std::vector<SetState>& stat
     return fs.syncDirectory(directory.path());
 }
 
-// An own file already in place whose predecessor the rotation kept in the generations
-// folder (the record of the .OLD set) goes back under its pending name, to be removed
-// with the .NEW files, and the kept one comes back with the .OLD set. Any other stays
-// where it is: what it replaced is gone, and it holds what that held (the change report
-// appends to the one before).
-Status ownFilesBack(const DataDirectory& directory, const std::vector<JournalOwnFile>& ownFiles,
-                    const std::vector<KeepState>& keeps) {
+// An own file already in place (renamed before the rename that failed) goes back under its
+// pending name, to be removed with the .NEW files; one that it replaced was kept in the
+// generations folder and comes back with the .OLD set. The rotation renames a file that
+// is appended to (the change report, whose predecessor is gone once it is replaced) after
+// every other, so an undo never meets it in place.
+Status ownFilesBack(const DataDirectory& directory, const std::vector<JournalOwnFile>& ownFiles) {
     FileSystem& fs = directory.fs();
     for (auto own = ownFiles.rbegin(); own != ownFiles.rend(); ++own) {
-        bool kept = false;
-        for (const KeepState& keep : keeps)
-            kept = kept || capitals(keep.entry.from) == capitals(own->name);
         const std::string pending = directory.path() + own->pending;
         const std::string name = directory.path() + own->name;
         bool hasPending = false, hasName = false;
-        Status s = kept ? regularFileAt(fs, pending, &hasPending) : Status::ok();
-        if (s && kept && !hasPending) s = regularFileAt(fs, name, &hasName);
+        Status s = regularFileAt(fs, pending, &hasPending);
+        if (s && !hasPending) s = regularFileAt(fs, name, &hasName);
         if (!s) return s;
         if (!hasName) continue;
         FileFingerprint found;
@@ -269,7 +265,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     FileSystem& fs = directory.fs();
     bool finishing = false;
     for (const SetState& set : states) finishing = finishing || set.putBack();
-    Status s = ownFilesBack(directory, ownFiles, keeps);
+    Status s = ownFilesBack(directory, ownFiles);
     // A set already put back is where the undo leaves it.
     if (s) s = finishing ? Status::ok() : undoRenames(fs, states);
     // What comes back from the generations folder is safe in the directory before it goes

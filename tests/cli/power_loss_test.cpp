@@ -141,7 +141,7 @@ void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
             if (probe.operations()[i].rfind("rename ", 0) == 0)
                 renames.push_back(static_cast<long>(i) + 1);
     }
-    // Two for each set, the change report's and the record of the .OLD set's, after the
+    // Two for each set, the record of the .OLD set's and the change report's, after the
     // files moved into TOLMIR.BAK.
     ASSERT_GE(renames.size(), 8u);
     const std::string before = command.before, after = command.after, undone = command.undone;

@@ -199,7 +199,7 @@ TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextSt
             for (std::size_t i = 0; i < fs.operations().size(); ++i)
                 if (fs.operations()[i].rfind("rename ", 0) == 0)
                     renames.push_back(static_cast<long>(i) + 1);
-            // The six of the sets, then the change report's and the record of the .OLD set's.
+            // The six of the sets, then the record of the .OLD set's and the change report's.
             ASSERT_EQ(renames.size(), 8u);
             settings.commandLineDirectory = tmp.path();
         }
