@@ -90,10 +90,19 @@ TEST_F(Generations, RestoringAGenerationLosesNothingAndRestoreGoesBack) {
     EXPECT_EQ(generation(2), sets[1]);
     EXPECT_EQ(generation(3), sets[2]);
     EXPECT_EQ(runTolmir({"--check", data}).exitCode, 0);
+    // The change report tells of it after the three runs, as the last section.
+    const std::string report = snapshot(data)["TOLMIR.RPT"];
+    const std::size_t last = report.rfind("\n== tolmir ");
+    ASSERT_NE(last, std::string::npos) << report;
+    EXPECT_EQ(report.compare(last + 1, 34, "== tolmir --restore --generation 1"), 0) << report;
+    EXPECT_NE(report.find("restore: generation 1 is the database again", last), std::string::npos)
+        << report;
     // The set that was the database is the .OLD set now.
     ProgramResult back = runTolmir({"--restore", data});
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(datSet(), sets[3]);
+    EXPECT_EQ(snapshot(data)["TOLMIR.RPT"].rfind("\n== tolmir --restore, "),
+              snapshot(data)["TOLMIR.RPT"].rfind("\n== tolmir "));
 }
 
 TEST_F(Generations, AGenerationThatIsMissingOrNotWhatItsRunKeptIsRefused) {
