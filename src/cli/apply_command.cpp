@@ -126,7 +126,10 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     if (s) s = restore.remember(targetDirectory.pathOf(distinctListName));
     if (!s) {
         view.reportFailure(s);
-        return 1;
+        if (stopSignal() != 0)
+            view.reportFailure(Status::refused("stopped by " + signalName(stopSignal()) +
+                                               "; the database files are as they were"));
+        return failedExitStatus();
     }
 
     NameRunSettings settings;
@@ -160,7 +163,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
         if (stopSignal() != 0)
             view.reportFailure(Status::refused("stopped by " + signalName(stopSignal()) +
                                                "; the database files are as they were"));
-        return 1;
+        return failedExitStatus();
     }
     if (result.replacementUnfinished) {
         view.reportFailure(result.status);

@@ -8,7 +8,8 @@
 
 namespace tolmir::cli {
 
-// Answers the exit status; a run that answers 1 leaves nothing written.
+// Answers the exit status; a run that answers 1 (or 128 + N, stopped by signal N before
+// the rotation) leaves nothing written.
 int runApply(FileSystem& fs, const CliOptions& options, RunView& view);
 
 }  // namespace tolmir::cli

@@ -138,8 +138,10 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
     *options = CliOptions();
     std::optional<Command> command;
     std::optional<std::string> rules, encoding, output, directory, code, suggest, report;
+    std::optional<std::string> generation;
     bool inPlace = false;
     bool force = false;
+    bool restoreList = false;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -176,12 +178,21 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
             return Status::ok();
         } else if (arg == "--version") {
             s = setCommand(Command::version);
+        } else if (arg == "--list" && command == Command::restore) {
+            // --restore --list: the backups, not the names.
+            if (restoreList) s = Status::invalid("--list given twice");
+            restoreList = true;
         } else if (arg == "--list") {
             s = setCommand(Command::list);
         } else if (arg == "--check") {
             s = setCommand(Command::check);
+        } else if (arg == "--restore" && command == Command::list && !restoreList) {
+            command = Command::restore;
+            restoreList = true;
         } else if (arg == "--restore") {
             s = setCommand(Command::restore);
+        } else if (arg == "--generation") {
+            s = valueOf(&generation);
         } else if (arg == "--apply") {
             s = setCommand(Command::apply);
             std::optional<std::string> edits;
@@ -272,6 +283,26 @@ Status parseCliOptions(const std::vector<std::string>& args, CliOptions* options
                                    " reads EDITS (--apply, --edits); --list and --similar "
                                    "write utf-8 or cp437");
     }
+    if (generation || restoreList) {
+        if (*command != Command::restore)
+            return Status::invalid(std::string(generation ? "--generation" : "--list") +
+                                   " goes with --restore here");
+        if (generation && restoreList)
+            return Status::invalid("--list and --generation cannot be combined");
+    }
+    if (generation) {
+        const std::string& text = *generation;
+        const bool digits = !text.empty() && text.size() <= 3 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        const int number = digits ? std::stoi(text) : 0;
+        if (number < 1)
+            return Status::invalid(
+                "--generation takes the number of a generation (1 to 999), "
+                "as tolmir --restore --list shows it, not \"" +
+                text + "\"");
+        options->restoreGeneration = number;
+    }
+    options->restoreList = restoreList;
     if (directory) options->directory = interactive ? *directory : directoryPath(*directory);
     if (output) options->outputDir = directoryPath(*output);
     options->inPlace = inPlace;
@@ -292,6 +323,7 @@ const char* helpText() {
            "              [--suggest EDITS [--force]] DIRECTORY\n"
            "       tolmir --edits EDITS [--rules R] [--encoding E] [DIRECTORY]\n"
            "       tolmir --restore DIRECTORY\n"
+           "       tolmir --restore (--list | --generation N) DIRECTORY\n"
            "       tolmir --help | --version\n"
            "\n"
            "Cleans the surname index of the database in DIRECTORY (NAME2.DAT, INDIV2.DAT,\n"
@@ -340,6 +372,13 @@ const char* helpText() {
            "  --restore         go back to the .OLD set that the last run kept: it becomes\n"
            "                    the database again and the present files the .OLD set, so\n"
            "                    that a second --restore undoes the first\n"
+           "  --restore --list  show the backups: the .OLD set and the earlier generations\n"
+           "                    kept in TOLMIR.BAK (the newest five), with their dates,\n"
+           "                    sizes and counts\n"
+           "  --restore --generation N\n"
+           "                    bring generation N of TOLMIR.BAK back as the database; the\n"
+           "                    present files become the .OLD set and the .OLD set the\n"
+           "                    newest generation, so nothing is lost\n"
            "  -h, --help        show this text\n"
            "  --version         show the version\n"
            "\n"

@@ -28,6 +28,9 @@ struct CliOptions {
     phonetic::CodeKind code = phonetic::CodeKind::daitchMokotoff;
     std::string suggestPath;
     bool force = false;
+    // --restore: --list shows the backups there are; --generation N brings one back
+    bool restoreList = false;
+    int restoreGeneration = 0;
 };
 
 // True when the arguments (after the program name) select this front end rather than

@@ -62,7 +62,7 @@ int runCommand(const CliOptions& options, FileSystem& fs, std::FILE* out, std::F
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             return runCheck(fs, options.directory, out, err, outputError);
         case Command::restore:
-            return runRestore(fs, options.directory, err);
+            return runRestore(fs, options, out, err);
         case Command::list:
             if (!recoveredAtStart(fs, options.directory, err)) return 1;
             return runList(fs, options, view, out, outputError);

@@ -52,10 +52,24 @@ std::vector<const DirectoryEntry*> matchingEntries(const std::vector<DirectoryEn
                                                    std::string_view plainName);
 
 // The plain names of every file of the system in a data directory.
-inline constexpr std::array<const char*, 16> systemFileNames = {
-    "NAME2.DAT",  "NAME2.NEW",  "NAME2.OLD",    "INDIV2.DAT",  "INDIV2.NEW", "INDIV2.OLD",
-    "MARR2.DAT",  "MARR2.NEW",  "MARR2.OLD",    "CHANGES.LST", "TOLMIR.DCT", "TOLMIR.PFX",
-    "TOLMIR.JNL", "TOLMIR.RPT", "TOLMIRRP.NEW", "TOLMIR.DST"};
+inline constexpr std::array<const char*, 18> systemFileNames = {"NAME2.DAT",
+                                                                "NAME2.NEW",
+                                                                "NAME2.OLD",
+                                                                "INDIV2.DAT",
+                                                                "INDIV2.NEW",
+                                                                "INDIV2.OLD",
+                                                                "MARR2.DAT",
+                                                                "MARR2.NEW",
+                                                                "MARR2.OLD",
+                                                                "CHANGES.LST",
+                                                                "TOLMIR.DCT",
+                                                                "TOLMIR.PFX",
+                                                                "TOLMIR.JNL",
+                                                                reportName,
+                                                                reportFile.pending,
+                                                                oldSetRecordName,
+                                                                oldSetRecordFile.pending,
+                                                                distinctListName};
 
 // Refused when the directory holds two spellings of one of the system's files (NAME2.DAT
 // and name2.dat, say), naming both: a disk that tells case apart keeps them as two files,

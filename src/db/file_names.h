@@ -2,6 +2,7 @@
 // The plain names of the system's files, and the .NEW and .OLD forms of the three
 // database files. DataDirectory::pathOf finds each in a directory without regard to case.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ inline constexpr const char* dictionaryName = "TOLMIR.DCT";
 inline constexpr const char* journalName = "TOLMIR.JNL";
 // The change report: a section appended by every run that replaces the database.
 inline constexpr const char* reportName = "TOLMIR.RPT";
+// The fingerprints of the set a rotation kept as .OLD (rotation/old_set_record.h).
+inline constexpr const char* oldSetRecordName = "TOLMIR.FPR";
 
 // A file of the system's own that a rotation replaces along with the database: written
 // first under `pending`, it takes the place of `name` with the database's renames, so
@@ -26,8 +29,17 @@ struct OwnFileNames {
     const char* pending;
 };
 inline constexpr OwnFileNames reportFile = {reportName, "TOLMIRRP.NEW"};
+inline constexpr OwnFileNames oldSetRecordFile = {oldSetRecordName, "TOLMIRFP.NEW"};
 // Every such file: what a journal may name, and what recovery may rename or remove.
-inline constexpr std::array<OwnFileNames, 1> ownFiles = {reportFile};
+inline constexpr std::array<OwnFileNames, 2> ownFiles = {reportFile, oldSetRecordFile};
+
+// The folder beside the database that holds the earlier generations: the .OLD sets that
+// later runs replaced, generation N as NAME2.N, INDIV2.N, MARR2.N and its record TOLMIR.N
+// (N in three digits: "NAME2.007").
+inline constexpr const char* generationsFolderName = "TOLMIR.BAK";
+inline constexpr const char* generationRecordBase = "TOLMIR";
+inline constexpr int lastGenerationNumber = 999;
+
 // Pairs of names the user keeps apart, which --suggest and F3 do not propose again.
 inline constexpr const char* distinctListName = "TOLMIR.DST";
 
@@ -44,6 +56,12 @@ inline std::string newNameOf(std::string_view base) {
 }
 inline std::string oldNameOf(std::string_view base) {
     return std::string(base) + ".OLD";
+}
+// "NAME2", 7 -> "NAME2.007": the file of generation 7 in the generations folder.
+inline std::string generationNameOf(std::string_view base, int number) {
+    const std::string digits = std::to_string(number);
+    return std::string(base) + "." + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') +
+           digits;
 }
 
 }  // namespace tolmir

@@ -117,6 +117,11 @@ class NameRun {
                              data_.pathOf(marriageFileName)},
                             &sources_);
         if (!s) return failedWith(s);
+        // The new files are about as large as the ones they are made from.
+        std::uint64_t bytes = 0;
+        for (const SourceFile& source : sources_) bytes += source.identity.size;
+        s = checkRoomForNewFiles(target_, bytes);
+        if (!s) return failedWith(s);
 
         const LoadResult loaded =
             loadAlphabetisedNames(data_, settings_.rules, cb_, view_, &table_);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "db/database_check.h"
+#include "rotation/generations.h"
+#include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
 #include "rotation/rotation_roll_forward.h"
 #include "util/held_signals.h"
@@ -135,7 +137,87 @@ std::string howItChanged(const FileIdentity& before, const FileIdentity& now) {
     return "it has been written to";
 }
 
+// The record of the set this rotation keeps as .OLD, when it keeps a whole one: the .DAT
+// files as they are now, and the .NEW files that replace them. Written under its pending
+// name as a file of the new set, which the rotation puts in place with the database files.
+Status writeRecordOfOldSet(NewDatabaseSet& newSet, const RotationJournal& journal) {
+    const DataDirectory& directory = newSet.directory();
+    OldSetRecord record;
+    for (std::size_t i = 0; i < journal.sets.size(); ++i) {
+        if (!journal.sets[i].hadDat) return Status::ok();
+        record.dat[i] = journal.sets[i].newFile;
+    }
+    for (std::size_t i = 0; i < journal.sets.size(); ++i) {
+        Status s = fingerprintFile(directory.fs(), directory.path() + journal.sets[i].dat, false,
+                                   &record.old[i]);
+        if (!s) return s;
+    }
+    return newSet.writeOwnFile(oldSetRecordFile, encodeOldSetRecord(record),
+                               NewDatabaseSet::OwnFileWrite::replace);
+}
+
+bool copiesOfOld(NewFiles kind) {
+    return kind == NewFiles::copiesOfOld || kind == NewFiles::copiesOfRecordedOld;
+}
+
+bool checked(NewFiles kind) {
+    return kind != NewFiles::copiesOfRecordedOld && kind != NewFiles::copiesOfRecordedGeneration;
+}
+
+// The files of the .OLD set that the renames would replace, and its record, to be kept as
+// the next generation; the folder is made when it is missing.
+Status planKeeps(const DataDirectory& directory, RotationJournal* journal,
+                 std::string* madeFolder) {
+    FileSystem& fs = directory.fs();
+    std::vector<std::string> kept;
+    for (const JournalSet& set : journal->sets) {
+        bool hasOld = false;
+        Status s =
+            set.hadDat ? regularFileAt(fs, directory.path() + set.old, &hasOld) : Status::ok();
+        if (!s) return s;
+        if (hasOld) kept.push_back(set.old);
+    }
+    if (kept.empty()) return Status::ok();
+    std::string record;
+    bool hasRecord = false;
+    Status s = directory.findPath(oldSetRecordName, &record);
+    if (s) s = regularFileAt(fs, record, &hasRecord);
+    if (s && hasRecord) kept.push_back(fileNameOf(record));
+    std::string folder;
+    int number = 0;
+    bool made = false;
+    if (s) s = prepareNextGeneration(directory, &folder, &number, &made);
+    if (made) *madeFolder = folder;
+    for (const std::string& from : kept) {
+        if (!s) break;
+        const std::string base = from.substr(0, from.rfind('.'));
+        journal->keeps.push_back({from, fileNameOf(folder.substr(0, folder.size() - 1)),
+                                  generationNameOf(base, number)});
+        s = fs.checkRename(directory.path() + from, folder + journal->keeps.back().to);
+    }
+    return s;
+}
+
 }  // namespace
+
+Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes) {
+    // The journal, the record, the change list and the dictionary's new lines.
+    constexpr std::uint64_t besides = 64 * 1024;
+    std::uint64_t room = 0;
+    Status s = target.fs().freeSpace(target.path(), &room);
+    if (!s || room >= bytes + besides) return s;
+    std::string folder;
+    bool generations = false;
+    findGenerationsFolder(target, &folder, &generations);
+    return Status::refused("there is no room for the new files on the disk of " + target.path() +
+                           ": they need " + std::to_string((bytes + besides + 1023) / 1024) +
+                           " KB, and " + std::to_string(room / 1024) + " KB are free" +
+                           (generations
+                                ? ", the earlier generations in " + folder +
+                                      " taking their share (delete the oldest of them to make room)"
+                                : std::string()) +
+                           ". Nothing was written");
+}
 
 Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sources,
                              SourceCheck check) {
@@ -202,7 +284,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     const DataDirectory& directory = newSet.directory();
     FileSystem& fs = directory.fs();
     RotationJournal journal;
-    journal.newFilesCopyOld = kind == NewFiles::copiesOfOld;
+    journal.newFilesCopyOld = copiesOfOld(kind);
     std::vector<std::string> newFiles;
     std::vector<DirectoryEntry> entries;
     Status s = fs.listDirectory(directory.path(), &entries);
@@ -214,8 +296,6 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
         newFiles.push_back(directory.path() + set.newer);
     }
     if (!s) return failedUnchanged(newSet, s);
-    for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
-        journal.ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
     // A journal here would belong to an earlier rotation that nobody finished; writing
     // ours over it would lose what it records.
     std::string journalPath;
@@ -226,29 +306,44 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                             " of an interrupted earlier run is still there");
     if (!s) return failedUnchanged(newSet, s);
 
-    s = checkNewSet(fs, newFiles, written.recordFiles);
+    if (checked(kind)) s = checkNewSet(fs, newFiles, written.recordFiles);
     for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
         if (written.fingerprints[i])
             journal.sets[i].newFile = *written.fingerprints[i];
         else
             s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
     }
+    if (s) s = writeRecordOfOldSet(newSet, journal);
+    // A file appended to (the change report) is renamed after every file replaced whole (the
+    // record): an undo, which puts each of those back, never meets it in place, and what it
+    // replaced is gone (rollForward).
+    for (const bool appended : {false, true})
+        for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
+            if (own.appended == appended)
+                journal.ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
     if (s) s = fs.syncDirectory(directory.path());
     if (s) s = checkRenames(directory, journal);
-    if (!s) return failedUnchanged(newSet, s);
+    // A folder for the generations made here goes again with a rotation that ends here.
+    std::string madeFolder;
+    const auto unchanged = [&](const Status& failure) {
+        if (!madeFolder.empty() && fs.removeDirectory(madeFolder))
+            fs.syncDirectory(directory.path());
+        return failedUnchanged(newSet, failure);
+    };
+    if (s && !copiesOfOld(kind)) s = planKeeps(directory, &journal, &madeFolder);
+    if (!s) return unchanged(s);
 
     HeldSignals held;
     // A stop asked for before this point still ends the run with the database as it was:
     // only a signal that comes once the rotation has begun waits for its end.
     if (const int signal = stopSignalNotedOrHeld())
-        return failedUnchanged(newSet,
-                               Status::refused("the run was stopped by " + signalName(signal) +
-                                               " before replacing the database files"));
+        return unchanged(Status::refused("the run was stopped by " + signalName(signal) +
+                                         " before replacing the database files"));
     s = checkSourcesUnchanged(fs, sources);
     // The files were made in the directory that was opened; its name must still lead there,
     // or the user would find the database replaced somewhere else than where it was named.
     if (s) s = fs.checkDirectoryUnmoved(directory.path());
-    if (!s) return failedUnchanged(newSet, s);
+    if (!s) return unchanged(s);
     s = writeJournal(directory, journal);
     if (!s) {
         // The journal may be there in part or even whole; without it the .NEW files mean
@@ -264,7 +359,7 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                                    "new files");
         }
         fs.syncDirectory(directory.path());
-        return failedUnchanged(newSet, s);
+        return unchanged(s);
     }
     // From here the journal decides what becomes of the new files: the renames keep them,
     // an undo removes them.
@@ -272,6 +367,9 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     RollForwardEnd end = RollForwardEnd::kept;
     s = rollForward(directory, journal, false, &end);
     *committed = end != RollForwardEnd::undone;
+    // A restore removes no generation: going back and forth among them loses none.
+    if (s && end == RollForwardEnd::replaced && kind == NewFiles::made)
+        removeOldGenerations(directory);
     return s;
 }
 

@@ -12,6 +12,7 @@
 //   bool committed = false;
 //   Status s = rotateFiles(newSet, sources, &committed);
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,13 @@ struct SourceFile {
 // and starts summing their content.
 Status identifySources(FileSystem& fs, const std::vector<std::string>& paths,
                        std::vector<SourceFile>* sources);
+
+// Before anything is written: the disk of `target` must have room for new files of about
+// `bytes` (the size of the files they are made from) and the journal, the record and the
+// change list beside them. Refused with the room needed and the room there is, naming the
+// generations folder when there is one: the .OLD sets it keeps hold room that a run
+// without them would get back.
+Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes);
 
 // The files the new set was made from must be as identifySources found them: a program
 // that wrote to one meanwhile (the host program ignores the lock) wrote something the new
@@ -72,12 +80,33 @@ Status checkSourcesUnchanged(FileSystem& fs, const std::vector<SourceFile>& sour
 //
 // The set's own files (NewDatabaseSet::writeOwnFile) are part of the commit: their
 // pending names are in the journal, and each replaces its file once the three sets are
-// done; an undo removes them with the .NEW files.
+// done, those replaced whole (the record) before those appended to (the report); an undo
+// puts one already in place back under its pending name and removes them with the .NEW
+// files.
 //
 // With NewFiles::copiesOfOld (a restore) the journal says so, and an undo puts each .NEW
 // whose .OLD a rename replaced back as that .OLD instead of removing it: no failure
-// loses the .OLD set either (rollForward).
-enum class NewFiles { made, copiesOfOld };
+// loses the .OLD set either (rollForward). NewFiles::copiesOfRecordedOld is the same for
+// copies of a set that TOLMIR.FPR vouches for (rotation/old_set_record.h): they are the
+// files a run kept, whatever their check says, and are not checked as a database.
+//
+// When every set has a .DAT, the rotation keeps a whole set as .OLD, and records it
+// (TOLMIR.FPR): written before the commit point as one of the set's own files.
+//
+// Except for copies of the .OLD set, an .OLD set that the renames would replace is kept
+// as the next earlier generation (rotation/generations.h): moved, with its record, into
+// TOLMIR.BAK as part of the rotation, and moved back by an undo. Once the rotation has
+// committed and its renames are done, generations beyond the newest five are removed.
+// NewFiles::copiesOfGeneration (and copiesOfRecordedGeneration, vouched for by the
+// generation's record) are copies of an earlier generation (tolmir --restore
+// --generation N): the rotation is that of a run.
+enum class NewFiles {
+    made,
+    copiesOfOld,
+    copiesOfRecordedOld,
+    copiesOfGeneration,
+    copiesOfRecordedGeneration
+};
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
                    NewFiles newFiles = NewFiles::made);
 

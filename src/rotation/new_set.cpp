@@ -77,6 +77,7 @@ Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string
     if (s) s = fs.create(pendingPath, &file, access);
     if (!s) return s;
     // Owned from its creation: a failure from here removes it with the set.
+    written.appended = how == OwnFileWrite::append;
     own_.push_back(written);
     s = file->append(text.data(), text.size());
     if (s) s = file->sync();

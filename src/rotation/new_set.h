@@ -44,6 +44,7 @@ class NewDatabaseSet {
         std::string name, pending;  // plain names
         std::uint64_t size = 0;
         std::uint32_t crc = 0;
+        bool appended = false;  // written with OwnFileWrite::append
     };
     const std::vector<WrittenOwnFile>& ownFiles() const { return own_; }
 
@@ -86,8 +87,9 @@ class NewDatabaseSet {
     FileAccess access_[rotatedBases.size()];
 };
 
-// Removes the .NEW files of the three database files that are in `directory`, as a run
-// that did not finish left them; *removed gets their names.
+// Removes the .NEW files of the three database files that are in `directory`, and the
+// files of tolmir's own under a pending name, as a run that did not finish left them;
+// *removed gets their names.
 Status removeLeftoverNewFiles(const DataDirectory& directory, std::vector<std::string>* removed);
 
 }  // namespace tolmir

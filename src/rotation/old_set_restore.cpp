@@ -6,6 +6,8 @@
 
 #include "db/database_check.h"
 #include "rotation/file_rotation.h"
+#include "rotation/generations.h"
+#include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
 
 namespace tolmir {
@@ -13,11 +15,25 @@ namespace {
 
 struct SetFiles {
     std::string dat, old, newer;
-    EntryIdentity datIdentity, oldIdentity;
+    std::string backup;  // the file restored: the .OLD, or the generation's
+    EntryIdentity datIdentity, oldIdentity, backupIdentity;
 };
 
+// What is restored: the .OLD set, or a generation in TOLMIR.BAK.
+struct Source {
+    std::string name;    // ".OLD set", "generation 3"
+    int generation = 0;  // 0 for the .OLD set
+    std::string folder;  // the generations folder, for a generation
+    Generation files;    // for a generation
+};
+
+Status refusalOf(const Source& source, const std::string& problem) {
+    return Status::refused("cannot restore " + source.name + ": " + problem +
+                           "; nothing was changed");
+}
+
 Status refusal(const std::string& problem) {
-    return Status::refused("cannot restore the .OLD set: " + problem + "; nothing was changed");
+    return refusalOf(Source{"the .OLD set", 0, "", {}}, problem);
 }
 
 // A file of either set must be a plain file of its own.
@@ -50,18 +66,36 @@ Status noUnfinishedRotation(const DataDirectory& directory) {
     return Status::ok();
 }
 
-Status examineSets(const DataDirectory& directory, std::vector<SetFiles>* sets) {
+Status examineSets(const DataDirectory& directory, const Source& source,
+                   std::vector<SetFiles>* sets) {
     FileSystem& fs = directory.fs();
     Status unfinished = noUnfinishedRotation(directory);
     if (!unfinished) return unfinished;
-    for (const char* base : rotatedBases) {
+    for (std::size_t i = 0; i < rotatedBases.size(); ++i) {
+        const char* base = rotatedBases[i];
         SetFiles set;
-        set.dat = directory.pathOf(std::string(base) + ".DAT");
-        set.old = directory.pathOf(std::string(base) + ".OLD");
-        set.newer = directory.pathOf(std::string(base) + ".NEW");
+        set.dat = directory.pathOf(datNameOf(base));
+        set.old = directory.pathOf(oldNameOf(base));
+        set.newer = directory.pathOf(newNameOf(base));
         Status s = fs.entryIdentityOf(set.old, &set.oldIdentity);
-        if (s)
+        if (s && source.generation == 0) {
+            set.backup = set.old;
+            set.backupIdentity = set.oldIdentity;
             s = plainFile(set.old, set.oldIdentity, ", so there is no earlier set to go back to");
+        } else if (s) {
+            // The .OLD set, when there is one, becomes the newest generation.
+            if (set.oldIdentity.kind != FileKind::missing)
+                s = plainFile(set.old, set.oldIdentity, "");
+            set.backup = source.folder + (source.files.files[i].empty()
+                                              ? generationNameOf(base, source.generation)
+                                              : source.files.files[i]);
+            if (s) s = fs.entryIdentityOf(set.backup, &set.backupIdentity);
+            if (s)
+                s = plainFile(set.backup, set.backupIdentity,
+                              (" from " + std::string(generationsFolderName) + ", so " +
+                               source.name + " is not whole")
+                                  .c_str());
+        }
         if (s) s = fs.entryIdentityOf(set.dat, &set.datIdentity);
         if (s)
             s = plainFile(set.dat, set.datIdentity,
@@ -73,7 +107,8 @@ Status examineSets(const DataDirectory& directory, std::vector<SetFiles>* sets) 
     std::vector<std::pair<std::string, EntryIdentity>> files;
     for (const SetFiles& set : *sets) {
         files.push_back({set.dat, set.datIdentity});
-        files.push_back({set.old, set.oldIdentity});
+        if (set.oldIdentity.kind != FileKind::missing) files.push_back({set.old, set.oldIdentity});
+        if (source.generation != 0) files.push_back({set.backup, set.backupIdentity});
     }
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t j = i + 1; j < files.size(); ++j)
@@ -83,16 +118,65 @@ Status examineSets(const DataDirectory& directory, std::vector<SetFiles>* sets) 
     return Status::ok();
 }
 
-Status checkOldSet(FileSystem& fs, const std::vector<SetFiles>& sets) {
+Status checkOldSet(FileSystem& fs, const Source& source, const std::vector<SetFiles>& sets) {
     CheckReport report;
-    Status s = checkDatabaseFiles(fs, {sets[0].old, sets[1].old, sets[2].old}, &report);
+    Status s = checkDatabaseFiles(fs, {sets[0].backup, sets[1].backup, sets[2].backup}, &report);
     if (!s || report.sound) return s;
     std::string problems;
     int listed = 0;
     for (const CheckFinding& finding : report.findings)
         if (finding.kind == CheckFinding::Kind::problem && listed++ < 3)
             problems += finding.text + "; ";
-    return refusal("the .OLD set fails its check: " + problems + report.summary);
+    return refusalOf(source, source.name + " fails its check: " + problems + report.summary);
+}
+
+std::string fingerprintText(const FileFingerprint& fingerprint) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(fingerprint.crc));
+    return std::to_string(fingerprint.size) + " bytes with CRC-32 " + crc;
+}
+
+// The .OLD set must be exactly the one the record names: a file of another run's set (or
+// one changed since) would make a mixed database.
+Status matchRecord(FileSystem& fs, const Source& source, const std::string& recordName,
+                   const std::vector<SetFiles>& sets, const OldSetRecord& record) {
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        FileFingerprint found;
+        Status s = fingerprintFile(fs, sets[i].backup, false, &found);
+        if (!s) return s;
+        if (found != record.old[i])
+            return refusalOf(source, fileNameOf(sets[i].backup) + " is not the file " +
+                                         (source.generation == 0 ? "the last run" : "its run") +
+                                         " kept as " + oldNameOf(rotatedBases[i]) + " (" +
+                                         recordName + " records " + fingerprintText(record.old[i]) +
+                                         "; it has " + fingerprintText(found) + "), so " +
+                                         source.name + " is not one whole set");
+    }
+    return Status::ok();
+}
+
+// After a restore of a set the record vouched for: what the check says of it, for the user.
+void noteCheckOfRestored(const DataDirectory& directory, std::vector<std::string>* notes) {
+    CheckReport report;
+    Status s = checkDatabaseFiles(
+        directory.fs(),
+        {directory.pathOf(datNameOf(rotatedBases[0])), directory.pathOf(datNameOf(rotatedBases[1])),
+         directory.pathOf(datNameOf(rotatedBases[2]))},
+        &report);
+    if (!s) {
+        notes->push_back("the restored files could not be checked: " + s.message());
+        return;
+    }
+    if (report.sound) return;
+    std::string problems;
+    int listed = 0;
+    for (const CheckFinding& finding : report.findings)
+        if (finding.kind == CheckFinding::Kind::problem && listed++ < 3)
+            problems += finding.text + "; ";
+    notes->push_back(
+        "the restored set is the one the last run kept, byte for byte, but it fails "
+        "the check of --check, as it did then: " +
+        problems + report.summary);
 }
 
 // The copy replaces the .DAT and brings the .OLD back: it is made no wider than either,
@@ -121,33 +205,62 @@ Status copyFile(FileSystem& fs, const std::string& from, const std::string& to,
     return s;
 }
 
-}  // namespace
-
-Status restoreOldSet(const DataDirectory& directory, bool* committed,
-                     const AlongsideCopies& alongside) {
+Status restoreSet(const DataDirectory& directory, const Source& source, bool* committed,
+                  std::vector<std::string>* notes, const AlongsideCopies& alongside) {
     *committed = false;
     FileSystem& fs = directory.fs();
     std::unique_ptr<DirectoryLock> lock;
     Status s = fs.lockDirectory(directory.path(), &lock);
     std::vector<SetFiles> sets;
-    if (s) s = examineSets(directory, &sets);
+    if (s) s = examineSets(directory, source, &sets);
     // Before the first read: a file another program changes from here to the commit point
     // ends the restore with nothing replaced.
     std::vector<SourceFile> sources;
     if (s) {
         std::vector<std::string> paths;
-        for (const SetFiles& set : sets) paths.insert(paths.end(), {set.dat, set.old});
+        for (const SetFiles& set : sets) {
+            paths.insert(paths.end(), {set.dat, set.old});
+            if (set.backup != set.old) paths.push_back(set.backup);
+        }
         s = identifySources(fs, paths, &sources);
     }
-    if (s) s = checkOldSet(fs, sets);
+    // The record of the run that kept the set judges it; without one (a set kept by an
+    // older version) the check does.
+    RecordState recordState = RecordState::missing;
+    OldSetRecord record;
+    std::string recordPath;
+    if (s && source.generation == 0) {
+        s = readOldSetRecord(directory, &recordState, &record, &recordPath);
+    } else if (s) {
+        recordPath =
+            source.folder + (source.files.files[3].empty()
+                                 ? generationNameOf(generationRecordBase, source.generation)
+                                 : source.files.files[3]);
+        s = readOldSetRecordAt(fs, recordPath, &recordState, &record);
+    }
+    if (s && recordState == RecordState::damaged)
+        s = refusalOf(source, fileNameOf(recordPath) + ", the record of " + source.name +
+                                  ", is damaged (changed by hand?), so " + source.name +
+                                  " cannot be told to be the one its run kept. To have it "
+                                  "judged by its check alone, delete " +
+                                  fileNameOf(recordPath) + " and restore again");
+    if (s)
+        s = recordState == RecordState::valid
+                ? matchRecord(fs, source, fileNameOf(recordPath), sets, record)
+                : checkOldSet(fs, source, sets);
+    std::uint64_t bytes = 0;
+    for (const SourceFile& file : sources)
+        for (const SetFiles& set : sets)
+            if (file.path == set.backup) bytes += file.identity.size;
+    if (s) s = checkRoomForNewFiles(directory, bytes);
     if (!s) return s;
     for (const SetFiles& set : sets) {
-        s = copyFile(fs, set.old, set.newer, set.dat);
+        s = copyFile(fs, set.backup, set.newer, set.dat);
         if (!s) {
             for (const SetFiles& made : sets) fs.remove(made.newer);
             const std::string message = s.message() +
                                         "; nothing was renamed: the database files are as they "
-                                        "were and the copies of the .OLD files have been removed";
+                                        "were and the copies have been removed";
             return s.code() == Status::Code::refused ? Status::refused(message)
                                                      : Status::ioError(message);
         }
@@ -162,7 +275,39 @@ Status restoreOldSet(const DataDirectory& directory, bool* committed,
                                    "and the copies of the .OLD files have been removed");
         }
     }
-    return rotateFiles(copies, sources, committed, NewFiles::copiesOfOld);
+    const bool recorded = recordState == RecordState::valid;
+    const NewFiles kind =
+        source.generation == 0
+            ? (recorded ? NewFiles::copiesOfRecordedOld : NewFiles::copiesOfOld)
+            : (recorded ? NewFiles::copiesOfRecordedGeneration : NewFiles::copiesOfGeneration);
+    s = rotateFiles(copies, sources, committed, kind);
+    if (s && recorded) noteCheckOfRestored(directory, notes);
+    return s;
+}
+
+}  // namespace
+
+Status restoreOldSet(const DataDirectory& directory, bool* committed,
+                     std::vector<std::string>* notes, const AlongsideCopies& alongside) {
+    return restoreSet(directory, Source{"the .OLD set", 0, "", {}}, committed, notes, alongside);
+}
+
+Status restoreGeneration(const DataDirectory& directory, int number, bool* committed,
+                         std::vector<std::string>* notes, const AlongsideCopies& alongside) {
+    *committed = false;
+    Source source{"generation " + std::to_string(number), number, "", {}};
+    std::vector<Generation> generations;
+    bool exists = false;
+    Status s = findGenerationsFolder(directory, &source.folder, &exists);
+    if (s) s = listGenerations(directory, &generations);
+    if (!s) return s;
+    for (const Generation& generation : generations)
+        if (generation.number == number) source.files = generation;
+    if (source.files.number == 0)
+        return refusalOf(source, std::string(generationsFolderName) + " holds no generation " +
+                                     std::to_string(number) +
+                                     " (tolmir --restore --list shows those there are)");
+    return restoreSet(directory, source, committed, notes, alongside);
 }
 
 }  // namespace tolmir

@@ -39,6 +39,34 @@ std::string setLine(const JournalSet& set) {
            set.dat + " " + set.newer + " " + set.old + "\n";
 }
 
+std::string keepLine(const JournalKeep& keep) {
+    return "keep " + keep.from + " " + keep.folder + " " + keep.to + "\n";
+}
+
+// "NAME2.OLD" -> "NAME2", "TOLMIR.FPR" -> "TOLMIR": what a kept file is a generation of.
+std::string keptBase(const std::string& from) {
+    if (capitals(from) == oldSetRecordName) return generationRecordBase;
+    for (const char* base : rotatedBases)
+        if (capitals(from) == oldNameOf(base)) return base;
+    return "";
+}
+
+bool parseKeepLine(const std::string& line, JournalKeep* keep) {
+    std::istringstream in(line);
+    std::string word, rest;
+    if (!(in >> word >> keep->from >> keep->folder >> keep->to) || (in >> rest)) return false;
+    const std::string base = keptBase(keep->from);
+    const std::size_t dot = keep->to.rfind('.');
+    if (word != "keep" || base.empty() || capitals(keep->folder) != generationsFolderName ||
+        dot == std::string::npos || capitals(keep->to.substr(0, dot)) != base)
+        return false;
+    const std::string digits = keep->to.substr(dot + 1);
+    if (digits.size() != 3 || digits.find_first_not_of("0123456789") != std::string::npos ||
+        digits == "000" || keep->to.substr(0, dot) != keep->from.substr(0, keep->from.rfind('.')))
+        return false;
+    return keepLine(*keep) == line + "\n";
+}
+
 bool spells(const std::string& name, const std::string& base, const char* ext) {
     return capitals(name) == base + "." + ext;
 }
@@ -95,6 +123,7 @@ JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFil
 std::string encodeJournal(const RotationJournal& journal) {
     std::string text = firstLine;
     if (journal.newFilesCopyOld) text += restoreLine;
+    for (const JournalKeep& keep : journal.keeps) text += keepLine(keep);
     for (const JournalSet& set : journal.sets) text += setLine(set);
     for (const JournalOwnFile& own : journal.ownFiles) text += ownFileLine(own);
     return text + "sum " + hex8(crc32(0, text.data(), text.size())) + "\n";
@@ -121,6 +150,11 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
     std::istringstream lines(bytes.substr(body, sum - body));
     std::string line;
     while (std::getline(lines, line)) {
+        JournalKeep keep;
+        if (parsed.sets.empty() && parseKeepLine(line, &keep)) {
+            parsed.keeps.push_back(keep);
+            continue;
+        }
         JournalOwnFile own;
         if (parsed.sets.size() == 3 && parseOwnFileLine(line, &own)) {
             for (const JournalOwnFile& before : parsed.ownFiles)
@@ -135,6 +169,14 @@ bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
         parsed.sets.push_back(set);
     }
     if (parsed.sets.size() != 3) return false;
+    // One generation, each file kept once.
+    for (std::size_t i = 0; i < parsed.keeps.size(); ++i)
+        for (std::size_t j = 0; j < parsed.keeps.size(); ++j)
+            if (parsed.keeps[i].folder != parsed.keeps[j].folder ||
+                parsed.keeps[i].to.substr(parsed.keeps[i].to.size() - 3) !=
+                    parsed.keeps[j].to.substr(parsed.keeps[j].to.size() - 3) ||
+                (i != j && capitals(parsed.keeps[i].from) == capitals(parsed.keeps[j].from)))
+                return false;
     *journal = parsed;
     return true;
 }

@@ -20,9 +20,14 @@
 // CRC-32 of every byte before it; a journal without a matching sum is torn (the run ended
 // while writing it) and commits nothing. Lines end in LF.
 //
+// Before the sets, a line "keep NAME2.OLD TOLMIR.BAK NAME2.007" for each file of the .OLD
+// set (and its record, TOLMIR.FPR as TOLMIR.007) that the rotation keeps as an earlier
+// generation: it is moved into the generations folder before any set is renamed, so that
+// no rename replaces it, and an undo moves it back.
+//
 // After the sets, one line for each file of the system's own that the rotation replaces
-// too (db/file_names.h, ownFiles), renamed from its pending name once the three sets are
-// done:
+// too (db/file_names.h, ownFiles: the change report, the record of the .OLD set), renamed
+// from its pending name once the three sets are done; an undo removes it:
 //
 //   file TOLMIR.RPT size 5120 crc 9a0b11c3 from TOLMIRRP.NEW
 
@@ -56,6 +61,13 @@ struct JournalSet {
 // "NAME2.OLD".
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile);
 
+// A file moved into the generations folder (see above).
+struct JournalKeep {
+    std::string from;    // plain name in the directory: "NAME2.OLD", "TOLMIR.FPR"
+    std::string folder;  // the folder's plain name: "TOLMIR.BAK"
+    std::string to;      // plain name in the folder: "NAME2.007"
+};
+
 // A file of the system's own replaced with the database: `pending` becomes `name`, each
 // the exact plain name of a spelling of one of ownFiles.
 struct JournalOwnFile {
@@ -64,6 +76,7 @@ struct JournalOwnFile {
 };
 
 struct RotationJournal {
+    std::vector<JournalKeep> keeps;
     std::vector<JournalSet> sets;
     bool newFilesCopyOld = false;  // the "restore" line
     std::vector<JournalOwnFile> ownFiles;
@@ -71,8 +84,8 @@ struct RotationJournal {
 
 std::string encodeJournal(const RotationJournal& journal);
 // False when the bytes are not a whole journal: exactly what encodeJournal writes for the
-// three sets in the order of the renames, its sum matching, each name a spelling of its
-// set's file.
+// three sets in the order of the renames (and the files of tolmir's own after them), its
+// sum matching, each name a spelling of its set's file.
 bool decodeJournal(const std::string& bytes, RotationJournal* journal);
 
 // Whether a regular file is at `path`. A file that cannot be examined is a failure, never

@@ -139,6 +139,14 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
                                "the database files, and finishing the replacement failed: " +
                                s.message());
     if (!s) return s;
+    if (end == RollForwardEnd::discarded) {
+        done->push_back(std::string(journalName) +
+                        " was left by a run that renamed none of the database files and had "
+                        "removed its new files: NAME2.DAT, INDIV2.DAT and MARR2.DAT are the "
+                        "original files, and the journal, which described nothing that "
+                        "happened, has been removed");
+        return Status::ok();
+    }
     if (end == RollForwardEnd::undone) {
         done->push_back(std::string(journalName) +
                         " showed that the undo of an earlier --restore, after a rename failed, "

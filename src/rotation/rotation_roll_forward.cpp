@@ -22,6 +22,40 @@ struct SetState {
     bool begun() const { return hasNew && hasDat; }
 };
 
+// A file of the .OLD set kept as an earlier generation (JournalKeep): moved into the
+// generations folder before any set is renamed.
+struct KeepState {
+    JournalKeep entry;
+    std::string from, to, folder;  // full paths
+    bool hasFrom = false, hasTo = false;
+};
+
+Status examineKeep(const DataDirectory& directory, const JournalKeep& entry, KeepState* state) {
+    FileSystem& fs = directory.fs();
+    state->entry = entry;
+    state->from = directory.path() + entry.from;
+    state->folder = directory.path() + entry.folder + "/";
+    state->to = state->folder + entry.to;
+    Status s = regularFileAt(fs, state->from, &state->hasFrom);
+    if (s) s = regularFileAt(fs, state->to, &state->hasTo);
+    return s;
+}
+
+// Moves back what was kept, once every set is back where it began (and the record of the
+// new set is under its pending name again): the .OLD set is as it was.
+Status moveKeepsBack(FileSystem& fs, std::vector<KeepState>& keeps, bool* moved) {
+    for (auto it = keeps.rbegin(); it != keeps.rend(); ++it) {
+        Status s = regularFileAt(fs, it->from, &it->hasFrom);
+        if (s) s = regularFileAt(fs, it->to, &it->hasTo);
+        if (s && it->hasTo && !it->hasFrom) {
+            s = fs.rename(it->to, it->from);
+            *moved = true;
+        }
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
 Status findFiles(FileSystem& fs, SetState* state) {
     Status s = regularFileAt(fs, state->dat, &state->hasDat);
     if (s) s = regularFileAt(fs, state->newer, &state->hasNew);
@@ -200,17 +234,48 @@ Status putCopiesBack(const DataDirectory& directory, std::vector<SetState>& stat
     return fs.syncDirectory(directory.path());
 }
 
+// An own file already in place (renamed before the rename that failed) goes back under its
+// pending name, to be removed with the .NEW files; one that it replaced was kept in the
+// generations folder and comes back with the .OLD set. The rotation renames a file that
+// is appended to (the change report, whose predecessor is gone once it is replaced) after
+// every other, so an undo never meets it in place.
+Status ownFilesBack(const DataDirectory& directory, const std::vector<JournalOwnFile>& ownFiles) {
+    FileSystem& fs = directory.fs();
+    for (auto own = ownFiles.rbegin(); own != ownFiles.rend(); ++own) {
+        const std::string pending = directory.path() + own->pending;
+        const std::string name = directory.path() + own->name;
+        bool hasPending = false, hasName = false;
+        Status s = regularFileAt(fs, pending, &hasPending);
+        if (s && !hasPending) s = regularFileAt(fs, name, &hasName);
+        if (!s) return s;
+        if (!hasName) continue;
+        FileFingerprint found;
+        s = fingerprintFile(fs, name, false, &found);
+        if (s && found == own->file) s = fs.rename(name, pending);
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
 // After a rename failed: the undo, and the journal and the .NEW files removed once the
 // original set is back and safe on the disk (with copies of the .OLD set, the .OLD set too).
 Status undoAfter(const DataDirectory& directory, const Status& failure, bool copies,
                  std::vector<SetState>& states, const std::vector<JournalOwnFile>& ownFiles,
-                 RollForwardEnd* end) {
+                 std::vector<KeepState>& keeps, RollForwardEnd* end) {
     FileSystem& fs = directory.fs();
     bool finishing = false;
     for (const SetState& set : states) finishing = finishing || set.putBack();
+    Status s = ownFilesBack(directory, ownFiles);
     // A set already put back is where the undo leaves it.
-    Status s = finishing ? Status::ok() : undoRenames(fs, states);
+    if (s) s = finishing ? Status::ok() : undoRenames(fs, states);
+    // What comes back from the generations folder is safe in the directory before it goes
+    // from the folder.
+    bool keptBack = false;
+    if (s) s = moveKeepsBack(fs, keeps, &keptBack);
     if (s) s = fs.syncDirectory(directory.path());
+    if (s && keptBack) s = fs.syncDirectory(keeps.front().folder);
+    for (SetState& set : states)
+        if (s) s = findFiles(fs, &set);
     if (!s) {
         *end = RollForwardEnd::kept;
         return keptJournal(failure,
@@ -232,7 +297,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
         }
     }
     std::vector<std::string> dats, noOld;
-    bool touched = false;
+    bool touched = keptBack;
     for (const SetState& set : states) {
         touched = touched || set.undone;
         if (set.entry.hadDat) dats.push_back(set.entry.dat);
@@ -307,6 +372,19 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         if (listedOk && !states[i].problem.empty())
             problems += (problems.empty() ? "" : "; ") + states[i].problem;
     }
+    std::vector<KeepState> keeps(journal.keeps.size());
+    bool begun = true;
+    for (const SetState& set : states) begun = begun && set.begun();
+    for (std::size_t i = 0; listedOk && i < journal.keeps.size(); ++i) {
+        listedOk = examineKeep(directory, journal.keeps[i], &keeps[i]);
+        const KeepState& keep = keeps[i];
+        // Every file is kept before the first rename of a set.
+        if (listedOk && !keep.hasTo && (!keep.hasFrom || !begun))
+            problems += (problems.empty() ? "" : "; ") + keep.entry.from + " is not in " +
+                        keep.entry.folder + " as " + keep.entry.to +
+                        ", and the sets are no "
+                        "longer as they began";
+    }
     std::vector<bool> ownPending(journal.ownFiles.size(), false);
     for (std::size_t i = 0; listedOk && i < journal.ownFiles.size(); ++i) {
         bool pending = false;
@@ -318,6 +396,23 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
                                "; the replacement of the database files could "
                                "not go on: " +
                                journalName + " is kept, and the next start of tolmir finishes it");
+    // Nothing of the journal happened: every set as it began but for its .NEW file, which a
+    // run that could not tell whether its journal was written removed.
+    bool nothingHappened = !journal.newFilesCopyOld;
+    for (const SetState& set : states)
+        nothingHappened = nothingHappened && !set.hasNew &&
+                          (set.entry.hadDat ? set.hasDat && !set.datIsRecorded : !set.hasDat);
+    for (const KeepState& keep : keeps) nothingHappened = nothingHappened && !keep.hasTo;
+    if (nothingHappened) {
+        HeldSignals held;
+        Status s = fs.remove(directory.pathOf(journalName));
+        if (s) s = fs.syncDirectory(directory.path());
+        if (!s) return s;
+        for (const JournalOwnFile& own : journal.ownFiles)
+            fs.remove(directory.path() + own.pending);
+        *end = RollForwardEnd::discarded;
+        return Status::ok();
+    }
     if (!problems.empty())
         return Status::refused(
             std::string(journalName) +
@@ -340,21 +435,42 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             " shows that an earlier restore was being undone, but the files are not what it "
             "records, so nothing was touched. The directory holds: " +
             describeAll(states) + restoreAdvice(true) + ".");
-    if (putBack) return undoAfter(directory, Status::ok(), true, states, journal.ownFiles, end);
+    if (putBack)
+        return undoAfter(directory, Status::ok(), true, states, journal.ownFiles, keeps, end);
+    const auto undo = [&](const Status& failure) {
+        return undoAfter(directory, failure, journal.newFilesCopyOld, states, journal.ownFiles,
+                         keeps, end);
+    };
+    // The .OLD set goes into the generations folder first, safe there before any rename
+    // could replace it.
+    bool keptNow = false;
+    for (KeepState& keep : keeps) {
+        if (keep.hasTo) continue;
+        // A folder gone since the commit (taken away by hand) is made again.
+        Status s = Status::ok();
+        if (fs.entryKindOf(keep.folder) == FileKind::missing) {
+            s = fs.createDirectory(keep.folder);
+            if (s) s = fs.syncDirectory(directory.path());
+        }
+        if (s) s = fs.rename(keep.from, keep.to);
+        if (!s) return undo(s);
+        keep.hasTo = true;
+        keptNow = true;
+    }
+    if (keptNow) {
+        Status s = fs.syncDirectory(keeps.front().folder);
+        if (!s) return undo(s);
+    }
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s)
-                return undoAfter(directory, s, journal.newFilesCopyOld, states, journal.ownFiles,
-                                 end);
+            if (!s) return undo(s);
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s)
-                return undoAfter(directory, s, journal.newFilesCopyOld, states, journal.ownFiles,
-                                 end);
+            if (!s) return undo(s);
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
@@ -365,8 +481,7 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
         if (!ownPending[i]) continue;
         const JournalOwnFile& own = journal.ownFiles[i];
         Status s = fs.rename(directory.path() + own.pending, directory.path() + own.name);
-        if (!s)
-            return undoAfter(directory, s, journal.newFilesCopyOld, states, journal.ownFiles, end);
+        if (!s) return undo(s);
     }
     Status s = fs.syncDirectory(directory.path());
     if (!s)

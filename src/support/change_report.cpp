@@ -81,15 +81,23 @@ std::string reportCounts(const ChangeReport& r) {
 
 std::string reportSection(const ChangeReport& r) {
     const bool restore = r.kind == ChangeReport::Kind::restore;
-    std::string text = std::string("== tolmir ") + (restore ? "--restore" : "run") + ", " +
-                       localTime(r.calendarSeconds) + "\n";
+    const std::string generation = std::to_string(r.generation);
+    std::string text = std::string("== tolmir ") +
+                       (!restore            ? std::string("run")
+                        : r.generation == 0 ? std::string("--restore")
+                                            : "--restore --generation " + generation) +
+                       ", " + localTime(r.calendarSeconds) + "\n";
     text += "version: " + r.version + "\n";
     text += "directory: " + r.directory + "\n";
     if (!r.target.empty()) text += "output: " + r.target + "\n";
     if (restore) {
-        text +=
-            "restore: the .OLD set is the database again, and the files it replaced are the "
-            ".OLD set now\n";
+        text += r.generation == 0
+                    ? std::string(
+                          "restore: the .OLD set is the database again, and the files it "
+                          "replaced are the .OLD set now\n")
+                    : "restore: generation " + generation +
+                          " is the database again, the files it replaced are the .OLD set now, "
+                          "and the .OLD set before is the newest generation\n";
     } else {
         text += "rules: " + (r.rules.empty() ? std::string("none") : joined(r.rules)) + "\n";
         for (const ChangeReport::Merge& m : r.merges)

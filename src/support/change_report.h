@@ -14,6 +14,7 @@ namespace tolmir {
 struct ChangeReport {
     enum class Kind { run, restore };
     Kind kind = Kind::run;
+    int generation = 0;  // of a restore: the generation brought back, 0 for the .OLD set
     std::int64_t calendarSeconds = 0;  // when the run replaced the database
     std::string version;
     std::string directory;           // where the database was read

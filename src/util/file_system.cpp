@@ -1,5 +1,7 @@
 #include "util/file_system.h"
 
+#include <cstdint>
+
 namespace tolmir {
 
 Status FileSystem::readInput(const std::string& path, const InputBlocks& take) {
@@ -16,6 +18,20 @@ Status FileSystem::readInput(const std::string& path, const InputBlocks& take) {
     }
     Status closed = file->close();
     return s ? closed : s;
+}
+
+// A layer without directories of its own (a test's, say) has none to make.
+Status FileSystem::createDirectory(const std::string& path) {
+    return Status::ioError("cannot create the directory " + path + ": not supported here");
+}
+
+Status FileSystem::removeDirectory(const std::string& path) {
+    return Status::ioError("cannot remove the directory " + path + ": not supported here");
+}
+
+Status FileSystem::freeSpace(const std::string& /*directory*/, std::uint64_t* bytes) {
+    *bytes = UINT64_MAX;
+    return Status::ok();
 }
 
 Status FileSystem::readStandardInput(const InputBlocks&) {

@@ -170,6 +170,15 @@ class FileSystem {
     // call is relative to its descriptor; Windows: checkDirectoryUnmoved before the commit).
     virtual Status lockDirectory(const std::string& directory,
                                  std::unique_ptr<DirectoryLock>* lock) = 0;
+    // Makes the directory `path` (ending in "/"), with no more permissions than the
+    // directory it is made in; an entry already at `path` is a failure. Not durable until
+    // the directory it is in is synced. For the folder of earlier generations.
+    virtual Status createDirectory(const std::string& path);
+    // Removes the directory `path`, which must be empty.
+    virtual Status removeDirectory(const std::string& path);
+    // The bytes this process may still write on the disk that holds `directory`; the
+    // largest number when the system does not tell.
+    virtual Status freeSpace(const std::string& directory, std::uint64_t* bytes);
     // Refused, naming the directory, when a held (locked) directory's name no longer leads
     // to the directory that was opened: it was moved, removed or replaced by a link. Ok
     // for a directory that is not held.

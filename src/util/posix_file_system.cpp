@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,6 +149,17 @@ Place placeOf(const std::string& path) {
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::shared_ptr<const HeldDirectory> held = heldDirectories().find(directoryKey(directory));
+    if (!held && !directory.empty()) {
+        // A folder of the held directory's own (the generations, TOLMIR.BAK/NAME2.001): its
+        // name too is looked up from the held descriptor, not from the directory's name.
+        const std::string folder = directoryKey(directory);
+        const std::size_t up = folder.rfind('/', folder.size() - 2);
+        const std::string sub = folder.substr(up == std::string::npos ? 0 : up + 1);
+        const std::string parent = up == std::string::npos ? "" : folder.substr(0, up + 1);
+        if (sub != "./" && sub != "../" && sub != "/")
+            held = heldDirectories().find(directoryKey(parent));
+        if (held) name = sub + (name.empty() ? "." : name);
+    }
     if (!held) return {nullptr, AT_FDCWD, path};
     const int fd = held->fd;
     return {std::move(held), fd, name.empty() ? "." : name};
@@ -156,7 +168,14 @@ Place placeOf(const std::string& path) {
 // The directory itself: its held descriptor, or its path.
 Place placeOfDirectory(const std::string& directory) {
     std::shared_ptr<const HeldDirectory> held = heldDirectories().find(directoryKey(directory));
-    if (!held) return {nullptr, AT_FDCWD, directory.empty() ? "." : directory};
+    if (!held) {
+        // A folder in a held directory: by its name there (placeOf).
+        std::string name = directory;
+        while (name.size() > 1 && name.back() == '/') name.pop_back();
+        Place inHeld = name.empty() || name == "/" ? Place{} : placeOf(name);
+        if (inHeld.held) return inHeld;
+        return {nullptr, AT_FDCWD, directory.empty() ? "." : directory};
+    }
     const int fd = held->fd;
     return {std::move(held), fd, "."};
 }
@@ -355,6 +374,41 @@ class PosixFileSystem final : public FileSystem {
     Status remove(const std::string& path) override {
         const Place place = placeOf(path);
         if (::unlinkat(place.at, place.c_str(), 0) != 0) return failure("delete", path, errno);
+        return Status::ok();
+    }
+
+    Status createDirectory(const std::string& path) override {
+        std::string name = path;
+        while (!name.empty() && name.back() == '/') name.pop_back();
+        const std::size_t slash = name.rfind('/');
+        const std::string parent = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+        // Made from the held directory's descriptor, with no more permissions than it has.
+        const Place in = placeOfDirectory(parent);
+        struct stat status = {};
+        if (::fstatat(in.at, in.c_str(), &status, 0) != 0)
+            return failure("examine", parent.empty() ? "." : parent, errno);
+        const Place place = placeOf(name);
+        if (::mkdirat(place.at, place.c_str(), status.st_mode & 0777) != 0)
+            return failure("create the directory", path, errno);
+        return Status::ok();
+    }
+
+    Status removeDirectory(const std::string& path) override {
+        std::string name = path;
+        while (!name.empty() && name.back() == '/') name.pop_back();
+        const Place place = placeOf(name);
+        if (::unlinkat(place.at, place.c_str(), AT_REMOVEDIR) != 0)
+            return failure("remove the directory", path, errno);
+        return Status::ok();
+    }
+
+    Status freeSpace(const std::string& directory, std::uint64_t* bytes) override {
+        struct statvfs disk = {};
+        const Place place = placeOfDirectory(directory);
+        const int result =
+            place.held ? ::fstatvfs(place.at, &disk) : ::statvfs(place.c_str(), &disk);
+        if (result != 0) return failure("examine the disk of", directory, errno);
+        *bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
         return Status::ok();
     }
 

@@ -16,6 +16,11 @@ int stopSignal() {
     return notedSignal.load();
 }
 
+int failedExitStatus() {
+    const int signal = stopSignal();
+    return signal != 0 ? 128 + signal : 1;
+}
+
 void noteStopSignal(int signal) {
     notedSignal = signal;
 }

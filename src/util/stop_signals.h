@@ -19,6 +19,9 @@ constexpr int kTerminateSignal = 15;
 
 // The signal noted, 0 when none was.
 int stopSignal();
+// The exit status of a run that failed or was refused: 128 + N when signal N stopped it,
+// else 1.
+int failedExitStatus();
 // Notes a signal; safe inside a signal handler.
 void noteStopSignal(int signal);
 void forgetStopSignal();

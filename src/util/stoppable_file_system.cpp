@@ -99,6 +99,11 @@ Status StoppableFileSystem::rename(const std::string& from, const std::string& t
     return s ? base_->rename(from, to) : s;
 }
 
+Status StoppableFileSystem::createDirectory(const std::string& path) {
+    Status s = stoppedBefore("creating", path);
+    return s ? base_->createDirectory(path) : s;
+}
+
 Status StoppableFileSystem::syncDirectory(const std::string& directory) {
     Status s = stoppedBefore("syncing", directory);
     return s ? base_->syncDirectory(directory) : s;

@@ -50,6 +50,13 @@ class StoppableFileSystem : public FileSystem {
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;
+    Status createDirectory(const std::string& path) override;
+    Status removeDirectory(const std::string& path) override {
+        return base_->removeDirectory(path);
+    }
+    Status freeSpace(const std::string& directory, std::uint64_t* bytes) override {
+        return base_->freeSpace(directory, bytes);
+    }
 
   private:
     FileSystem* base_;

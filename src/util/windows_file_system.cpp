@@ -271,6 +271,28 @@ class WindowsFileSystem final : public FileSystem {
         return Status::ok();
     }
 
+    // The new folder inherits the ACL of the one it is made in.
+    Status createDirectory(const std::string& path) override {
+        if (!CreateDirectoryW(utf8ToWide(path).c_str(), nullptr))
+            return lastFailure("create the directory", path);
+        return Status::ok();
+    }
+
+    Status removeDirectory(const std::string& path) override {
+        if (!RemoveDirectoryW(utf8ToWide(path).c_str()))
+            return lastFailure("remove the directory", path);
+        return Status::ok();
+    }
+
+    Status freeSpace(const std::string& directory, std::uint64_t* bytes) override {
+        ULARGE_INTEGER available;
+        if (!GetDiskFreeSpaceExW(utf8ToWide(directoryOrDot(directory)).c_str(), &available, nullptr,
+                                 nullptr))
+            return lastFailure("examine the disk of", directory);
+        *bytes = available.QuadPart;
+        return Status::ok();
+    }
+
     Status listDirectory(const std::string& directory,
                          std::vector<DirectoryEntry>* entries) override {
         entries->clear();

@@ -85,6 +85,45 @@ TEST(ParseCliOptions, ListWithRules) {
 #endif
 }
 
+// --list after --restore (or before it) lists the backups; --generation goes with
+// --restore alone and takes a generation's number.
+TEST(ParseCliOptions, RestoreListAndGeneration) {
+    CliOptions o;
+    for (const Args& args : {Args{"--restore", "--list", "d"}, Args{"--list", "--restore", "d"}}) {
+        ASSERT_TRUE(parseCliOptions(args, &o));
+        EXPECT_EQ(o.command, Command::restore);
+        EXPECT_TRUE(o.restoreList);
+        EXPECT_EQ(o.restoreGeneration, 0);
+    }
+    ASSERT_TRUE(parseCliOptions({"d", "--generation", "007", "--restore"}, &o));
+    EXPECT_EQ(o.command, Command::restore);
+    EXPECT_FALSE(o.restoreList);
+    EXPECT_EQ(o.restoreGeneration, 7);
+    ASSERT_TRUE(parseCliOptions({"--restore", "d"}, &o));
+    EXPECT_FALSE(o.restoreList);
+    EXPECT_EQ(o.restoreGeneration, 0);
+
+    const struct {
+        Args args;
+        const char* said;
+    } refused[] = {
+        {{"--restore", "--generation", "0", "d"}, "--generation takes the number"},
+        {{"--restore", "--generation", "1000", "d"}, "--generation takes the number"},
+        {{"--restore", "--generation", "-3", "d"}, "not \"-3\""},
+        {{"--restore", "--generation", "x", "d"}, "not \"x\""},
+        {{"--restore", "--generation", "1", "--generation", "2", "d"}, "--generation given twice"},
+        {{"--restore", "--list", "--generation", "2", "d"}, "cannot be combined"},
+        {{"--restore", "--list", "--list", "d"}, "--list given twice"},
+        {{"--check", "--generation", "2", "d"}, "--generation goes with --restore"},
+        {{"--list", "--check", "d"}, "cannot be combined"},
+    };
+    for (const auto& c : refused) {
+        Status s = parseCliOptions(c.args, &o);
+        ASSERT_FALSE(s) << c.args.back();
+        EXPECT_NE(s.message().find(c.said), std::string::npos) << s.message();
+    }
+}
+
 TEST(ParseCliOptions, ApplyOutputAndInPlace) {
     CliOptions o;
     ASSERT_TRUE(parseCliOptions({"/d", "--apply", "e.txt", "--output", "/o"}, &o));

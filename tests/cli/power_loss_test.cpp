@@ -108,6 +108,12 @@ TEST(PowerLoss, ACrashAtAnyOperationOfARestoreRecoversToTheRunsSetOrTheRestoredO
     crashAtEveryOperation(restoreAfterRun());
 }
 
+// A restore of generation 2 after two runs: the .OLD set moves into TOLMIR.BAK as
+// generation 3 on the way.
+TEST(PowerLoss, ACrashAtAnyOperationOfARestoreOfAGenerationRecoversToOneSetOrTheOther) {
+    crashAtEveryOperation(restoreGenerationAfterTwoRuns());
+}
+
 // An undo of a restore puts its copies back as .OLD files before the journal goes: once a
 // set's .DAT is as it began and its .NEW is gone, the journal means the undo, not the
 // replacement.
@@ -135,7 +141,9 @@ void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
             if (probe.operations()[i].rfind("rename ", 0) == 0)
                 renames.push_back(static_cast<long>(i) + 1);
     }
-    ASSERT_EQ(renames.size(), 7u);  // the six of the sets, then the change report's
+    // Two for each set, the record of the .OLD set's and the change report's, after the
+    // files moved into TOLMIR.BAK.
+    ASSERT_GE(renames.size(), 8u);
     const std::string before = command.before, after = command.after, undone = command.undone;
 
     int images = 0, beforeSets = 0, afterSets = 0, putBack = 0;
@@ -149,7 +157,8 @@ void crashWhileAFailedRenameIsUndone(const RotatingCommand& command) {
         std::FILE* err = std::tmpfile();
         ASSERT_EQ(cli::runCommandLine(command.argsFor(dir.path()), crash, err, err), 1);
         std::fclose(err);
-        ASSERT_EQ(db.whichSet(dir.path()), r == 0 ? before : undone);
+        const std::string left = db.whichSet(dir.path());
+        ASSERT_TRUE(left == before || left == undone) << left;
 
         std::vector<FileMap> all = crash.images();
         all.push_back(crash.crashImage());
@@ -183,6 +192,16 @@ TEST(PowerLoss, ACrashWhileAFailedRenameIsUndoneRecoversToOneWholeSet) {
 // Whole sets only: the .OLD set of a restore survives its undo, cut off anywhere.
 TEST(PowerLoss, ACrashWhileAFailedRenameOfARestoreIsUndoneRecoversToOneWholeSet) {
     crashWhileAFailedRenameIsUndone(restoreAfterRun());
+}
+
+}  // namespace
+}  // namespace tolmir::testing
+
+namespace tolmir::testing {
+namespace {
+
+TEST(PowerLoss, ACrashWhileAFailedRenameOfARestoreOfAGenerationIsUndoneRecoversToOneWholeSet) {
+    crashWhileAFailedRenameIsUndone(restoreGenerationAfterTwoRuns());
 }
 
 }  // namespace

@@ -110,11 +110,16 @@ void failEveryOperation(const RotatingCommand& command) {
             const bool undid =
                 run.err.find("the renames already made were undone") != std::string::npos;
             if (undid) {
-                // Only a failed rename after the commit point undoes, and says so.
+                // Only a failed rename after the commit point (or the sync of the .OLD
+                // set moved into TOLMIR.BAK) undoes, and says so.
                 ++undoneSets;
                 EXPECT_EQ(run.rc, 1);
                 EXPECT_EQ(set, command.undone) << run.err;
-                EXPECT_EQ(op.rfind("rename ", 0), 0u) << run.err;
+                EXPECT_TRUE(op.rfind("rename ", 0) == 0 ||
+                            (op.rfind("syncDirectory ", 0) == 0 && op.size() > 11 &&
+                             op.substr(op.size() - 11) == "TOLMIR.BAK/"))
+                    << op << "\n"
+                    << run.err;
             } else {
                 EXPECT_EQ(set, before) << run.err;
                 ++beforeSets;
@@ -145,6 +150,10 @@ TEST(RotationFaults, EveryFailingOperationOfARunLeavesTheOldSetOrTheNewOne) {
 
 TEST(RotationFaults, EveryFailingOperationOfARestoreLeavesTheRunsSetOrTheRestoredOne) {
     failEveryOperation(restoreAfterRun());
+}
+
+TEST(RotationFaults, EveryFailingOperationOfARestoreOfAGenerationLeavesOneSetOrTheOther) {
+    failEveryOperation(restoreGenerationAfterTwoRuns());
 }
 
 }  // namespace

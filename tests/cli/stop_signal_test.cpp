@@ -1,8 +1,8 @@
 // SIGTERM, SIGINT or SIGHUP at every file operation of an in-place run and of a
-// --restore after it: outside the rotation the command ends through its clean-up (exit
-// status 1, the database as it was, no change list or .NEW file left, without any
-// recovery); inside it the signal waits until the files are replaced (exit status 128 +
-// the signal).
+// --restore after it: outside the rotation the command ends through its clean-up (the
+// database as it was, no change list or .NEW file left, without any recovery); inside it
+// the signal waits until the files are replaced. Either way the exit status is 128 + the
+// signal.
 
 #include <gtest/gtest.h>
 
@@ -57,14 +57,15 @@ void signalAtEveryOperation(const RotatingCommand& command) {
         const CommandLineOutcome outcome = runCommandLineIn(fs, command.argsFor(dir.path()));
         const int rc = outcome.rc;
         const std::string& message = outcome.said;
-        if (rc == 1) {
+        // Stopped or held off, the exit status tells the signal (as the system notes it).
+        EXPECT_EQ(rc, 128 + noted) << message;
+        if (message.find("arrived once") == std::string::npos) {
             ++stopped;
             EXPECT_EQ(db.whichSet(dir.path()), command.before) << message;
             EXPECT_EQ(readFiles(dir.path()), command.start) << message;
             EXPECT_NE(message.find("stopped by SIG"), std::string::npos) << message;
         } else {
             ++heldOff;
-            EXPECT_EQ(rc, 128 + noted) << message;
             EXPECT_NE(message.find(signalName(noted) + " arrived once the"), std::string::npos)
                 << message;
             EXPECT_EQ(db.whichSet(dir.path()), command.after) << message;
@@ -84,6 +85,10 @@ TEST(StopSignals, ASignalAtAnyOperationEndsTheRunCleanlyOrWaitsForTheRotation) {
 
 TEST(StopSignals, ASignalAtAnyOperationEndsTheRestoreCleanlyOrWaitsForTheRotation) {
     signalAtEveryOperation(restoreAfterRun());
+}
+
+TEST(StopSignals, ASignalAtAnyOperationEndsARestoreOfAGenerationCleanlyOrWaitsForIt) {
+    signalAtEveryOperation(restoreGenerationAfterTwoRuns());
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ TEST_F(ApplyTest, LowerCaseFilesAreFoundAndKeepTheirCase) {
     std::vector<std::string> files;
     for (const auto& [name, bytes] : snapshot(data))
         if (name != "tolmir.dct") files.push_back(name);  // made by a case-only edit, if any
-    EXPECT_EQ(files, std::vector<std::string>({"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
-                                               "name2.dat", "name2.old", "tolmir.rpt"}));
+    EXPECT_EQ(files,
+              std::vector<std::string>({"indiv2.dat", "indiv2.old", "marr2.dat", "marr2.old",
+                                        "name2.dat", "name2.old", "tolmir.fpr", "tolmir.rpt"}));
 }
 
 TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {

@@ -67,8 +67,9 @@ TEST(FullDiskTest, OutputOnAFullDiskIsRefusedAndLeftAsItWas) {
     if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     const std::string data = dir.makeDirectory("data"), edits = dir.file("EDITS");
     generate(data, edits);
+    // Refused before anything is written, with the room the new files need.
     expectRefusedUnchanged({"--apply", edits, "--output", disk.path(), data}, {data, disk.path()},
-                           "No space left on device");
+                           "there is no room for the new files on the disk of " + disk.path());
 }
 
 TEST(FullDiskTest, InPlaceOnAFullDiskIsRefusedAndLeftAsItWas) {
@@ -78,7 +79,39 @@ TEST(FullDiskTest, InPlaceOnAFullDiskIsRefusedAndLeftAsItWas) {
     const std::string edits = dir.file("EDITS");
     generate(disk.path(), edits);
     expectRefusedUnchanged({"--apply", edits, "--in-place", disk.path()}, {disk.path()},
-                           "No space left on device");
+                           "there is no room for the new files on the disk of " + disk.path());
+}
+
+// Each run keeps the .OLD set it replaces as a generation, so that a small disk fills up
+// run by run: the run that no longer finds room for its new files is refused before it
+// writes anything, saying how much it needs, with the generations it keeps named.
+TEST(FullDiskTest, ARunWithoutRoomBesideTheGenerationsIsRefusedBeforeWritingAnything) {
+    TempDir dir;
+    SmallDisk disk(dir, "data", "1200k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    generate(disk.path(), dir.file("EDITS"));
+    const std::string deleteFirst = dir.file("delete-first");
+    std::FILE* f = std::fopen(deleteFirst.c_str(), "w");
+    std::fputs("delete\t#1\n", f);
+    std::fclose(f);
+    int runs = 0;
+    for (; runs < 8; ++runs) {
+        const auto before = snapshotDirectory(disk.path());
+        ProgramResult run =
+            runProgram(TOLMIR_BINARY, {"--apply", deleteFirst, "--in-place", disk.path()});
+        if (run.exitCode == 0) continue;
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("there is no room for the new files"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(" KB, and "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the earlier generations in " + disk.path() + "TOLMIR.BAK/"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(snapshotDirectory(disk.path()) == before);
+        break;
+    }
+    // Two runs at least kept a generation before the disk was full.
+    EXPECT_GE(runs, 2);
+    EXPECT_LT(runs, 8) << "the disk never filled up";
 }
 
 TEST(FullDiskTest, InPlaceInAReadOnlyDirectoryIsRefused) {

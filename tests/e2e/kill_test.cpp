@@ -134,7 +134,12 @@ TEST(Kills, AKilledRestoreRecoversToTheRunsSetOrTheRestoredOne) {
     killAtRandomMoments(restoreAfterRun(), 160);
 }
 
-// The fourth rename (INDIV2.NEW to INDIV2.DAT) fails, and the three before are undone.
+// The .OLD set of the second run moves into TOLMIR.BAK as generation 3 on the way.
+TEST(Kills, AKilledRestoreOfAGenerationRecoversToOneSetOrTheOther) {
+    killAtRandomMoments(restoreGenerationAfterTwoRuns(), 120);
+}
+
+// The fourth rename fails, and the three before are undone.
 void killWhileAFailingRenameIsUndone(const RotatingCommand& command, int runs) {
     const RotationDatabase& db = rotationDatabase();
     const std::vector<std::string> failing = failingRenameEnvironment(4);
@@ -194,6 +199,10 @@ TEST(Kills, AKilledRunWhoseRenameFailsRecoversToOneWholeSet) {
 // Both sets whole: the undo puts the copies back as the .OLD files.
 TEST(Kills, AKilledRestoreWhoseRenameFailsRecoversToOneWholeSetAndAWholeOldSet) {
     killWhileAFailingRenameIsUndone(restoreAfterRun(), 80);
+}
+
+TEST(Kills, AKilledRestoreOfAGenerationWhoseRenameFailsRecoversToOneWholeSet) {
+    killWhileAFailingRenameIsUndone(restoreGenerationAfterTwoRuns(), 60);
 }
 
 }  // namespace

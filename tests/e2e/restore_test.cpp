@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "generated_database.h"
+#include "rotation/old_set_record.h"
+#include "util/crc32.h"
 #include "util/file_system.h"
 
 namespace tolmir::testing {
@@ -91,8 +93,8 @@ TEST_F(Restore, GivesBackTheOriginalsAndASecondRestoreTheRunsResult) {
 
 TEST_F(Restore, KeepsTheLetterCaseOfTheFiles) {
     runOnce();
-    for (const char* name :
-         {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NAME2.OLD", "INDIV2.OLD", "MARR2.OLD"}) {
+    for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "NAME2.OLD", "INDIV2.OLD",
+                             "MARR2.OLD", "TOLMIR.FPR"}) {
         std::string lower = name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         sfs::rename(path(name), path(lower));
@@ -151,11 +153,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "MARR2.OLD is missing"},
         Refusal{"DatFileMissing", [](const std::string& d) { sfs::remove(d + "INDIV2.DAT"); },
                 "INDIV2.DAT is missing"},
-        Refusal{"OldFileCut", [](const std::string& d) { cutEnd(d + "NAME2.OLD"); },
-                "the .OLD set fails its check: NAME2.OLD"},
-        // The run's name file with the original record files: names beyond its count.
+        // The record of the run that kept the .OLD set names the file that differs.
+        Refusal{"OldFileCut", [](const std::string& d) { cutEnd(d + "MARR2.OLD"); },
+                "MARR2.OLD is not the file the last run kept as MARR2.OLD (TOLMIR.FPR records"},
         Refusal{"OldFilesOfTwoSets",
                 [](const std::string& d) {
+                    sfs::copy_file(d + "NAME2.DAT", d + "NAME2.OLD",
+                                   sfs::copy_options::overwrite_existing);
+                },
+                "NAME2.OLD is not the file the last run kept"},
+        Refusal{"RecordDamaged",
+                [](const std::string& d) {
+                    std::FILE* f = std::fopen((d + "TOLMIR.FPR").c_str(), "a");
+                    std::fputs("old NAME2 size 1 crc 00000000\n", f);
+                    std::fclose(f);
+                },
+                "TOLMIR.FPR, the record of the .OLD set, is damaged"},
+        // A set of an older version, without a record: its check judges it.
+        Refusal{"OldFileCutWithoutARecord",
+                [](const std::string& d) {
+                    sfs::remove(d + "TOLMIR.FPR");
+                    cutEnd(d + "NAME2.OLD");
+                },
+                "the .OLD set fails its check: NAME2.OLD"},
+        // The run's name file with the original record files: names beyond its count.
+        Refusal{"OldFilesOfTwoSetsWithoutARecord",
+                [](const std::string& d) {
+                    sfs::remove(d + "TOLMIR.FPR");
                     sfs::copy_file(d + "NAME2.DAT", d + "NAME2.OLD",
                                    sfs::copy_options::overwrite_existing);
                 },
@@ -207,6 +231,57 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "TOLMIR.JNL is damaged (torn, or changed by hand)"}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.label); });
+
+// The name file of another database of the same shape among the .OLD files: the set
+// passes --check, names and records do not belong together, and only the record of the
+// run tells.
+TEST_F(Restore, AMixThatPassesTheCheckIsRefusedNamingTheFileThatIsNotTheRunsOwn) {
+    runOnce();
+    const std::string other = dir.makeDirectory("other");
+    generateDatabase(
+        other, {"--seed", "12", "--names", "200", "--individuals", "600", "--marriages", "150"});
+    sfs::copy_file(other + "NAME2.DAT", path("NAME2.OLD"), sfs::copy_options::overwrite_existing);
+    const std::string mixed = dir.makeDirectory("mixed");
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"})
+        sfs::copy_file(path(std::string(base) + ".OLD"), mixed + base + ".DAT");
+    ASSERT_EQ(runTolmir({"--check", mixed}).exitCode, 0);
+
+    const DirectorySnapshot was = snapshot(data);
+    ProgramResult r = runTolmir({"--restore", data});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("NAME2.OLD is not the file the last run kept as NAME2.OLD"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("INDIV2.OLD is not"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(data), was);
+}
+
+// What the run kept is what the user had, even where a check finds fault with it (a
+// damaged tree the run accepted, a stricter check of a later version): the record, not
+// the check, decides, and the user is told what the check says.
+TEST_F(Restore, TheSetTheRecordNamesIsRestoredEvenWhenItFailsTheCheck) {
+    runOnce();
+    cutEnd(path("NAME2.OLD"));
+    // The record as the run would have written it for that set.
+    OldSetRecord record;
+    ASSERT_TRUE(decodeOldSetRecord(snapshot(data)["TOLMIR.FPR"], &record));
+    const std::string cut = snapshot(data)["NAME2.OLD"];
+    record.old[0] = {cut.size(), crc32(0, cut.data(), cut.size())};
+    dir.write("data/TOLMIR.FPR", encodeOldSetRecord(record));
+
+    ProgramResult r = runTolmir({"--restore", data});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("the .OLD set is the database again"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("fails the check of --check, as it did then"), std::string::npos) << r.err;
+    DirectorySnapshot restored = snapshot(data);
+    EXPECT_EQ(restored["NAME2.DAT"], cut);
+    EXPECT_EQ(restored["INDIV2.DAT"], before["INDIV2.DAT"]);
+    EXPECT_EQ(restored["NAME2.OLD"], afterRun["NAME2.DAT"]);
+    // The restore recorded the set it kept: a second one goes back to the run's result.
+    ProgramResult second = runTolmir({"--restore", data});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    for (const char* name : datNames) EXPECT_EQ(snapshot(data)[name], afterRun[name]) << name;
+}
 
 TEST_F(Restore, IsRefusedForAMissingDirectory) {
     ProgramResult r = runTolmir({"--restore", dir.file("nowhere")});

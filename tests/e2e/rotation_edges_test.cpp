@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,11 +128,49 @@ ProgramResult runWithFailingRename(const std::vector<std::string>& args, int fai
     return runProgram("/usr/bin/env", all);
 }
 
+// A restore whose renames fail after the commit point, and then the undo's too: the
+// journal stays for the next start, and the restore must not say first that it restored.
+TEST(RotationEdges, ARestoreWhoseRenamesFailNeverSaysItRestored) {
+    const RotationDatabase& db = rotationDatabase();
+    TempDir dir;
+    db.copyRunInto(dir.path());
+    const ProgramResult run = runWithFailingRename({"--restore", dir.path()}, 2, true);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("TOLMIR.JNL is kept"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("is the database again"), std::string::npos) << run.err;
+    const ProgramResult check = runTolmir({"--check", dir.path()});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(db.whichSet(dir.path()), "restored");
+}
+
+// What a run leaves when its journal's close failed and the share went before the journal
+// could be removed: the journal, whole, and the files as they were, the .NEW files gone.
+// Nothing of what it describes happened: the next start removes it and says so.
+TEST(RotationEdges, AJournalOfWhichNothingHappenedIsRemovedAtTheNextStart) {
+    const RotationDatabase& db = rotationDatabase();
+    TempDir dir;
+    writeRotationStage(db, dir.path(), 0);
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"})
+        std::filesystem::remove(dir.file(std::string(base) + ".NEW"));
+    const ProgramResult check = runTolmir({"--check", dir.path()});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_NE(check.err.find("described nothing that happened, has been removed"),
+              std::string::npos)
+        << check.err;
+    EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
+    EXPECT_EQ(db.whichSet(dir.path()), "old");
+    const ProgramResult again = runTolmir({"--apply", db.edits, "--in-place", dir.path()});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(db.whichSet(dir.path()), "new");
+}
+
 TEST(RotationEdges, ARenameThatFailsAfterTheCommitIsUndoneOrFinishedByTheNextStart) {
     const RotationDatabase& db = rotationDatabase();
     int undone = 0, finished = 0;
     for (const bool fromThenOn : {false, true}) {
-        for (int failing = 1; failing <= 6; ++failing) {
+        // Three moves of the earlier .OLD set into TOLMIR.BAK, two renames for each set,
+        // and the record of the .OLD set.
+        for (int failing = 1; failing <= 10; ++failing) {
             SCOPED_TRACE("rename " + std::to_string(failing) + " fails" +
                          (fromThenOn ? ", and every one after it" : ""));
             TempDir dir;
@@ -156,7 +195,8 @@ TEST(RotationEdges, ARenameThatFailsAfterTheCommitIsUndoneOrFinishedByTheNextSta
                                                     : "the renames already made were undone"),
                           std::string::npos)
                     << run.err;
-                EXPECT_EQ(db.whichSet(dir.path()), failing == 1 ? "old" : "undone");
+                // The earlier .OLD set comes back from TOLMIR.BAK too.
+                EXPECT_EQ(db.whichSet(dir.path()), "old");
                 EXPECT_EQ(leftovers(dir.path()), "");
             }
             // The next start gives one whole set and is not held up; a new run then

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,10 @@ TEST(InteractiveFaults, EveryFailingOperationLeavesTheOldSetOrTheNewOne) {
             ASSERT_TRUE(status == 0 || status == 1) << status << "\n" << kept;
             if (status == 1) {
                 ++failed;
-                EXPECT_NE(kept.find(std::strerror(EIO)), std::string::npos) << kept;
+                // The screen may break the reason across two lines.
+                std::string flat = kept;
+                std::replace(flat.begin(), flat.end(), '\n', ' ');
+                EXPECT_NE(flat.find(std::strerror(EIO)), std::string::npos) << kept;
             }
             // The next start.
             std::vector<std::string> done;

@@ -199,7 +199,8 @@ TEST(InteractiveReplacement, AFailedRenameIsUndoneOrWhenTheUndoFailsTooTheNextSt
             for (std::size_t i = 0; i < fs.operations().size(); ++i)
                 if (fs.operations()[i].rfind("rename ", 0) == 0)
                     renames.push_back(static_cast<long>(i) + 1);
-            ASSERT_EQ(renames.size(), 7u);  // the six of the sets, then the change report's
+            // The six of the sets, then the record of the .OLD set's and the change report's.
+            ASSERT_EQ(renames.size(), 8u);
             settings.commandLineDirectory = tmp.path();
         }
         fs.failAt(renames[static_cast<std::size_t>(c.rename - 1)], EACCES, c.fromThenOn);

@@ -276,7 +276,7 @@ TEST_F(NameRunTest, AWholeRunRewritesAndRotatesTheDatabase) {
                   files[dir.file(std::string(name, std::string(name).size() - 3) + "DAT")]);
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD",
-                                        "NAME2.DAT", "NAME2.OLD", "TOLMIR.RPT"}));
+                                        "NAME2.DAT", "NAME2.OLD", "TOLMIR.FPR", "TOLMIR.RPT"}));
 
     EXPECT_EQ(view.phases(),
               (std::vector<std::string>{
@@ -480,7 +480,9 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
         SCOPED_TRACE(log[static_cast<std::size_t>(k - 1)]);
         for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"})
             writeFile(dir.file(name), files[dir.file(name)]);
-        for (const char* name : {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "TOLMIR.RPT"})
+        // The clean run before kept the originals as .OLD, with their record, and its report.
+        for (const char* name :
+             {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "TOLMIR.FPR", "TOLMIR.RPT"})
             systemFileSystem().remove(dir.file(name));
         fs.failAt(k);
         EXPECT_EQ(run(editingHooks(), "", &fs).end, RunEnd::failed);

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ namespace tolmir {
 namespace {
 
 using testing::FaultFileSystem;
+using testing::recordProblem;
 using testing::rotationDatabase;
 using testing::TempDir;
 
@@ -57,7 +59,7 @@ class FileRotationTest : public ::testing::Test {
     }
 
     void clear() {
-        for (const std::string& name : dir.names()) std::remove(dir.file(name).c_str());
+        for (const std::string& name : dir.names()) std::filesystem::remove_all(dir.file(name));
     }
 
     void expectUnchanged() {
@@ -66,6 +68,7 @@ class FileRotationTest : public ::testing::Test {
             EXPECT_EQ(dir.read(dat), rotationDatabase().oldSet.at(dat)) << base;
         }
         EXPECT_EQ(dir.read("NAME2.OLD"), "NAME2 older");
+        EXPECT_FALSE(dir.exists("TOLMIR.BAK/NAME2.001"));
     }
 
     void expectRotated() {
@@ -74,6 +77,11 @@ class FileRotationTest : public ::testing::Test {
             EXPECT_EQ(dir.read(dat), rotationDatabase().newSet.at(dat)) << base;
             EXPECT_EQ(dir.read(std::string(base) + ".OLD"), rotationDatabase().oldSet.at(dat));
         }
+        // The record of the .OLD set is in place with it.
+        EXPECT_TRUE(dir.exists("TOLMIR.FPR"));
+        EXPECT_EQ(recordProblem(dir.path()), "");
+        // The .OLD it replaced is the first earlier generation.
+        EXPECT_EQ(dir.read("TOLMIR.BAK/NAME2.001"), "NAME2 older");
     }
 
     TempDir dir;
@@ -84,8 +92,9 @@ TEST_F(FileRotationTest, NewFilesBecomeTheDatabaseAndTheOldOnesAreKept) {
     bool committed = false;
     ASSERT_TRUE(rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
     EXPECT_TRUE(committed);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT",
-                                                     "MARR2.OLD", "NAME2.DAT", "NAME2.OLD"}));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD",
+                                        "NAME2.DAT", "NAME2.OLD", "TOLMIR.BAK", "TOLMIR.FPR"}));
     expectRotated();
 }
 
@@ -93,8 +102,9 @@ TEST_F(FileRotationTest, ALowerCaseDatabaseKeepsItsCase) {
     writeDatabase(true);
     bool committed = false;
     ASSERT_TRUE(rotateExisting(DataDirectory(systemFileSystem(), dir.path()), {}, &committed));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"indiv2.dat", "indiv2.old", "marr2.dat",
-                                                     "marr2.old", "name2.dat", "name2.old"}));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"TOLMIR.BAK", "indiv2.dat", "indiv2.old", "marr2.dat",
+                                        "marr2.old", "name2.dat", "name2.old", "tolmir.fpr"}));
     EXPECT_EQ(dir.read("name2.old"), rotationDatabase().oldSet.at("NAME2.DAT"));
 }
 
@@ -132,9 +142,9 @@ void expectUndone(const TempDir& dir) {
         EXPECT_EQ(dir.read(dat), rotationDatabase().oldSet.at(dat)) << base;
         EXPECT_FALSE(dir.exists(std::string(base) + ".NEW")) << base;
     }
-    if (dir.exists("NAME2.OLD")) {
-        EXPECT_EQ(dir.read("NAME2.OLD"), "NAME2 older");
-    }
+    // The .OLD the rotation kept as a generation is back from TOLMIR.BAK.
+    EXPECT_EQ(dir.read("NAME2.OLD"), "NAME2 older");
+    EXPECT_FALSE(dir.exists("TOLMIR.BAK/NAME2.001"));
     EXPECT_FALSE(dir.exists("INDIV2.OLD"));
     EXPECT_FALSE(dir.exists("MARR2.OLD"));
     EXPECT_FALSE(dir.exists("TOLMIR.JNL"));
@@ -142,13 +152,18 @@ void expectUndone(const TempDir& dir) {
 
 TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
     // Learn how many operations a clean rotation takes, then fail each one in turn.
-    long operations = 0;
+    long operations = 0, lastSync = 0;
     {
         writeDatabase();
         FaultFileSystem fs(systemFileSystem());
         bool committed = false;
         ASSERT_TRUE(rotateExisting(DataDirectory(fs, dir.path()), {}, &committed));
         operations = fs.operationCount();
+        // The directory's sync after the journal's removal; the look for generations
+        // beyond the newest five comes after it.
+        for (std::size_t i = 0; i < fs.operations().size(); ++i)
+            if (fs.operations()[i] == "syncDirectory " + dir.path())
+                lastSync = static_cast<long>(i) + 1;
     }
     int before = 0, undone = 0, kept = 0, renamesFailed = 0;
     for (long k = 1; k <= operations; ++k) {
@@ -176,6 +191,12 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
                 << s.message();
             continue;
         }
+        // A failure once the .OLD set was moved into TOLMIR.BAK: it is moved back.
+        if (!committed && s.message().find("were undone") != std::string::npos) {
+            ++undone;
+            expectUndone(dir);
+            continue;
+        }
         if (!committed) {
             ++before;
             expectUnchanged();
@@ -188,7 +209,7 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         // the journal stays (save after the very last sync), the message says so, and the
         // next start finishes the replacement.
         ++kept;
-        EXPECT_EQ(dir.exists("TOLMIR.JNL"), k != operations) << failed;
+        EXPECT_EQ(dir.exists("TOLMIR.JNL"), k != lastSync) << failed;
         EXPECT_NE(s.message().find("TOLMIR.JNL"), std::string::npos) << s.message();
         std::vector<std::string> done;
         ASSERT_TRUE(
@@ -200,7 +221,8 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         "rotation faults: %ld operations, %d failed before the commit, %d renames undone, %d "
         "kept the journal\n",
         operations, before, undone, kept);
-    EXPECT_EQ(renamesFailed, 6);
+    // NAME2.OLD into TOLMIR.BAK, two for each set, and the record of the .OLD set.
+    EXPECT_EQ(renamesFailed, 8);
 }
 
 TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
@@ -212,13 +234,14 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
     for (std::size_t i = 0; i < probe.operations().size(); ++i)
         if (probe.operations()[i].rfind("rename ", 0) == 0)
             renames.push_back(static_cast<long>(i) + 1);
-    ASSERT_EQ(renames.size(), 6u);
+    ASSERT_EQ(renames.size(), 8u);
 
-    // The third rename is INDIV2.DAT to INDIV2.OLD: NAME2 is done by then.
+    // The fourth rename is INDIV2.DAT to INDIV2.OLD (after NAME2.OLD into TOLMIR.BAK):
+    // NAME2 is done by then.
     clear();
     writeDatabase();
     FaultFileSystem fs(systemFileSystem());
-    fs.failAt(renames[2], EACCES);
+    fs.failAt(renames[3], EACCES);
     Status s = rotateExisting(DataDirectory(fs, dir.path()), {}, &committed);
     ASSERT_FALSE(s);
     EXPECT_FALSE(committed);
@@ -227,7 +250,8 @@ TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {
                                "MARR2.DAT are the original files again"),
               std::string::npos)
         << s.message();
-    EXPECT_NE(s.message().find("there is now no NAME2.OLD"), std::string::npos) << s.message();
+    // NAME2.OLD of before comes back from TOLMIR.BAK, where the rotation had kept it.
+    EXPECT_EQ(s.message().find("there is now no NAME2.OLD"), std::string::npos) << s.message();
     expectUndone(dir);
     // The next start finds nothing to do, and a new run succeeds.
     std::vector<std::string> done;
@@ -243,7 +267,7 @@ TEST_F(FileRotationTest, WhenTheUndoFailsTooTheJournalIsKeptAndSaysWhereEveryFil
     long third = 0;
     int renames = 0;
     for (std::size_t i = 0; i < probe.operations().size() && third == 0; ++i)
-        if (probe.operations()[i].rfind("rename ", 0) == 0 && ++renames == 3)
+        if (probe.operations()[i].rfind("rename ", 0) == 0 && ++renames == 4)
             third = static_cast<long>(i) + 1;
     ASSERT_GT(third, 0);
 

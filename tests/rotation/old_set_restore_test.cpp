@@ -20,7 +20,8 @@ TEST(OldSetRestore, RefusesWhileAJournalOrANewFileIsThere) {
         dir.write(leftover, "of an earlier run");
         const auto before = snapshotDirectory(dir.path());
         bool committed = true;
-        Status s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed);
+        std::vector<std::string> notes;
+        Status s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed, &notes);
         EXPECT_EQ(s.code(), Status::Code::refused);
         EXPECT_NE(s.message().find(std::string(leftover) + " of an unfinished replacement"),
                   std::string::npos)

@@ -50,6 +50,9 @@ TEST(RotationJournal, EveryCutAndEveryChangedByteIsTorn) {
     for (const bool copies : {false, true}) {
         RotationJournal journal = sample();
         journal.newFilesCopyOld = copies;
+        if (copies)
+            journal.ownFiles = {{"TOLMIR.RPT", "TOLMIRRP.NEW", {120, 0xbeef}},
+                                {"TOLMIR.FPR", "TOLMIRFP.NEW", {212, 0x0a1b2c3d}}};
         const std::string whole = encodeJournal(journal);
         int cases = 0;
         RotationJournal read;
@@ -103,6 +106,15 @@ TEST(RotationJournal, OnlyTheSpellingThisProgramWritesIsAccepted) {
         name + indiv + marr + marr,                                // a set twice
         name + "\n" + indiv + marr,                                // an empty line
         name + indiv + "set MARR2 old 2 size 728 crc 77a0c5d2\n",  // old neither 0 nor 1
+        // A file of its own before a set, under a name that is no pending one, or put in
+        // the place of a database file or the journal, or of a path.
+        name + "file TOLMIR.FPR size 1 crc 00000000 from TOLMIRFP.NEW\n" + indiv + marr,
+        name + indiv + marr + "file TOLMIR.FPR size 1 crc 00000000 from TOLMIR.XYZ\n",
+        name + indiv + marr + "file NAME2.DAT size 1 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file tolmir.jnl size 1 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file ../TOLMIR.FPR size 1 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file TOLMIR.FPR size 01 crc 00000000 from TOLMIRFP.NEW\n",
+        name + indiv + marr + "file TOLMIR.FPR size 1 crc 00000000 from TOLMIRRP.NEW\n",
     };
     for (const std::string& body : refused)
         EXPECT_FALSE(decodeJournal(summed(body), &read)) << body;

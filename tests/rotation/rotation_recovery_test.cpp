@@ -99,7 +99,8 @@ TEST(RotationRecovery, ARenameThatFailsWhileFinishingIsUndoneBackToTheOriginals)
             << s.message();
         EXPECT_NE(s.message().find("the renames already made were undone"), std::string::npos)
             << s.message();
-        EXPECT_EQ(db.whichSet(dir.path()), "undone");
+        // The .OLD files kept in TOLMIR.BAK are back too: the set of before, whole.
+        EXPECT_EQ(db.whichSet(dir.path()), "old");
         EXPECT_EQ(testing::leftovers(dir.path()), "");
         // The next start finds one whole set and nothing to do.
         done.clear();
@@ -142,7 +143,8 @@ TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
         db.copyRunInto(dir.path());
         FailingRenames failing(stage + 1, true);
         bool committed = false;
-        Status s = restoreOldSet(DataDirectory(failing, dir.path()), &committed, section);
+        std::vector<std::string> notes;
+        Status s = restoreOldSet(DataDirectory(failing, dir.path()), &committed, &notes, section);
         ASSERT_TRUE(committed) << s.message();
         ASSERT_TRUE(dir.exists("TOLMIR.JNL")) << s.message();
         EXPECT_NE(s.message().find("rename each .NEW to .OLD"), std::string::npos) << s.message();
@@ -157,7 +159,8 @@ TEST(RotationRecovery, AnUndoneRestoreGivesBackTheOldSetFromItsCopies) {
         EXPECT_EQ(db.whichSet(dir.path()), "new");
         EXPECT_EQ(testing::leftovers(dir.path()), "");
 
-        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed, section);
+        s = restoreOldSet(DataDirectory(systemFileSystem(), dir.path()), &committed, &notes,
+                          section);
         EXPECT_TRUE(s) << s.message();
         EXPECT_EQ(db.whichSet(dir.path()), "restored");
     }

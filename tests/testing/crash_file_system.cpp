@@ -1,6 +1,7 @@
 #include "testing/crash_file_system.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tolmir::testing {
 namespace {
@@ -49,15 +50,33 @@ class CrashFile final : public File {
 CrashFileSystem::CrashFileSystem(FileSystem& base, std::string directory)
     : ForwardingFileSystem(base), directory_(std::move(directory)) {
     for (const auto& [name, bytes] : readFiles(directory_)) {
+        if (name.back() == '/') continue;
         entries_[name] = durableData_.size();
         durableData_.push_back(bytes);
     }
     durableEntries_ = entries_;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_))
+        if (entry.is_directory() && !entry.is_symlink())
+            folders_.insert(entry.path().filename().string());
+    durableFolders_ = folders_;
 }
+
+namespace {
+
+// "FOLDER" of "FOLDER/NAME", empty for a name of the directory itself.
+std::string folderOf(const std::string& name) {
+    const std::size_t slash = name.find('/');
+    return slash == std::string::npos ? "" : name.substr(0, slash);
+}
+
+}  // namespace
 
 FileMap CrashFileSystem::crashImage() const {
     FileMap image;
-    for (const auto& [name, id] : durableEntries_) image[name] = durableData_[id];
+    for (const std::string& folder : durableFolders_) image[folder + "/"] = "";
+    for (const auto& [name, id] : durableEntries_)
+        if (folderOf(name).empty() || durableFolders_.count(folderOf(name)))
+            image[name] = durableData_[id];
     return image;
 }
 
@@ -70,7 +89,10 @@ FileMap CrashFileSystem::imageOf(const std::map<std::string, std::size_t>& entri
         if (it != now.end()) current[id] = &it->second;
     }
     FileMap image;
+    const std::set<std::string>& folders = &entries == &entries_ ? folders_ : durableFolders_;
+    for (const std::string& folder : folders) image[folder + "/"] = "";
     for (const auto& [name, id] : entries) {
+        if (!folderOf(name).empty() && !folders.count(folderOf(name))) continue;
         std::string bytes = durableData_[id];
         auto it = current.find(id);
         if (torn && it != current.end()) {
@@ -98,7 +120,8 @@ void CrashFileSystem::beforeOperation() {
 std::string CrashFileSystem::tracked(const std::string& path) const {
     if (path.compare(0, directory_.size(), directory_) != 0) return "";
     std::string name = path.substr(directory_.size());
-    return name.find('/') == std::string::npos ? name : "";
+    const std::size_t slash = name.find('/');
+    return slash == std::string::npos || name.find('/', slash + 1) == std::string::npos ? name : "";
 }
 
 void CrashFileSystem::fileSynced(const std::string& path) {
@@ -199,7 +222,16 @@ Status CrashFileSystem::syncDirectory(const std::string& directory) {
     std::lock_guard lock(serial_);
     beforeOperation();
     Status s = base().syncDirectory(directory);
-    if (s && directory == directory_) durableEntries_ = entries_;
+    if (!s || directory.compare(0, directory_.size(), directory_) != 0) return s;
+    // The entries of the directory synced reach the disk, those of the others stay as
+    // they were there.
+    std::string folder = directory.substr(directory_.size());
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    const auto inSynced = [&](const std::string& name) { return folderOf(name) == folder; };
+    std::erase_if(durableEntries_, [&](const auto& entry) { return inSynced(entry.first); });
+    for (const auto& entry : entries_)
+        if (inSynced(entry.first)) durableEntries_.insert(entry);
+    if (folder.empty()) durableFolders_ = folders_;
     return s;
 }
 
@@ -208,6 +240,26 @@ Status CrashFileSystem::lockDirectory(const std::string& directory,
     std::lock_guard serial(serial_);
     beforeOperation();
     return base().lockDirectory(directory, lock);
+}
+
+Status CrashFileSystem::createDirectory(const std::string& path) {
+    std::lock_guard lock(serial_);
+    beforeOperation();
+    Status s = base().createDirectory(path);
+    std::string name = tracked(path);
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    if (s && !name.empty()) folders_.insert(name);
+    return s;
+}
+
+Status CrashFileSystem::removeDirectory(const std::string& path) {
+    std::lock_guard lock(serial_);
+    beforeOperation();
+    Status s = base().removeDirectory(path);
+    std::string name = tracked(path);
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    if (s) folders_.erase(name);
+    return s;
 }
 
 }  // namespace tolmir::testing

@@ -9,12 +9,16 @@
 // well: torn writes, where each file that grew since its last sync holds its synced
 // bytes and half of what came after them; and the directory's entries as they are now
 // (renames and creations kept though not synced) with each file's data as of its last
-// sync, torn as well or not.
+// sync, torn as well or not. Folders one level down (the earlier generations) are tracked
+// too, their files named "FOLDER/NAME": a folder made is on the disk once the directory is
+// synced, a file moved into it once the folder is, and its files are in an image only
+// while the folder is.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,8 @@ class CrashFileSystem : public ForwardingFileSystem {
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;
+    Status createDirectory(const std::string& path) override;
+    Status removeDirectory(const std::string& path) override;
 
     // Called by the open files, holding serial(): two threads may read one file and
     // write another at once, and each image is of one moment between operations.
@@ -76,6 +82,7 @@ class CrashFileSystem : public ForwardingFileSystem {
     std::vector<std::string> durableData_;               // by file identity
     std::map<std::string, std::size_t> entries_;         // the directory as it is
     std::map<std::string, std::size_t> durableEntries_;  // as of its last sync
+    std::set<std::string> folders_, durableFolders_;     // "FOLDER", as entries_
     std::vector<FileMap> images_;
     std::vector<FileMap> harsherImages_;
 };

@@ -186,4 +186,16 @@ Status FaultFileSystem::lockDirectory(const std::string& directory,
     return base().lockDirectory(directory, lock);
 }
 
+Status FaultFileSystem::createDirectory(const std::string& path) {
+    if (int error = step("createDirectory", path))
+        return fileFailure("create the directory", path, error);
+    return base().createDirectory(path);
+}
+
+Status FaultFileSystem::removeDirectory(const std::string& path) {
+    if (int error = step("removeDirectory", path))
+        return fileFailure("remove the directory", path, error);
+    return base().removeDirectory(path);
+}
+
 }  // namespace tolmir::testing

@@ -76,6 +76,9 @@ class FaultFileSystem : public ForwardingFileSystem {
     Status syncDirectory(const std::string& directory) override;
     Status lockDirectory(const std::string& directory,
                          std::unique_ptr<DirectoryLock>* lock) override;
+    Status createDirectory(const std::string& path) override;
+    Status removeDirectory(const std::string& path) override;
+    // freeSpace is passed on, not counted: it only looks.
 
     // Counts one operation and tells whether it is to fail: 0 to go ahead, else the
     // error number. *shortWrite says the failure is a short write. Open files call it

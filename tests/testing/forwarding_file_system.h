@@ -66,6 +66,15 @@ class ForwardingFileSystem : public FileSystem {
                          std::unique_ptr<DirectoryLock>* lock) override {
         return base_->lockDirectory(directory, lock);
     }
+    Status createDirectory(const std::string& path) override {
+        return base_->createDirectory(path);
+    }
+    Status removeDirectory(const std::string& path) override {
+        return base_->removeDirectory(path);
+    }
+    Status freeSpace(const std::string& directory, std::uint64_t* bytes) override {
+        return base_->freeSpace(directory, bytes);
+    }
 
     Status checkDirectoryUnmoved(const std::string& directory) override {
         return base_->checkDirectoryUnmoved(directory);

@@ -11,6 +11,8 @@
 
 #include "cli/command_line.h"
 #include "db/data_directory.h"
+#include "db/file_names.h"
+#include "rotation/old_set_record.h"
 #include "rotation/rotation_journal.h"
 #include "util/crc32.h"
 #include "util/file_system.h"
@@ -72,6 +74,21 @@ RotationDatabase make() {
         db.restoredSet[dat] = db.newSet[old];
         db.restoredSet[old] = db.newSet[dat];
     }
+
+    const std::string second = home.file("second.txt");
+    std::ofstream(second) << "delete\t#1\n";
+    err = std::tmpfile();
+    const int again =
+        cli::runCommandLine({"--apply", second, "--in-place", work}, systemFileSystem(), err, err);
+    std::fclose(err);
+    if (again != 0) throw std::runtime_error("the second run failed");
+    db.afterSecondRun = readFiles(work);
+    db.secondSet = setOf(db.afterSecondRun);
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
+        db.generationSet[dat] = db.oldSet.at(dat);
+        db.generationSet[old] = db.secondSet.at(dat);
+    }
     return db;
 }
 
@@ -95,9 +112,15 @@ std::string reportWithoutTimeAndPlace(const std::string& report) {
 FileMap readFiles(const std::string& dir) {
     FileMap files;
     for (const auto& entry : sfs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && !entry.is_symlink()) {
+            files[name + "/"] = "";
+            for (const auto& [inner, bytes] : readFiles(dir + name + "/"))
+                if (inner.find('/') == std::string::npos) files[name + "/" + inner] = bytes;
+            continue;
+        }
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::string name = entry.path().filename().string();
         std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (name == "TOLMIR.RPT" || name == "tolmir.rpt") bytes = reportWithoutTimeAndPlace(bytes);
         files[name] = bytes;
@@ -107,6 +130,9 @@ FileMap readFiles(const std::string& dir) {
 
 void writeFiles(const std::string& dir, const FileMap& files) {
     for (const auto& [name, bytes] : files) {
+        const std::size_t slash = name.find('/');
+        if (slash != std::string::npos) sfs::create_directories(dir + name.substr(0, slash));
+        if (slash + 1 == name.size()) continue;
         std::ofstream out(dir + name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -131,40 +157,93 @@ std::string reportIn(const FileMap& files) {
 
 // The change report must tell of the set that is there: as before the run with the old
 // set, with the run's section once its set is the database, and with one section of
-// --restore more once the restored set is.
-std::string withReport(const char* set, const std::string& report, const FileMap& before,
-                       const FileMap& afterRun, bool check) {
+// --restore more once the restored set is (of --restore --generation, after the second
+// run's report).
+std::string withReport(const char* set, const std::string& report, const RotationDatabase& db,
+                       bool check) {
     if (!check) return set;
-    const std::string& expected = std::string(set) == "new" ? reportIn(afterRun) : reportIn(before);
-    if (std::string(set) == "restored") {
-        const std::string run = reportIn(afterRun);
+    const std::string name = set;
+    const bool restored = name == "restored" || name == "generation";
+    const std::string& expected = name == "new" ? reportIn(db.afterRun)
+                                  : name == "second" || name == "generation"
+                                      ? reportIn(db.afterSecondRun)
+                                      : reportIn(db.files);
+    if (restored) {
+        const std::string& run = name == "restored" ? reportIn(db.afterRun) : expected;
         const std::string added = report.size() > run.size() ? report.substr(run.size()) : "";
-        if (report.compare(0, run.size(), run) == 0 &&
-            added.rfind("== tolmir --restore, ", 0) == 0 &&
+        const std::string heading =
+            name == "restored" ? "== tolmir --restore, " : "== tolmir --restore --generation 2, ";
+        if (report.compare(0, run.size(), run) == 0 && added.rfind(heading, 0) == 0 &&
             added.find("\n== ") == std::string::npos)
             return set;
     } else if (report == expected) {
         return set;
     }
-    return std::string(set) + ", but TOLMIR.RPT does not tell of it:\n" + report;
+    return name + ", but TOLMIR.RPT does not tell of it:\n" + report;
 }
 
 }  // namespace
 
+std::string recordProblem(const std::string& dir) {
+    const FileMap files = readFiles(dir);
+    auto it = files.find(oldSetRecordName);
+    if (it == files.end()) return "";
+    OldSetRecord record;
+    if (!decodeOldSetRecord(it->second, &record)) return "TOLMIR.FPR is damaged";
+    std::string problems;
+    for (std::size_t i = 0; i < rotatedBases.size(); ++i)
+        for (const auto& [name, recorded] :
+             {std::pair{oldNameOf(rotatedBases[i]), record.old[i]},
+              std::pair{datNameOf(rotatedBases[i]), record.dat[i]}}) {
+            auto file = files.find(name);
+            FileFingerprint found;
+            if (file != files.end())
+                found = {file->second.size(),
+                         tolmir::crc32(0, file->second.data(), file->second.size())};
+            if (file == files.end() || found != recorded) problems += name + " differs ";
+        }
+    return problems;
+}
+
 std::string RotationDatabase::whichSet(const std::string& dir, bool checkReport) const {
+    const std::string problem = recordProblem(dir);
+    if (!problem.empty()) return "record: " + problem;
     const FileMap all = readFiles(dir);
-    const FileMap set = setOf(all);
     const std::string report = reportIn(all);
-    if (set == oldSet) return withReport("old", report, files, afterRun, checkReport);
-    if (set == newSet) return withReport("new", report, files, afterRun, checkReport);
-    if (set == restoredSet) return withReport("restored", report, files, afterRun, checkReport);
+    // The .OLD files of the earlier run are there or kept in TOLMIR.BAK, whatever happened.
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+        const std::string old = std::string(base) + ".OLD", earlier = oldSet.at(old);
+        const auto kept = all.find(std::string("TOLMIR.BAK/") + base + ".001");
+        if (all.count(old) && all.at(old) == earlier) continue;
+        if (kept == all.end() || kept->second != earlier) return "lost the earlier " + old;
+    }
+    const FileMap set = setOf(all);
+    // The generations a restore of one must keep: the one restored, and the .OLD set it
+    // replaced as the next.
+    const auto hasGeneration = [&](int number, const FileMap& from, const char* ext) {
+        for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
+            const auto kept = all.find("TOLMIR.BAK/" + generationNameOf(base, number));
+            if (kept == all.end() || kept->second != from.at(std::string(base) + ext)) return false;
+        }
+        return true;
+    };
+    if (set == secondSet)
+        return hasGeneration(2, oldSet, ".DAT") ? withReport("second", report, *this, checkReport)
+                                                : "second, without generation 2";
+    if (set == generationSet)
+        return hasGeneration(2, oldSet, ".DAT") && hasGeneration(3, newSet, ".DAT")
+                   ? withReport("generation", report, *this, checkReport)
+                   : "generation, without generations 2 and 3";
+    if (set == oldSet) return withReport("old", report, *this, checkReport);
+    if (set == newSet) return withReport("new", report, *this, checkReport);
+    if (set == restoredSet) return withReport("restored", report, *this, checkReport);
     bool undone = true;
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
         const std::string dat = std::string(base) + ".DAT", old = std::string(base) + ".OLD";
         undone = undone && set.count(dat) && set.at(dat) == oldSet.at(dat) &&
                  (!set.count(old) || set.at(old) == oldSet.at(old));
     }
-    if (undone) return withReport("undone", report, files, afterRun, checkReport);
+    if (undone) return withReport("undone", report, *this, checkReport);
     return "neither set: " + describe(set);
 }
 
@@ -191,6 +270,11 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
             throw std::runtime_error("cannot fingerprint " + b + ".NEW");
         journal.sets.push_back(set);
     }
+    // The .OLD files of the earlier run are kept as generation 1 before the first rename.
+    sfs::create_directory(dir + generationsFolderName);
+    for (const char* base : {"NAME2", "INDIV2", "MARR2"})
+        journal.keeps.push_back(
+            {oldNameOf(base), generationsFolderName, generationNameOf(base, 1)});
     // The run's section of the change report, pending as the run leaves it.
     const std::string report = reportIn(db.afterRun);
     writeFiles(dir, {{reportFile.pending, report}});
@@ -200,6 +284,9 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
     if (!writeJournal(DataDirectory(systemFileSystem(), dir), journal))
         throw std::runtime_error("cannot write the journal");
     if (torn) sfs::resize_file(dir + journalName, sfs::file_size(dir + journalName) / 2);
+    if (renames > 0)
+        for (const JournalKeep& keep : journal.keeps)
+            sfs::rename(dir + keep.from, dir + keep.folder + "/" + keep.to);
     for (int i = 0; i < renames; ++i) {
         const std::string b = journal.sets[static_cast<std::size_t>(i / 2)].base;
         const std::string from = dir + b + (i % 2 == 0 ? ".DAT" : ".NEW");
@@ -215,9 +302,17 @@ void writeRotationStage(const RotationDatabase& db, const std::string& dir, int 
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return name;
     };
-    for (const auto& [name, bytes] : readFiles(dir)) sfs::rename(dir + name, dir + lower(name));
+    // The folder keeps its name; the files in it are in small letters too.
+    for (const auto& [name, bytes] : readFiles(dir)) {
+        const std::size_t slash = name.find('/');
+        if (slash + 1 == name.size()) continue;
+        const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+        sfs::rename(dir + name, dir + folder + lower(name.substr(folder.size())));
+    }
     for (JournalSet& set : journal.sets)
         for (std::string* name : {&set.dat, &set.newer, &set.old}) *name = lower(*name);
+    for (JournalKeep& keep : journal.keeps)
+        for (std::string* name : {&keep.from, &keep.to}) *name = lower(*name);
     for (JournalOwnFile& own : journal.ownFiles)
         for (std::string* name : {&own.name, &own.pending}) *name = lower(*name);
     std::string text = encodeJournal(journal);
@@ -238,7 +333,17 @@ std::vector<std::string> RotatingCommand::argsFor(const std::string& dir) const 
 
 RotatingCommand inPlaceRun() {
     const RotationDatabase& db = rotationDatabase();
-    return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new", "undone"};
+    // An undo moves the earlier .OLD set back from TOLMIR.BAK: the set of before, whole.
+    return {"run", db.files, {"--apply", db.edits, "--in-place"}, "old", "new", "old"};
+}
+
+RotatingCommand restoreGenerationAfterTwoRuns() {
+    return {"restore of a generation",
+            rotationDatabase().afterSecondRun,
+            {"--restore", "--generation", "2"},
+            "second",
+            "generation",
+            "second"};
 }
 
 RotatingCommand restoreAfterRun() {

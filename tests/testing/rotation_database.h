@@ -23,7 +23,12 @@ struct RotationDatabase {
     FileMap newSet;       // the same after a complete run
     FileMap afterRun;     // every file of the data directory after that run
     FileMap restoredSet;  // newSet with each .DAT and its .OLD swapped
-    std::string edits;    // the EDITS file's path (outside every data directory)
+    // A second run after the first (EDITS deleting the first name): oldSet's .DAT files
+    // are generation 2 of TOLMIR.BAK then (generation 1 the .OLD files of before the
+    // first run), and --restore --generation 2 after it gives generationSet: oldSet's
+    // .DAT files again, the second run's as .OLD, the first run's as generation 3.
+    FileMap afterSecondRun, secondSet, generationSet;
+    std::string edits;  // the EDITS file's path (outside every data directory)
 
     // Writes the database as it was before the run into `dir`.
     void copyInto(const std::string& dir) const;
@@ -33,6 +38,10 @@ struct RotationDatabase {
     // files are the old ones and each .OLD is the one of the earlier run or missing, as an
     // undone rotation leaves them: the rename it undid had replaced it), or what the
     // directory holds instead. An undone --restore leaves "new": both of its sets whole.
+    // "second" and "generation" for the two sets above. A record of the .OLD set
+    // (TOLMIR.FPR) that does not describe the .OLD and .DAT files there makes it
+    // "record: " and what differs; the .OLD files of the earlier run missing both as .OLD
+    // and in TOLMIR.BAK, "lost the earlier" and the file.
     // A change report (TOLMIR.RPT) that does not tell of the set found makes the answer
     // say so: the run's section is there exactly when its set is the database.
     // With `withReport` false the report is not looked at.
@@ -56,6 +65,8 @@ struct RotatingCommand {
 // `--apply EDITS --in-place` over the database, and `--restore` after that run.
 RotatingCommand inPlaceRun();
 RotatingCommand restoreAfterRun();
+// `--restore --generation 2` after the second run.
+RotatingCommand restoreGenerationAfterTwoRuns();
 // Writes into `dir` what a rotation of the database leaves when it stops after its first
 // `renames` renames (0 to 6, in their order: NAME2.DAT to NAME2.OLD, NAME2.NEW to
 // NAME2.DAT, then INDIV2's two, then MARR2's): the .NEW files of the new set not yet
@@ -65,12 +76,18 @@ RotatingCommand restoreAfterRun();
 void writeRotationStage(const RotationDatabase& db, const std::string& dir, int renames,
                         bool torn = false, bool lowerCase = false);
 
-// The plain names of what a run must not leave behind once recovery ran: .NEW files and
-// the journal, in any letter case. Empty when there are none.
+// Empty when `dir` has no TOLMIR.FPR or one that describes its .OLD and .DAT files
+// exactly, else what is wrong.
+std::string recordProblem(const std::string& dir);
+
+// The plain names of what a run must not leave behind once recovery ran: .NEW files, the
+// pending own files (TOLMIRRP.NEW, TOLMIRFP.NEW) and the journal, in any letter case. Empty when
+// there are none.
 std::string leftovers(const std::string& dir);
 
-// Every file of a directory, plain name -> bytes; the change report (in any letter case)
-// as reportWithoutTimeAndPlace gives it.
+// Every file of a directory, plain name -> bytes, and those of its folders one level down
+// (the earlier generations) as "FOLDER/NAME", each folder itself as "FOLDER/" (empty); the
+// change report (in any letter case) as reportWithoutTimeAndPlace gives it.
 FileMap readFiles(const std::string& dir);
 // A change report with the time of each section and the directories it names left out:
 // they differ from one run of the same actions to the next.

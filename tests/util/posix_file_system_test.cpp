@@ -218,6 +218,43 @@ TEST(PosixFileSystem, SyncsADirectory) {
     EXPECT_FALSE(posixFileSystem().syncDirectory(dir.file("NONE/")));
 }
 
+// The generations folder of a held directory is made, filled, measured and removed
+// through the held descriptor: a directory swapped for a link after it was locked sends
+// none of it elsewhere.
+TEST(PosixFileSystem, AFolderOfAHeldDirectoryStaysInItWhenItsNameIsSwapped) {
+    TempDir dir;
+    FileSystem& fs = posixFileSystem();
+    ASSERT_EQ(::mkdir(dir.file("data").c_str(), 0750), 0);
+    ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+    const std::string data = dir.file("data/");
+    std::unique_ptr<DirectoryLock> lock;
+    ASSERT_TRUE(fs.lockDirectory(data, &lock));
+    ASSERT_EQ(::rename(dir.file("data").c_str(), dir.file("moved").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("data").c_str()), 0);
+
+    ASSERT_TRUE(fs.createDirectory(data + "TOLMIR.BAK/"));
+    struct stat made = {};
+    ASSERT_EQ(::stat(dir.file("moved/TOLMIR.BAK").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0750u);  // no wider than the directory it is in
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(fs.create(data + "TOLMIR.BAK/NAME2.001", &file, FileAccess()));
+    ASSERT_TRUE(file->append("x", 1));
+    ASSERT_TRUE(file->close());
+    EXPECT_TRUE(fs.syncDirectory(data + "TOLMIR.BAK/"));
+    std::vector<DirectoryEntry> entries;
+    ASSERT_TRUE(fs.listDirectory(data + "TOLMIR.BAK/", &entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "NAME2.001");
+    std::uint64_t room = 0;
+    EXPECT_TRUE(fs.freeSpace(data, &room));
+    EXPECT_GT(room, 0u);
+    EXPECT_EQ(::access(dir.file("elsewhere/TOLMIR.BAK").c_str(), F_OK), -1);
+
+    ASSERT_TRUE(fs.remove(data + "TOLMIR.BAK/NAME2.001"));
+    ASSERT_TRUE(fs.removeDirectory(data + "TOLMIR.BAK/"));
+    EXPECT_EQ(::access(dir.file("moved/TOLMIR.BAK").c_str(), F_OK), -1);
+}
+
 // Each lockDirectory opens the directory anew, so two locks in one process conflict just as
 // two processes do.
 TEST(PosixFileSystem, DirectoryLockRefusesASecondHolderUntilReleased) {
