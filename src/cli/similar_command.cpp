@@ -198,6 +198,10 @@ Status checkNotSystemFile(FileSystem& fs, const std::string& path, const std::st
     const std::string refusal =
         path + " is a file of the database or of tolmir's own; give another name";
     if (isSystemFileName(lastPart(path))) return Status::invalid(refusal);
+    // The earlier generations of the database are kept in a folder of tolmir's own.
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos && lastPart(path.substr(0, slash)) == generationsFolderName)
+        return Status::invalid(refusal);
     if (fs.kindOf(path) == FileKind::missing) return Status::ok();
     FileIdentity target;
     if (Status s = fs.identify(path, &target); !s) return s;

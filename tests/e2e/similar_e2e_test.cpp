@@ -402,6 +402,16 @@ TEST_F(SimilarE2E, BadEditsFilesAndAnExistingSuggestionAreRefused) {
     EXPECT_EQ(database.exitCode, 1);
     EXPECT_NE(database.err.find("is a file of the database or of tolmir's own"), std::string::npos)
         << database.err;
+    // Nor over a file kept with the earlier generations.
+    std::filesystem::create_directory(data + "TOLMIR.BAK");
+    const std::string generation = data + "TOLMIR.BAK/NAME2.001";
+    dir.write("data/TOLMIR.BAK/NAME2.001", "a generation's name file");
+    ProgramResult kept = runTolmir({"--similar", "--suggest", generation, "--force", data});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_NE(kept.err.find("is a file of the database or of tolmir's own"), std::string::npos)
+        << kept.err;
+    EXPECT_EQ(dir.read("data/TOLMIR.BAK/NAME2.001"), "a generation's name file");
+    std::filesystem::remove_all(data + "TOLMIR.BAK");
     EXPECT_EQ(runTolmir({"--similar", "--suggest", out, "--force", data}).exitCode, 1);
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
     ProgramResult fifo = runTolmir({"--edits", dir.file("fifo"), data});
