@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, test and demo in one place.
 #   ./dev.sh test        install what is missing, build, run every test
 #   ./dev.sh demo        install what is missing, build, open the program on a demo database

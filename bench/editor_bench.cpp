@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_editor_bench: the name list editor over the largest name file there can be (65,535
 // names), loaded, counted and alphabetised by the real run. End, Home and 1,000 PgDn go
 // through the scripted backend, each PgDn followed by F4 (the next similar spelling) and F3

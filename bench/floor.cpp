@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_floor: the least a crash-safe replacement of the three database files must do,
 // as the yardstick for `tolmir --apply`. It copies NAME2.DAT, INDIV2.DAT and MARR2.DAT
 // of SOURCE into .NEW files in TARGET, syncs each and the directory, writes and syncs a

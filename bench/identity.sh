@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Byte identity of two tolmir binaries: on the databases of the benchmark and of the
 # property tests, and on SEEDS more generated databases of varied size with random edits,
 # both binaries run --list, --check, --apply --output and --apply --in-place in the same

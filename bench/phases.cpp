@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_phases DATA OUTDIR [EDITS]: one run into OUTDIR in this process, with the time
 // spent in each phase, to find which phase makes a slow run slow. The EDITS file is
 // applied as --apply would; no file means no edits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_pipeline: times `tolmir --apply EDITS --output OUT` and `--in-place` against a plain
 // copy of the same three database files, the copy followed by a sync, and bench_floor (the
 // crash-safe copy), and takes the peak resident memory of each, on databases made by

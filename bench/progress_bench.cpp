@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_progress_bench: the cost of progress drawing. A million progress updates (the bottom
 // row rewritten per item, presented as work in progress each time) through the terminal
 // backend on a pseudo-terminal, against a backend that only counts presents.

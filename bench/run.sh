@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds what is missing and runs the pipeline benchmark: tolmir --apply against the crash-safe
 # copy (bench_floor), a plain copy and a synced copy of the same files,
 # at the format's limit and with a million individuals.

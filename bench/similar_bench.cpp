@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_similar_bench: grouping the largest name list there can be (65,535 names) by
 // similar spellings, as --similar and the name list editor do. The list is loaded, counted
 // and alphabetised by the real run; then each kind of grouping is timed several times and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-build for 64-bit Windows with Debian's mingw-w64 (the posix thread model, so that
 # std::thread works), every runtime linked in: tolmir.exe needs no DLL beyond the system's.
 set(CMAKE_SYSTEM_NAME Windows)

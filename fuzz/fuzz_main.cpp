@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One libFuzzer target: TOLMIR_FUZZ_ENTRY names the entry of fuzz/targets.h
 // that it drives. A broken promise aborts, so that libFuzzer keeps the input.
 

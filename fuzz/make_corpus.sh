@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpus fuzz/corpus/<target>/ from tiny databases of tolmir-gen.
 #   fuzz/make_corpus.sh [BUILD_DIR]     (default build; tolmir-gen must be built there)
 set -euo pipefail

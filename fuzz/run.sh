@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a bounded time, starting from
 # the seed corpus. Fails on the first finding; libFuzzer writes the input that broke a
 # promise to build-fuzz/findings/<target>/, to be fixed and kept under

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads fuzz/targets.txt, the one list of the fuzz targets: TOLMIR_FUZZ_NAMES and
 # TOLMIR_FUZZ_ENTRIES (in the same order), and the table that fuzzTargets() answers,
 # generated as fuzz_target_table.inc in TOLMIR_GENERATED_DIR.

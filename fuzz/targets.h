@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry points of the fuzz targets, shared with the test suite so that every input
 // a fuzzer ever found is replayed by the ordinary tests. Each entry feeds one input

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where: the program, its manual page and the user's documents,
 # never the tests, the benchmarks or the tools in tools/. The Debian package is built from
 # the same install by debian/rules (dpkg-buildpackage).

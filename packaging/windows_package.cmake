@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows downloads: a ZIP and a per-user installer (makensis), each with tolmir.exe,
 # the Windows manual page as plain text, the licence, the README and the file formats.
 # The manual and the licence get Windows line ends.

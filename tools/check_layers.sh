@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers check: every `#include "folder/file.h"` in src/ must name the including file's
 # own folder or a folder that the layer table in docs/developing.md allows it. Prints FILE:LINE for
 # each one that may not, and fails; also fails when a folder has no row in the table.

@@ -20,6 +20,6 @@ fi | while IFS= read -r -d '' file; do
     *.cpp | *.h | *.hpp | *.c | *.cc | *.rc) echo "cpp	$file" ;;
     *.sh | *.py | *.cmake | *.mk | CMakeLists.txt | */CMakeLists.txt | debian/rules) echo "hash	$file" ;;
     *.[1-8]) echo "roff	$file" ;;
-    *) if [ "$(head -c 2 "$file")" = '#!' ]; then echo "hash	$file"; fi ;;
+    *) if [ "$(head -c 2 "$file" | tr -d '\000')" = '#!' ]; then echo "hash	$file"; fi ;;
     esac
 done

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --apply EDITS (--output OUTDIR | --in-place): the editor's actions from a file, then
 // the renumbering, the rewrite and the rebuilt name file.

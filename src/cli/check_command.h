@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --check DIRECTORY: verifies the database and prints what was found.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The non-interactive front end: `tolmir --list | --apply | --check | --restore | --help |
 // --version`.

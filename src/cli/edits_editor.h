@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name list editor of the command line: applies the EDITS actions in order through
 // the editor's own Delete and Edit, with no screen and no review.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The EDITS file of --apply: the name list editor's actions, one a line, fields separated
 // by one tab:

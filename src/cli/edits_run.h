@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `tolmir --edits EDITS [DIRECTORY]`: the interactive run with the EDITS lines applied in
 // the name list editor before the user sees it, as if typed there.

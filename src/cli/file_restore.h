@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts files back as they were before a run that ended without finishing: the lines the
 // editor appended to TOLMIR.DCT and a change list left over from an earlier run must not

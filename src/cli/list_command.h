@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --list: the alphabetised names after the spelling rules and the dictionary.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds list positions by name without regard to case, as the table's own linear search
 // does, but in logarithmic time: an EDITS file may hold thousands of actions on a table

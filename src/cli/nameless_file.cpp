@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/nameless_file.h"
 
 #include "db/record_count.h"

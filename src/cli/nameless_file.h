@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A name file whose header counts no name (0, or text that is no number) leaves nothing
 // to list or to rewrite. The interactive run ends at its alphabetising as a run over no

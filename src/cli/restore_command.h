@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --restore DIRECTORY: the .OLD set becomes the database again, the present files the
 // .OLD set (rotation/old_set_restore.h); --restore --generation N the same for generation

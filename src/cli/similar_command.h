@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --similar: the names of the list --list shows, in groups of similar spellings, and with
 // --suggest an EDITS file that proposes merging each name into the most alike more used one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Standard output of the commands: what they wrote must have reached it, and a command
 // whose output was lost fails instead of answering as if it had been read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/stderr_run_view.h"
 
 #if defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run as the non-interactive front end shows it: phase titles and messages, one a
 // line, on standard error; a percentage that rewrites itself only when standard error is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text at the command line's edges. Names are code page 437 bytes in the database, in
 // TOLMIR.DCT and in TOLMIR.PFX; what the command line writes (listings, names in its

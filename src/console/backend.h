@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What shows the screen and delivers input: the ncurses terminal backend in a real
 // terminal, the scripted backend in tests. The screens never see terminal bytes: keys

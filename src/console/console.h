@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text console: colours, cursor, text at the cursor, line and key input, the beep. All
 // of it works on the one screen of platform(); the backend shows it and delivers the keys.

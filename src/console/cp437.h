@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The glyphs of code page 437, the character set of every cell of the screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When the screen reaches the terminal. While the program works it presents the screen as
 // it goes (progress): frames closer together than about a thirtieth of a second are held

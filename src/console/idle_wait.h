@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wait of every input loop when nothing is pending: the screen is shown, then the
 // input is looked at again for up to about 10 ms, so that a loop that waits for the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC scan codes the screens compare with, the scan code of each key of a US keyboard
 // that types a printable character, and key codes as keyCode (console/console.h) gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform the run works on: the screen, the backend that shows it and delivers input,
 // and the clock. There is one for the process, as there was one machine; tests install a

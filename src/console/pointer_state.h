@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pointer as the input routines keep it between events, and the library's pointer
 // switches. A terminal reports the pointer only when it changes, so the last position and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one in-memory text screen: 25 rows of 80 cells, each a code page 437 character code
 // and an attribute byte (background * 16 + foreground, bit 7 blink). Every console and

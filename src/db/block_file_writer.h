@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A new file written in large blocks: writes that continue where the last one ended are
 // gathered and stored together, any other write first stores what was gathered. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CHANGES.LST: this run's pending changes, 4-byte records numbered from 1 with no
 // header. Which records count is held in memory (the change count). A file left over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the parts of the database check share: the collector of findings and reading a
 // stretch of a file exactly.

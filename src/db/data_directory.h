@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data directory and the files of the system in it. Plain file names are found
 // without regard to case, since databases copied from old disks often arrive in lower

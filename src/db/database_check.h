@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The database check of `tolmir --check`: reads NAME2.DAT, INDIV2.DAT and MARR2.DAT of a
 // directory (found without regard to case) and reports everything that would make a run

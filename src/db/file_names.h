@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plain names of the system's files, and the .NEW and .OLD forms of the three
 // database files. DataDirectory::pathOf finds each in a directory without regard to case.

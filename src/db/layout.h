@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Offsets and sizes of the database files, shared by every reader and writer.
 // docs/file-formats.md describes the formats in prose.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads NAME2.DAT once, front to back: the header count, then that many names in file
 // order, the i-th being old name number i. Links are read and discarded: the tree is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes NAME2.NEW: each name at the record of its name number, in whatever order the
 // names come, and the header, last or first. A write that fails leaves no partial file behind

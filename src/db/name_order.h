@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name sort order, the one that the sorts by name, the check of NAME2.DAT and the
 // EDITS lookup all keep: a name's 16 bytes, padded with blanks, a to z read as A to Z,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixed-length records read in large blocks: a pass over a million records costs a few
 // dozen system calls rather than a million. Records are asked for in any order; a

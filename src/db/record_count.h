@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record count header that NAME2.DAT, INDIV2.DAT and MARR2.DAT begin with: bytes 2
 // to 11 hold the count as decimal text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts of an individual or marriage record that the system reads or changes: name
 // fields, the record mark and the value groups. Every other byte passes through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads INDIV2.DAT or MARR2.DAT: the header record, then the records 1 to the header's
 // count, streamed in large blocks. Refused before any record is handed out, naming the

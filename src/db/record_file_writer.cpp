@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/record_file_writer.h"
 
 namespace tolmir {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes INDIV2.NEW or MARR2.NEW in large blocks: the header record and records 1 to
 // count. A write that fails leaves no partial file behind once abandon() is called (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files of the system in a data directory (or an output directory), systemFileNames:
 // each must be a regular file or absent. A link would let a rename or a write land on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pointer services. Without a pointing device every one of them does nothing and
 // answers as the device's absence asks (buttons up, position row 1 column 1, hitTest -1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Looking at the keyboard and the pointing device: every screen waits for the user by
 // looping on pollInput until eventCode or eventChar is nonzero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scroll bar of the full-screen lists: one cell thick on an edge of the ControlBlock's
 // box, an arrow at each end and a thumb on the track between them that stands for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up: finds out what the machine offers and fills the ControlBlock with it and with
 // the start-up values of every word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wait for a key that every screen makes. It gives way to a stop signal, so that no
 // screen holds up the end of a run while it waits for the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `tolmir [--rules R] [DIRECTORY]`: the interactive run in the real terminal, and its final texts
 // printed to the normal screen once the terminal is given back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interactive run from the warning screen to the closing step: the back-up warning,
 // the directory and rules dialogues, every phase on screen, then the finishing text, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two dialogues before the phases: where the database is, and which capitalisation
 // rules to follow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "interactive/screen_run_view.h"
 
 #include <cstdio>

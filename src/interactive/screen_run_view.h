@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the run shows on the screen: each phase on the repainted title screen with its
 // title centred in the message window, the progress scale and bar on rows 24 and 25, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "interactive/start_recovery.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interactive run's share of what every start does first: the system's files in the
 // data directory must be regular files, and a file rotation that an earlier run left half

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Phonetic codes of surname words: American Soundex (a letter and three digits) and
 // Daitch-Mokotoff Soundex (six digits, one word may have several codes). Words are bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TOLMIR.DCT: the spelling dictionary, one name per line in the exact spelling wanted.
 // After the names have been alphabetised it respells every name it lists; the name list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The view of work done on a second thread: every call is kept, in order, for the thread
 // that shows the run to pass on to the real view (which only that thread may call), so

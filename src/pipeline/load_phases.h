@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first half of every run, the same for the interactive run, --apply and --list: from
 // the data directory to the alphabetised name table that the name list editor shows. One

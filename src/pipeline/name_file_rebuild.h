@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rebuilding the name file: the table is reduced to the names still used, sorted once
 // more, made sure to hold the root name, linked into a binary search tree of roughly even

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name list editor's Delete and Edit and the change review's withdrawal, as plain
 // operations on the name table and the change list. The screens (and the EDITS file of

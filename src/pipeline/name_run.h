@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run itself: every phase from loading NAME2.DAT to the file rotation, in its fixed
 // order, through a RunView. The front ends supply the settings and the two list steps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name table: one NameEntry for every name of NAME2.DAT, entries 0 to N, held for the
 // whole run in the record array store. Entry 0 stays all zero: it stands for name number 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TOLMIR.PFX: the wanted spellings of name beginnings such as "van" or "de la", one per
 // line. It is read once per run; the spelling rules consult it at every blank of a name.

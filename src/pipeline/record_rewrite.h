@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rewriting the individual and marriage files: INDIV2.DAT and MARR2.DAT are copied into
 // INDIV2.NEW and MARR2.NEW with every name field of an ordinary record replaced by the

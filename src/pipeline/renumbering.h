@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning the editor's marks and the change list into the new numbering of the names:
 // the root name is always 1, every other used name follows from 2 in old-number order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user sees of the pipeline: phase titles, progress and messages. The
 // non-interactive front end shows them on standard error, the interactive run on the

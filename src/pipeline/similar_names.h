@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Similar spellings in the alphabetised name list: names whose words share a phonetic
 // code, and names spelled alike (equal as the spelling rules compare names). A name's

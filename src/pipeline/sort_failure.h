@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the run shows when one of its sorts of the name table fails: the store's code as
 // a line of text, then an empty line and the key prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed capitalisation rules that give every name a consistent spelling while the
 // names are loaded. They change only the case of letters, never the letters themselves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's own text files (TOLMIR.DCT, TOLMIR.PFX): lines end in CR LF, and a bare
 // LF is accepted too. Lines are bytes; no character set conversion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Usage counting: every name field of every individual and marriage that is not marked
 // "D" adds one to the usageCount of the name it names.

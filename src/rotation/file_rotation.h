@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rotation that ends a complete run: for NAME2, INDIV2 and MARR2, the .DAT file
 // becomes .OLD (replacing the .OLD of an earlier run) and the .NEW file becomes .DAT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The new files of a run (NAME2.NEW, INDIV2.NEW and MARR2.NEW in the target directory),
 // owned as one set from their creation to the commit of the rotation. They are written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Going back to the set an earlier run kept: the .OLD files become the database again and
 // the present .DAT files become the .OLD set, so that doing it twice returns to where it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TOLMIR.JNL, the journal of the file rotation. Once it is written and synced the
 // rotation is committed: whatever happens after, the next start finishes the renames (or,

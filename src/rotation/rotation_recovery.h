@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every start does first, before it reads a database file: finish or discard a file
 // rotation that an earlier run left behind (killed, a power cut, a failed rename).

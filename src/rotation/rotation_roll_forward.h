@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finishing a committed rotation, from wherever it stopped: for each set of the journal
 // in turn the .DAT file becomes .OLD (replacing an .OLD of an earlier run) and the .NEW

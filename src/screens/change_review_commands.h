@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The change review's Delete Change: the withdrawal of a recorded change, as the list
 // screen reacts to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed screens that frame a run: the back-up warning, the title screen repainted
 // behind the menus and phase messages, the banner over the closing texts, the stop

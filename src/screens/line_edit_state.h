@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of the one-line editor and what each key does to it, apart from the screen,
 // so that editLine only draws and reads keys.

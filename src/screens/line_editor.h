@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-line editor: the user types and corrects a text of at most `limit` characters
 // at the cursor and ends it with Enter. There is no way to cancel; an empty result means

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two list screens of the run: the name list editor and the change list review, each
 // a pick list over the ListContext that the run hands its list steps (pipeline/name_run.h).

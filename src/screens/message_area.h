@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message area of the list screens: rows 21 to 24 under the list, in grey on black.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name list editor's Delete and Edit as the user meets them: the action of the name
 // list, its outcome turned into the messages of rows 21 to 24 and the key prompt, and for

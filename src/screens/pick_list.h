@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The full-screen pick list that the name list editor and the change review are made of:
 // a framed window filled column by column with one cell per item, moved through with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a pick list's cells, scroll bar and hit areas lie in its window.
 

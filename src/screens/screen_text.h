@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of text a run leaves on the screen at its end (the finishing text, the stop
 // message, memory and sort messages, error reports). They are kept as well as drawn, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Framed text windows: a message that returns at once, one that waits for a key, and the
 // numbered menus in which the user picks a line with the cursor keys, a hot key or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record array store: arrays of fixed-size records in expanded or conventional memory,
 // stored and fetched whole by 0-based index. Parameters come from the ControlBlock; results

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one shared parameter and state record of the run, passed by reference to every
 // input routine and support-library operation. It is laid out as 84 signed 16-bit words,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Existence tests in the support library's style: -1 for yes, 0 for no. Neither ever
 // fails otherwise or asks anything; the library error code says why an answer is 0:

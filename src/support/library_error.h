@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The support library's one last-error code (0 = none): the store, the screen services
 // and the file tests share it, so that a caller asks one place what the last operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our stand-in for the machine's expanded-memory manager and conventional memory blocks.
 // The record array store and the sort's workspace obtain all their storage here, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tone sequences. The library's sound switch is never on, so a sequence is a silent
 // pause of its length on the clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reaching records of one array during a single sort, search or removal call. Two records
 // are needed at once, so an expanded array's pages are mapped into physical pages 0 and 1

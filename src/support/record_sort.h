@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sorting an index range of a record array by a key inside the records, searching a range
 // for the first record with an equal key, and removing records from a range. Parameters

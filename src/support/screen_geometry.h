@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The size of the screen the screen services work on: what start-up reported, never more
 // than the in-memory screen holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving a rectangle of the screen and putting it back. A saved rectangle is a ScreenImage
 // block: the bytes DE AD BE EF; imageTag, top row, bottom row, left column, right column

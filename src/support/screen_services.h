@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The support library's direct screen services: a framed box with its shadow, text written
 // straight into the screen and read back from it, and the character at a cell. Each takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC clock tick of about 18.2 per second, on a monotonic clock; virtual in tests so
 // that they never sleep.

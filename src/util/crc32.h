@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CRC-32 (the polynomial of zip and PNG), to tell whether a file is still the one that
 // was recorded, and whether a small file of our own was written whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one file layer. Every file operation of the program goes through FileSystem, so
 // that tests can make any operation fail (full disk, failed rename, short read) or drop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Holds off SIGINT, SIGTERM and SIGHUP for as long as it lives, for a short stretch of
 // work that must not be cut in the middle (the final renames). A signal that arrives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Making capital and small, and comparing without regard to case. a to z and A to Z
 // always change; with accents, so do the code page 437 letters whose other case the code

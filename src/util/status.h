@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outcome of an operation that can fail for a reason the user must be told.
 // Ordinary failures are never thrown: they travel up as a Status whose message names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGINT, SIGTERM and SIGHUP end a run, but only through its own clean-up: the handlers
 // just note the signal here, the one record of it for both front ends (the command line

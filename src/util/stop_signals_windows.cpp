@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stop signals on Windows are the console's control events: Ctrl+C and Ctrl+Break
 // are noted as SIGINT, closing the console window, logging off and shutting down as
 // SIGHUP. The handler runs on a thread of its own, so it can wait: while the renames are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "util/stoppable_file_system.h"
 
 #include "util/stop_signals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file layer of a run that a signal may stop: once a stop signal has been noted,
 // every operation that reads, writes, creates or renames is refused, so that the run ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole file read into memory, for the small files that are read at once (the prefix
 // list, the dictionary, EDITS, the journal, a file kept for putting back).

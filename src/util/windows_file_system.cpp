@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer on Windows. Paths are UTF-8 inside the program and UTF-16 at the API;
 // "/" and "\" both separate. Error numbers are the system's (GetLastError), worded with
 // its own text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting a second thread for work the run can also do in line. The new thread starts
 // with the stop signals held off (HeldSignals), so that they reach the thread that shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A power cut at every file operation of an in-place run and of a --restore after it, and
 // again at every operation of the recovery that follows: whatever reached the disk, the
 // next start gives the set before the command or the one after it, byte for byte. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every start of the command line finishes a rotation that an earlier run committed and
 // did not finish, before it does anything else: even a run refused for another reason
 // leaves the directory one whole set. When the directory cannot be examined for it, the

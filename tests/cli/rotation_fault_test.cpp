@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole `--apply --in-place`, and a `--restore` after it, with the k-th file operation
 // failing, for every k and every kind of fault: afterwards, once a new start has
 // recovered, the database is the set before the command or the one after it, byte for

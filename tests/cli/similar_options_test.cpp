@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of --similar and --edits.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT or SIGHUP at every file operation of an in-place run and of a
 // --restore after it: outside the rotation the command ends through its clean-up (the
 // database as it was, no change list or .NEW file left, without any recovery); inside it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "doubles/screen_dump.h"
 
 #include <gtest/gtest.h>

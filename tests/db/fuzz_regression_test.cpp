@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every input kept for the fuzz targets, the seed corpus and the inputs that
 // once broke a promise (regressions/<target>/), through the targets' own entries.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/name_order.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page renders without a single warning, and the options that `tolmir --help`
 # prints are exactly those that the page's OPTIONS section describes: whoever adds an
 # option adds it to both. Its title line names the version that --version shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen as text, so that tests compare what a screen shows with expected lines.
 //

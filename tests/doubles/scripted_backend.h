@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console backend of tests and benchmarks: the same screen, input from a script of
 // events, time on a virtual clock.

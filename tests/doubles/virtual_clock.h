@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A clock that only moves when told to, so that tests and benchmarks never sleep: waiting
 // for ticks moves it on at once, and the scripted console moves it by the time the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --apply with --output and --in-place on generated databases.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad database files are refused before anything is written, with a message naming the
 // file; --check names the same problems.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Malformed databases and side files through the real program: each gets a clear answer
 // (the exit status, a message that names the file) and changes nothing in the data
 // directory or the output directory. Where an input is legitimately acceptable the row

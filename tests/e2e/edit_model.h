@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tests' own account of what an EDITS file does to the names of a database, worked
 // out from the editor's rules on the old names and counts: for every old name number,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names beyond ASCII at the command line: listed as UTF-8 or, with --encoding cp437, as
 // the database holds them; EDITS read as UTF-8 or code page 437; the accents rule.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --apply on a disk that is full or read-only: the run is refused with the system's
 // reason and leaves every file as it was. A small tmpfs stands in for the disk, so these
 // run only where mounting is permitted (as root); elsewhere they are skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture for end-to-end tests: a temporary directory with a generated database in
 // data/ and an empty out/.

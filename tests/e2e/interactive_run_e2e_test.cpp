@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a real terminal: tmux drives tolmir as a user would.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGHUP and SIGINT sent to the real program in a real terminal, at several
 // screens (the warning, the directory prompt, the rules menu, the name list editor and
 // its new name prompt, an error report) and during the phases that follow the editor: every one

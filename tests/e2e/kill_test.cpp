@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program killed at random moments of `tolmir --apply EDITS --in-place DIR` and
 // of a `tolmir --restore DIR` after such a run: mostly SIGKILL, some SIGTERM, SIGINT and
 // SIGHUP. Delays come from a measured run, most of them near its end so that many kills

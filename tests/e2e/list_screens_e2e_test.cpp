@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name list editor and the change review of the real program in a real terminal
 // (tmux): what the user does there gives the very files that --apply gives for the same
 // actions, and a quit leaves the database as it was.

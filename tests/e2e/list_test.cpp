@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --list: the alphabetised names with their counts, and nothing written anywhere.
 
 #include <gtest/gtest.h>

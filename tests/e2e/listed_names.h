@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of `tolmir --list`: list position, usage count and name, separated by tabs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file of the system, in the data directory and in OUTDIR, must be a regular file:
 // a symbolic link (to a file, or dangling), a FIFO is refused by every command before
 // anything is read through it or written, naming it. A file the program creates is

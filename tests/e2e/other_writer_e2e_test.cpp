@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program (the host program, which ignores the lock) writes a database file while
 // the real program's name list editor is open: the run must end with nothing replaced,
 // saying which file changed, and the other program's work must still be there.

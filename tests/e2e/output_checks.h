@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every database that an --apply run writes must satisfy, checked against the
 // database it came from with the tests' own reader. Failures are reported as gtest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Over generated databases of many sizes and seeds: what --apply writes is a sound
 // database in which every record still names what it named, as the edits say.
 

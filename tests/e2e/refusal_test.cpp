@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every EDITS line that the editor would refuse stops the run with its line number and
 // exit status 1, and nothing is written: not the data directory, not OUTDIR, not even the
 // dictionary lines that earlier lines added.

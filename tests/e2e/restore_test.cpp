@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `tolmir --restore` through the real binary: after a run it gives back the files of
 // before the run byte for byte, and a second restore gives back the run's result; every
 // refusal exits 1 with a message naming the file and the problem, and changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program at the edges of the file rotation: a second spelling of a file beside
 // an interrupted rotation, a torn journal after renames, a rename that fails after the
 // commit point (through a preloaded fault seam), and renames the system would refuse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --similar, --suggest and --edits of the real program, on a generated database with
 // planted groups of names that sound alike: the groups are found, the proposed merges give
 // the same files as the same edits typed in the name list editor, and --edits puts them

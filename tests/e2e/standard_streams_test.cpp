@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program meets its standard streams as it finds them: closed descriptors, EDITS on a
 // pipe, a full disk or a closed pipe behind standard output or error. Each run is
 // compared with the same run made the ordinary way on an identical database.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and clicks that mean nothing never move a run on: the real program in a real terminal
 // (tmux), with the database compared byte for byte afterwards.
 

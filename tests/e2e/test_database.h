@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reader of NAME2.DAT, INDIV2.DAT and MARR2.DAT written for the tests alone, from the
 // file formats, so that what a test checks does not come from the code it checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One headless tmux server with one 80 x 25 pane running a command, for driving the real
 // program in a real terminal. Each instance has its own socket name, so tests can run at

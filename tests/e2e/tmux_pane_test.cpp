@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tmux pane the end-to-end tests drive the program in.
 
 #include "tmux_pane.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wrong usage ends with status 2 and one short line that points to --help; --help and
 // --version answer 0.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A button held when a screen starts was pressed for the screen before it: it reads as up
 // until it is released.
 

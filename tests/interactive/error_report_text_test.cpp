@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An error report names files in the locale's encoding: the screen shows the letters in
 // code page 437, the normal terminal gets them as they are.
 

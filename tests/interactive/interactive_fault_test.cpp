@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interactive run with the k-th file operation failing (EIO, once or from then on),
 // for every k of a run that proceeds through every phase: once the next start has
 // recovered, the database is the old set or the new one (or the old one after an undone

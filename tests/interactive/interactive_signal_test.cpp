@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT or SIGHUP just before every file operation of an interactive run that
 // proceeds through every phase: the run ends through the closing step with the signal's
 // exit status, leaving the old set (or, when the signal came during the rotation and was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two list screens in the interactive run on the scripted console: a quit in either
 // stops the run with the stop message and leaves the database as it was.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the terminal while a run works: a phase title, and the screen before a pause,
 // however soon after the last frame they come.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interactive run finishes a rotation that an earlier run left half done before it
 // looks at the directory: given on the command line, before the warning screen; chosen in
 // the menu, before NAME2.DAT is looked for (the first rename may have moved it away).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A directory typed under "4.  Other" is code page 437 on the screen and a path in the
 // locale's encoding.
 

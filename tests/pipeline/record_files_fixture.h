@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building blocks for tests of the passes over INDIV2.DAT and MARR2.DAT: records made
 // field by field, whole files written into a temporary directory, and a name table in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A RunView for tests that keeps what the pipeline showed, in order.
 

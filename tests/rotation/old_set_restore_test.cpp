@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The restore's own guard: what an unfinished rotation left is never overwritten, even
 // when no recovery ran before it.
 

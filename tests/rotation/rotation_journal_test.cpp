@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal is the commit point, so a torn or damaged one must never be taken for a
 // whole one: every cut and every flipped byte is refused.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery when the journal does not fit the files, when it is torn, and when a rename
 // it makes fails.
 

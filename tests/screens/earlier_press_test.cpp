@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A press that ended one list screen is not a press in the next one.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The finishing text names a directory in the locale's encoding: the screen shows its
 // letters in code page 437, the normal terminal gets them as they are.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the list screen tests share: a scripted console, a name table in the record array
 // store, a temporary data directory with its open change list, and the ListContext over

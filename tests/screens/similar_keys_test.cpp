@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F3 and F4 of the name list editor: the similar spellings of the current name, and the
 // next of them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines F3 shows in the name list editor.
 
 #include <gtest/gtest.h>

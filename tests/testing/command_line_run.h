@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line front end run in this process, with what it writes to standard output
 // and standard error caught in one text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file layer for tests that passes everything to a real one and keeps track of what in
 // one directory has reached the disk: a file's data once it is synced, the directory's

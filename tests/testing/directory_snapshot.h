@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every file's bytes and every subdirectory under a directory, read outside the file
 // layer: two snapshots compare equal exactly when nothing was written, made or removed.

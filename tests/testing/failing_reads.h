@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file system whose files of one name fail every read from a byte on, naming the place
 // each was asked for: a damaged disk part way through a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The environment that loads the rename fault seam (tests/testing/preload) into the real
 // program: its `failing`-th rename fails with EIO, and with `fromThenOn` every later one.

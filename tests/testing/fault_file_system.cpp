@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "testing/fault_file_system.h"
 
 #include "testing/system_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file layer for tests that passes everything to a real one, counts every operation
 // (those of the open files included, in one sequence) and makes the k-th fail: once, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the test file layers that wrap another: every operation is passed on to the
 // wrapped layer, so that a wrapper overrides only the operations it counts, fails or

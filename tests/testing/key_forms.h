@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keys of the PC's cursor block and function keys in xterm's forms with every modifier,
 // and Alt with every letter and digit, each with the PC codes it must give, and the keys a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A name table as the editor receives it, made from names and counts in list order: entry
 // k holds the k-th name, its count and old number k.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file layer held wholly in memory, for tests and fuzz targets that must not touch the
 // disk: files are byte vectors, directories a set of paths, the root "/" always there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real built programs as a user would (standard input from /dev/null) and keeps
 // their exit status and both output streams; the one way tests start tolmir and tolmir-gen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One small generated database for the tests of the file rotation, with .OLD files of an
 // earlier run and an EDITS file, and the two states the rotation may leave: the files as

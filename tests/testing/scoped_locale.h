@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process's locale for a scope, as the program sets it from the environment: a test of
 // text that crosses between the locale's encoding and code page 437.

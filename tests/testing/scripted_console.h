@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test's console: the scripted backend on a virtual clock, installed as the platform for
 // the fixture's lifetime.

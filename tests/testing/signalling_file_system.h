@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file layer for tests that raises a signal just before its k-th operation, to stop a
 // run at every point of its work in turn.

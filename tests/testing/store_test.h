@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tests of the record array store and what is built on it: every slot free and the memory
 // emulation at its start-up budgets before each test, and afterwards nothing left in use

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The faults tests inject are named by their POSIX error numbers (EIO, ENOSPC, ...); on
 // Windows the file layer speaks the system's own numbers and words, so a test injects and

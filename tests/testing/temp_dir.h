@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scoped temporary directory for tests: made fresh, removed with everything in it at
 // the end. Its path ends in "/", as the data directory's always does. The helpers set up

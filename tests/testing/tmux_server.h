@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A headless tmux server of one test's own, for driving a program in a real terminal:
 // each server has its own socket name, so that tests run at the same time, and it is

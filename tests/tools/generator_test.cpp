@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real tolmir-gen and looks at the bytes it wrote.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build's command line end to end under Wine, against the Linux build on the
 # same generated databases: every output byte for byte the same, every refusal the same
 # exit status with the database untouched.

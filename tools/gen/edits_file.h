@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An EDITS file for the command line's --apply: lines "delete<TAB>NAME" and
 // "edit<TAB>NAME<TAB>NEW TEXT" that the name list editor accepts one after the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tolmir-gen: writes synthetic databases for tests, benchmarks and demonstrations.
 
 #include <cstdio>

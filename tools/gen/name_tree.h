@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Links for NAME2.DAT: a binary search tree in the name sort order, rooted at name number 1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Groups of invented surnames spelled in several ways that sound alike, put in place of
 // generated names so that a test knows which names a search for similar spellings must

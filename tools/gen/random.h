@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small pseudo-random generator of our own (splitmix64), so that the same seed gives the
 // same bytes with every compiler and standard library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Surnames as family historians really typed them: all capitals, careless capitals,
 // particles, Mc and Mac, hyphens, apostrophes, " of " phrases, separators, names of 16 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TOLMIR.PFX and TOLMIR.DCT of a synthetic database: text lines ending in CR LF.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's picture of the name list editor, from a real run in an 80 x 25 tmux pane
 # on the demo database (real surnames, as ./dev.sh demo makes it): tmux capture-pane -e,
 # rendered by render_capture.py.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Renders a tmux pane capture with colours (tmux capture-pane -e -p) to a PNG.
 
     render_capture.py CAPTURE.txt OUT.png [FONT.ttf]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tolmir-termcheck: shows every glyph and colour on the terminal backend and logs each
 // decoded event, for checking a terminal by hand and for the terminal tests.
 //

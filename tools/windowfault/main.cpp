@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tolmir-windowfault: draws the title screen in the real terminal, then a window that
 // reaches one column past the screen's edge, to check that a window layout error ends the
 // program with the terminal given back and the message readable on the normal screen.

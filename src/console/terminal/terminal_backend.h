@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console backend of a real terminal, through curses. start() takes the terminal over
 // (see terminal_session.h for signals and the restore on every way out); stop(), or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 16 PC text colours on a curses terminal. With 16 or more colours every foreground
 // and background has its own pair; with 8, bright foregrounds are the dark colour in bold;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 437 as a terminal shows it: the Unicode glyph of each of the 256 codes, the way
 // back from a typed character, and a readable stand-in for terminals without Unicode.

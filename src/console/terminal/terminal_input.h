@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Input from the curses terminal: keys decoded into PC keys and mouse reports into pointer
 // events, gathered into a queue so that the next event can be looked at without taking it.

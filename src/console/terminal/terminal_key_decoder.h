@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of the keyboard that curses hands over undecoded, as PC keys. Curses decodes the
 // sequences its terminal description names; everything else arrives here byte by byte:

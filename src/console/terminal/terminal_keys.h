@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Terminal keys as PC keys: what curses delivers (a character or a curses key code) becomes
 // the scan code, character code and shift state that the screens compare with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the screen buffer into the curses screen at the top left, sending only the cells
 // that changed since the last frame. A terminal smaller than 80 x 25 shows a request to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process's one terminal session: curses on standard input and output, the signals that
 // end a run, and the restore that every way out shares (normal end, error, uncaught

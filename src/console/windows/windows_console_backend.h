@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console backend of the Windows console. start() takes the console over: a screen
 // buffer of its own, 80 x 25 where the console allows, so that the user's screen, size and

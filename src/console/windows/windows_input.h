@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console's input records as the events the screens take: key events by their PC
 // codes (the record's virtual key and scan code, the character typed and the modifiers),

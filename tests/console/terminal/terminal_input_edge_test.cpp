@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input a real terminal sends that means nothing or that curses cannot read alone: mouse
 // reports beyond the 80 x 25 screen of a larger window, and characters the locale or code
 // page 437 lacks. Nothing of it acts, and nothing after it is lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and mouse reports as a terminal sends them, through a real tmux pane, to the decoded
 // PC codes and pointer states that tolmir-termcheck logs.
 

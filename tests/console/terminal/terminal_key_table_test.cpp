@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every modified key, in xterm's forms and in the forms the terminal description names, and
 // Alt with every letter and digit, sent through a real tmux pane under each terminal type:
 // each is one PC key, and never Esc, Enter or a character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal backend draws, read back from a real tmux pane: every code page 437
 // glyph, every colour and blink, the line-drawing fallback without UTF-8, the last cell, and
 // the request to enlarge a small terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal is given back on every way out of a run: the normal screen, no mouse
 // reports, the program's final text on the normal screen.
 

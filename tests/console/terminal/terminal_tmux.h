@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tolmir-termcheck in a real 80 x 25 tmux pane of its own tmux server (a socket name per
 // pane, so that tests run in parallel), with its event log and the pane's screen and modes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows console's input records, made here as the console would deliver them, through
 // the translation the screens see.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into the real program with LD_PRELOAD, makes rename() and renameat() fail with EIO, as a
 // disk or a network share may refuse one that every check allowed: TOLMIR_FAIL_RENAME=N fails the
 // N-th rename of the process (counted from 1); with TOLMIR_FAIL_RENAME_FROM_THEN_ON set, that one
