@@ -26,19 +26,6 @@ std::string codePoint(char32_t ch) {
     return text;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Windows-1252 at 0x80-0x9F (0 where it has no character); elsewhere it is ISO-8859-1,
 // whose codes are those of Unicode.
 constexpr char16_t kWindows1252High[32] = {

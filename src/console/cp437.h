@@ -12,6 +12,9 @@ namespace tolmir {
 // The Unicode character that shows the cell code `code`.
 char32_t cp437ToUnicode(std::uint8_t code);
 
+// Appends the character `c` (below U+10000) in UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 // `text` (cell codes) as UTF-8.
 std::string cp437ToUtf8(std::string_view text);
 
