@@ -427,6 +427,16 @@ std::string fuzzJournal(const std::uint8_t* data, std::size_t size) {
     }
     if (done.empty()) return "a recovery that did something says nothing";
     if (fs.fileBytes(dataDir + journalName)) return "the journal is left after a recovery";
+    // A journal of which nothing happened (no .NEW left, no .DAT the recorded new file) is
+    // removed, and that is all that may change.
+    bool discarded = false;
+    for (const std::string& line : done)
+        discarded = discarded || line.find("described nothing that happened") != std::string::npos;
+    if (discarded) {
+        std::map<std::string, MemoryFileSystem::Bytes> kept = before;
+        kept.erase(dataDir + journalName);
+        return fs.snapshot() == kept ? "" : "a journal of nothing was removed, and more changed";
+    }
     auto was = [&](const std::string& name) -> const MemoryFileSystem::Bytes* {
         auto it = before.find(dataDir + name);
         return it == before.end() ? nullptr : &it->second;
