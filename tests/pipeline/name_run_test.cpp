@@ -150,6 +150,38 @@ class NameRunTest : public testing::PipelineTest {
 // The section a finished run appends to TOLMIR.RPT, for each kind of change. The database
 // of writeDatabase lists Adams 1, Browne 2, Jones 3, Jons 4, Name 5, Smith 6; Browne is
 // unused, and Name is the root, which stays.
+// The local zone is UTC for one scope, so that the report's local time is known; the
+// zone the tests were started with comes back after it.
+class UtcZone {
+  public:
+    UtcZone() {
+        const char* zone = std::getenv("TZ");
+        had_ = zone != nullptr;
+        if (had_) saved_ = zone;
+        set("UTC0");
+    }
+    ~UtcZone() { set(had_ ? saved_.c_str() : nullptr); }
+    UtcZone(const UtcZone&) = delete;
+    UtcZone& operator=(const UtcZone&) = delete;
+
+  private:
+    static void set(const char* zone) {
+#if defined(_WIN32)
+        _putenv_s("TZ", zone ? zone : "");
+        _tzset();
+#else
+        if (zone)
+            setenv("TZ", zone, 1);
+        else
+            unsetenv("TZ");
+        tzset();
+#endif
+    }
+
+    bool had_ = false;
+    std::string saved_;
+};
+
 TEST_F(NameRunTest, TheChangeReportTellsWhatTheRunDid) {
     using Act = std::function<Status(ListContext&)>;
     struct Case {
@@ -214,10 +246,7 @@ TEST_F(NameRunTest, TheChangeReportTellsWhatTheRunDid) {
              "counts: 0 changes applied (0 merges, 0 respellings, 0 deletions), 1 unused name "
              "dropped, 3 names written\n"},
     };
-    const char* zone = std::getenv("TZ");
-    const std::string savedZone = zone ? zone : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
+    const UtcZone utc;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& name : dir.names()) systemFileSystem().remove(dir.file(name));
@@ -243,11 +272,6 @@ TEST_F(NameRunTest, TheChangeReportTellsWhatTheRunDid) {
         EXPECT_EQ(reportSection(result.report), section);
         EXPECT_EQ(result.reportPath, dir.file("TOLMIR.RPT"));
     }
-    if (zone)
-        setenv("TZ", savedZone.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(NameRunTest, AWholeRunRewritesAndRotatesTheDatabase) {
