@@ -65,7 +65,11 @@ TEST(ParseCliOptions, AfterADoubleDashTheDirectoryMayBeginWithADash) {
     CliOptions o;
     ASSERT_TRUE(parseCliOptions({"--list", "--", "-odd"}, &o));
     EXPECT_EQ(o.command, Command::list);
+#if defined(_WIN32)
+    EXPECT_EQ(o.directory, "-odd\\");  // the separator Windows users type
+#else
     EXPECT_EQ(o.directory, "-odd/");
+#endif
     Status s = parseCliOptions({"--check", "--", "-a", "-b"}, &o);
     ASSERT_FALSE(s);
     EXPECT_NE(s.message().find("more than one DIRECTORY given: -a and -b"), std::string::npos)
