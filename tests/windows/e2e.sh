@@ -27,7 +27,15 @@ check() {  # check NAME COMMAND...: counts and reports one case
 }
 
 same_files() {  # same_files DIR_A DIR_B: the same names with the same bytes
-    diff -r "$1" "$2" >/dev/null
+    # The change report tells the time and the directories of its run, which differ from
+    # one build's run to the other's: the rest of it must be the same.
+    diff -r -x TOLMIR.RPT "$1" "$2" >/dev/null || return 1
+    [ -e "$1/TOLMIR.RPT" ] || [ -e "$2/TOLMIR.RPT" ] || return 0
+    diff <(report_changes "$1/TOLMIR.RPT") <(report_changes "$2/TOLMIR.RPT") >/dev/null
+}
+
+report_changes() {  # the report without the time and the directories of each run
+    sed -E '/^== tolmir/d; /^(directory|output): /d' "$1"
 }
 
 wine_run() {  # the Windows build, its standard error kept apart from Wine's own
@@ -129,7 +137,8 @@ typed=$(windows_path "$work/typed")
 cp -r "$small" "$work/typed"
 wine_run --apply "$work/small/edits.txt" --in-place "$typed" 2>"$work/typed.said" >/dev/null
 check "a typed path in the finishing text" \
-    grep -qF "names written to $typed\\, the old files kept as .OLD." "$work/typed.said"
+    grep -qF "names written to $typed\\, the old files kept as .OLD; the changes are told in $typed\\TOLMIR.RPT." \
+    "$work/typed.said"
 wine_run --list "$typed\\nowhere" 2>"$work/typed.said" >/dev/null || true
 check "a typed path in a refusal" grep -qxF "tolmir: $typed\\nowhere\\ is not an existing directory" \
     "$work/typed.said"
