@@ -17,18 +17,7 @@ Status openChangeList(const DataDirectory& directory, ChangeList* list) {
                                 " is the list of the run's changes, which tolmir keeps in " +
                                 directory.path() +
                                 " while it runs: it must be able to write there)";
-    switch (s.code()) {
-        case Status::Code::notFound:
-            return Status::notFound(message);
-        case Status::Code::refused:
-            return Status::refused(message);
-        case Status::Code::invalid:
-            return Status::invalid(message);
-        case Status::Code::badData:
-            return Status::badData(message);
-        default:
-            return Status::ioError(message);
-    }
+    return s.withMessage(message);
 }
 
 Status ChangeList::readChange(std::int32_t r, ChangeRecord* change) {

@@ -38,6 +38,12 @@ class Status {
     bool isOk() const { return code_ == Code::ok; }
     explicit operator bool() const { return isOk(); }
     Code code() const { return code_; }
+    // The same failure (its code and the system's error number) told with `m` instead.
+    Status withMessage(std::string m) const {
+        Status told = *this;
+        told.message_ = std::move(m);
+        return told;
+    }
     const std::string& message() const { return message_; }
     // The system's error number, 0 when the failure did not come from the system.
     int systemError() const { return systemError_; }

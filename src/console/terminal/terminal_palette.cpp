@@ -25,8 +25,8 @@ constexpr Rgb kPcColours[16] = {
 constexpr std::string_view kOsc4 = "\033]4;";
 constexpr std::string_view kStringEnd = "\033\\";
 
-std::string setColour(int index, const std::string& spec) {
-    return std::string(kOsc4) + std::to_string(index) + ";" + spec + std::string(kStringEnd);
+std::string setColour(int index, const std::string& colour) {
+    return std::string(kOsc4) + std::to_string(index) + ";" + colour + std::string(kStringEnd);
 }
 
 }  // namespace
@@ -49,13 +49,13 @@ std::optional<TerminalPalette> parsePaletteAnswers(std::string_view answers) {
         // Up to the string's end: BEL or ESC backslash.
         const std::size_t end = answers.find_first_of("\a\033", pos);
         if (end == std::string_view::npos) continue;
-        const std::string_view spec = answers.substr(pos, end - pos);
+        const std::string_view colour = answers.substr(pos, end - pos);
         // Only a colour, never a query or anything that could end the string early.
-        if (spec.empty() || spec == "?" || spec.size() > 64) continue;
+        if (colour.empty() || colour == "?" || colour.size() > 64) continue;
         bool plain = true;
-        for (char ch : spec) plain = plain && ch > ' ' && ch < 0x7F && ch != ';';
+        for (char ch : colour) plain = plain && ch > ' ' && ch < 0x7F && ch != ';';
         if (!plain) continue;
-        palette[static_cast<std::size_t>(index)] = std::string(spec);
+        palette[static_cast<std::size_t>(index)] = std::string(colour);
         seen[static_cast<std::size_t>(index)] = true;
     }
     for (bool s : seen) {
@@ -87,10 +87,10 @@ bool paletteQueriesAnswered(std::string_view answers) {
 std::string pcPaletteBytes() {
     std::string bytes;
     for (int pc = 0; pc < 16; ++pc) {
-        char spec[32];
-        std::snprintf(spec, sizeof spec, "rgb:%02x/%02x/%02x", kPcColours[pc].red,
+        char colour[32];
+        std::snprintf(colour, sizeof colour, "rgb:%02x/%02x/%02x", kPcColours[pc].red,
                       kPcColours[pc].green, kPcColours[pc].blue);
-        bytes += setColour(cursesColour(pc), spec);
+        bytes += setColour(cursesColour(pc), colour);
     }
     return bytes;
 }

@@ -27,8 +27,8 @@ namespace {
 std::string answerFor(int index, bool bell) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02x%02x", index * 16, index * 16);
-    std::string spec = std::string("rgb:") + hex + "/" + hex + "/" + hex;
-    return "\033]4;" + std::to_string(index) + ";" + spec + (bell ? "\a" : "\033\\");
+    std::string colour = std::string("rgb:") + hex + "/" + hex + "/" + hex;
+    return "\033]4;" + std::to_string(index) + ";" + colour + (bell ? "\a" : "\033\\");
 }
 
 TEST(TerminalPaletteTest, AnswersAreReadWhateverComesBetweenThem) {
