@@ -24,7 +24,7 @@
 #include "input/start_input.h"
 #include "pipeline/name_run.h"
 #include "pipeline/run_view.h"
-#include "screens/list_screens.h"
+#include "screens/name_list_editor.h"
 #include "support/control_block.h"
 #include "util/file_system.h"
 

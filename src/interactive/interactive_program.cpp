@@ -14,8 +14,8 @@
 #include "console/terminal/terminal_backend.h"
 #endif
 #include "interactive/interactive_run.h"
-#include "screens/list_screens.h"
-#include "screens/screen_text.h"
+#include "interactive/list_steps.h"
+#include "screens/kept_lines.h"
 #include "support/control_block.h"
 #include "util/clock.h"
 #include "util/standard_text.h"

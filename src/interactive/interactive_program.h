@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pipeline/spelling_rules.h"
-#include "screens/list_screens.h"
+#include "screens/name_list_editor.h"
 
 namespace tolmir {
 

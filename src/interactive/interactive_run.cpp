@@ -12,7 +12,7 @@
 #include "interactive/screen_run_view.h"
 #include "interactive/start_recovery.h"
 #include "screens/fixed_screens.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "support/file_tests.h"
 #include "util/path_text.h"
 #include "util/stop_signals.h"

@@ -33,7 +33,7 @@ struct InteractiveSettings {
 
 // Runs the whole sequence on the platform's console and answers the program's exit
 // status: 0 when it finished or the user left or stopped it, 1 when it ended on an error
-// (its lines are kept, see screens/screen_text.h), 128 + the signal when a termination
+// (its lines are kept, see screens/kept_lines.h), 128 + the signal when a termination
 // signal ended it. The closing step has been taken whatever the end.
 int runInteractive(const InteractiveSettings& settings, ControlBlock& cb);
 

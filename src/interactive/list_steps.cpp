@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "interactive/list_steps.h"
+
 #include "console/console.h"
+#include "screens/change_review.h"
 #include "screens/fixed_screens.h"
-#include "screens/list_screens.h"
 
 namespace tolmir {
 

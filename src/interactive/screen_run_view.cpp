@@ -8,7 +8,7 @@
 #include "console/platform.h"
 #include "input/wait.h"
 #include "screens/fixed_screens.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {

@@ -8,7 +8,7 @@
 #include "db/system_files.h"
 #include "input/wait.h"
 #include "rotation/rotation_recovery.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 
 namespace tolmir {
 

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/change_review.h"
+
 #include <string>
 
 #include "input/input_guard.h"
 #include "pipeline/name_search.h"
-#include "screens/change_review_commands.h"
-#include "screens/list_cell_text.h"
-#include "screens/list_screens.h"
-#include "screens/pick_list.h"
+#include "screens/name_list_editor.h"
 
 namespace tolmir {
 namespace {
@@ -22,6 +21,23 @@ Status entryAt(const NameTable& table, std::int32_t record, std::int32_t positio
 }
 
 }  // namespace
+
+std::string changeCellText(std::int32_t subject, const NameEntry& subjectEntry,
+                           std::int32_t replacement, const NameEntry& replacementEntry) {
+    if (subject == 0) return "*****        This change deleted        *****";
+    if (replacement == 0) return fullName(subjectEntry) + " to be deleted               ";
+    return fullName(subjectEntry) + " replaced by " + fullName(replacementEntry);
+}
+
+Status withdrawCommand(ListContext& context, std::int32_t record, PickReaction* reaction) {
+    *reaction = PickReaction::none;
+    Withdrawal outcome = Withdrawal::alreadyWithdrawn;
+    Status s = withdrawChange(context, record, &outcome);
+    if (!s) return s;
+    *reaction =
+        outcome == Withdrawal::withdrawn ? PickReaction::redrawMarked : PickReaction::errorSignal;
+    return Status::ok();
+}
 
 Status runChangeReview(ListContext& list, int* answer) {
     PickListSetup setup;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/name_list_editor.h"
+
 #include "console/key_codes.h"
 #include "pipeline/distinct_pairs.h"
 #include "pipeline/name_search.h"
 #include "pipeline/prefix_list.h"
 #include "pipeline/similar_names.h"
-#include "screens/list_cell_text.h"
-#include "screens/list_screens.h"
-#include "screens/name_list_commands.h"
+#include "screens/name_list_editor_commands.h"
 #include "screens/pick_list.h"
 
 namespace tolmir {
@@ -17,6 +17,19 @@ constexpr int f3 = scan::f1 + 2;
 constexpr int f4 = scan::f1 + 3;
 
 }  // namespace
+
+std::string fullName(const NameEntry& entry) {
+    return std::string(entry.name.begin(), entry.name.end());
+}
+
+std::string nameCellText(const NameEntry& entry) {
+    const std::string count = std::to_string(entry.usageCount);
+    const std::size_t countWidth = count.size();
+    if (countWidth <= 2) return fullName(entry) + std::string(2 - countWidth, ' ') + count;
+    const std::string trimmed = trimmedName(entry);
+    if (trimmed.size() + countWidth > nameCellWidth) return fullName(entry) + "**";
+    return trimmed + std::string(nameCellWidth - countWidth - trimmed.size(), ' ') + count;
+}
 
 Status runNameListEditor(ListContext& list, int* answer) {
     return runNameListEditor(list, answer, {});

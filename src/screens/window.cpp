@@ -10,7 +10,7 @@
 #include "input/pointer.h"
 #include "input/poll_input.h"
 #include "input/wait.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "util/letter_case.h"
 #include "util/stop_signals.h"
 

@@ -8,7 +8,7 @@
 
 #include "input/start_input.h"
 #include "interactive/screen_run_view.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "testing/scoped_locale.h"
 #include "testing/scripted_console.h"
 

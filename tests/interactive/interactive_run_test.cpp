@@ -11,7 +11,7 @@
 #include "input/start_input.h"
 #include "interactive/run_dialogues.h"
 #include "interactive/screen_run_view.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "testing/fault_file_system.h"
 #include "testing/program.h"
 #include "testing/scripted_console.h"

@@ -14,7 +14,7 @@
 
 #include "input/start_input.h"
 #include "interactive/interactive_run.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "testing/rotation_database.h"
 #include "testing/scripted_console.h"
 #include "testing/signalling_file_system.h"

@@ -2,6 +2,8 @@
 // The two list screens in the interactive run on the scripted console: a quit in either
 // stops the run with the stop message and leaves the database as it was.
 
+#include "interactive/list_steps.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 
 #include "console/console.h"
 #include "interactive/interactive_run.h"
-#include "screens/list_screens.h"
 #include "support/array_store.h"
 #include "support/memory_emulation.h"
 #include "testing/program.h"

@@ -17,7 +17,7 @@
 #include "input/start_input.h"
 #include "interactive/interactive_run.h"
 #include "rotation/rotation_journal.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "testing/fault_file_system.h"
 #include "testing/program.h"
 #include "testing/scripted_console.h"

@@ -8,7 +8,7 @@
 #include "input/poll_input.h"
 #include "list_screen_fixture.h"
 #include "pipeline/name_run.h"
-#include "screens/list_screens.h"
+#include "screens/change_review.h"
 
 namespace tolmir {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "screens/fixed_screens.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "testing/scoped_locale.h"
 #include "testing/scripted_console.h"
 

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "input/pointer.h"
 #include "input/start_input.h"
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 #include "testing/scripted_console.h"
 
 namespace tolmir {

@@ -28,6 +28,23 @@ struct NameRow {
     std::int16_t mark = 0;
 };
 
+// The keys both list screens answer, as a script types them.
+inline Script esc() {
+    return key(scan::esc, 27);
+}
+inline Script del() {
+    return key(scan::del);
+}
+inline Script down() {
+    return key(scan::down);
+}
+inline Script altF5() {
+    return key(scan::altF5, 0, 8);
+}
+
+// The attribute bit of a cell that is both current and marked.
+constexpr int blinkBit = 0x80;
+
 class ListScreenTest : public StoreTest {
   protected:
     void SetUp() override;

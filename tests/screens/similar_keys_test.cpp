@@ -11,8 +11,8 @@
 #include "doubles/screen_dump.h"
 #include "list_screen_fixture.h"
 #include "pipeline/name_run.h"
-#include "screens/list_screens.h"
-#include "screens/name_list_commands.h"
+#include "screens/name_list_editor.h"
+#include "screens/name_list_editor_commands.h"
 #include "support/play_sound.h"
 
 namespace tolmir {

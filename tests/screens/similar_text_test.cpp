@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/name_list_commands.h"
+#include "screens/name_list_editor_commands.h"
 #include "testing/listed_names_table.h"
 #include "testing/store_test.h"
 

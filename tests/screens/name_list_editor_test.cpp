@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screens/list_screens.h"
+#include "screens/name_list_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +10,59 @@
 #include "doubles/screen_dump.h"
 #include "list_screen_fixture.h"
 #include "pipeline/name_run.h"
+#include "screens/change_review.h"
 #include "support/play_sound.h"
 
 namespace tolmir {
 namespace {
 
+using testing::altF5;
+using testing::blinkBit;
+using testing::del;
+using testing::down;
+using testing::esc;
 using testing::ListScreenTest;
 using Records = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-Script altF5() {
-    return key(scan::altF5, 0, 8);
-}
-Script esc() {
-    return key(scan::esc, 27);
-}
-Script del() {
-    return key(scan::del);
-}
-Script down() {
-    return key(scan::down);
+NameEntry namedEntry(const std::string& name, std::int32_t count) {
+    NameEntry e;
+    e.name = paddedName(name);
+    e.usageCount = count;
+    return e;
 }
 
-constexpr int blinkBit = 0x80;
+struct NameCellCase {
+    const char* name;
+    std::int32_t count;
+    const char* expected;
+};
+
+class NameCellTexts : public ::testing::TestWithParam<NameCellCase> {};
+
+TEST_P(NameCellTexts, FollowTheCountRules) {
+    const NameCellCase& c = GetParam();
+    const std::string cell = nameCellText(namedEntry(c.name, c.count));
+    EXPECT_EQ(cell, c.expected);
+    EXPECT_EQ(cell.size(), 18u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, NameCellTexts,
+    ::testing::Values(NameCellCase{"Smith", 5, "Smith            5"},
+                      NameCellCase{"Smith", 0, "Smith            0"},
+                      NameCellCase{"Smith", 42, "Smith           42"},
+                      NameCellCase{"Smith", -7, "Smith           -7"},
+                      NameCellCase{"SMITH", 123, "SMITH          123"},
+                      NameCellCase{"SMITH", -123, "SMITH         -123"},
+                      NameCellCase{"Abcdefghijklmnop", 123, "Abcdefghijklmnop**"},
+                      NameCellCase{"Abcdefghijklmnop", 99, "Abcdefghijklmnop99"},
+                      NameCellCase{"Abcdefghijklmno", 123, "Abcdefghijklmno123"},
+                      NameCellCase{"Abcdefghijklmn", -123, "Abcdefghijklmn-123"},
+                      NameCellCase{"Abcdefghijklmno", -123, "Abcdefghijklmno **"},
+                      // Counts above 16 bits are shown as they are, never wrapped.
+                      NameCellCase{"Smith", 70000, "Smith        70000"},
+                      NameCellCase{"Li", 1234567890, "Li      1234567890"},
+                      NameCellCase{"Smith", -40000, "Smith       -40000"}));
 
 class NameListEditorTest : public ListScreenTest {
   protected:
@@ -127,55 +158,6 @@ TEST_F(NameListEditorTest, TheQuitButtonAnswersMinusOne) {
     EXPECT_EQ(run(), -1);
 }
 
-class ChangeReviewTest : public ListScreenTest {
-  protected:
-    void SetUp() override {
-        ListScreenTest::SetUp();
-        makeTable({{"Jones", 4}, {"Smith", 7}, {"Smyth", 2}});
-        recordChange(1, 0);
-        recordChange(3, 2);
-        setListBox(cb);
-    }
-
-    int run() { return runScreen(runChangeReview); }
-};
-
-TEST_F(ChangeReviewTest, ShowsEachRecordInOneColumn) {
-    console.backend.add({readingTime(), esc()});
-    EXPECT_EQ(run(), 1);
-    const ScreenBuffer& shown = console.backend.lastShown();
-    EXPECT_EQ(cellText(shown, 2, 3, 45), "Jones            to be deleted               ");
-    EXPECT_EQ(cellText(shown, 3, 3, 45), "Smyth            replaced by Smith           ");
-    EXPECT_EQ(cellText(shown, 25, 2, 30), "  Proceed      Delete Change  ");
-    EXPECT_EQ(cellText(shown, 25, 70, 8), "  Quit  ");
-    EXPECT_EQ(changeCount, 2);
-}
-
-TEST_F(ChangeReviewTest, WithdrawingTwiceChangesTheRecordOnce) {
-    console.backend.add({readingTime(), del(), del(), waitTicks(1), esc()});
-    EXPECT_EQ(run(), 1);
-    const ScreenBuffer& shown = console.backend.lastShown();
-    EXPECT_EQ(cellText(shown, 2, 3, 45), "*****        This change deleted        *****");
-    EXPECT_NE(shown.at(2, 3).attr & blinkBit, 0);
-    EXPECT_EQ(records(), (Records{{0, 0}, {3, 2}}));
-    EXPECT_EQ(entry(1).usageCount, 4);  // used again
-    EXPECT_EQ(entry(3).usageCount, -2);
-    EXPECT_EQ(changeCount, 2);
-}
-
-TEST_F(ChangeReviewTest, StartsSilentAndSignalsWithSequence1) {
-    // Given Enter, a character and a second withdrawal of record 1: three error signals.
-    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), del(), del(), esc()});
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(console.clock.ticksWaited(), static_cast<std::uint64_t>(3 * soundTicks(1)));
-}
-
-TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
-    console.backend.add({readingTime(), key(scan::enter, 13), text("x"), altF5()});
-    EXPECT_EQ(run(), -1);
-    EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
-}
-
 // Typing finds a name: the list's positions 1 Adams, 2 Macdonald, 3 Müller, 4 Mueller,
 // 5 NAME, 6 O'Brien, 7 Smith, 8 Smyth, 9 van Dam; the list starts on item 1.
 class TypingToFindTest : public ListScreenTest {
@@ -264,45 +246,6 @@ TEST_F(TypingToFindTest, TheReviewFindsAChangeByTheNameItChanges) {
         EXPECT_EQ(runScreen(runChangeReview), 1);
         EXPECT_EQ(cb.startItem, current);
         EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), " Find: " + typed);
-    }
-}
-
-// The review must be seen before it can be answered: every key and press that came before
-// it was drawn or within half a second after is ignored without a sound, and a press acts
-// only when it began after that.
-TEST_F(ChangeReviewTest, InputBeforeAndJustAfterTheDrawingIsIgnored) {
-    struct Case {
-        const char* name;
-        Script script;
-        int answer;
-    };
-    auto steps = [](std::initializer_list<Script> parts) {
-        Script all;
-        for (const Script& part : parts) all.insert(all.end(), part.begin(), part.end());
-        return all;
-    };
-    const Case cases[] = {
-        {"Esc typed ahead", steps({esc(), readingTime(), altF5()}), -1},
-        {"Esc just within the time", steps({waitTicks(9), esc(), waitTicks(2), altF5()}), -1},
-        {"Esc just after it", steps({waitTicks(10), esc()}), 1},
-        {"a double click on Proceed",
-         steps({press(25, 5), release(25, 5), waitTicks(4), press(25, 5), release(25, 5),
-                readingTime(), altF5()}),
-         -1},
-        {"a press on Proceed held past the time",
-         steps({waitTicks(5), press(25, 5), readingTime(), move(25, 6), release(25, 6), altF5()}),
-         -1},
-        {"a press on Proceed after it", steps({readingTime(), press(25, 5)}), 1},
-        {"Quit typed ahead", steps({altF5(), readingTime(), esc()}), 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::uint64_t waitedBefore = console.clock.ticksWaited();
-        console.backend.add(c.script);
-        EXPECT_EQ(run(), c.answer);
-        EXPECT_EQ(console.backend.pending(), 0u);
-        EXPECT_EQ(console.clock.ticksWaited(), waitedBefore);  // no error signal
-        EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
     }
 }
 

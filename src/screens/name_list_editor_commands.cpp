@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screens/name_list_commands.h"
+#include "screens/name_list_editor_commands.h"
 
 #include <algorithm>
 #include <string>
 
 #include "console/console.h"
 #include "screens/line_editor.h"
-#include "screens/list_cell_text.h"
 #include "screens/message_area.h"
+#include "screens/name_list_editor.h"
 #include "util/stop_signals.h"
 
 namespace tolmir {

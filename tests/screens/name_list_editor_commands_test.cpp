@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screens/name_list_commands.h"
+#include "screens/name_list_editor_commands.h"
 
 #include <gtest/gtest.h>
 

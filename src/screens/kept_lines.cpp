@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screens/screen_text.h"
+#include "screens/kept_lines.h"
 
 #if !defined(_WIN32)
 #include <langinfo.h>
