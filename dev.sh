@@ -105,11 +105,11 @@ sanitize)
 tsan)
     need_packages
     build build-tsan -DTOLMIR_THREAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    # The run's second threads live in the pipeline; the rotation and the command line's
-    # fault, signal and power-loss loops drive whole runs through them.
+    # The tests labelled "threads" (tests/CMakeLists.txt): the pipeline's second threads, and
+    # the rotation and the command line's fault, signal and power-loss loops that drive whole
+    # runs through them.
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        ctest --test-dir build-tsan -j "$jobs" --output-on-failure \
-        -R '^(RecordRewriteTest|NameRunTest|HandedOverViewTest|Ways/CountingTest|Cases/RefusalTest|PipelineTest|RebuildTest|FileRotationTest|Rotation|PowerLoss|StopSignals|Kills|Interactive(Faults|Signals|RunTest)|RecoveryAtStart|RecordFile|BlockFileWriter|SourceContent|ApplyTest|FullDiskTest|Generated/)'
+        ctest --test-dir build-tsan -j "$jobs" --output-on-failure -L '^threads$'
     ;;
 fuzz)
     need_packages fuzz
