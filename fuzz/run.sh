@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a bounded time, starting from
-# the seed corpus. Fails on the first finding; libFuzzer writes the input that broke a
-# promise to build-fuzz/findings/<target>/, to be fixed and kept under
-# tests/db/regressions/<target>/.
+# the seed corpus. Fails on the first finding. libFuzzer writes the input that broke a
+# promise into the build folder, build-fuzz/findings/<target>/, which this script creates
+# (libFuzzer does not); once the fault is fixed, the input is kept in the tree under
+# tests/db/regressions/<target>/ (made then, with the first one kept), where the suite
+# replays it (tests/db/fuzz_regression_test.cpp).
 #   fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]     (default 20 seconds, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +31,8 @@ for t in "${targets[@]}"; do
         "$work" "$root/fuzz/corpus/$t" 2>"$build/fuzz_$t.log"; then
         tail -n 60 "$build/fuzz_$t.log" >&2
         echo "fuzz_$t found a problem; the input is in $findings/" >&2
+        echo "once it is fixed, keep it: mkdir -p tests/db/regressions/$t &&" \
+            "cp $findings/* tests/db/regressions/$t/" >&2
         exit 1
     fi
     grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz_$t.log" >&2 || true
