@@ -54,13 +54,13 @@ Status stoppedBefore(const std::string& what, const std::string& path) {
 }
 
 Status StoppableFileSystem::openRead(const std::string& path, std::unique_ptr<File>* file) {
-    return opened(path, file, [&](std::unique_ptr<File>* f) { return base_->openRead(path, f); });
+    return opened(path, file, [&](std::unique_ptr<File>* f) { return base().openRead(path, f); });
 }
 
 Status StoppableFileSystem::readInput(const std::string& path, const InputBlocks& take) {
     Status s = stoppedBefore("reading", path);
     // A long input (a pipe that keeps giving) ends at the next block after a stop.
-    return s ? base_->readInput(path,
+    return s ? base().readInput(path,
                                 [&](std::string_view block) {
                                     Status stopped = stoppedBefore("reading more of", path);
                                     return stopped ? take(block) : stopped;
@@ -71,7 +71,7 @@ Status StoppableFileSystem::readInput(const std::string& path, const InputBlocks
 Status StoppableFileSystem::readStandardInput(const InputBlocks& take) {
     const std::string name = "standard input";
     Status s = stoppedBefore("reading", name);
-    return s ? base_->readStandardInput([&](std::string_view block) {
+    return s ? base().readStandardInput([&](std::string_view block) {
         Status stopped = stoppedBefore("reading more of", name);
         return stopped ? take(block) : stopped;
     })
@@ -80,40 +80,40 @@ Status StoppableFileSystem::readStandardInput(const InputBlocks& take) {
 
 Status StoppableFileSystem::openReadWrite(const std::string& path, std::unique_ptr<File>* file) {
     return opened(path, file,
-                  [&](std::unique_ptr<File>* f) { return base_->openReadWrite(path, f); });
+                  [&](std::unique_ptr<File>* f) { return base().openReadWrite(path, f); });
 }
 
 Status StoppableFileSystem::create(const std::string& path, std::unique_ptr<File>* file,
                                    const FileAccess& like) {
     return opened(path, file,
-                  [&](std::unique_ptr<File>* f) { return base_->create(path, f, like); });
+                  [&](std::unique_ptr<File>* f) { return base().create(path, f, like); });
 }
 
 Status StoppableFileSystem::openAppend(const std::string& path, std::unique_ptr<File>* file,
                                        const FileAccess& like) {
     return opened(path, file,
-                  [&](std::unique_ptr<File>* f) { return base_->openAppend(path, f, like); });
+                  [&](std::unique_ptr<File>* f) { return base().openAppend(path, f, like); });
 }
 
 Status StoppableFileSystem::rename(const std::string& from, const std::string& to) {
     Status s = stoppedBefore("renaming", from);
-    return s ? base_->rename(from, to) : s;
+    return s ? base().rename(from, to) : s;
 }
 
 Status StoppableFileSystem::createDirectory(const std::string& path) {
     Status s = stoppedBefore("creating", path);
-    return s ? base_->createDirectory(path) : s;
+    return s ? base().createDirectory(path) : s;
 }
 
 Status StoppableFileSystem::syncDirectory(const std::string& directory) {
     Status s = stoppedBefore("syncing", directory);
-    return s ? base_->syncDirectory(directory) : s;
+    return s ? base().syncDirectory(directory) : s;
 }
 
 Status StoppableFileSystem::lockDirectory(const std::string& directory,
                                           std::unique_ptr<DirectoryLock>* lock) {
     Status s = stoppedBefore("locking", directory);
-    return s ? base_->lockDirectory(directory, lock) : s;
+    return s ? base().lockDirectory(directory, lock) : s;
 }
 
 }  // namespace tolmir
