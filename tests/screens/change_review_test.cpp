@@ -22,6 +22,7 @@ using testing::blinkBit;
 using testing::del;
 using testing::esc;
 using testing::ListScreenTest;
+using testing::TypingToFindTest;
 using Records = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 NameEntry namedEntry(const std::string& name, std::int32_t count) {
@@ -90,6 +91,22 @@ TEST_F(ChangeReviewTest, EnterChangesNothingAndQuitAnswersMinusOne) {
     console.backend.add({readingTime(), key(scan::enter, 13), text("x"), altF5()});
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(records(), (Records{{1, 0}, {3, 2}}));
+}
+
+TEST_F(TypingToFindTest, TheReviewFindsAChangeByTheNameItChanges) {
+    recordChange(7, 0);  // Smith deleted
+    recordChange(3, 4);  // Müller replaced by Mueller
+    recordChange(8, 7);  // Smyth replaced by Smith
+    for (const auto& [typed, current] :
+         std::vector<std::pair<std::string, std::int16_t>>{{"smy", 3}, {"m", 2}, {"sm", 1}}) {
+        SCOPED_TRACE(typed);
+        cb.startItem = 1;
+        console.backend.add({readingTime(), text(typed)});
+        console.backend.add({waitTicks(1), esc()});
+        EXPECT_EQ(runScreen(runChangeReview), 1);
+        EXPECT_EQ(cb.startItem, current);
+        EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), " Find: " + typed);
+    }
 }
 
 // The review must be seen before it can be answered: every key and press that came before

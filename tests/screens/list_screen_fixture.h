@@ -14,6 +14,7 @@
 #include "db/change_list.h"
 #include "db/data_directory.h"
 #include "pipeline/name_list_actions.h"
+#include "pipeline/name_run.h"
 #include "pipeline/name_table.h"
 #include "support/control_block.h"
 #include "testing/scripted_console.h"
@@ -71,6 +72,25 @@ class ListScreenTest : public StoreTest {
     ChangeList changes;
     std::int32_t changeCount = 0;
     CaseLetters letters = CaseLetters::plain;  // the accents rule's, when a test sets it
+};
+
+// Typing finds a name: the list's positions 1 Adams, 2 Macdonald, 3 Müller, 4 Mueller,
+// 5 NAME, 6 O'Brien, 7 Smith, 8 Smyth, 9 van Dam; the list starts on item 1.
+class TypingToFindTest : public ListScreenTest {
+  protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        makeTable({{"Adams", 1},
+                   {"Macdonald", 1},
+                   {"M\x81ller", 1},
+                   {"Mueller", 1},
+                   {"NAME", 1},
+                   {"O'Brien", 1},
+                   {"Smith", 1},
+                   {"Smyth", 1},
+                   {"van Dam", 1}});
+        setListBox(cb);
+    }
 };
 
 }  // namespace tolmir::testing

@@ -10,7 +10,6 @@
 #include "doubles/screen_dump.h"
 #include "list_screen_fixture.h"
 #include "pipeline/name_run.h"
-#include "screens/change_review.h"
 #include "support/play_sound.h"
 
 namespace tolmir {
@@ -22,6 +21,7 @@ using testing::del;
 using testing::down;
 using testing::esc;
 using testing::ListScreenTest;
+using testing::TypingToFindTest;
 using Records = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 NameEntry namedEntry(const std::string& name, std::int32_t count) {
@@ -158,25 +158,6 @@ TEST_F(NameListEditorTest, TheQuitButtonAnswersMinusOne) {
     EXPECT_EQ(run(), -1);
 }
 
-// Typing finds a name: the list's positions 1 Adams, 2 Macdonald, 3 Müller, 4 Mueller,
-// 5 NAME, 6 O'Brien, 7 Smith, 8 Smyth, 9 van Dam; the list starts on item 1.
-class TypingToFindTest : public ListScreenTest {
-  protected:
-    void SetUp() override {
-        ListScreenTest::SetUp();
-        makeTable({{"Adams", 1},
-                   {"Macdonald", 1},
-                   {"M\x81ller", 1},
-                   {"Mueller", 1},
-                   {"NAME", 1},
-                   {"O'Brien", 1},
-                   {"Smith", 1},
-                   {"Smyth", 1},
-                   {"van Dam", 1}});
-        setListBox(cb);
-    }
-};
-
 TEST_F(TypingToFindTest, TheCurrentNameIsTheFirstBeginningWithTheTextTyped) {
     struct Case {
         const char* name;
@@ -231,22 +212,6 @@ TEST_F(TypingToFindTest, DelActsOnTheNameFoundAndEndsTheText) {
     EXPECT_EQ(runScreen(runNameListEditor), 1);
     EXPECT_EQ(records(), (Records{{8, 0}}));
     EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), "");
-}
-
-TEST_F(TypingToFindTest, TheReviewFindsAChangeByTheNameItChanges) {
-    recordChange(7, 0);  // Smith deleted
-    recordChange(3, 4);  // Müller replaced by Mueller
-    recordChange(8, 7);  // Smyth replaced by Smith
-    for (const auto& [typed, current] :
-         std::vector<std::pair<std::string, std::int16_t>>{{"smy", 3}, {"m", 2}, {"sm", 1}}) {
-        SCOPED_TRACE(typed);
-        cb.startItem = 1;
-        console.backend.add({readingTime(), text(typed)});
-        console.backend.add({waitTicks(1), esc()});
-        EXPECT_EQ(runScreen(runChangeReview), 1);
-        EXPECT_EQ(cb.startItem, current);
-        EXPECT_EQ(dumpRow(console.backend.lastShown(), 24), " Find: " + typed);
-    }
 }
 
 }  // namespace
