@@ -51,11 +51,9 @@ Status mustDiffer(FileSystem& fs, const std::string& directory, const std::strin
 Status checkReportPath(FileSystem& fs, const std::string& path) {
     if (path.empty()) return Status::ok();
     const std::string name = capitals(fileNameOf(path));
-    for (const char* system : systemFileNames)
-        if (name == system)
-            return Status::invalid("--report " + path + " would write over " + system +
-                                   ", a file of the database or of tolmir's own; give another "
-                                   "name");
+    if (isSystemFileName(name))
+        return Status::invalid("--report " + path + " would write over " + name +
+                               ", a file of the database or of tolmir's own; give another name");
     const std::size_t slash = lastPathSeparator(path);
     const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     Status s = mustBeDirectory(fs, parent);
@@ -117,7 +115,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     Status s = recoverDirectories(baseFs, options, view);
     if (s) s = readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (s) s = checkDirectories(fs, options);
-    if (s) s = refuseNamelessFile(fs, DataDirectory(fs, options.directory).pathOf("NAME2.DAT"));
+    if (s) s = refuseNamelessFile(fs, DataDirectory(fs, options.directory).pathOf(nameFileName));
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
     // Putting files back must work after a signal too.
@@ -172,8 +170,8 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     }
     // Fields that named no name are 0 in the new files: the user is told how many, per file.
     const std::pair<const char*, std::int64_t> zeroed[] = {
-        {"INDIV2.DAT", result.zeroedFields.individual},
-        {"MARR2.DAT", result.zeroedFields.marriage}};
+        {individualFileName, result.zeroedFields.individual},
+        {marriageFileName, result.zeroedFields.marriage}};
     for (const auto& [file, count] : zeroed)
         if (count > 0)
             view.showMessage({std::string(file) + ": " + std::to_string(count) +

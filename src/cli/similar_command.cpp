@@ -187,11 +187,6 @@ std::string lastPart(const std::string& path) {
     return capitals(name);
 }
 
-// The names of the database's files and of the program's own in a data directory.
-bool isSystemFileName(const std::string& name) {
-    return std::find(systemFileNames.begin(), systemFileNames.end(), name) != systemFileNames.end();
-}
-
 // Whether `path` is, by its name or by being the same file, one of the files of the
 // database in `directory` or of the program's own there: a suggestion never takes one,
 // --force or not.

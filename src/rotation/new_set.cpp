@@ -60,7 +60,7 @@ Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string
     if (kind != FileKind::missing && kind != FileKind::regular) return notRegularFile(path, kind);
     // A new file takes the letter case of the set's, as the rotation's .OLD files do.
     written.name = fileNameOf(path);
-    if (kind == FileKind::missing && isAllSmall(fileNameOf(pathOf("NAME2"))))
+    if (kind == FileKind::missing && isAllSmall(fileNameOf(pathOf(nameBase))))
         written.name = smalls(names.name);
     written.pending = isAllSmall(written.name) ? smalls(names.pending) : names.pending;
     std::string text;

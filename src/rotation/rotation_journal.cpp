@@ -86,7 +86,8 @@ bool parseSetLine(const std::string& line, JournalSet* set) {
         !spells(set->old, set->base, "OLD"))
         return false;
     if (hadDat != "0" && hadDat != "1") return false;
-    if (set->base != "NAME2" && set->base != "INDIV2" && set->base != "MARR2") return false;
+    if (std::find(rotatedBases.begin(), rotatedBases.end(), set->base) == rotatedBases.end())
+        return false;
     set->hadDat = hadDat == "1";
     set->newFile.size = bytes;
     // Only the one spelling this program writes: no other blanks, signs or leading zeros.
@@ -118,7 +119,7 @@ bool parseOwnFileLine(const std::string& line, JournalOwnFile* own) {
 }  // namespace
 
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile) {
-    return {base, hadDat, newFile, base + ".DAT", base + ".NEW", base + ".OLD"};
+    return {base, hadDat, newFile, datNameOf(base), newNameOf(base), oldNameOf(base)};
 }
 
 std::string encodeJournal(const RotationJournal& journal) {
