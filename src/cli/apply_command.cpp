@@ -19,6 +19,7 @@
 #include "util/path_text.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
+#include "util/synced_file.h"
 
 namespace tolmir::cli {
 namespace {
@@ -61,18 +62,6 @@ Status checkReportPath(FileSystem& fs, const std::string& path) {
     if (fs.kindOf(path) == FileKind::directory)
         return Status::invalid("--report " + path + " is a directory");
     return Status::ok();
-}
-
-Status writeReportCopy(FileSystem& fs, const std::string& path, const std::string& text) {
-    std::unique_ptr<File> file;
-    Status s = fs.create(path, &file);
-    if (s) s = file->append(text.data(), text.size());
-    if (s) s = file->sync();
-    if (file) {
-        Status closed = file->close();
-        if (s) s = closed;
-    }
-    return s;
 }
 
 Status checkDirectories(FileSystem& fs, const CliOptions& options) {
@@ -182,7 +171,9 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     view.showMessage({"TOLMIR has finished: " + reportCounts(result.report) + " to " + where +
                       "; the changes are told in " + result.reportPath + "."});
     if (!options.reportPath.empty()) {
-        Status copied = writeReportCopy(baseFs, options.reportPath, reportSection(result.report));
+        // A copy that cannot be written whole leaves the one there before as it was.
+        Status copied =
+            writeWholeFileSynced(baseFs, options.reportPath, reportSection(result.report));
         if (!copied) {
             view.reportFailure(Status::ioError(copied.message() +
                                                " (the copy of the change report for --report; "

@@ -8,6 +8,7 @@
 
 #include "util/crc32.h"
 #include "util/letter_case.h"
+#include "util/synced_file.h"
 #include "util/whole_file.h"
 
 namespace tolmir {
@@ -214,16 +215,11 @@ Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
 Status writeJournal(const DataDirectory& directory, const RotationJournal& journal) {
     FileSystem& fs = directory.fs();
     const std::string path = directory.pathOf(journalName);
-    const std::string text = encodeJournal(journal);
-    std::unique_ptr<File> file;
     FileAccess access;
     Status s = directory.ownFileAccess(&access);
-    if (s) s = fs.create(path, &file, access);
-    if (!s) return s;
-    s = file->append(text.data(), text.size());
-    if (s) s = file->sync();
-    Status closed = file->close();
-    if (s) s = closed;
+    // Written in place: recovery tells a torn journal from a whole one by its sum, and a
+    // temporary a crash left beside it would be a file recovery knows nothing of.
+    if (s) s = writeFileSynced(fs, path, encodeJournal(journal), access);
     if (s) s = fs.syncDirectory(directory.path());
     return s;
 }
