@@ -39,7 +39,7 @@ Status PendingWholeFile::write(std::string_view bytes, const FileAccess& access)
         return Status::refused(temporary_ + " is in the way of writing " + path_);
     std::unique_ptr<File> file;
     Status s = fs_.create(temporary_, &file, access);
-    written_ = s.ok() || fs_.kindOf(temporary_) != FileKind::missing;
+    written_ = s.isOk() || fs_.kindOf(temporary_) != FileKind::missing;
     if (!s) return stepFailure("create", path_, s);
     s = file->append(bytes.data(), bytes.size());
     if (!s) s = stepFailure("write", path_, s);
