@@ -19,6 +19,7 @@
 #include "util/path_text.h"
 #include "util/stop_signals.h"
 #include "util/stoppable_file_system.h"
+#include "util/synced_file.h"
 
 namespace tolmir::cli {
 namespace {
@@ -51,11 +52,9 @@ Status mustDiffer(FileSystem& fs, const std::string& directory, const std::strin
 Status checkReportPath(FileSystem& fs, const std::string& path) {
     if (path.empty()) return Status::ok();
     const std::string name = capitals(fileNameOf(path));
-    for (const char* system : systemFileNames)
-        if (name == system)
-            return Status::invalid("--report " + path + " would write over " + system +
-                                   ", a file of the database or of tolmir's own; give another "
-                                   "name");
+    if (isSystemFileName(name))
+        return Status::invalid("--report " + path + " would write over " + name +
+                               ", a file of the database or of tolmir's own; give another name");
     const std::size_t slash = lastPathSeparator(path);
     const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     Status s = mustBeDirectory(fs, parent);
@@ -63,18 +62,6 @@ Status checkReportPath(FileSystem& fs, const std::string& path) {
     if (fs.kindOf(path) == FileKind::directory)
         return Status::invalid("--report " + path + " is a directory");
     return Status::ok();
-}
-
-Status writeReportCopy(FileSystem& fs, const std::string& path, const std::string& text) {
-    std::unique_ptr<File> file;
-    Status s = fs.create(path, &file);
-    if (s) s = file->append(text.data(), text.size());
-    if (s) s = file->sync();
-    if (file) {
-        Status closed = file->close();
-        if (s) s = closed;
-    }
-    return s;
 }
 
 Status checkDirectories(FileSystem& fs, const CliOptions& options) {
@@ -117,7 +104,7 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     Status s = recoverDirectories(baseFs, options, view);
     if (s) s = readEditsFile(fs, options.editsPath, options.encoding, &actions);
     if (s) s = checkDirectories(fs, options);
-    if (s) s = refuseNamelessFile(fs, DataDirectory(fs, options.directory).pathOf("NAME2.DAT"));
+    if (s) s = refuseNamelessFile(fs, DataDirectory(fs, options.directory).pathOf(nameFileName));
     const std::string& target = options.inPlace ? options.directory : options.outputDir;
     DataDirectory targetDirectory(fs, target);
     // Putting files back must work after a signal too.
@@ -172,8 +159,8 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     }
     // Fields that named no name are 0 in the new files: the user is told how many, per file.
     const std::pair<const char*, std::int64_t> zeroed[] = {
-        {"INDIV2.DAT", result.zeroedFields.individual},
-        {"MARR2.DAT", result.zeroedFields.marriage}};
+        {individualFileName, result.zeroedFields.individual},
+        {marriageFileName, result.zeroedFields.marriage}};
     for (const auto& [file, count] : zeroed)
         if (count > 0)
             view.showMessage({std::string(file) + ": " + std::to_string(count) +
@@ -184,7 +171,9 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     view.showMessage({"TOLMIR has finished: " + reportCounts(result.report) + " to " + where +
                       "; the changes are told in " + result.reportPath + "."});
     if (!options.reportPath.empty()) {
-        Status copied = writeReportCopy(baseFs, options.reportPath, reportSection(result.report));
+        // A copy that cannot be written whole leaves the one there before as it was.
+        Status copied =
+            writeWholeFileSynced(baseFs, options.reportPath, reportSection(result.report));
         if (!copied) {
             view.reportFailure(Status::ioError(copied.message() +
                                                " (the copy of the change report for --report; "

@@ -1,29 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/file_restore.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
+#include <utility>
 
+#include "util/synced_file.h"
 #include "util/whole_file.h"
 
 namespace tolmir::cli {
-namespace {
-
-Status putBack(FileSystem& fs, const std::string& path, const std::string& bytes,
-               const FileAccess& access) {
-    std::unique_ptr<File> file;
-    Status s = fs.create(path, &file, access);
-    if (s && !bytes.empty()) s = file->writeAt(0, bytes.data(), bytes.size());
-    if (s) s = file->sync();
-    if (file) {
-        Status closed = file->close();
-        if (s) s = closed;
-    }
-    return s;
-}
-
-}  // namespace
 
 Status FileRestore::remember(const std::string& path) {
     Saved saved{path, std::nullopt, {}};
@@ -52,7 +35,7 @@ Status FileRestore::restore() {
             std::string now;
             if (exists) s = readWholeFile(*fs_, saved.path, &now);
             if (s && (!exists || now != *saved.bytes))
-                s = putBack(*fs_, saved.path, *saved.bytes, saved.access);
+                s = writeWholeFileSynced(*fs_, saved.path, *saved.bytes, saved.access);
         }
         if (!s && first) first = s;
     }

@@ -33,7 +33,7 @@ Status writeRestoreReport(NewDatabaseSet& copies, int generation) {
     report.version = TOLMIR_VERSION;
     report.directory = reportedDirectory(directory.path());
     Status s = readRecordCount(directory.fs(), directory.pathOf(nameFileName), &report.namesBefore);
-    if (s) s = readRecordCount(directory.fs(), copies.pathOf("NAME2"), &report.namesAfter);
+    if (s) s = readRecordCount(directory.fs(), copies.pathOf(nameBase), &report.namesAfter);
     if (!s) return s;
     for (const char* base : rotatedBases) report.filesWritten.push_back(datNameOf(base));
     for (const char* base : rotatedBases) report.filesWritten.push_back(oldNameOf(base));

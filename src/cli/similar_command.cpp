@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/similar_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -19,6 +17,7 @@
 #include "util/letter_case.h"
 #include "util/path_text.h"
 #include "util/standard_text.h"
+#include "util/synced_file.h"
 
 namespace tolmir::cli {
 namespace {
@@ -187,11 +186,6 @@ std::string lastPart(const std::string& path) {
     return capitals(name);
 }
 
-// The names of the database's files and of the program's own in a data directory.
-bool isSystemFileName(const std::string& name) {
-    return std::find(systemFileNames.begin(), systemFileNames.end(), name) != systemFileNames.end();
-}
-
 // Whether `path` is, by its name or by being the same file, one of the files of the
 // database in `directory` or of the program's own there: a suggestion never takes one,
 // --force or not.
@@ -230,54 +224,13 @@ Status checkTarget(FileSystem& fs, const std::string& path, const std::string& d
     return Status::ok();
 }
 
-// A failure while writing the suggestion, under its own name rather than the temporary
-// file's.
+// A failure while writing the suggestion, in the one wording the user hears of it: the
+// refusal of a temporary's name that is taken comes as it is.
 Status writingFailure(const std::string& path, const Status& s) {
+    if (s || s.code() == Status::Code::refused) return s;
     if (s.systemError() != 0) return fileFailure("write", path, s.systemError());
     return Status::ioError("cannot write " + path + ": " + s.message());
 }
-
-// The suggestion written and synced in a temporary file beside `path`, which takes the
-// name only once everything else succeeded: the file is whole or not there.
-class PendingFile {
-  public:
-    PendingFile(FileSystem& fs, std::string path)
-        : fs_(fs),
-          path_(std::move(path)),
-          temporary_(path_ + "." + std::to_string(::getpid()) + ".tmp") {}
-    ~PendingFile() {
-        if (written_ && !committed_) (void)fs_.remove(temporary_);
-    }
-
-    Status write(const std::string& text) {
-        if (fs_.kindOf(temporary_) != FileKind::missing)
-            return Status::refused(temporary_ + " is in the way of writing " + path_);
-        std::unique_ptr<File> file;
-        Status s = fs_.create(temporary_, &file);
-        written_ = s.ok() || fs_.kindOf(temporary_) != FileKind::missing;
-        if (s) s = file->append(text.data(), text.size());
-        if (s) s = file->sync();
-        if (file) {
-            Status closed = file->close();
-            if (s) s = closed;
-        }
-        return s ? s : writingFailure(path_, s);
-    }
-
-    Status commit() {
-        Status s = fs_.rename(temporary_, path_);
-        if (!s) return writingFailure(path_, s);
-        committed_ = true;
-        const std::size_t slash = lastPathSeparator(path_);
-        s = fs_.syncDirectory(slash == std::string::npos ? "." : path_.substr(0, slash + 1));
-        return s ? s : writingFailure(path_, s);
-    }
-
-  private:
-    FileSystem& fs_;
-    std::string path_, temporary_;
-    bool written_ = false, committed_ = false;
-};
 
 }  // namespace
 
@@ -356,14 +309,15 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     const NameTable& table = *held;
     const CaseLetters letters = options.rules.letters();
     const std::vector<SimilarGroup> groups = similarGroups(table, options.code, prefixes, letters);
-    std::unique_ptr<PendingFile> pending;
+    std::unique_ptr<PendingWholeFile> pending;
     if (!options.suggestPath.empty()) {
-        pending = std::make_unique<PendingFile>(fs, options.suggestPath);
+        pending = std::make_unique<PendingWholeFile>(fs, options.suggestPath);
         DistinctPairs distinct(letters);
         Status s = readDistinctPairs(DataDirectory(fs, options.directory), letters, &distinct);
         if (s)
-            s = pending->write(
-                suggestionText(table, groups, options.code, options.encoding, letters, distinct));
+            s = writingFailure(options.suggestPath,
+                               pending->write(suggestionText(table, groups, options.code,
+                                                             options.encoding, letters, distinct)));
         if (!s) {
             view.reportFailure(s);
             return 1;
@@ -379,7 +333,7 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
     }
     if (pending) {
         Status s = checkTarget(fs, options.suggestPath, options.directory, options.force);
-        if (s) s = pending->commit();
+        if (s) s = writingFailure(options.suggestPath, pending->commit());
         if (!s) {
             view.reportFailure(s);
             return 1;

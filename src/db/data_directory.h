@@ -4,7 +4,6 @@
 // without regard to case, since databases copied from old disks often arrive in lower
 // case; a file the system creates takes the case of the NAME2.DAT it found.
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,26 +50,6 @@ class DataDirectory {
 // case-sensitive disk holds two spellings.
 std::vector<const DirectoryEntry*> matchingEntries(const std::vector<DirectoryEntry>& entries,
                                                    std::string_view plainName);
-
-// The plain names of every file of the system in a data directory.
-inline constexpr std::array<const char*, 18> systemFileNames = {"NAME2.DAT",
-                                                                "NAME2.NEW",
-                                                                "NAME2.OLD",
-                                                                "INDIV2.DAT",
-                                                                "INDIV2.NEW",
-                                                                "INDIV2.OLD",
-                                                                "MARR2.DAT",
-                                                                "MARR2.NEW",
-                                                                "MARR2.OLD",
-                                                                "CHANGES.LST",
-                                                                "TOLMIR.DCT",
-                                                                "TOLMIR.PFX",
-                                                                "TOLMIR.JNL",
-                                                                reportName,
-                                                                reportFile.pending,
-                                                                oldSetRecordName,
-                                                                oldSetRecordFile.pending,
-                                                                distinctListName};
 
 // Refused when the directory holds two spellings of one of the system's files (NAME2.DAT
 // and name2.dat, say), naming both: a disk that tells case apart keeps them as two files,

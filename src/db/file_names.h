@@ -8,7 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "util/letter_case.h"
+
 namespace tolmir {
+
+// The bases of the three database files: "NAME2" for NAME2.DAT, NAME2.NEW and NAME2.OLD.
+inline constexpr const char* nameBase = "NAME2";
+inline constexpr const char* individualBase = "INDIV2";
+inline constexpr const char* marriageBase = "MARR2";
 
 inline constexpr const char* nameFileName = "NAME2.DAT";
 inline constexpr const char* individualFileName = "INDIV2.DAT";
@@ -45,7 +52,7 @@ inline constexpr int lastGenerationNumber = 999;
 inline constexpr const char* distinctListName = "TOLMIR.DST";
 
 // The bases of the three database files, in the order of the renames.
-inline constexpr std::array<const char*, 3> rotatedBases = {"NAME2", "INDIV2", "MARR2"};
+inline constexpr std::array<const char*, 3> rotatedBases = {nameBase, individualBase, marriageBase};
 
 // "NAME2" -> "NAME2.DAT", the database file; .NEW is the file a run writes, .OLD the one
 // it keeps.
@@ -63,6 +70,33 @@ inline std::string generationNameOf(std::string_view base, int number) {
     const std::string digits = std::to_string(number);
     return std::string(base) + "." + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') +
            digits;
+}
+
+// The plain names of every file of the system in a data directory.
+inline constexpr std::array<const char*, 18> systemFileNames = {"NAME2.DAT",
+                                                                "NAME2.NEW",
+                                                                "NAME2.OLD",
+                                                                "INDIV2.DAT",
+                                                                "INDIV2.NEW",
+                                                                "INDIV2.OLD",
+                                                                "MARR2.DAT",
+                                                                "MARR2.NEW",
+                                                                "MARR2.OLD",
+                                                                changeListName,
+                                                                dictionaryName,
+                                                                prefixListName,
+                                                                journalName,
+                                                                reportName,
+                                                                reportFile.pending,
+                                                                oldSetRecordName,
+                                                                oldSetRecordFile.pending,
+                                                                distinctListName};
+
+// Whether `plainName` is one of them, without regard to case.
+inline bool isSystemFileName(std::string_view plainName) {
+    return std::any_of(
+        systemFileNames.begin(), systemFileNames.end(),
+        [plainName](const char* name) { return equalIgnoringCase(plainName, name); });
 }
 
 }  // namespace tolmir

@@ -3,20 +3,7 @@
 
 #include <vector>
 
-#include "util/letter_case.h"
-
 namespace tolmir {
-namespace {
-
-bool isSystemFileName(std::string_view plainName) {
-    const std::string capital = capitals(plainName);
-    for (const char* name : systemFileNames)
-        if (capital == name) return true;
-    return false;
-}
-
-}  // namespace
-
 Status checkSystemFilesAreRegular(const DataDirectory& directory) {
     FileSystem& fs = directory.fs();
     std::vector<DirectoryEntry> entries;

@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "console/key_codes.h"
 #include "console/platform.h"
+#include "db/file_names.h"
 #include "input/wait.h"
 #include "interactive/screen_run_view.h"
 #include "interactive/start_recovery.h"
@@ -106,7 +107,7 @@ bool chooseDirectory(FileSystem& fs, const std::string& commandLine, DialogueWin
             if (stopSignal() != 0) return false;
             continue;
         }
-        if (fileExists(fs, *directory + "NAME2.DAT") == 0) {
+        if (fileExists(fs, *directory + nameFileName) == 0) {
             if (!refuseDirectory("The directory you have selected does not contain NAME2.DAT.")) {
                 return false;
             }

@@ -279,7 +279,7 @@ class NameRun {
         KeptNames names;
         std::int32_t nameCount = 0;
         const auto startRebuild = [&] {
-            namePath = newFiles_.pathOf("NAME2");
+            namePath = newFiles_.pathOf(nameBase);
             nameCount = keepNames(&names, handed);
             beside = startWorkerThread(&worker, [&] {
                 try {
@@ -315,7 +315,7 @@ class NameRun {
     }
 
     NameRunResult rebuildNameFile() {
-        const std::string namePath = newFiles_.pathOf("NAME2");
+        const std::string namePath = newFiles_.pathOf(nameBase);
         KeptNames names;
         const std::int32_t nameCount = keepNames(&names, view_);
         return withRecordFilesSynced(rebuildKept(names, nameCount, namePath, view_));
@@ -344,7 +344,7 @@ class NameRun {
         }
         linkNames(names, root);
         FileAccess access;
-        Status s = newFiles_.accessFor("NAME2", &access);
+        Status s = newFiles_.accessFor(nameBase, &access);
         if (s)
             s = writeNameFile(newFiles_.nameWriter(), *settings_.fs, namePath, names, view, access);
         if (!s) return failedWith(s);

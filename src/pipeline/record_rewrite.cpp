@@ -24,8 +24,8 @@ struct RewritePass {
 };
 
 constexpr RewritePass passes[] = {
-    {RecordKind::individual, individualFileName, "INDIV2", "Establishing the new INDIV2.DAT"},
-    {RecordKind::marriage, marriageFileName, "MARR2", "Establishing the new MARR2.DAT"},
+    {RecordKind::individual, individualFileName, individualBase, "Establishing the new INDIV2.DAT"},
+    {RecordKind::marriage, marriageFileName, marriageBase, "Establishing the new MARR2.DAT"},
 };
 
 // Stores renumbered blocks on a second thread while the next block is read and renumbered,

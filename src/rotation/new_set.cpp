@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rotation/new_set.h"
 
-#include <memory>
 #include <string_view>
 
 #include "rotation/rotation_journal.h"
 #include "util/crc32.h"
 #include "util/letter_case.h"
+#include "util/synced_file.h"
 #include "util/whole_file.h"
 
 namespace tolmir {
@@ -60,7 +60,7 @@ Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string
     if (kind != FileKind::missing && kind != FileKind::regular) return notRegularFile(path, kind);
     // A new file takes the letter case of the set's, as the rotation's .OLD files do.
     written.name = fileNameOf(path);
-    if (kind == FileKind::missing && isAllSmall(fileNameOf(pathOf("NAME2"))))
+    if (kind == FileKind::missing && isAllSmall(fileNameOf(pathOf(nameBase))))
         written.name = smalls(names.name);
     written.pending = isAllSmall(written.name) ? smalls(names.pending) : names.pending;
     std::string text;
@@ -74,16 +74,12 @@ Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string
     FileAccess access;
     Status s =
         kind == FileKind::regular ? fs.accessOf(path, &access) : target_.ownFileAccess(&access);
-    std::unique_ptr<File> file;
-    if (s) s = fs.create(pendingPath, &file, access);
     if (!s) return s;
-    // Owned from its creation: a failure from here removes it with the set.
+    // Owned before its creation: a failure from here removes it with the set. The
+    // pending name is itself the temporary that the rotation's renames make final.
     written.appended = how == OwnFileWrite::append;
     own_.push_back(written);
-    s = file->append(text.data(), text.size());
-    if (s) s = file->sync();
-    Status closed = file->close();
-    if (s) s = closed;
+    s = writeFileSynced(fs, pendingPath, text, access);
     if (!s) return s;
     own_.back().size = text.size();
     own_.back().crc = crc32(0, text.data(), text.size());

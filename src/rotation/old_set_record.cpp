@@ -3,7 +3,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <memory>
 
 #include "util/crc32.h"
 #include "util/whole_file.h"
@@ -96,17 +95,6 @@ Status readOldSetRecordAt(FileSystem& fs, const std::string& path, RecordState* 
     if (!s) return s;
     *state = decodeOldSetRecord(bytes, record) ? RecordState::valid : RecordState::damaged;
     return Status::ok();
-}
-
-Status writeOldSetRecord(FileSystem& fs, const std::string& path, const OldSetRecord& record) {
-    const std::string text = encodeOldSetRecord(record);
-    std::unique_ptr<File> file;
-    Status s = fs.create(path, &file);
-    if (!s) return s;
-    s = file->append(text.data(), text.size());
-    if (s) s = file->sync();
-    Status closed = file->close();
-    return s ? closed : s;
 }
 
 }  // namespace tolmir

@@ -45,7 +45,4 @@ Status readOldSetRecord(const DataDirectory& directory, RecordState* state, OldS
 Status readOldSetRecordAt(FileSystem& fs, const std::string& path, RecordState* state,
                           OldSetRecord* record);
 
-// Writes the record to `path` and syncs it (not the directory).
-Status writeOldSetRecord(FileSystem& fs, const std::string& path, const OldSetRecord& record);
-
 }  // namespace tolmir

@@ -54,7 +54,7 @@ Status plainFile(const std::string& path, const EntryIdentity& identity, const c
 Status noUnfinishedRotation(const DataDirectory& directory) {
     FileSystem& fs = directory.fs();
     std::vector<std::string> names = {journalName};
-    for (const char* base : rotatedBases) names.push_back(std::string(base) + ".NEW");
+    for (const char* base : rotatedBases) names.push_back(newNameOf(base));
     for (const std::string& name : names) {
         const std::string path = directory.pathOf(name);
         EntryIdentity identity;
@@ -255,10 +255,12 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
             if (file.path == set.backup) bytes += file.identity.size;
     if (s) s = checkRoomForNewFiles(directory, bytes);
     if (!s) return s;
+    // The copies are the set's from the first: a failure removes every one of them.
+    NewDatabaseSet copies = NewDatabaseSet::existing(directory);
     for (const SetFiles& set : sets) {
         s = copyFile(fs, set.backup, set.newer, set.dat);
         if (!s) {
-            for (const SetFiles& made : sets) fs.remove(made.newer);
+            copies.abandon();
             const std::string message = s.message() +
                                         "; nothing was renamed: the database files are as they "
                                         "were and the copies have been removed";
@@ -266,7 +268,6 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
                                                      : Status::ioError(message);
         }
     }
-    NewDatabaseSet copies = NewDatabaseSet::existing(directory);
     if (alongside) {
         s = alongside(copies);
         if (!s) {

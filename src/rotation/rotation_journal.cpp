@@ -8,6 +8,7 @@
 
 #include "util/crc32.h"
 #include "util/letter_case.h"
+#include "util/synced_file.h"
 #include "util/whole_file.h"
 
 namespace tolmir {
@@ -86,7 +87,8 @@ bool parseSetLine(const std::string& line, JournalSet* set) {
         !spells(set->old, set->base, "OLD"))
         return false;
     if (hadDat != "0" && hadDat != "1") return false;
-    if (set->base != "NAME2" && set->base != "INDIV2" && set->base != "MARR2") return false;
+    if (std::find(rotatedBases.begin(), rotatedBases.end(), set->base) == rotatedBases.end())
+        return false;
     set->hadDat = hadDat == "1";
     set->newFile.size = bytes;
     // Only the one spelling this program writes: no other blanks, signs or leading zeros.
@@ -118,7 +120,7 @@ bool parseOwnFileLine(const std::string& line, JournalOwnFile* own) {
 }  // namespace
 
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile) {
-    return {base, hadDat, newFile, base + ".DAT", base + ".NEW", base + ".OLD"};
+    return {base, hadDat, newFile, datNameOf(base), newNameOf(base), oldNameOf(base)};
 }
 
 std::string encodeJournal(const RotationJournal& journal) {
@@ -213,16 +215,11 @@ Status fingerprintFile(FileSystem& fs, const std::string& path, bool sync,
 Status writeJournal(const DataDirectory& directory, const RotationJournal& journal) {
     FileSystem& fs = directory.fs();
     const std::string path = directory.pathOf(journalName);
-    const std::string text = encodeJournal(journal);
-    std::unique_ptr<File> file;
     FileAccess access;
     Status s = directory.ownFileAccess(&access);
-    if (s) s = fs.create(path, &file, access);
-    if (!s) return s;
-    s = file->append(text.data(), text.size());
-    if (s) s = file->sync();
-    Status closed = file->close();
-    if (s) s = closed;
+    // Written in place: recovery tells a torn journal from a whole one by its sum, and a
+    // temporary a crash left beside it would be a file recovery knows nothing of.
+    if (s) s = writeFileSynced(fs, path, encodeJournal(journal), access);
     if (s) s = fs.syncDirectory(directory.path());
     return s;
 }

@@ -47,9 +47,10 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
     for (const char* base : rotatedBases) {
         TornSet set;
         Status s = Status::ok();
-        for (auto [name, ext] :
-             {std::pair{&set.dat, ".DAT"}, {&set.newer, ".NEW"}, {&set.old, ".OLD"}}) {
-            if (s) s = directory.findPath(std::string(base) + ext, name);
+        for (auto [name, plain] : {std::pair{&set.dat, datNameOf(base)},
+                                   {&set.newer, newNameOf(base)},
+                                   {&set.old, oldNameOf(base)}}) {
+            if (s) s = directory.findPath(plain, name);
             *name = fileNameOf(*name);
         }
         if (s) s = regularFileAt(fs, directory.path() + set.dat, &set.hasDat);

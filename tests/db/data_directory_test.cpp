@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "testing/temp_dir.h"
@@ -92,6 +93,26 @@ TEST(DataDirectory, TwoSpellingsOfOneOfTheSystemsFilesAreRefusedNamingBoth) {
     dir.write("NAME2.DAT", "x");
     dir.makeDirectory("name2.dat");
     EXPECT_TRUE(refuseSecondSpellings(DataDirectory(systemFileSystem(), dir.path())));
+}
+
+// Every file the system writes in a data directory is one of its files: a --report copy or
+// a suggestion is refused there, and two spellings of one are refused at the start.
+TEST(SystemFileNames, HoldEveryFileTheSystemWritesAndNoOther) {
+    std::vector<std::string> written = {changeListName, prefixListName, dictionaryName, journalName,
+                                        distinctListName};
+    for (const char* base : rotatedBases)
+        written.insert(written.end(), {datNameOf(base), newNameOf(base), oldNameOf(base)});
+    for (const OwnFileNames& own : ownFiles) written.insert(written.end(), {own.name, own.pending});
+    for (const std::string& name : written) {
+        EXPECT_TRUE(isSystemFileName(name)) << name;
+        EXPECT_TRUE(isSystemFileName(smalls(name))) << name;
+    }
+    EXPECT_EQ(written.size(), systemFileNames.size());
+    // A generation's files live in a folder of their own, and a name is matched whole.
+    for (const std::string& other :
+         {generationNameOf(nameBase, 7), std::string(generationsFolderName), std::string("NAME2"),
+          std::string("NAME2.DAT.1234.tmp"), std::string("XNAME2.DAT")})
+        EXPECT_FALSE(isSystemFileName(other)) << other;
 }
 
 }  // namespace
