@@ -253,8 +253,8 @@ Status prepareJournal(NewDatabaseSet& newSet, NewFiles kind, const WrittenSet& w
 }
 
 // Nothing was renamed, and a folder for the generations made by this rotation goes too.
-Status failedUnchangedAll(NewDatabaseSet& newSet, const std::string& madeFolder,
-                          const Status& failure) {
+Status abandonRotation(NewDatabaseSet& newSet, const std::string& madeFolder,
+                       const Status& failure) {
     FileSystem& fs = newSet.directory().fs();
     if (!madeFolder.empty() && fs.removeDirectory(madeFolder))
         fs.syncDirectory(newSet.directory().path());
@@ -293,7 +293,7 @@ Status journalUnwritten(NewDatabaseSet& newSet, const std::string& madeFolder,
                                "new files");
     }
     fs.syncDirectory(directory.path());
-    return failedUnchangedAll(newSet, madeFolder, failure);
+    return abandonRotation(newSet, madeFolder, failure);
 }
 
 // From here the journal decides what becomes of the new files: the renames keep them,
@@ -407,11 +407,11 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
     // A folder for the generations made here goes again with a rotation that ends here.
     std::string madeFolder;
     if (s && !copiesOfOld(kind)) s = planKeeps(directory, &journal, &madeFolder);
-    if (!s) return failedUnchangedAll(newSet, madeFolder, s);
+    if (!s) return abandonRotation(newSet, madeFolder, s);
 
     HeldSignals held;
     s = readyToCommit(directory, sources);
-    if (!s) return failedUnchangedAll(newSet, madeFolder, s);
+    if (!s) return abandonRotation(newSet, madeFolder, s);
     s = writeJournal(directory, journal);
     if (!s) return journalUnwritten(newSet, madeFolder, journalPath, s, committed);
     return commit(newSet, journal, kind, committed);
