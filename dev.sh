@@ -34,6 +34,8 @@ need_packages() {
     # The manual page's lint test and the package's build (dpkg-shlibdeps) and check.
     command -v groff >/dev/null || missing+=(groff-base)
     command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+    # The complexity test's counter of function lengths and branches.
+    command -v pmccabe >/dev/null || missing+=(pmccabe)
     if [ "${1:-}" = format ]; then
         command -v clang-format >/dev/null || missing+=(clang-format)
     fi

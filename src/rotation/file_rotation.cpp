@@ -199,6 +199,118 @@ Status planKeeps(const DataDirectory& directory, RotationJournal* journal,
     return s;
 }
 
+// The sets to rotate, by their exact names, and the paths of their .NEW files.
+Status findSets(const DataDirectory& directory, RotationJournal* journal,
+                std::vector<std::string>* newFiles) {
+    std::vector<DirectoryEntry> entries;
+    Status s = directory.fs().listDirectory(directory.path(), &entries);
+    if (s) s = refuseSecondSpellings(directory);
+    for (std::size_t i = 0; s && i < rotatedBases.size(); ++i) {
+        JournalSet set;
+        s = findSet(directory, entries, rotatedBases[i], &set);
+        journal->sets.push_back(set);
+        newFiles->push_back(directory.path() + set.newer);
+    }
+    return s;
+}
+
+// A journal here would belong to an earlier rotation that nobody finished; writing
+// ours over it would lose what it records.
+Status refuseEarlierJournal(const DataDirectory& directory, std::string* journalPath) {
+    bool journalThere = false;
+    Status s = findJournal(directory, journalPath, &journalThere);
+    if (s && journalThere)
+        s = Status::refused(std::string(journalName) +
+                            " of an interrupted earlier run is still there");
+    return s;
+}
+
+// Everything the journal records but the keeps: the new files checked and fingerprinted,
+// the record of the .OLD set and the system's own files written, every rename judged.
+Status prepareJournal(NewDatabaseSet& newSet, NewFiles kind, const WrittenSet& written,
+                      const std::vector<std::string>& newFiles, RotationJournal* journal) {
+    const DataDirectory& directory = newSet.directory();
+    FileSystem& fs = directory.fs();
+    Status s = Status::ok();
+    if (checked(kind)) s = checkNewSet(fs, newFiles, written.recordFiles);
+    for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
+        if (written.fingerprints[i])
+            journal->sets[i].newFile = *written.fingerprints[i];
+        else
+            s = fingerprintFile(fs, newFiles[i], true, &journal->sets[i].newFile);
+    }
+    if (s) s = writeRecordOfOldSet(newSet, *journal);
+    // A file appended to (the change report) is renamed after every file replaced whole (the
+    // record): an undo, which puts each of those back, never meets it in place, and what it
+    // replaced is gone (rollForward).
+    for (const bool appended : {false, true})
+        for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
+            if (own.appended == appended)
+                journal->ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
+    if (s) s = fs.syncDirectory(directory.path());
+    if (s) s = checkRenames(directory, *journal);
+    return s;
+}
+
+// Nothing was renamed, and a folder for the generations made by this rotation goes too.
+Status abandonRotation(NewDatabaseSet& newSet, const std::string& madeFolder,
+                       const Status& failure) {
+    FileSystem& fs = newSet.directory().fs();
+    if (!madeFolder.empty() && fs.removeDirectory(madeFolder))
+        fs.syncDirectory(newSet.directory().path());
+    return failedUnchanged(newSet, failure);
+}
+
+// The last checks before the commit point, with the signals held.
+Status readyToCommit(const DataDirectory& directory, const std::vector<SourceFile>& sources) {
+    // A stop asked for before this point still ends the run with the database as it was:
+    // only a signal that comes once the rotation has begun waits for its end.
+    if (const int signal = stopSignalNotedOrHeld())
+        return Status::refused("the run was stopped by " + signalName(signal) +
+                               " before replacing the database files");
+    FileSystem& fs = directory.fs();
+    Status s = checkSourcesUnchanged(fs, sources);
+    // The files were made in the directory that was opened; its name must still lead there,
+    // or the user would find the database replaced somewhere else than where it was named.
+    if (s) s = fs.checkDirectoryUnmoved(directory.path());
+    return s;
+}
+
+// The journal may be there in part or even whole; without it the .NEW files mean
+// nothing. One that cannot be removed may yet commit the rotation at the next start.
+Status journalUnwritten(NewDatabaseSet& newSet, const std::string& madeFolder,
+                        const std::string& journalPath, const Status& failure, bool* committed) {
+    const DataDirectory& directory = newSet.directory();
+    FileSystem& fs = directory.fs();
+    Status removed = fs.remove(journalPath);
+    if (!removed && fs.kindOf(journalPath) != FileKind::missing) {
+        *committed = true;
+        newSet.release();
+        return Status::ioError(failure.message() + "; " + removed.message() + ": when " +
+                               journalName +
+                               " is whole, the next start of tolmir finishes the "
+                               "replacement of the database files, else it removes the "
+                               "new files");
+    }
+    fs.syncDirectory(directory.path());
+    return abandonRotation(newSet, madeFolder, failure);
+}
+
+// From here the journal decides what becomes of the new files: the renames keep them,
+// an undo removes them.
+Status commit(NewDatabaseSet& newSet, const RotationJournal& journal, NewFiles kind,
+              bool* committed) {
+    const DataDirectory& directory = newSet.directory();
+    newSet.release();
+    RollForwardEnd end = RollForwardEnd::kept;
+    Status s = rollForward(directory, journal, false, &end);
+    *committed = end != RollForwardEnd::undone;
+    // A restore removes no generation: going back and forth among them loses none.
+    if (s && end == RollForwardEnd::replaced && kind == NewFiles::made)
+        removeOldGenerations(directory);
+    return s;
+}
+
 }  // namespace
 
 Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes) {
@@ -283,95 +395,26 @@ Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& source
                    const WrittenSet& written, bool* committed, NewFiles kind) {
     *committed = false;
     const DataDirectory& directory = newSet.directory();
-    FileSystem& fs = directory.fs();
     RotationJournal journal;
     journal.newFilesCopyOld = copiesOfOld(kind);
     std::vector<std::string> newFiles;
-    std::vector<DirectoryEntry> entries;
-    Status s = fs.listDirectory(directory.path(), &entries);
-    if (s) s = refuseSecondSpellings(directory);
-    for (std::size_t i = 0; s && i < rotatedBases.size(); ++i) {
-        JournalSet set;
-        s = findSet(directory, entries, rotatedBases[i], &set);
-        journal.sets.push_back(set);
-        newFiles.push_back(directory.path() + set.newer);
-    }
-    if (!s) return failedUnchanged(newSet, s);
-    // A journal here would belong to an earlier rotation that nobody finished; writing
-    // ours over it would lose what it records.
     std::string journalPath;
-    bool journalThere = false;
-    s = findJournal(directory, &journalPath, &journalThere);
-    if (s && journalThere)
-        s = Status::refused(std::string(journalName) +
-                            " of an interrupted earlier run is still there");
+    Status s = findSets(directory, &journal, &newFiles);
+    if (s) s = refuseEarlierJournal(directory, &journalPath);
     if (!s) return failedUnchanged(newSet, s);
 
-    if (checked(kind)) s = checkNewSet(fs, newFiles, written.recordFiles);
-    for (std::size_t i = 0; s && i < newFiles.size(); ++i) {
-        if (written.fingerprints[i])
-            journal.sets[i].newFile = *written.fingerprints[i];
-        else
-            s = fingerprintFile(fs, newFiles[i], true, &journal.sets[i].newFile);
-    }
-    if (s) s = writeRecordOfOldSet(newSet, journal);
-    // A file appended to (the change report) is renamed after every file replaced whole (the
-    // record): an undo, which puts each of those back, never meets it in place, and what it
-    // replaced is gone (rollForward).
-    for (const bool appended : {false, true})
-        for (const NewDatabaseSet::WrittenOwnFile& own : newSet.ownFiles())
-            if (own.appended == appended)
-                journal.ownFiles.push_back({own.name, own.pending, {own.size, own.crc}});
-    if (s) s = fs.syncDirectory(directory.path());
-    if (s) s = checkRenames(directory, journal);
+    s = prepareJournal(newSet, kind, written, newFiles, &journal);
     // A folder for the generations made here goes again with a rotation that ends here.
     std::string madeFolder;
-    const auto unchanged = [&](const Status& failure) {
-        if (!madeFolder.empty() && fs.removeDirectory(madeFolder))
-            fs.syncDirectory(directory.path());
-        return failedUnchanged(newSet, failure);
-    };
     if (s && !copiesOfOld(kind)) s = planKeeps(directory, &journal, &madeFolder);
-    if (!s) return unchanged(s);
+    if (!s) return abandonRotation(newSet, madeFolder, s);
 
     HeldSignals held;
-    // A stop asked for before this point still ends the run with the database as it was:
-    // only a signal that comes once the rotation has begun waits for its end.
-    if (const int signal = stopSignalNotedOrHeld())
-        return unchanged(Status::refused("the run was stopped by " + signalName(signal) +
-                                         " before replacing the database files"));
-    s = checkSourcesUnchanged(fs, sources);
-    // The files were made in the directory that was opened; its name must still lead there,
-    // or the user would find the database replaced somewhere else than where it was named.
-    if (s) s = fs.checkDirectoryUnmoved(directory.path());
-    if (!s) return unchanged(s);
+    s = readyToCommit(directory, sources);
+    if (!s) return abandonRotation(newSet, madeFolder, s);
     s = writeJournal(directory, journal);
-    if (!s) {
-        // The journal may be there in part or even whole; without it the .NEW files mean
-        // nothing. One that cannot be removed may yet commit the rotation at the next start.
-        Status removed = fs.remove(journalPath);
-        if (!removed && fs.kindOf(journalPath) != FileKind::missing) {
-            *committed = true;
-            newSet.release();
-            return Status::ioError(s.message() + "; " + removed.message() + ": when " +
-                                   journalName +
-                                   " is whole, the next start of tolmir finishes the "
-                                   "replacement of the database files, else it removes the "
-                                   "new files");
-        }
-        fs.syncDirectory(directory.path());
-        return unchanged(s);
-    }
-    // From here the journal decides what becomes of the new files: the renames keep them,
-    // an undo removes them.
-    newSet.release();
-    RollForwardEnd end = RollForwardEnd::kept;
-    s = rollForward(directory, journal, false, &end);
-    *committed = end != RollForwardEnd::undone;
-    // A restore removes no generation: going back and forth among them loses none.
-    if (s && end == RollForwardEnd::replaced && kind == NewFiles::made)
-        removeOldGenerations(directory);
-    return s;
+    if (!s) return journalUnwritten(newSet, madeFolder, journalPath, s, committed);
+    return commit(newSet, journal, kind, committed);
 }
 
 }  // namespace tolmir

@@ -206,59 +206,61 @@ Status copyFile(FileSystem& fs, const std::string& from, const std::string& to,
     return s;
 }
 
-Status restoreSet(const DataDirectory& directory, const Source& source, bool* committed,
-                  std::vector<std::string>* notes, const AlongsideCopies& alongside) {
-    *committed = false;
-    FileSystem& fs = directory.fs();
-    std::unique_ptr<DirectoryLock> lock;
-    Status s = fs.lockDirectory(directory.path(), &lock);
-    std::vector<SetFiles> sets;
-    if (s) s = examineSets(directory, source, &sets);
-    // Before the first read: a file another program changes from here to the commit point
-    // ends the restore with nothing replaced.
-    std::vector<SourceFile> sources;
-    if (s) {
-        std::vector<std::string> paths;
-        for (const SetFiles& set : sets) {
-            paths.insert(paths.end(), {set.dat, set.old});
-            if (set.backup != set.old) paths.push_back(set.backup);
-        }
-        s = identifySources(fs, paths, &sources);
+// Before the first read: a file another program changes from here to the commit point
+// ends the restore with nothing replaced.
+Status identifySets(FileSystem& fs, const std::vector<SetFiles>& sets,
+                    std::vector<SourceFile>* sources) {
+    std::vector<std::string> paths;
+    for (const SetFiles& set : sets) {
+        paths.insert(paths.end(), {set.dat, set.old});
+        if (set.backup != set.old) paths.push_back(set.backup);
     }
-    // The record of the run that kept the set judges it; without one (a set kept by an
-    // older version) the check does.
-    RecordState recordState = RecordState::missing;
+    return identifySources(fs, paths, sources);
+}
+
+struct KeptRecord {
+    RecordState state = RecordState::missing;
     OldSetRecord record;
-    std::string recordPath;
-    if (s && source.generation == 0) {
-        s = readOldSetRecord(directory, &recordState, &record, &recordPath);
-    } else if (s) {
-        recordPath =
-            source.folder + (source.files.files[3].empty()
-                                 ? generationNameOf(generationRecordBase, source.generation)
-                                 : source.files.files[3]);
-        s = readOldSetRecordAt(fs, recordPath, &recordState, &record);
-    }
-    if (s && recordState == RecordState::damaged)
-        s = refusalOf(source, fileNameOf(recordPath) + ", the record of " + source.name +
-                                  ", is damaged (changed by hand?), so " + source.name +
-                                  " cannot be told to be the one its run kept. To have it "
-                                  "judged by its check alone, delete " +
-                                  fileNameOf(recordPath) + " and restore again");
-    if (s)
-        s = recordState == RecordState::valid
-                ? matchRecord(fs, source, fileNameOf(recordPath), sets, record)
-                : checkOldSet(fs, source, sets);
+    std::string path;
+};
+
+Status readKeptRecord(const DataDirectory& directory, const Source& source, KeptRecord* kept) {
+    if (source.generation == 0)
+        return readOldSetRecord(directory, &kept->state, &kept->record, &kept->path);
+    kept->path = source.folder + (source.files.files[3].empty()
+                                      ? generationNameOf(generationRecordBase, source.generation)
+                                      : source.files.files[3]);
+    return readOldSetRecordAt(directory.fs(), kept->path, &kept->state, &kept->record);
+}
+
+// The record of the run that kept the set judges it; without one (a set kept by an
+// older version) the check does.
+Status judgeSet(FileSystem& fs, const Source& source, const std::vector<SetFiles>& sets,
+                const KeptRecord& kept) {
+    if (kept.state == RecordState::damaged)
+        return refusalOf(source, fileNameOf(kept.path) + ", the record of " + source.name +
+                                     ", is damaged (changed by hand?), so " + source.name +
+                                     " cannot be told to be the one its run kept. To have it "
+                                     "judged by its check alone, delete " +
+                                     fileNameOf(kept.path) + " and restore again");
+    return kept.state == RecordState::valid
+               ? matchRecord(fs, source, fileNameOf(kept.path), sets, kept.record)
+               : checkOldSet(fs, source, sets);
+}
+
+std::uint64_t bytesToCopy(const std::vector<SourceFile>& sources,
+                          const std::vector<SetFiles>& sets) {
     std::uint64_t bytes = 0;
     for (const SourceFile& file : sources)
         for (const SetFiles& set : sets)
             if (file.path == set.backup) bytes += file.identity.size;
-    if (s) s = checkRoomForNewFiles(directory, bytes);
-    if (!s) return s;
-    // The copies are the set's from the first: a failure removes every one of them.
-    NewDatabaseSet copies = NewDatabaseSet::existing(directory);
+    return bytes;
+}
+
+// The copies are the set's from the first: a failure removes every one of them.
+Status copySets(FileSystem& fs, const std::vector<SetFiles>& sets, NewDatabaseSet& copies) {
     for (const SetFiles& set : sets) {
-        s = copyFile(fs, set.backup, set.newer, set.dat);
+        Status s = copyFile(fs, set.backup, set.newer, set.dat);
         if (!s) {
             copies.abandon();
             const std::string message = s.message() +
@@ -268,8 +270,16 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
                                                      : Status::ioError(message);
         }
     }
+    return Status::ok();
+}
+
+// The copies in place of the database files, by the rotation that replaces them.
+Status rotateCopies(const DataDirectory& directory, const Source& source,
+                    const std::vector<SourceFile>& sources, const KeptRecord& kept,
+                    NewDatabaseSet& copies, bool* committed, std::vector<std::string>* notes,
+                    const AlongsideCopies& alongside) {
     if (alongside) {
-        s = alongside(copies);
+        Status s = alongside(copies);
         if (!s) {
             copies.abandon();
             return Status::ioError(s.message() +
@@ -277,14 +287,35 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
                                    "and the copies of the .OLD files have been removed");
         }
     }
-    const bool recorded = recordState == RecordState::valid;
+    const bool recorded = kept.state == RecordState::valid;
     const NewFiles kind =
         source.generation == 0
             ? (recorded ? NewFiles::copiesOfRecordedOld : NewFiles::copiesOfOld)
             : (recorded ? NewFiles::copiesOfRecordedGeneration : NewFiles::copiesOfGeneration);
-    s = rotateFiles(copies, sources, committed, kind);
+    Status s = rotateFiles(copies, sources, committed, kind);
     if (s && recorded) noteCheckOfRestored(directory, notes);
     return s;
+}
+
+Status restoreSet(const DataDirectory& directory, const Source& source, bool* committed,
+                  std::vector<std::string>* notes, const AlongsideCopies& alongside) {
+    *committed = false;
+    FileSystem& fs = directory.fs();
+    std::unique_ptr<DirectoryLock> lock;
+    Status s = fs.lockDirectory(directory.path(), &lock);
+    std::vector<SetFiles> sets;
+    if (s) s = examineSets(directory, source, &sets);
+    std::vector<SourceFile> sources;
+    if (s) s = identifySets(fs, sets, &sources);
+    KeptRecord kept;
+    if (s) s = readKeptRecord(directory, source, &kept);
+    if (s) s = judgeSet(fs, source, sets, kept);
+    if (s) s = checkRoomForNewFiles(directory, bytesToCopy(sources, sets));
+    if (!s) return s;
+    NewDatabaseSet copies = NewDatabaseSet::existing(directory);
+    s = copySets(fs, sets, copies);
+    if (!s) return s;
+    return rotateCopies(directory, source, sources, kept, copies, committed, notes, alongside);
 }
 
 }  // namespace

@@ -117,6 +117,59 @@ bool parseOwnFileLine(const std::string& line, JournalOwnFile* own) {
     return known && parseHex8(crcText, &own->file.crc) && ownFileLine(*own) == line + "\n";
 }
 
+// The first line, and at `*sum` the line "sum ", eight hex digits, LF, and nothing after,
+// with the sum of everything before it.
+bool summed(const std::string& bytes, std::size_t* sum) {
+    const std::string head = firstLine;
+    *sum = bytes.rfind("sum ");
+    const std::size_t at = *sum;
+    if (at == std::string::npos || at < head.size() || bytes[at - 1] != '\n' ||
+        bytes.compare(0, head.size(), head) != 0)
+        return false;
+    std::uint32_t expected = 0;
+    return bytes.size() == at + 13 && bytes.back() == '\n' &&
+           parseHex8(bytes.substr(at + 4, 8), &expected) && crc32(0, bytes.data(), at) == expected;
+}
+
+// The keeps, then the three sets, in the order of the renames, each once, then the
+// system's own files, each once.
+bool parseLines(const std::string& text, RotationJournal* parsed) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        JournalKeep keep;
+        if (parsed->sets.empty() && parseKeepLine(line, &keep)) {
+            parsed->keeps.push_back(keep);
+            continue;
+        }
+        JournalOwnFile own;
+        if (parsed->sets.size() == 3 && parseOwnFileLine(line, &own)) {
+            for (const JournalOwnFile& before : parsed->ownFiles)
+                if (capitals(before.name) == capitals(own.name)) return false;
+            parsed->ownFiles.push_back(own);
+            continue;
+        }
+        JournalSet set;
+        if (parsed->sets.size() == 3 || !parseSetLine(line, &set) ||
+            set.base != rotatedBases[parsed->sets.size()])
+            return false;
+        parsed->sets.push_back(set);
+    }
+    return parsed->sets.size() == 3;
+}
+
+// One generation, each file kept once.
+bool oneGeneration(const std::vector<JournalKeep>& keeps) {
+    for (std::size_t i = 0; i < keeps.size(); ++i)
+        for (std::size_t j = 0; j < keeps.size(); ++j)
+            if (keeps[i].folder != keeps[j].folder ||
+                keeps[i].to.substr(keeps[i].to.size() - 3) !=
+                    keeps[j].to.substr(keeps[j].to.size() - 3) ||
+                (i != j && capitals(keeps[i].from) == capitals(keeps[j].from)))
+                return false;
+    return true;
+}
+
 }  // namespace
 
 JournalSet plainSet(const std::string& base, bool hadDat, FileFingerprint newFile) {
@@ -133,53 +186,16 @@ std::string encodeJournal(const RotationJournal& journal) {
 }
 
 bool decodeJournal(const std::string& bytes, RotationJournal* journal) {
-    const std::string head = firstLine;
-    const std::size_t sum = bytes.rfind("sum ");
-    if (sum == std::string::npos || sum < head.size() || bytes[sum - 1] != '\n' ||
-        bytes.compare(0, head.size(), head) != 0)
-        return false;
-    // "sum ", eight hex digits, LF, and nothing after.
-    std::uint32_t expected = 0;
-    if (bytes.size() != sum + 13 || bytes.back() != '\n' ||
-        !parseHex8(bytes.substr(sum + 4, 8), &expected) || crc32(0, bytes.data(), sum) != expected)
-        return false;
-    // The three sets, in the order of the renames, each once.
+    std::size_t sum = 0;
+    if (!summed(bytes, &sum)) return false;
     RotationJournal parsed;
-    std::size_t body = head.size();
+    std::size_t body = std::string(firstLine).size();
     if (bytes.compare(body, std::string(restoreLine).size(), restoreLine) == 0) {
         parsed.newFilesCopyOld = true;
         body += std::string(restoreLine).size();
     }
-    std::istringstream lines(bytes.substr(body, sum - body));
-    std::string line;
-    while (std::getline(lines, line)) {
-        JournalKeep keep;
-        if (parsed.sets.empty() && parseKeepLine(line, &keep)) {
-            parsed.keeps.push_back(keep);
-            continue;
-        }
-        JournalOwnFile own;
-        if (parsed.sets.size() == 3 && parseOwnFileLine(line, &own)) {
-            for (const JournalOwnFile& before : parsed.ownFiles)
-                if (capitals(before.name) == capitals(own.name)) return false;
-            parsed.ownFiles.push_back(own);
-            continue;
-        }
-        JournalSet set;
-        if (parsed.sets.size() == 3 || !parseSetLine(line, &set) ||
-            set.base != rotatedBases[parsed.sets.size()])
-            return false;
-        parsed.sets.push_back(set);
-    }
-    if (parsed.sets.size() != 3) return false;
-    // One generation, each file kept once.
-    for (std::size_t i = 0; i < parsed.keeps.size(); ++i)
-        for (std::size_t j = 0; j < parsed.keeps.size(); ++j)
-            if (parsed.keeps[i].folder != parsed.keeps[j].folder ||
-                parsed.keeps[i].to.substr(parsed.keeps[i].to.size() - 3) !=
-                    parsed.keeps[j].to.substr(parsed.keeps[j].to.size() - 3) ||
-                (i != j && capitals(parsed.keeps[i].from) == capitals(parsed.keeps[j].from)))
-                return false;
+    if (!parseLines(bytes.substr(body, sum - body), &parsed) || !oneGeneration(parsed.keeps))
+        return false;
     *journal = parsed;
     return true;
 }

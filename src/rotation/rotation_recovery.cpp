@@ -92,26 +92,78 @@ Status discardTornJournal(const DataDirectory& directory, std::vector<std::strin
     return Status::ok();
 }
 
+// The directory is locked by another run: its business, unless it is replacing the files
+// right now: a journal that cannot be looked for may be there.
+Status lockedByAnother(const DataDirectory& directory, const Status& locked) {
+    std::string journalPath;
+    bool exists = false;
+    Status found = findJournal(directory, &journalPath, &exists);
+    if (!found) return found;
+    if (!exists) return Status::ok();
+    return Status::refused(locked.message() + "; another run is replacing the database files");
+}
+
+// No journal: any .NEW file is left over from a run that did not finish.
+Status removeLeftovers(const DataDirectory& directory, std::vector<std::string>* done) {
+    std::vector<std::string> removed;
+    Status s = removeLeftoverNewFiles(directory, &removed);
+    if (s && !removed.empty()) s = directory.fs().syncDirectory(directory.path());
+    if (!s) return s;
+    if (!removed.empty())
+        done->push_back(listed(removed) + (removed.size() == 1 ? " was" : " were") +
+                        " left behind by a run that did not finish and " +
+                        (removed.size() == 1 ? "has" : "have") + " been removed");
+    return Status::ok();
+}
+
+std::string rolledForward(const RotationJournal& journal, RollForwardEnd end) {
+    if (end == RollForwardEnd::discarded)
+        return std::string(journalName) +
+               " was left by a run that renamed none of the database files and had "
+               "removed its new files: NAME2.DAT, INDIV2.DAT and MARR2.DAT are the "
+               "original files, and the journal, which described nothing that "
+               "happened, has been removed";
+    if (end == RollForwardEnd::undone)
+        return std::string(journalName) +
+               " showed that the undo of an earlier --restore, after a rename failed, "
+               "was interrupted; the undo has been finished: the database files and "
+               "the .OLD set are as they were before that --restore";
+    std::vector<std::string> dats, olds;
+    for (const JournalSet& set : journal.sets) {
+        dats.push_back(set.dat);
+        if (set.hadDat) olds.push_back(set.old);
+    }
+    return std::string(journalName) +
+           " showed that an earlier run was interrupted while replacing the database "
+           "files; the replacement has been finished: " +
+           listed(dats) + " are the new files" +
+           (olds.empty() ? "" : ", and the originals are " + listed(olds));
+}
+
+Status finishJournal(const DataDirectory& directory, const RotationJournal& journal,
+                     std::vector<std::string>* done) {
+    RollForwardEnd end = RollForwardEnd::kept;
+    Status s = rollForward(directory, journal, true, &end);
+    if (!s && end == RollForwardEnd::undone)
+        return Status::ioError(std::string(journalName) +
+                               " showed that an earlier run was interrupted while replacing "
+                               "the database files, and finishing the replacement failed: " +
+                               s.message());
+    if (!s) return s;
+    done->push_back(rolledForward(journal, end));
+    return Status::ok();
+}
+
 }  // namespace
 
 Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<std::string>* done) {
-    FileSystem& fs = directory.fs();
     // Before anything is read or written: with two spellings of one file, even the
     // recovery could take the wrong one.
     Status s = refuseSecondSpellings(directory);
     if (!s) return s;
     std::unique_ptr<DirectoryLock> lock;
-    s = fs.lockDirectory(directory.path(), &lock);
-    if (!s && s.code() == Status::Code::refused) {
-        // The other run's business, unless it is replacing the files right now: a journal
-        // that cannot be looked for may be there.
-        std::string journalPath;
-        bool exists = false;
-        Status found = findJournal(directory, &journalPath, &exists);
-        if (!found) return found;
-        if (!exists) return Status::ok();
-        return Status::refused(s.message() + "; another run is replacing the database files");
-    }
+    s = directory.fs().lockDirectory(directory.path(), &lock);
+    if (!s && s.code() == Status::Code::refused) return lockedByAnother(directory, s);
     if (!s) return s;
 
     // Recovery is a rotation too: it must not stop half way.
@@ -121,52 +173,8 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
     s = readJournal(directory, &state, &journal);
     if (!s) return s;
     if (state == JournalState::torn) return discardTornJournal(directory, done);
-    if (state == JournalState::missing) {
-        std::vector<std::string> removed;
-        s = removeLeftoverNewFiles(directory, &removed);
-        if (s && !removed.empty()) s = fs.syncDirectory(directory.path());
-        if (!s) return s;
-        if (!removed.empty())
-            done->push_back(listed(removed) + (removed.size() == 1 ? " was" : " were") +
-                            " left behind by a run that did not finish and " +
-                            (removed.size() == 1 ? "has" : "have") + " been removed");
-        return Status::ok();
-    }
-
-    RollForwardEnd end = RollForwardEnd::kept;
-    s = rollForward(directory, journal, true, &end);
-    if (!s && end == RollForwardEnd::undone)
-        return Status::ioError(std::string(journalName) +
-                               " showed that an earlier run was interrupted while replacing "
-                               "the database files, and finishing the replacement failed: " +
-                               s.message());
-    if (!s) return s;
-    if (end == RollForwardEnd::discarded) {
-        done->push_back(std::string(journalName) +
-                        " was left by a run that renamed none of the database files and had "
-                        "removed its new files: NAME2.DAT, INDIV2.DAT and MARR2.DAT are the "
-                        "original files, and the journal, which described nothing that "
-                        "happened, has been removed");
-        return Status::ok();
-    }
-    if (end == RollForwardEnd::undone) {
-        done->push_back(std::string(journalName) +
-                        " showed that the undo of an earlier --restore, after a rename failed, "
-                        "was interrupted; the undo has been finished: the database files and "
-                        "the .OLD set are as they were before that --restore");
-        return Status::ok();
-    }
-    std::vector<std::string> dats, olds;
-    for (const JournalSet& set : journal.sets) {
-        dats.push_back(set.dat);
-        if (set.hadDat) olds.push_back(set.old);
-    }
-    done->push_back(std::string(journalName) +
-                    " showed that an earlier run was interrupted while replacing the database "
-                    "files; the replacement has been finished: " +
-                    listed(dats) + " are the new files" +
-                    (olds.empty() ? "" : ", and the originals are " + listed(olds)));
-    return Status::ok();
+    if (state == JournalState::missing) return removeLeftovers(directory, done);
+    return finishJournal(directory, journal, done);
 }
 
 }  // namespace tolmir

@@ -75,17 +75,11 @@ std::string secondSpelling(const std::vector<DirectoryEntry>& entries, const Jou
     return "";
 }
 
-Status examine(const DataDirectory& directory, const std::vector<DirectoryEntry>& entries,
-               const JournalSet& entry, bool copies, bool verify, SetState* state) {
-    FileSystem& fs = directory.fs();
-    state->entry = entry;
-    state->dat = directory.path() + entry.dat;
-    state->newer = directory.path() + entry.newer;
-    state->old = directory.path() + entry.old;
-    Status s = findFiles(fs, state);
-    if (!s) return s;
-
+// Which of the files there are the ones the journal records.
+Status fingerprintSet(FileSystem& fs, bool copies, bool verify, SetState* state) {
+    const JournalSet& entry = state->entry;
     FileFingerprint found;
+    Status s = Status::ok();
     if (state->hasNew && verify) {
         s = fingerprintFile(fs, state->newer, false, &found);
         if (!s) return s;
@@ -101,23 +95,40 @@ Status examine(const DataDirectory& directory, const std::vector<DirectoryEntry>
         if (!s) return s;
         state->oldIsCopy = found == entry.newFile;
     }
+    return s;
+}
 
+// What in the set does not fit the journal, or "" when it all does.
+std::string problemOf(const std::vector<DirectoryEntry>& entries, const SetState& state) {
+    const JournalSet& entry = state.entry;
     const std::string& dat = entry.dat;
     const std::string& newer = entry.newer;
     const std::string spelling = secondSpelling(entries, entry);
-    if (!spelling.empty())
-        state->problem = spelling;
-    else if (state->hasNew && !state->newIsRecorded)
-        state->problem = newer + " is not the new file that " + journalName + " records";
-    else if (state->hasNew && state->hasDat && !entry.hadDat)
-        state->problem = dat + " has appeared although there was none when the run began";
-    else if (state->hasNew && !state->hasDat && entry.hadDat && !state->hasOld)
-        state->problem = "the original " + dat + " is neither there nor under .OLD";
-    else if (!state->hasNew && state->hasDat && !state->datIsRecorded && !state->putBack())
-        state->problem =
-            dat + " is not the new file that " + journalName + " records, and there is no " + newer;
-    else if (!state->hasNew && !state->hasDat)
-        state->problem = "neither " + dat + " nor " + newer + " is there";
+    if (!spelling.empty()) return spelling;
+    if (state.hasNew && !state.newIsRecorded)
+        return newer + " is not the new file that " + journalName + " records";
+    if (state.hasNew && state.hasDat && !entry.hadDat)
+        return dat + " has appeared although there was none when the run began";
+    if (state.hasNew && !state.hasDat && entry.hadDat && !state.hasOld)
+        return "the original " + dat + " is neither there nor under .OLD";
+    if (!state.hasNew && state.hasDat && !state.datIsRecorded && !state.putBack())
+        return dat + " is not the new file that " + journalName + " records, and there is no " +
+               newer;
+    if (!state.hasNew && !state.hasDat) return "neither " + dat + " nor " + newer + " is there";
+    return "";
+}
+
+Status examine(const DataDirectory& directory, const std::vector<DirectoryEntry>& entries,
+               const JournalSet& entry, bool copies, bool verify, SetState* state) {
+    FileSystem& fs = directory.fs();
+    state->entry = entry;
+    state->dat = directory.path() + entry.dat;
+    state->newer = directory.path() + entry.newer;
+    state->old = directory.path() + entry.old;
+    Status s = findFiles(fs, state);
+    if (s) s = fingerprintSet(fs, copies, verify, state);
+    if (!s) return s;
+    state->problem = problemOf(entries, *state);
     return Status::ok();
 }
 
@@ -258,6 +269,65 @@ Status ownFilesBack(const DataDirectory& directory, const std::vector<JournalOwn
     return Status::ok();
 }
 
+// Every file back where the run found it, and safe on the disk; keptBack tells whether a
+// kept file came back from the generations folder.
+Status putFilesBack(const DataDirectory& directory, bool finishing, std::vector<SetState>& states,
+                    const std::vector<JournalOwnFile>& ownFiles, std::vector<KeepState>& keeps,
+                    bool* keptBack) {
+    FileSystem& fs = directory.fs();
+    Status s = ownFilesBack(directory, ownFiles);
+    // A set already put back is where the undo leaves it.
+    if (s) s = finishing ? Status::ok() : undoRenames(fs, states);
+    // What comes back from the generations folder is safe in the directory before it goes
+    // from the folder.
+    if (s) s = moveKeepsBack(fs, keeps, keptBack);
+    if (s) s = fs.syncDirectory(directory.path());
+    if (s && *keptBack) s = fs.syncDirectory(keeps.front().folder);
+    for (SetState& set : states)
+        if (s) s = findFiles(fs, &set);
+    return s;
+}
+
+// What the undo did, for the message that ends it.
+std::string undoneText(const Status& failure, bool finishing, bool keptBack,
+                       const std::vector<SetState>& states,
+                       const std::vector<std::string>& putBack) {
+    std::vector<std::string> dats;
+    bool touched = keptBack;
+    for (const SetState& set : states) {
+        touched = touched || set.undone;
+        if (set.entry.hadDat) dats.push_back(set.entry.dat);
+    }
+    std::string undone =
+        (finishing ? std::string() : failure.message() + "; ") +
+        (finishing ? "the undo of the renames has been finished: " + listed(dats) +
+                         " are the files they were before"
+         : !touched ? std::string("nothing was renamed: the database files are as they were")
+                    : "so the renames already made were undone: " +
+                          (dats.empty() ? std::string("there are no database files, as before")
+                                        : listed(dats) + " are the original files again"));
+    if (!putBack.empty())
+        undone += ", and " + listed(putBack) + (putBack.size() == 1 ? " is" : " are") +
+                  " back from the copies, so the .OLD set is as it was too";
+    return undone;
+}
+
+// The failure an undo that went through ends with: what failed, and what is there now.
+Status undoneFailure(const std::string& undone, bool copies, const std::vector<SetState>& states) {
+    if (copies)
+        return Status::ioError(undone + "; the copies left over and " + journalName +
+                               " have been removed");
+    std::vector<std::string> noOld;
+    for (const SetState& set : states)
+        if (set.undone && set.entry.hadDat && !set.hasOld) noOld.push_back(set.entry.old);
+    return Status::ioError(undone + ", and the new files and " + journalName +
+                           " have been removed" +
+                           (noOld.empty() ? std::string()
+                                          : "; there is now no " + listed(noOld) +
+                                                " (a copy an earlier run kept under that name, "
+                                                "if any, was replaced on the way)"));
+}
+
 // After a rename failed: the undo, and the journal and the .NEW files removed once the
 // original set is back and safe on the disk (with copies of the .OLD set, the .OLD set too).
 Status undoAfter(const DataDirectory& directory, const Status& failure, bool copies,
@@ -266,17 +336,8 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     FileSystem& fs = directory.fs();
     bool finishing = false;
     for (const SetState& set : states) finishing = finishing || set.putBack();
-    Status s = ownFilesBack(directory, ownFiles);
-    // A set already put back is where the undo leaves it.
-    if (s) s = finishing ? Status::ok() : undoRenames(fs, states);
-    // What comes back from the generations folder is safe in the directory before it goes
-    // from the folder.
     bool keptBack = false;
-    if (s) s = moveKeepsBack(fs, keeps, &keptBack);
-    if (s) s = fs.syncDirectory(directory.path());
-    if (s && keptBack) s = fs.syncDirectory(keeps.front().folder);
-    for (SetState& set : states)
-        if (s) s = findFiles(fs, &set);
+    Status s = putFilesBack(directory, finishing, states, ownFiles, keeps, &keptBack);
     if (!s) {
         *end = RollForwardEnd::kept;
         return keptJournal(failure,
@@ -297,24 +358,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
                                copies, states);
         }
     }
-    std::vector<std::string> dats, noOld;
-    bool touched = keptBack;
-    for (const SetState& set : states) {
-        touched = touched || set.undone;
-        if (set.entry.hadDat) dats.push_back(set.entry.dat);
-        if (set.undone && set.entry.hadDat && !set.hasOld) noOld.push_back(set.entry.old);
-    }
-    std::string undone =
-        (finishing ? std::string() : failure.message() + "; ") +
-        (finishing ? "the undo of the renames has been finished: " + listed(dats) +
-                         " are the files they were before"
-         : !touched ? std::string("nothing was renamed: the database files are as they were")
-                    : "so the renames already made were undone: " +
-                          (dats.empty() ? std::string("there are no database files, as before")
-                                        : listed(dats) + " are the original files again"));
-    if (!putBack.empty())
-        undone += ", and " + listed(putBack) + (putBack.size() == 1 ? " is" : " are") +
-                  " back from the copies, so the .OLD set is as it was too";
+    const std::string undone = undoneText(failure, finishing, keptBack, states, putBack);
     s = fs.remove(directory.pathOf(journalName));
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) {
@@ -330,15 +374,7 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     fs.syncDirectory(directory.path());
     *end = RollForwardEnd::undone;
     if (finishing) return Status::ok();
-    if (copies)
-        return Status::ioError(undone + "; the copies left over and " + journalName +
-                               " have been removed");
-    return Status::ioError(undone + ", and the new files and " + journalName +
-                           " have been removed" +
-                           (noOld.empty() ? std::string()
-                                          : "; there is now no " + listed(noOld) +
-                                                " (a copy an earlier run kept under that name, "
-                                                "if any, was replaced on the way)"));
+    return undoneFailure(undone, copies, states);
 }
 
 // Whether a file of the system's own is still to be renamed from its pending name: the
@@ -357,93 +393,106 @@ Status ownFilePending(const DataDirectory& directory, const JournalOwnFile& own,
     return s;
 }
 
-}  // namespace
-
-Status rollForward(const DataDirectory& directory, const RotationJournal& journal, bool verify,
-                   RollForwardEnd* end) {
-    *end = RollForwardEnd::kept;
-    FileSystem& fs = directory.fs();
-    std::vector<DirectoryEntry> entries;
-    Status listedOk = fs.listDirectory(directory.path(), &entries);
-    std::vector<SetState> states(journal.sets.size());
+// Every file the journal names, as it is now; what does not fit what it records is told in
+// problems. A failure to look stops the examination.
+struct Examined {
+    std::vector<SetState> states;
+    std::vector<KeepState> keeps;
+    std::vector<bool> ownPending;
     std::string problems;
-    for (std::size_t i = 0; listedOk && i < journal.sets.size(); ++i) {
-        listedOk = examine(directory, entries, journal.sets[i], journal.newFilesCopyOld, verify,
-                           &states[i]);
-        if (listedOk && !states[i].problem.empty())
-            problems += (problems.empty() ? "" : "; ") + states[i].problem;
-    }
-    std::vector<KeepState> keeps(journal.keeps.size());
-    bool begun = true;
-    for (const SetState& set : states) begun = begun && set.begun();
-    for (std::size_t i = 0; listedOk && i < journal.keeps.size(); ++i) {
-        listedOk = examineKeep(directory, journal.keeps[i], &keeps[i]);
-        const KeepState& keep = keeps[i];
-        // Every file is kept before the first rename of a set.
-        if (listedOk && !keep.hasTo && (!keep.hasFrom || !begun))
-            problems += (problems.empty() ? "" : "; ") + keep.entry.from + " is not in " +
-                        keep.entry.folder + " as " + keep.entry.to +
-                        ", and the sets are no "
-                        "longer as they began";
-    }
-    std::vector<bool> ownPending(journal.ownFiles.size(), false);
-    for (std::size_t i = 0; listedOk && i < journal.ownFiles.size(); ++i) {
-        bool pending = false;
-        listedOk = ownFilePending(directory, journal.ownFiles[i], verify, &pending);
-        ownPending[i] = pending;
-    }
-    if (!listedOk)
-        return Status::ioError(listedOk.message() +
-                               "; the replacement of the database files could "
-                               "not go on: " +
-                               journalName + " is kept, and the next start of tolmir finishes it");
-    // Nothing of the journal happened: every set as it began but for its .NEW file, which a
-    // run that could not tell whether its journal was written removed.
-    bool nothingHappened = !journal.newFilesCopyOld;
-    for (const SetState& set : states)
-        nothingHappened = nothingHappened && !set.hasNew &&
-                          (set.entry.hadDat ? set.hasDat && !set.datIsRecorded : !set.hasDat);
-    for (const KeepState& keep : keeps) nothingHappened = nothingHappened && !keep.hasTo;
-    if (nothingHappened) {
-        HeldSignals held;
-        Status s = fs.remove(directory.pathOf(journalName));
-        if (s) s = fs.syncDirectory(directory.path());
-        if (!s) return s;
-        for (const JournalOwnFile& own : journal.ownFiles)
-            fs.remove(directory.path() + own.pending);
-        *end = RollForwardEnd::discarded;
-        return Status::ok();
-    }
-    if (!problems.empty())
-        return Status::refused(
-            std::string(journalName) +
-            " shows that an earlier run was replacing the database files, but the files "
-            "are not what it records (" +
-            problems + "), so nothing was touched. The directory holds: " + describeAll(states) +
-            restoreAdvice(journal.newFilesCopyOld) + ".");
+};
 
+void addProblem(std::string& problems, const std::string& problem) {
+    problems += (problems.empty() ? "" : "; ") + problem;
+}
+
+Status examineSets(const DataDirectory& directory, const RotationJournal& journal, bool verify,
+                   Examined* found) {
+    std::vector<DirectoryEntry> entries;
+    Status s = directory.fs().listDirectory(directory.path(), &entries);
+    for (std::size_t i = 0; s && i < journal.sets.size(); ++i) {
+        s = examine(directory, entries, journal.sets[i], journal.newFilesCopyOld, verify,
+                    &found->states[i]);
+        if (s && !found->states[i].problem.empty())
+            addProblem(found->problems, found->states[i].problem);
+    }
+    return s;
+}
+
+Status examineKeeps(const DataDirectory& directory, const RotationJournal& journal,
+                    Examined* found) {
+    bool begun = true;
+    for (const SetState& set : found->states) begun = begun && set.begun();
+    Status s = Status::ok();
+    for (std::size_t i = 0; s && i < journal.keeps.size(); ++i) {
+        s = examineKeep(directory, journal.keeps[i], &found->keeps[i]);
+        const KeepState& keep = found->keeps[i];
+        // Every file is kept before the first rename of a set.
+        if (s && !keep.hasTo && (!keep.hasFrom || !begun))
+            addProblem(found->problems, keep.entry.from + " is not in " + keep.entry.folder +
+                                            " as " + keep.entry.to +
+                                            ", and the sets are no "
+                                            "longer as they began");
+    }
+    return s;
+}
+
+Status examineAll(const DataDirectory& directory, const RotationJournal& journal, bool verify,
+                  Examined* found) {
+    found->states.resize(journal.sets.size());
+    found->keeps.resize(journal.keeps.size());
+    found->ownPending.assign(journal.ownFiles.size(), false);
+    Status s = examineSets(directory, journal, verify, found);
+    if (s) s = examineKeeps(directory, journal, found);
+    for (std::size_t i = 0; s && i < journal.ownFiles.size(); ++i) {
+        bool pending = false;
+        s = ownFilePending(directory, journal.ownFiles[i], verify, &pending);
+        found->ownPending[i] = pending;
+    }
+    return s;
+}
+
+// Nothing of the journal happened: every set as it began but for its .NEW file, which a
+// run that could not tell whether its journal was written removed.
+bool nothingHappened(const RotationJournal& journal, const Examined& found) {
+    bool nothing = !journal.newFilesCopyOld;
+    for (const SetState& set : found.states)
+        nothing = nothing && !set.hasNew &&
+                  (set.entry.hadDat ? set.hasDat && !set.datIsRecorded : !set.hasDat);
+    for (const KeepState& keep : found.keeps) nothing = nothing && !keep.hasTo;
+    return nothing;
+}
+
+Status discardJournal(const DataDirectory& directory, const RotationJournal& journal,
+                      RollForwardEnd* end) {
+    FileSystem& fs = directory.fs();
     HeldSignals held;
-    // An undo of a restore that a crash cut short, once a copy is back under .OLD: the
-    // replacement cannot go on from there, the undo can.
+    Status s = fs.remove(directory.pathOf(journalName));
+    if (s) s = fs.syncDirectory(directory.path());
+    if (!s) return s;
+    for (const JournalOwnFile& own : journal.ownFiles) fs.remove(directory.path() + own.pending);
+    *end = RollForwardEnd::discarded;
+    return Status::ok();
+}
+
+// An undo of a restore that a crash cut short, once a copy is back under .OLD: the
+// replacement cannot go on from there, the undo can.
+enum class UndoCutShort { no, finishable, mixed };
+
+UndoCutShort undoCutShort(const std::vector<SetState>& states) {
     bool putBack = false, rest = true;
     for (const SetState& set : states) {
         putBack = putBack || set.putBack();
         rest = rest && (set.putBack() || set.begun());
     }
-    if (putBack && !rest)
-        return Status::refused(
-            std::string(journalName) +
-            " shows that an earlier restore was being undone, but the files are not what it "
-            "records, so nothing was touched. The directory holds: " +
-            describeAll(states) + restoreAdvice(true) + ".");
-    if (putBack)
-        return undoAfter(directory, Status::ok(), true, states, journal.ownFiles, keeps, end);
-    const auto undo = [&](const Status& failure) {
-        return undoAfter(directory, failure, journal.newFilesCopyOld, states, journal.ownFiles,
-                         keeps, end);
-    };
-    // The .OLD set goes into the generations folder first, safe there before any rename
-    // could replace it.
+    if (!putBack) return UndoCutShort::no;
+    return rest ? UndoCutShort::finishable : UndoCutShort::mixed;
+}
+
+// The .OLD set goes into the generations folder first, safe there before any rename
+// could replace it.
+Status keepOldSet(const DataDirectory& directory, std::vector<KeepState>& keeps) {
+    FileSystem& fs = directory.fs();
     bool keptNow = false;
     for (KeepState& keep : keeps) {
         if (keep.hasTo) continue;
@@ -454,36 +503,50 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
             if (s) s = fs.syncDirectory(directory.path());
         }
         if (s) s = fs.rename(keep.from, keep.to);
-        if (!s) return undo(s);
+        if (!s) return s;
         keep.hasTo = true;
         keptNow = true;
     }
-    if (keptNow) {
-        Status s = fs.syncDirectory(keeps.front().folder);
-        if (!s) return undo(s);
-    }
+    if (keptNow) return fs.syncDirectory(keeps.front().folder);
+    return Status::ok();
+}
+
+Status renameSets(FileSystem& fs, std::vector<SetState>& states) {
     for (SetState& set : states) {
         if (set.hasNew && set.hasDat) {
             Status s = fs.rename(set.dat, set.old);
-            if (!s) return undo(s);
+            if (!s) return s;
             set.hasDat = false;
             set.hasOld = true;
         }
         if (set.hasNew) {
             Status s = fs.rename(set.newer, set.dat);
-            if (!s) return undo(s);
+            if (!s) return s;
             set.hasNew = false;
             set.hasDat = true;
             set.datIsRecorded = true;
         }
     }
-    // The system's own files last: until the database is replaced they tell of the old one.
+    return Status::ok();
+}
+
+// The system's own files last: until the database is replaced they tell of the old one.
+Status renameOwnFiles(const DataDirectory& directory, const RotationJournal& journal,
+                      const std::vector<bool>& ownPending) {
     for (std::size_t i = 0; i < journal.ownFiles.size(); ++i) {
         if (!ownPending[i]) continue;
         const JournalOwnFile& own = journal.ownFiles[i];
-        Status s = fs.rename(directory.path() + own.pending, directory.path() + own.name);
-        if (!s) return undo(s);
+        Status s =
+            directory.fs().rename(directory.path() + own.pending, directory.path() + own.name);
+        if (!s) return s;
     }
+    return Status::ok();
+}
+
+// Every rename made: the new files made safe on the disk, then the journal goes.
+Status finishReplacement(const DataDirectory& directory, const RotationJournal& journal,
+                         const std::vector<SetState>& states, RollForwardEnd* end) {
+    FileSystem& fs = directory.fs();
     Status s = fs.syncDirectory(directory.path());
     if (!s)
         return keptJournal(s, "the new files are in place but perhaps not yet safe on the disk",
@@ -501,6 +564,52 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
                                "it come back, the next start of tolmir checks the files and "
                                "removes it");
     return Status::ok();
+}
+
+// The files are what the journal records: the renames it lists, made or finished.
+Status replaceSets(const DataDirectory& directory, const RotationJournal& journal, Examined& found,
+                   RollForwardEnd* end) {
+    HeldSignals held;
+    const UndoCutShort cutShort = undoCutShort(found.states);
+    if (cutShort == UndoCutShort::mixed)
+        return Status::refused(
+            std::string(journalName) +
+            " shows that an earlier restore was being undone, but the files are not what it "
+            "records, so nothing was touched. The directory holds: " +
+            describeAll(found.states) + restoreAdvice(true) + ".");
+    if (cutShort == UndoCutShort::finishable)
+        return undoAfter(directory, Status::ok(), true, found.states, journal.ownFiles, found.keeps,
+                         end);
+    Status s = keepOldSet(directory, found.keeps);
+    if (s) s = renameSets(directory.fs(), found.states);
+    if (s) s = renameOwnFiles(directory, journal, found.ownPending);
+    if (!s)
+        return undoAfter(directory, s, journal.newFilesCopyOld, found.states, journal.ownFiles,
+                         found.keeps, end);
+    return finishReplacement(directory, journal, found.states, end);
+}
+
+}  // namespace
+
+Status rollForward(const DataDirectory& directory, const RotationJournal& journal, bool verify,
+                   RollForwardEnd* end) {
+    *end = RollForwardEnd::kept;
+    Examined found;
+    Status s = examineAll(directory, journal, verify, &found);
+    if (!s)
+        return Status::ioError(s.message() +
+                               "; the replacement of the database files could "
+                               "not go on: " +
+                               journalName + " is kept, and the next start of tolmir finishes it");
+    if (nothingHappened(journal, found)) return discardJournal(directory, journal, end);
+    if (!found.problems.empty())
+        return Status::refused(
+            std::string(journalName) +
+            " shows that an earlier run was replacing the database files, but the files "
+            "are not what it records (" +
+            found.problems + "), so nothing was touched. The directory holds: " +
+            describeAll(found.states) + restoreAdvice(journal.newFilesCopyOld) + ".");
+    return replaceSets(directory, journal, found, end);
 }
 
 }  // namespace tolmir

@@ -42,13 +42,10 @@ void sumPart(File& file, Part& part) {
     }
 }
 
-}  // namespace
-
-Status sumFiles(FileSystem& fs, const std::vector<std::string>& paths, unsigned threads,
-                std::vector<std::optional<FileFingerprint>>* sums) {
-    sums->assign(paths.size(), std::nullopt);
-    std::vector<std::unique_ptr<File>> files(paths.size());
-    std::vector<Part> parts;
+// Each file that is there opened, and cut into parts; a missing file has no sum.
+Status openParts(FileSystem& fs, const std::vector<std::string>& paths,
+                 std::vector<std::unique_ptr<File>>& files, std::vector<Part>& parts,
+                 std::vector<std::optional<FileFingerprint>>* sums) {
     Status s;
     for (std::size_t i = 0; s && i < paths.size(); ++i) {
         s = fs.openRead(paths[i], &files[i]);
@@ -62,45 +59,66 @@ Status sumFiles(FileSystem& fs, const std::vector<std::string>& paths, unsigned 
         for (std::uint64_t offset = 0; s && offset < size; offset += partBytes)
             parts.push_back({i, offset, std::min(partBytes, size - offset), 0, 0, Status::ok()});
     }
-    if (s) {
-        // Every thread takes the next part until none is left; reads at an offset share the
-        // open files.
-        // A thread that fails (out of memory) takes the rest of the parts with it, so that
-        // the others stop too, and hands its failure over rather than ending the program.
-        std::atomic<std::size_t> next{0};
-        const std::size_t wanted =
-            std::max<std::size_t>(1, std::min<std::size_t>(std::max(threads, 1u), parts.size()));
-        std::vector<Status> failures(wanted);
-        const auto work = [&](std::size_t t) {
-            try {
-                for (std::size_t k; (k = next.fetch_add(1)) < parts.size();)
-                    sumPart(*files[parts[k].file], parts[k]);
-            } catch (...) {
-                failures[t] = caughtFailure();
-                next = parts.size();
-            }
-        };
-        std::vector<std::thread> helpers;
-        for (std::size_t t = 1; t < wanted; ++t) {
-            std::thread helper;
-            if (!startWorkerThread(&helper, [&work, t] { work(t); })) break;
-            helpers.push_back(std::move(helper));
+    return s;
+}
+
+// Every thread takes the next part until none is left; reads at an offset share the
+// open files.
+Status sumParts(const std::vector<std::unique_ptr<File>>& files, std::vector<Part>& parts,
+                unsigned threads) {
+    // A thread that fails (out of memory) takes the rest of the parts with it, so that
+    // the others stop too, and hands its failure over rather than ending the program.
+    std::atomic<std::size_t> next{0};
+    const std::size_t wanted =
+        std::max<std::size_t>(1, std::min<std::size_t>(std::max(threads, 1u), parts.size()));
+    std::vector<Status> failures(wanted);
+    const auto work = [&](std::size_t t) {
+        try {
+            for (std::size_t k; (k = next.fetch_add(1)) < parts.size();)
+                sumPart(*files[parts[k].file], parts[k]);
+        } catch (...) {
+            failures[t] = caughtFailure();
+            next = parts.size();
         }
-        work(0);
-        for (std::thread& helper : helpers) helper.join();
-        for (const Status& failure : failures)
-            if (s && !failure) s = failure;
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < wanted; ++t) {
+        std::thread helper;
+        if (!startWorkerThread(&helper, [&work, t] { work(t); })) break;
+        helpers.push_back(std::move(helper));
     }
-    // The parts of each file in order; one that ended short ends the file there.
-    std::vector<bool> ended(paths.size(), false);
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (const Status& failure : failures)
+        if (!failure) return failure;
+    return Status::ok();
+}
+
+// The parts of each file in order; one that ended short ends the file there.
+Status combineParts(const std::vector<Part>& parts, std::size_t fileCount,
+                    std::vector<std::optional<FileFingerprint>>* sums) {
+    std::vector<bool> ended(fileCount, false);
     for (const Part& part : parts) {
-        if (s && !part.status) s = part.status;
-        if (!s || ended[part.file]) continue;
+        if (!part.status) return part.status;
+        if (ended[part.file]) continue;
         FileFingerprint& sum = *(*sums)[part.file];
         sum.crc = crc32Combine(sum.crc, part.crc, part.got);
         sum.size += part.got;
         ended[part.file] = part.got < part.length;
     }
+    return Status::ok();
+}
+
+}  // namespace
+
+Status sumFiles(FileSystem& fs, const std::vector<std::string>& paths, unsigned threads,
+                std::vector<std::optional<FileFingerprint>>* sums) {
+    sums->assign(paths.size(), std::nullopt);
+    std::vector<std::unique_ptr<File>> files(paths.size());
+    std::vector<Part> parts;
+    Status s = openParts(fs, paths, files, parts, sums);
+    if (s) s = sumParts(files, parts, threads);
+    if (s) s = combineParts(parts, paths.size(), sums);
     for (std::unique_ptr<File>& file : files)
         if (file) {
             Status closed = file->close();

@@ -364,41 +364,39 @@ class PickListRun {
         return Status::ok();
     }
 
+    // The next key or press; false when a termination signal quits the list (the run then
+    // ends through its closing step).
+    bool nextEvent(std::string& key) {
+        do {
+            if (stopSignal() != 0) return false;
+            pollInput(cb_, key);
+            if (search_.expired(now())) search_.clear();
+        } while (cb_.eventCode == 0 && cb_.eventChar == 0);
+        return true;
+    }
+
+    Status onEvent(Next* next, int* answer) {
+        const bool extended =
+            cb_.eventChar == 0 || (cb_.eventChar == scan::grey && cb_.eventCode != 0);
+        const bool character = cb_.eventLeft == 0 && cb_.eventRight == 0 && !extended;
+        if (character && onTyped(next)) return Status::ok();
+        // Any other key or press ends the search.
+        if (cb_.eventRight == 0) search_.clear();
+        if (cb_.eventLeft != 0) return onPointer(next, answer);
+        if (cb_.eventRight != 0) return Status::ok();  // the right button alone means nothing
+        if (extended) return onExtendedKey(next, answer);
+        return onCharacter(next, answer);
+    }
+
     Status waitForUser(int* answer) {
         std::string key;
         for (;;) {
-            do {
-                // A termination signal quits the list; the run then ends through its
-                // closing step.
-                if (stopSignal() != 0) {
-                    *answer = -1;
-                    return Status::ok();
-                }
-                pollInput(cb_, key);
-                if (search_.expired(now())) search_.clear();
-            } while (cb_.eventCode == 0 && cb_.eventChar == 0);
-
+            if (!nextEvent(key)) {
+                *answer = -1;
+                return Status::ok();
+            }
             Next next = Next::wait;
-            Status s;
-            const bool character = cb_.eventLeft == 0 && cb_.eventRight == 0 &&
-                                   cb_.eventChar != 0 &&
-                                   !(cb_.eventChar == scan::grey && cb_.eventCode != 0);
-            if (character && onTyped(&next)) {
-                s = showTarget(false);
-                if (!s) return s;
-                continue;
-            }
-            // Any other key or press ends the search.
-            if (cb_.eventRight == 0) search_.clear();
-            if (cb_.eventLeft != 0) {
-                s = onPointer(&next, answer);
-            } else if (cb_.eventRight != 0) {
-                continue;  // the right button alone means nothing
-            } else if (cb_.eventChar == 0 || (cb_.eventChar == scan::grey && cb_.eventCode != 0)) {
-                s = onExtendedKey(&next, answer);
-            } else {
-                s = onCharacter(&next, answer);
-            }
+            Status s = onEvent(&next, answer);
             if (s && (next == Next::show || next == Next::showRedrawn)) {
                 s = showTarget(next == Next::showRedrawn);
             }

@@ -88,51 +88,41 @@ std::vector<char> buildHotKeys(std::span<const std::string> lines) {
     return keys;
 }
 
-int runMenu(const WindowSpec& setup, std::span<const std::string> lines, int width,
-            ControlBlock& cb) {
-    const int n = static_cast<int>(lines.size());
-    const std::vector<char> hotKeys = buildHotKeys(lines);
-    int current = setup.selection >= 1 && setup.selection <= n ? setup.selection : 1;
-    drawItem(setup, lines, current, width, true);
+// A menu on the screen, its current item highlighted. An event's answer is the item
+// chosen, -1 for none, or 0 while the menu goes on.
+struct MenuRun {
+    const WindowSpec& setup;
+    std::span<const std::string> lines;
+    int width;
+    int n;
+    std::vector<char> hotKeys;
+    int current;
 
-    cb.boxTop = static_cast<std::int16_t>(setup.top + 1);
-    cb.boxBottom = static_cast<std::int16_t>(setup.top + n);
-    cb.boxLeft = static_cast<std::int16_t>(setup.left + 1);
-    cb.boxRight = static_cast<std::int16_t>(setup.left + width);
-    confinePointer(cb);
-    showPointer();
-    ignoreEarlierPresses();
-
-    auto moveTo = [&](int item) {
+    void moveTo(int item) {
         if (item == current) return;
         drawItem(setup, lines, current, width, false);
         current = item;
         drawItem(setup, lines, current, width, true);
-    };
+    }
 
-    std::string key;
-    for (;;) {
-        if (stopSignal() != 0) return -1;
-        pollInput(cb, key);
-        if (cb.eventCode == 0 && cb.eventChar == 0) continue;
-        if (cb.eventLeft != 0) {
-            const int row = cb.eventChar;
-            const int column = cb.eventCode;
-            if (row >= setup.top + 1 && row <= setup.top + n && column >= setup.left + 1 &&
-                column <= setup.left + width) {
-                moveTo(row - setup.top);
-                return current;
-            }
-            continue;
+    int press(const ControlBlock& cb) {
+        const int row = cb.eventChar;
+        const int column = cb.eventCode;
+        if (row >= setup.top + 1 && row <= setup.top + n && column >= setup.left + 1 &&
+            column <= setup.left + width) {
+            moveTo(row - setup.top);
+            return current;
         }
-        if (cb.eventRight != 0) continue;
+        return 0;
+    }
 
+    int key(const ControlBlock& cb) {
         int ch = cb.eventChar;
         const int scanCode = cb.eventCode;
         if (ch == 0 || (ch == 224 && scanCode != 0)) {
             if (scanCode == scan::up && current > 1) moveTo(current - 1);
             if (scanCode == scan::down && current < n) moveTo(current + 1);
-            continue;
+            return 0;
         }
         if (ch >= 0 && ch < 256) ch = capitalOf(static_cast<std::uint8_t>(ch));
         if (ch == chars::enter) return current;
@@ -143,6 +133,37 @@ int runMenu(const WindowSpec& setup, std::span<const std::string> lines, int wid
                 return current;
             }
         }
+        return 0;
+    }
+};
+
+int runMenu(const WindowSpec& setup, std::span<const std::string> lines, int width,
+            ControlBlock& cb) {
+    const int n = static_cast<int>(lines.size());
+    MenuRun menu{setup,
+                 lines,
+                 width,
+                 n,
+                 buildHotKeys(lines),
+                 setup.selection >= 1 && setup.selection <= n ? setup.selection : 1};
+    drawItem(setup, lines, menu.current, width, true);
+
+    cb.boxTop = static_cast<std::int16_t>(setup.top + 1);
+    cb.boxBottom = static_cast<std::int16_t>(setup.top + n);
+    cb.boxLeft = static_cast<std::int16_t>(setup.left + 1);
+    cb.boxRight = static_cast<std::int16_t>(setup.left + width);
+    confinePointer(cb);
+    showPointer();
+    ignoreEarlierPresses();
+
+    std::string key;
+    for (;;) {
+        if (stopSignal() != 0) return -1;
+        pollInput(cb, key);
+        if (cb.eventCode == 0 && cb.eventChar == 0) continue;
+        if (cb.eventRight != 0 && cb.eventLeft == 0) continue;
+        const int answer = cb.eventLeft != 0 ? menu.press(cb) : menu.key(cb);
+        if (answer != 0) return answer;
     }
 }
 

@@ -2,6 +2,8 @@
 #include "support/file_tests.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "support/library_error.h"
 #include "util/letter_case.h"
@@ -14,6 +16,39 @@ void setSystemError(int error) {
     libraryErrorCode() = static_cast<std::int16_t>(256 + error);
 }
 
+// The path without trailing NULs and without one trailing separator.
+std::string withoutEnd(std::string path) {
+    while (!path.empty() && path.back() == '\0') path.pop_back();
+    if (!path.empty() && isPathSeparator(path.back())) path.pop_back();
+    return path;
+}
+
+bool parentIsDirectory(FileSystem& fs, const std::string& parent) {
+    int parentError = 0;
+    FileKind parentKind = fs.kindOf(parent, &parentError);
+    if (parentKind == FileKind::directory) return true;
+    if (parentError != 0) setSystemError(parentError);
+    return false;
+}
+
+// Whether the parent lists an entry of the wanted kind spelt as `name` in any letter case;
+// none when the listing fails.
+std::optional<bool> listedInAnyCase(FileSystem& fs, const std::string& parent,
+                                    const std::string& name, FileKind wanted) {
+    std::vector<DirectoryEntry> entries;
+    Status listed = fs.listDirectory(parent, &entries);
+    if (!listed) {
+        if (listed.code() != Status::Code::notFound) setSystemError(listed.systemError());
+        return std::nullopt;
+    }
+    for (const DirectoryEntry& entry : entries) {
+        if (!equalIgnoringCase(entry.name, name)) continue;
+        if (entry.isDirectory != (wanted == FileKind::directory)) continue;
+        if (fs.kindOf(parent + entry.name) == wanted) return true;
+    }
+    return false;
+}
+
 // Whether `path` names an entry of the wanted kind, its last component matched without
 // regard to case.
 int entryExists(FileSystem& fs, std::string path, FileKind wanted) {
@@ -22,8 +57,7 @@ int entryExists(FileSystem& fs, std::string path, FileKind wanted) {
         libraryErrorCode() = -1;
         return 0;
     }
-    while (!path.empty() && path.back() == '\0') path.pop_back();
-    if (!path.empty() && isPathSeparator(path.back())) path.pop_back();
+    path = withoutEnd(std::move(path));
     if (path.empty()) return 0;
 
     std::size_t slash = lastPathSeparator(path);
@@ -35,26 +69,10 @@ int entryExists(FileSystem& fs, std::string path, FileKind wanted) {
     FileKind kind = fs.kindOf(path, &error);
     if (kind == wanted) return -1;
     if (name == "." || name == "..") return 0;
-
-    if (!parent.empty()) {
-        int parentError = 0;
-        FileKind parentKind = fs.kindOf(parent, &parentError);
-        if (parentKind != FileKind::directory) {
-            if (parentError != 0) setSystemError(parentError);
-            return 0;
-        }
-    }
-    std::vector<DirectoryEntry> entries;
-    Status listed = fs.listDirectory(parent, &entries);
-    if (!listed) {
-        if (listed.code() != Status::Code::notFound) setSystemError(listed.systemError());
-        return 0;
-    }
-    for (const DirectoryEntry& entry : entries) {
-        if (!equalIgnoringCase(entry.name, name)) continue;
-        if (entry.isDirectory != (wanted == FileKind::directory)) continue;
-        if (fs.kindOf(parent + entry.name) == wanted) return -1;
-    }
+    if (!parent.empty() && !parentIsDirectory(fs, parent)) return 0;
+    const std::optional<bool> listed = listedInAnyCase(fs, parent, name, wanted);
+    if (!listed) return 0;
+    if (*listed) return -1;
     if (error != 0 && kind == FileKind::missing) setSystemError(error);
     return 0;
 }

@@ -65,37 +65,63 @@ std::int16_t fail(std::int16_t result, std::int16_t error) {
     return result;
 }
 
+// The rows and columns a saved image covers, 0-based and inclusive.
+struct ImageArea {
+    int top, bottom, left, right;
+};
+
+// The box widened by its shadow, on the sides it falls, where the screen has room.
+void addShadow(const ControlBlock& cb, int rows, int columns, ImageArea& area) {
+    const int width = cb.shadowWidth > 0 ? cb.shadowWidth : 0;
+    const int height = cb.shadowHeight > 0 ? cb.shadowHeight : 0;
+    if ((cb.shadowSide & 1) == 0) {
+        if (area.right + width < columns) area.right += width;
+    } else if (area.left - width >= 0) {
+        area.left -= width;
+    }
+    if ((cb.shadowSide & 2) == 0) {
+        if (area.bottom + height < rows) area.bottom += height;
+    } else if (area.top - height >= 0) {
+        area.top -= height;
+    }
+}
+
+// The marker, the header and every cell of the area, its character then its attribute.
+std::vector<std::uint8_t> imageBlock(const ControlBlock& cb, const ImageArea& area, int blockSize) {
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(blockSize), 0);
+    std::copy(std::begin(kMarker), std::end(kMarker), block.begin());
+    put16(block, 4, cb.imageTag);
+    put16(block, 6, area.top);
+    put16(block, 8, area.bottom);
+    put16(block, 10, area.left);
+    put16(block, 12, area.right);
+    put16(block, 14, blockSize);
+    std::size_t at = kHeaderBytes;
+    for (int r = area.top; r <= area.bottom; ++r) {
+        for (int c = area.left; c <= area.right; ++c) {
+            const Cell& cell = platform().screen.at(r + 1, c + 1);
+            block[at++] = cell.ch;
+            block[at++] = cell.attr;
+        }
+    }
+    return block;
+}
+
 }  // namespace
 
 std::int16_t saveScreen(ControlBlock& cb) {
     libraryErrorCode() = 0;
     const int rows = screenRowsOf(cb);
     const int columns = screenColumnsOf(cb);
-    int top = cb.boxTop - 1;
-    int bottom = cb.boxBottom - 1;
-    int left = cb.boxLeft - 1;
-    int right = cb.boxRight - 1;
-    if (top > bottom || left > right || top < 0 || left < 0 || bottom >= rows || right >= columns) {
+    ImageArea area{cb.boxTop - 1, cb.boxBottom - 1, cb.boxLeft - 1, cb.boxRight - 1};
+    if (area.top > area.bottom || area.left > area.right || area.top < 0 || area.left < 0 ||
+        area.bottom >= rows || area.right >= columns) {
         return fail(-1, -1);
     }
+    if (cb.shadowAttr != 0) addShadow(cb, rows, columns, area);
 
-    if (cb.shadowAttr != 0) {
-        const int width = cb.shadowWidth > 0 ? cb.shadowWidth : 0;
-        const int height = cb.shadowHeight > 0 ? cb.shadowHeight : 0;
-        if ((cb.shadowSide & 1) == 0) {
-            if (right + width < columns) right += width;
-        } else if (left - width >= 0) {
-            left -= width;
-        }
-        if ((cb.shadowSide & 2) == 0) {
-            if (bottom + height < rows) bottom += height;
-        } else if (top - height >= 0) {
-            top -= height;
-        }
-    }
-
-    const int height = bottom - top + 1;
-    const int width = right - left + 1;
+    const int height = area.bottom - area.top + 1;
+    const int width = area.right - area.left + 1;
     const int blockSize = (height * width * 2 + 45) / 16 * 16;
     if (blockSize == 0) return fail(-1, -1);
 
@@ -108,24 +134,7 @@ std::int16_t saveScreen(ControlBlock& cb) {
         offset = 0;
         if (segment == 0) return fail(-1, kNoMemory);
     }
-
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(blockSize), 0);
-    std::copy(std::begin(kMarker), std::end(kMarker), block.begin());
-    put16(block, 4, cb.imageTag);
-    put16(block, 6, top);
-    put16(block, 8, bottom);
-    put16(block, 10, left);
-    put16(block, 12, right);
-    put16(block, 14, blockSize);
-    std::size_t at = kHeaderBytes;
-    for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            const Cell& cell = platform().screen.at(r + 1, c + 1);
-            block[at++] = cell.ch;
-            block[at++] = cell.attr;
-        }
-    }
-    memory().blocks[keyOf(segment, offset)] = std::move(block);
+    memory().blocks[keyOf(segment, offset)] = imageBlock(cb, area, blockSize);
 
     cb.imageSegment = segment;
     cb.imageOffset = offset;

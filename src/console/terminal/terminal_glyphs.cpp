@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/terminal/terminal_glyphs.h"
 
+#include <array>
+#include <initializer_list>
+
 namespace tolmir {
 namespace {
 
@@ -17,111 +20,54 @@ constexpr char kHighAscii[] =
     "aBGpSsmtFTOd8fen"   // 224
     "=+><||/=o..vn2# ";  // 240
 
-FallbackGlyph lineDrawing(std::uint8_t code) {
-    // The alternate set has single lines only: double lines share them.
-    switch (code) {
-        case 179:
-        case 186:
-            return {'|', 'x'};
-        case 196:
-        case 205:
-            return {'-', 'q'};
-        case 180:
-        case 181:
-        case 182:
-        case 185:
-            return {'+', 'u'};
-        case 195:
-        case 198:
-        case 199:
-        case 204:
-            return {'+', 't'};
-        case 193:
-        case 202:
-        case 207:
-        case 208:
-            return {'+', 'v'};
-        case 194:
-        case 203:
-        case 209:
-        case 210:
-            return {'+', 'w'};
-        case 197:
-        case 206:
-        case 215:
-        case 216:
-            return {'+', 'n'};
-        case 191:
-        case 183:
-        case 184:
-        case 187:
-            return {'+', 'k'};
-        case 192:
-        case 200:
-        case 211:
-        case 212:
-            return {'+', 'm'};
-        case 217:
-        case 188:
-        case 189:
-        case 190:
-            return {'+', 'j'};
-        case 218:
-        case 201:
-        case 213:
-        case 214:
-            return {'+', 'l'};
-        case 176:
-            return {'#', 'h'};
-        case 177:
-        case 178:
-            return {'#', 'a'};
-        case 219:
-        case 220:
-        case 221:
-        case 222:
-        case 223:
-        case 254:
-            return {'#', '0'};
-        case 16:
-        case 26:
-            return {'>', '+'};
-        case 17:
-        case 27:
-            return {'<', ','};
-        case 24:
-        case 30:
-            return {'^', '-'};
-        case 25:
-        case 31:
-            return {'v', '.'};
-        case 4:
-            return {'*', '`'};
-        case 7:
-        case 249:
-        case 250:
-            return {'.', '~'};
-        case 248:
-            return {'o', 'f'};
-        case 241:
-            return {'+', 'g'};
-        case 243:
-            return {'<', 'y'};
-        case 242:
-            return {'>', 'z'};
-        case 227:
-            return {'p', '{'};
-        case 156:
-            return {'L', '}'};
-        default:
-            return {};
-    }
-}
+// The glyphs of the alternate character set, each with its ASCII stand-in and the codes it
+// draws. The alternate set has single lines only: double lines share them.
+struct LineGlyph {
+    char ascii, acs;
+    std::initializer_list<std::uint8_t> codes;
+};
+
+constexpr LineGlyph kLineGlyphs[] = {
+    {'|', 'x', {179, 186}},
+    {'-', 'q', {196, 205}},
+    {'+', 'u', {180, 181, 182, 185}},
+    {'+', 't', {195, 198, 199, 204}},
+    {'+', 'v', {193, 202, 207, 208}},
+    {'+', 'w', {194, 203, 209, 210}},
+    {'+', 'n', {197, 206, 215, 216}},
+    {'+', 'k', {191, 183, 184, 187}},
+    {'+', 'm', {192, 200, 211, 212}},
+    {'+', 'j', {217, 188, 189, 190}},
+    {'+', 'l', {218, 201, 213, 214}},
+    {'#', 'h', {176}},
+    {'#', 'a', {177, 178}},
+    {'#', '0', {219, 220, 221, 222, 223, 254}},
+    {'>', '+', {16, 26}},
+    {'<', ',', {17, 27}},
+    {'^', '-', {24, 30}},
+    {'v', '.', {25, 31}},
+    {'*', '`', {4}},
+    {'.', '~', {7, 249, 250}},
+    {'o', 'f', {248}},
+    {'+', 'g', {241}},
+    {'<', 'y', {243}},
+    {'>', 'z', {242}},
+    {'p', '{', {227}},
+    {'L', '}', {156}},
+};
+
+// By code: an alternate-set glyph, or none (acs 0).
+constexpr std::array<FallbackGlyph, 256> kLineDrawing = [] {
+    std::array<FallbackGlyph, 256> byCode{};
+    for (const LineGlyph& glyph : kLineGlyphs)
+        for (const std::uint8_t code : glyph.codes) byCode[code] = {glyph.ascii, glyph.acs};
+    return byCode;
+}();
 
 }  // namespace
 
 FallbackGlyph cp437Fallback(std::uint8_t code) {
-    FallbackGlyph glyph = lineDrawing(code);
+    const FallbackGlyph glyph = kLineDrawing[code];
     if (glyph.acs != 0) return glyph;
     if (code >= 32 && code < 127) return {static_cast<char>(code), 0};
     if (code == 127) return {'^', 0};

@@ -183,31 +183,25 @@ bool keypadKey(char final, int modifiers, KeyEvent* key) {
     return false;
 }
 
-}  // namespace
-
-KeyEvent keyForSequence(char introducer, const std::string& body, int extraModifiers) {
-    if (body.empty() || body.size() > kLongestSequence) return unknownKey();
-    const char final = body.back();
-    std::vector<int> values;
-    if (!parseParameters(std::string_view(body).substr(0, body.size() - 1), &values)) {
-        return unknownKey();
-    }
+// SS3 with at most a modifier in front of the final (an old xterm form).
+KeyEvent ss3Key(char final, const std::vector<int>& values, int extraModifiers) {
+    const int modifiers = modifiersFrom(values, 0);
+    if (values.size() > 1 || modifiers < 0) return unknownKey();
+    const int all = modifiers | extraModifiers;
     KeyEvent key = unknownKey();
-    if (introducer == 'O') {
-        // SS3 with at most a modifier in front of the final (an old xterm form).
-        const int modifiers = modifiersFrom(values, 0);
-        if (values.size() > 1 || modifiers < 0) return unknownKey();
-        const int all = modifiers | extraModifiers;
-        if (letterKey(final, all, &key) || rxvtArrow('O', final, all, &key) ||
-            keypadKey(final, all, &key)) {
-            return key;
-        }
-        return unknownKey();
+    if (letterKey(final, all, &key) || rxvtArrow('O', final, all, &key) ||
+        keypadKey(final, all, &key)) {
+        return key;
     }
+    return unknownKey();
+}
+
+KeyEvent csiKey(char final, const std::vector<int>& values, int extraModifiers) {
     if (values.size() > 2) return unknownKey();
     const int modifiers = modifiersFrom(values, 1);
     if (modifiers < 0) return unknownKey();
     const int all = modifiers | extraModifiers;
+    KeyEvent key = unknownKey();
     if (const int held = rxvtFinalModifiers(final); held >= 0) {
         if (!values.empty() && tildeKey(values[0], all | held, &key)) return key;
         return unknownKey();
@@ -218,6 +212,19 @@ KeyEvent keyForSequence(char introducer, const std::string& body, int extraModif
     if (values.empty() && rxvtArrow('[', final, all, &key)) return key;
     if (final == 'Z' && values.empty() && extraModifiers == 0) return KeyEvent{15, 0, 2};
     return unknownKey();
+}
+
+}  // namespace
+
+KeyEvent keyForSequence(char introducer, const std::string& body, int extraModifiers) {
+    if (body.empty() || body.size() > kLongestSequence) return unknownKey();
+    const char final = body.back();
+    std::vector<int> values;
+    if (!parseParameters(std::string_view(body).substr(0, body.size() - 1), &values)) {
+        return unknownKey();
+    }
+    return introducer == 'O' ? ss3Key(final, values, extraModifiers)
+                             : csiKey(final, values, extraModifiers);
 }
 
 void TerminalKeyDecoder::byte(unsigned char b, std::vector<KeyEvent>& out) {
@@ -285,12 +292,7 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
         return;
     }
     if (state_ == State::linuxFunction) {
-        // The Linux console's F1-F5: Esc [ [ A ... Esc [ [ E.
-        state_ = State::ground;
-        const bool alt = altPrefix_;
-        altPrefix_ = false;
-        out.push_back(b >= 'A' && b <= 'E' ? functionKey(b - 'A' + 1, alt ? kAltModifier : 0)
-                                           : unknownKey());
+        linuxFunction(b, out);
         return;
     }
     const bool csi = state_ == State::csi;
@@ -306,23 +308,7 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
         return;
     }
     if (isFinal(b) || rxvtFinal) {
-        if (csi && body_.empty() && b == 'M') {
-            // A mouse report in the encoding curses did not ask for: three bytes follow.
-            state_ = State::mouseReport;
-            mouseBytesLeft_ = 3;
-            return;
-        }
-        body_ += static_cast<char>(b);
-        state_ = State::ground;
-        if (csi && body_ == kPasteStart && !altPrefix_) {
-            state_ = State::paste;
-            pasteBytes_.clear();
-            return;
-        }
-        // After Esc Esc: the key with Alt, as rxvt sends Alt.
-        const bool alt = altPrefix_;
-        altPrefix_ = false;
-        out.push_back(keyForSequence(csi ? '[' : 'O', body_, alt ? kAltModifier : 0));
+        finishSequence(b, csi, out);
         return;
     }
     // A control character or a character beyond ASCII breaks the sequence off; it is input
@@ -331,6 +317,35 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
     state_ = State::ground;
     emit(altO ? *altKey('O') : unknownKey(), out);
     ground(b, out);
+}
+
+// The Linux console's F1-F5: Esc [ [ A ... Esc [ [ E.
+void TerminalKeyDecoder::linuxFunction(unsigned char b, std::vector<KeyEvent>& out) {
+    state_ = State::ground;
+    const bool alt = altPrefix_;
+    altPrefix_ = false;
+    out.push_back(b >= 'A' && b <= 'E' ? functionKey(b - 'A' + 1, alt ? kAltModifier : 0)
+                                       : unknownKey());
+}
+
+void TerminalKeyDecoder::finishSequence(unsigned char b, bool csi, std::vector<KeyEvent>& out) {
+    if (csi && body_.empty() && b == 'M') {
+        // A mouse report in the encoding curses did not ask for: three bytes follow.
+        state_ = State::mouseReport;
+        mouseBytesLeft_ = 3;
+        return;
+    }
+    body_ += static_cast<char>(b);
+    state_ = State::ground;
+    if (csi && body_ == kPasteStart && !altPrefix_) {
+        state_ = State::paste;
+        pasteBytes_.clear();
+        return;
+    }
+    // After Esc Esc: the key with Alt, as rxvt sends Alt.
+    const bool alt = altPrefix_;
+    altPrefix_ = false;
+    out.push_back(keyForSequence(csi ? '[' : 'O', body_, alt ? kAltModifier : 0));
 }
 
 void TerminalKeyDecoder::pasteByte(unsigned char b) {

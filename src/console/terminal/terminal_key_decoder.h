@@ -61,6 +61,8 @@ class TerminalKeyDecoder {
     void ground(unsigned char b, std::vector<KeyEvent>& out);
     void escape(unsigned char b, std::vector<KeyEvent>& out);
     void sequence(unsigned char b, std::vector<KeyEvent>& out);
+    void linuxFunction(unsigned char b, std::vector<KeyEvent>& out);
+    void finishSequence(unsigned char b, bool csi, std::vector<KeyEvent>& out);
     void character(unsigned char b, std::vector<KeyEvent>& out);
     void pasteByte(unsigned char b);
     void oscByte(unsigned char b, std::vector<KeyEvent>& out);

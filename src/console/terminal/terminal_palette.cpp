@@ -5,6 +5,7 @@
 #include <term.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "console/terminal/terminal_colours.h"
 
@@ -29,6 +30,37 @@ std::string setColour(int index, const std::string& colour) {
     return std::string(kOsc4) + std::to_string(index) + ";" + colour + std::string(kStringEnd);
 }
 
+// Only a colour, never a query or anything that could end the string early.
+bool plainColour(std::string_view colour) {
+    if (colour.empty() || colour == "?" || colour.size() > 64) return false;
+    bool plain = true;
+    for (char ch : colour) plain = plain && ch > ' ' && ch < 0x7F && ch != ';';
+    return plain;
+}
+
+// The answer that begins at `at` (OSC 4 ;): the index of its colour and the colour, when
+// it is one.
+std::optional<std::pair<std::size_t, std::string_view>> paletteAnswer(std::string_view answers,
+                                                                      std::size_t at) {
+    std::size_t pos = at + kOsc4.size();
+    int index = 0;
+    std::size_t digits = 0;
+    while (pos < answers.size() && answers[pos] >= '0' && answers[pos] <= '9' && digits < 3) {
+        index = index * 10 + (answers[pos] - '0');
+        ++pos;
+        ++digits;
+    }
+    if (digits == 0 || index > 15 || pos >= answers.size() || answers[pos] != ';')
+        return std::nullopt;
+    ++pos;
+    // Up to the string's end: BEL or ESC backslash.
+    const std::size_t end = answers.find_first_of("\a\033", pos);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view colour = answers.substr(pos, end - pos);
+    if (!plainColour(colour)) return std::nullopt;
+    return std::pair{static_cast<std::size_t>(index), colour};
+}
+
 }  // namespace
 
 std::optional<TerminalPalette> parsePaletteAnswers(std::string_view answers) {
@@ -36,27 +68,10 @@ std::optional<TerminalPalette> parsePaletteAnswers(std::string_view answers) {
     std::array<bool, 16> seen{};
     for (std::size_t at = answers.find(kOsc4); at != std::string_view::npos;
          at = answers.find(kOsc4, at + 1)) {
-        std::size_t pos = at + kOsc4.size();
-        int index = 0;
-        std::size_t digits = 0;
-        while (pos < answers.size() && answers[pos] >= '0' && answers[pos] <= '9' && digits < 3) {
-            index = index * 10 + (answers[pos] - '0');
-            ++pos;
-            ++digits;
+        if (const auto answer = paletteAnswer(answers, at)) {
+            palette[answer->first] = std::string(answer->second);
+            seen[answer->first] = true;
         }
-        if (digits == 0 || index > 15 || pos >= answers.size() || answers[pos] != ';') continue;
-        ++pos;
-        // Up to the string's end: BEL or ESC backslash.
-        const std::size_t end = answers.find_first_of("\a\033", pos);
-        if (end == std::string_view::npos) continue;
-        const std::string_view colour = answers.substr(pos, end - pos);
-        // Only a colour, never a query or anything that could end the string early.
-        if (colour.empty() || colour == "?" || colour.size() > 64) continue;
-        bool plain = true;
-        for (char ch : colour) plain = plain && ch > ' ' && ch < 0x7F && ch != ';';
-        if (!plain) continue;
-        palette[static_cast<std::size_t>(index)] = std::string(colour);
-        seen[static_cast<std::size_t>(index)] = true;
     }
     for (bool s : seen) {
         if (!s) return std::nullopt;

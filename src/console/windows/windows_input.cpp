@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/windows/windows_input.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 
 #include "console/cp437.h"
@@ -33,28 +35,30 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {VK_F11, {133, 135, 137, 139}},  {VK_F12, {134, 136, 138, 140}},
 };
 
+// Keys that only change what another key means: nothing of their own to hand on.
+constexpr WORD kModifierKeys[] = {
+    VK_SHIFT, VK_CONTROL, VK_MENU,    VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
+    VK_RMENU, VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_LWIN,   VK_RWIN,     VK_APPS,
+};
+
 bool isModifierOnly(WORD virtualKey) {
-    switch (virtualKey) {
-        case VK_SHIFT:
-        case VK_CONTROL:
-        case VK_MENU:
-        case VK_LSHIFT:
-        case VK_RSHIFT:
-        case VK_LCONTROL:
-        case VK_RCONTROL:
-        case VK_LMENU:
-        case VK_RMENU:
-        case VK_CAPITAL:
-        case VK_NUMLOCK:
-        case VK_SCROLL:
-        case VK_LWIN:
-        case VK_RWIN:
-        case VK_APPS:
-            return true;
-        default:
-            return false;
-    }
+    return std::find(std::begin(kModifierKeys), std::end(kModifierKeys), virtualKey) !=
+           std::end(kModifierKeys);
 }
+
+// The keys that type a control character: their PC scan code and the character plain, with
+// Shift, with Ctrl, and with both.
+struct ControlKey {
+    WORD virtualKey;
+    std::uint8_t scan;
+    std::array<std::uint8_t, 4> ch;
+};
+
+constexpr ControlKey kControlKeys[] = {
+    {VK_RETURN, scan::enter, {13, 13, 10, 10}},   {VK_ESCAPE, scan::esc, {27, 27, 27, 27}},
+    {VK_BACK, scan::backspace, {8, 8, 127, 127}}, {VK_TAB, scan::tab, {9, 0, 9, 0}},
+    {VK_CANCEL, scan::ctrlBreak, {0, 0, 0, 0}},  // Ctrl+Break, when it reaches the input at all
+};
 
 InputEvent keyEvent(std::uint8_t scan, std::uint8_t ch, std::uint8_t shift) {
     InputEvent event;
@@ -63,50 +67,20 @@ InputEvent keyEvent(std::uint8_t scan, std::uint8_t ch, std::uint8_t shift) {
     return event;
 }
 
-std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
-    if (!key.bKeyDown || isModifierOnly(key.wVirtualKeyCode)) return std::nullopt;
-    const DWORD state = key.dwControlKeyState;
-    const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-    const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-    const bool shift = (state & SHIFT_PRESSED) != 0;
-    // AltGr arrives as right Alt with left Ctrl and types a character of its own.
-    const bool altGr =
-        (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && key.uChar.UnicodeChar >= 32;
-    const std::uint8_t shiftState = static_cast<std::uint8_t>(
-        (shift ? kShift : 0) | (ctrl && !altGr ? kCtrl : 0) | (alt && !altGr ? kAlt : 0));
-    const WORD vk = key.wVirtualKeyCode;
-    const wchar_t ch = key.uChar.UnicodeChar;
+// Alt with a key of the main block: the PC's Alt codes of the digits and the letters.
+InputEvent altKey(WORD vk, std::uint8_t shiftState) {
+    if (vk >= '1' && vk <= '9')
+        return keyEvent(static_cast<std::uint8_t>(scan::alt1 + (vk - '1')), 0, shiftState);
+    if (vk == '0') return keyEvent(scan::alt0, 0, shiftState);
+    if (vk >= 'A' && vk <= 'Z')
+        return keyEvent(scan::forCharacter(static_cast<std::uint8_t>('a' + (vk - 'A'))), 0,
+                        shiftState);
+    return keyEvent(kUnknownKeyScan, 0, shiftState);
+}
 
-    for (const ExtendedKey& extended : kExtendedKeys) {
-        if (extended.virtualKey != vk) continue;
-        const int form = alt && !altGr ? 3 : ctrl ? 2 : shift ? 1 : 0;
-        return keyEvent(extended.code[form], 0, shiftState);
-    }
-    switch (vk) {
-        case VK_RETURN:
-            return keyEvent(scan::enter, ctrl ? 10 : 13, shiftState);
-        case VK_ESCAPE:
-            return keyEvent(scan::esc, 27, shiftState);
-        case VK_BACK:
-            return keyEvent(scan::backspace, ctrl ? 127 : 8, shiftState);
-        case VK_TAB:
-            return keyEvent(scan::tab, shift ? 0 : 9, shiftState);
-        case VK_CANCEL:  // Ctrl+Break, when it reaches the input at all
-            return keyEvent(scan::ctrlBreak, 0, shiftState);
-        default:
-            break;
-    }
-    if (alt && !altGr) {
-        if (vk >= '1' && vk <= '9')
-            return keyEvent(static_cast<std::uint8_t>(scan::alt1 + (vk - '1')), 0, shiftState);
-        if (vk == '0') return keyEvent(scan::alt0, 0, shiftState);
-        if (vk >= 'A' && vk <= 'Z')
-            return keyEvent(scan::forCharacter(static_cast<std::uint8_t>('a' + (vk - 'A'))), 0,
-                            shiftState);
-        return keyEvent(kUnknownKeyScan, 0, shiftState);
-    }
-    // Ctrl+C is Ctrl-Break while keys arrive raw, as in a terminal.
-    if (ctrl && !altGr && vk == 'C') return keyEvent(scan::ctrlBreak, 0, shiftState);
+// A key that types a character, in code page 437.
+std::optional<InputEvent> characterKey(const KEY_EVENT_RECORD& key, std::uint8_t shiftState) {
+    const wchar_t ch = key.uChar.UnicodeChar;
     if (ch == 0) return keyEvent(kUnknownKeyScan, 0, shiftState);
     if (ch < 32) {  // Ctrl+letter
         const std::uint8_t letter = static_cast<std::uint8_t>('a' + (ch - 1));
@@ -125,6 +99,52 @@ std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
     }
     if (ch >= 0xDC00 && ch <= 0xDFFF) return std::nullopt;  // the second half of a pair
     return keyEvent(kUnknownKeyScan, 0, shiftState);
+}
+
+// The modifiers held, as the PC's shift state tells them.
+struct Modifiers {
+    bool alt, ctrl, shift, altGr;
+    std::uint8_t shiftState;
+};
+
+Modifiers modifiersOf(const KEY_EVENT_RECORD& key) {
+    const DWORD state = key.dwControlKeyState;
+    Modifiers held{};
+    held.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    held.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    held.shift = (state & SHIFT_PRESSED) != 0;
+    // AltGr arrives as right Alt with left Ctrl and types a character of its own.
+    held.altGr =
+        (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && key.uChar.UnicodeChar >= 32;
+    held.shiftState = static_cast<std::uint8_t>((held.shift ? kShift : 0) |
+                                                (held.ctrl && !held.altGr ? kCtrl : 0) |
+                                                (held.alt && !held.altGr ? kAlt : 0));
+    return held;
+}
+
+// A key of the cursor block or a function key, or a key that types a control character.
+std::optional<InputEvent> tableKey(WORD vk, const Modifiers& held) {
+    for (const ExtendedKey& extended : kExtendedKeys) {
+        if (extended.virtualKey != vk) continue;
+        const int form = held.alt && !held.altGr ? 3 : held.ctrl ? 2 : held.shift ? 1 : 0;
+        return keyEvent(extended.code[form], 0, held.shiftState);
+    }
+    for (const ControlKey& control : kControlKeys)
+        if (control.virtualKey == vk)
+            return keyEvent(control.scan, control.ch[(held.ctrl ? 2 : 0) | (held.shift ? 1 : 0)],
+                            held.shiftState);
+    return std::nullopt;
+}
+
+std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
+    if (!key.bKeyDown || isModifierOnly(key.wVirtualKeyCode)) return std::nullopt;
+    const Modifiers held = modifiersOf(key);
+    const WORD vk = key.wVirtualKeyCode;
+    if (std::optional<InputEvent> event = tableKey(vk, held)) return event;
+    if (held.alt && !held.altGr) return altKey(vk, held.shiftState);
+    // Ctrl+C is Ctrl-Break while keys arrive raw, as in a terminal.
+    if (held.ctrl && !held.altGr && vk == 'C') return keyEvent(scan::ctrlBreak, 0, held.shiftState);
+    return characterKey(key, held.shiftState);
 }
 
 }  // namespace
