@@ -12,7 +12,7 @@ line='SPDX-License-Identifier: GPL-3.0-or-later'
 added=0
 while IFS=$'\t' read -r style file; do
     path=$root/$file
-    head -n 3 "$path" | grep -qF "$line" && continue
+    head -n 3 "$path" | grep -F "$line" >/dev/null && continue
     case "$style" in
     cpp) comment="// $line" ;;
     hash) comment="# $line" ;;

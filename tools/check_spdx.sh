@@ -12,7 +12,7 @@ missing=0
 checked=0
 while IFS=$'\t' read -r _ file; do
     checked=$((checked + 1))
-    if ! head -n 3 "$root/$file" | grep -qF "$line"; then
+    if ! head -n 3 "$root/$file" | grep -F "$line" >/dev/null; then
         echo "$file: no \"$line\" in its first three lines"
         missing=$((missing + 1))
     fi

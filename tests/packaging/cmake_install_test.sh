@@ -25,7 +25,7 @@ if [ "$found" != "$expected" ]; then
     exit 1
 fi
 failed=0
-if readelf -S "$scratch/prefix/bin/tolmir" | grep -qE '\.(symtab|debug_info) '; then
+if readelf -S "$scratch/prefix/bin/tolmir" | grep -E '\.(symtab|debug_info) ' >/dev/null; then
     echo "the installed program is not stripped (it has a symbol table or debug information)"
     failed=1
 fi

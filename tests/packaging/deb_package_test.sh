@@ -53,14 +53,14 @@ if [ "$found" != "$expected" ]; then
     failed=1
 fi
 if ! dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tolmir/copyright |
-    grep -q '^License: GPL-3+$'; then
+    grep '^License: GPL-3+$' >/dev/null; then
     echo "the packaged copyright file does not grant GPL-3+"
     failed=1
 fi
 
 mkdir "$scratch/unpacked"
 dpkg -x "$deb" "$scratch/unpacked"
-if readelf -S "$scratch/unpacked/usr/bin/tolmir" | grep -qE '\.(symtab|debug_info) '; then
+if readelf -S "$scratch/unpacked/usr/bin/tolmir" | grep -E '\.(symtab|debug_info) ' >/dev/null; then
     echo "the packaged program is not stripped (it has a symbol table or debug information)"
     failed=1
 fi
@@ -89,7 +89,7 @@ mydpkg() { dpkg --admindir="$admin" --instdir="$root" --force-depends --force-no
 mydpkg -i "$deb" >"$scratch/install" 2>&1 || { cat "$scratch/install"; failed=1; }
 installed=$root/usr/bin/tolmir
 if [ "$("$installed" --version | head -n 1)" != "tolmir $version" ] ||
-    ! "$installed" --version | grep -q 'GPL-3.0-or-later'; then
+    ! "$installed" --version | grep 'GPL-3.0-or-later' >/dev/null; then
     echo "the installed tolmir --version says: $("$installed" --version)"
     failed=1
 fi

@@ -25,10 +25,10 @@ strings -el "$exe" >"$work/wide"
 strings "$exe" >"$work/narrow"
 strings_of() { cat "$work/wide"; }
 for key in FileVersion ProductVersion ProductName CompanyName LegalCopyright; do
-    strings_of | grep -qx "$key" || fail "no $key in the version information"
+    strings_of | grep -x "$key" >/dev/null || fail "no $key in the version information"
 done
-strings_of | grep -qx "$version" || fail "the version $version is not in the version information"
-strings_of | grep -q "GNU General Public License" || fail "no licence in LegalCopyright"
+strings_of | grep -x "$version" >/dev/null || fail "the version $version is not in the version information"
+strings_of | grep "GNU General Public License" >/dev/null || fail "no licence in LegalCopyright"
 # The fixed part: FILEVERSION major, minor, patch as the project's version says.
 IFS=. read -r major minor patch <<<"$version"
 fixed=$(printf '%04x%04x%04x%04x' "$minor" "$major" 0 "$patch" |

@@ -166,7 +166,7 @@ check "accented --list: the name there" grep -qF "François Müller" "$work/acce
 # Wine's console driven through tmux: what the screen shows.
 wait_for() {  # wait_for TEXT: up to 60 s for TEXT on the pane or in its history
     for _ in $(seq 600); do
-        tmux -L "$socket" capture-pane -p -S -200 2>/dev/null | grep -qF "$1" && return 0
+        tmux -L "$socket" capture-pane -p -S -200 2>/dev/null | grep -F "$1" >/dev/null && return 0
         sleep 0.1
     done
     return 1

@@ -18,7 +18,7 @@ tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
     "TERM=tmux-256color LANG=C.UTF-8 build/tolmir $work/data; sleep 600"
 wait_for() {
     for _ in $(seq 100); do
-        tmux -L "$socket" capture-pane -p | grep -q "$1" && return 0
+        tmux -L "$socket" capture-pane -p | grep "$1" >/dev/null && return 0
         sleep 0.1
     done
     echo "the pane never showed: $1" >&2
