@@ -87,14 +87,20 @@ class NameRun {
     using Step = std::optional<NameRunResult>;
     static Step failedIf(const Status& s) { return s ? Step() : Step(failedWith(s)); }
 
+    using Phase = Step (NameRun::*)();
+
     NameRunResult phases() {
-        static constexpr Step (NameRun::*inOrder[])() = {
-            &NameRun::takeDirectories, &NameRun::noteSources, &NameRun::load,
-            &NameRun::listSteps,       &NameRun::renumber,    &NameRun::writeNewFiles,
-            &NameRun::writeReport,
+        static constexpr Phase inOrder[] = {
+            &NameRun::takeDirectories,  // both directories locked and fit to work in
+            &NameRun::noteSources,      // the database files as found; room for new ones
+            &NameRun::load,             // the names alphabetised in the table
+            &NameRun::listSteps,        // the editor and the review
+            &NameRun::renumber,         // load order, new numbers, the changes applied
+            &NameRun::writeNewFiles,    // the record files rewritten, the name file rebuilt
+            &NameRun::writeReport,      // the report's section beside them
         };
-        for (const auto step : inOrder)
-            if (Step end = (this->*step)()) return std::move(*end);
+        for (const Phase phase : inOrder)
+            if (Step end = (this->*phase)()) return std::move(*end);
         return rotate();
     }
 
