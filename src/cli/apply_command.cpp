@@ -12,7 +12,7 @@
 #include "db/system_files.h"
 #include "pipeline/distinct_pairs.h"
 #include "pipeline/name_run.h"
-#include "rotation/rotation_recovery.h"
+#include "rotation/command_start.h"
 #include "support/control_block.h"
 #include "util/clock.h"
 #include "util/letter_case.h"
@@ -72,24 +72,12 @@ Status checkDirectories(FileSystem& fs, const CliOptions& options) {
     return s;
 }
 
-// Refuses a file of the system that is not a regular file, then finishes or discards a
-// rotation an earlier run left in the data directory and in the output directory, first
-// of all: before this run reads anything, its EDITS file included, so that a refusal for
-// any other reason still leaves both directories whole.
-// A path that is not a directory is left to the checks that follow; one that cannot be
-// examined ends the run, or a rotation to finish could go unseen.
+// The data directory and the output directory, first of all; a path that is no directory
+// is left to the checks that follow.
 Status recoverDirectories(FileSystem& fs, const CliOptions& options, RunView& view) {
     std::vector<std::string> done;
-    auto recover = [&](const std::string& dir) {
-        int error = 0;
-        const FileKind kind = fs.kindOf(dir, &error);
-        if (error != 0) return fileFailure("examine", dir, error);
-        if (kind != FileKind::directory) return Status::ok();
-        Status s = checkSystemFilesAreRegular(DataDirectory(fs, dir));
-        return s ? recoverInterruptedRotation(DataDirectory(fs, dir), &done) : s;
-    };
-    Status s = recover(options.directory);
-    if (s && !options.inPlace) s = recover(options.outputDir);
+    Status s = recoverAtStart(fs, options.directory, &done);
+    if (s && !options.inPlace) s = recoverAtStart(fs, options.outputDir, &done);
     if (!done.empty()) view.showMessage(done);
     return s;
 }

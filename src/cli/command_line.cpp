@@ -14,9 +14,7 @@
 #include "cli/similar_command.h"
 #include "cli/standard_output.h"
 #include "cli/stderr_run_view.h"
-#include "db/data_directory.h"
-#include "db/system_files.h"
-#include "rotation/rotation_recovery.h"
+#include "rotation/command_start.h"
 #include "util/file_system.h"
 #include "util/standard_text.h"
 #include "util/worker_thread.h"
@@ -25,20 +23,12 @@ namespace tolmir::cli {
 
 namespace {
 
-// Before --list and --check read the database: its files must be regular files, and a
-// rotation an earlier run left half done is finished or discarded. False when the
-// directory is not one whole set of regular files.
+// Before --list, --check and --similar read the database (rotation/command_start.h).
+// False when the directory is not one whole set of regular files; a path that is no
+// directory is left to the command, which says so.
 bool recoveredAtStart(FileSystem& fs, const std::string& directory, std::FILE* err) {
-    int error = 0;
-    if (fs.kindOf(directory, &error) != FileKind::directory && error == 0)
-        return true;  // the command says so
-    if (error != 0) {
-        writeLine(err, "tolmir: " + fileFailure("examine", directory, error).message());
-        return false;
-    }
     std::vector<std::string> done;
-    Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
-    if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
+    const Status s = recoverAtStart(fs, directory, &done);
     for (const std::string& line : done) writeLine(err, "tolmir: " + line);
     if (!s) writeLine(err, "tolmir: " + s.message());
     return s.isOk();

@@ -9,9 +9,9 @@
 #include "db/data_directory.h"
 #include "db/record_count.h"
 #include "db/system_files.h"
+#include "rotation/command_start.h"
 #include "rotation/generations.h"
 #include "rotation/old_set_restore.h"
-#include "rotation/rotation_recovery.h"
 #include "support/change_report.h"
 #include "util/clock.h"
 #include "util/standard_text.h"
@@ -125,17 +125,14 @@ int runRestore(FileSystem& baseFs, const CliOptions& options, std::FILE* out, st
     // From here on a signal ends the restore through its clean-up, or, once a rotation has
     // begun, waits for its end.
     StopSignals stop;
-    int error = 0;
-    if (baseFs.kindOf(directory, &error) != FileKind::directory) {
-        if (error != 0)
-            writeLine(err, "tolmir: " + fileFailure("examine", directory, error).message());
-        else
-            writeLine(err, "tolmir: " + directory + " is not an existing directory");
+    std::vector<std::string> done;
+    bool isDirectory = false;
+    Status s = recoverAtStart(baseFs, directory, &done, &isDirectory);
+    if (!isDirectory) {
+        writeLine(err,
+                  "tolmir: " + (s ? directory + " is not an existing directory" : s.message()));
         return 1;
     }
-    std::vector<std::string> done;
-    Status s = checkSystemFilesAreRegular(DataDirectory(baseFs, directory));
-    if (s) s = recoverInterruptedRotation(DataDirectory(baseFs, directory), &done);
     for (const std::string& line : done) writeLine(err, "tolmir: " + line);
     if (s && options.restoreList) return listBackups(baseFs, directory, out, err);
     StoppableFileSystem fs(baseFs);

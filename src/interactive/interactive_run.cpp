@@ -51,6 +51,77 @@ int closeWith(FileSystem& fs, const std::string& directory, int exitStatus) {
     return exitStatus;
 }
 
+// The signal's exit status when one came, else `status`.
+int orSignal(int status) {
+    return stopSignal() != 0 ? signalStatus() : status;
+}
+
+// Before anything else, a rotation an earlier run left half done in the directory given
+// on the command line is finished; false when it cannot be: nothing is touched and the
+// user has been told what they must know.
+bool recoveredGivenDirectory(FileSystem& fs, const std::string& commandLine) {
+    if (commandLine.empty()) return true;
+    const std::string given = withFinalSeparator(commandLine);
+    return directoryExists(fs, given) == 0 || recoverOnScreen(fs, given);
+}
+
+// The user left before the run began: the screen is left clear.
+int leftBeforeTheRun(FileSystem& fs, const std::string& directory) {
+    setColours(7, 0);
+    clearScreen();
+    forgetKeptLines();
+    return closeWith(fs, directory, orSignal(0));
+}
+
+// The directory and rules dialogues until the user proceeds; false when the user left,
+// *directory then being the last directory that passed both checks (empty for none).
+bool chooseWhereAndHow(FileSystem& fs, std::string commandLine, DialogueWindows windows,
+                       std::string* directory, SpellingRules* rules) {
+    std::string chosen;
+    for (;;) {
+        if (!chooseDirectory(fs, commandLine, windows, directory)) {
+            *directory = chosen;
+            return false;
+        }
+        chosen = *directory;
+        commandLine.clear();
+        if (chooseRules(windows, rules) == RulesAnswer::proceed) return true;
+    }
+}
+
+// What the user is shown once the run has ended, and the closing step.
+int closeAfterRun(const NameRunResult& result, ScreenRunView& view, FileSystem& fs,
+                  const std::string& directory) {
+    switch (result.end) {
+        case RunEnd::finished:
+            if (result.replacementUnfinished) {
+                // The finishing text would say the files were renamed; the report says how far.
+                view.reportFailure(result.status);
+                return closeWith(fs, directory, 1);
+            }
+            showFinishText(directory, fileNameOf(result.reportPath));
+            if (!result.status) keepLocaleLine(result.status.message());
+            // A signal held off during the rotation is answered once it is done.
+            return closeWith(fs, directory, !result.status ? 1 : orSignal(0));
+        case RunEnd::stopped:
+            showStopMessage(result.spellingsAdded);
+            return closeWith(fs, directory, orSignal(0));
+        case RunEnd::tableFailed:
+            return 1;
+        case RunEnd::sortFailed:
+            // The message stays among the final lines though the screen is cleared.
+            setColours(7, 0);
+            clearScreen();
+            return closeWith(fs, directory, 1);
+        case RunEnd::rootAbsent:
+            return closeWith(fs, directory, 1);
+        case RunEnd::failed:
+            view.reportFailure(result.status);
+            return closeWith(fs, directory, orSignal(1));
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::string commandLineDirectory(const std::vector<std::string>& args) {
@@ -71,37 +142,13 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     const std::string footer = menuFooter();
     SpellingRules rules = settings.rules;
 
-    // Before anything else, a rotation an earlier run left half done in the directory
-    // given on the command line is finished; when it cannot be, nothing is touched and the
-    // run ends with what the user must know.
-    if (!settings.commandLineDirectory.empty()) {
-        const std::string given = withFinalSeparator(settings.commandLineDirectory);
-        if (directoryExists(fs, given) != 0 && !recoverOnScreen(fs, given))
-            return closeWith(fs, "", stopSignal() != 0 ? signalStatus() : 1);
-    }
-
-    if (showWarning(14, 4, cb) == -1) {
-        setColours(7, 0);
-        clearScreen();
-        forgetKeptLines();
-        return closeWith(fs, "", stopSignal() != 0 ? signalStatus() : 0);
-    }
-
-    DialogueWindows windows{menuWindow, footer, cb};
+    if (!recoveredGivenDirectory(fs, settings.commandLineDirectory))
+        return closeWith(fs, "", orSignal(1));
+    if (showWarning(14, 4, cb) == -1) return leftBeforeTheRun(fs, "");
     std::string directory;
-    std::string chosen;  // the last directory that passed both checks
-    std::string commandLine = settings.commandLineDirectory;
-    for (;;) {
-        if (!chooseDirectory(fs, commandLine, windows, &directory)) {
-            setColours(7, 0);
-            clearScreen();
-            forgetKeptLines();
-            return closeWith(fs, chosen, stopSignal() != 0 ? signalStatus() : 0);
-        }
-        chosen = directory;
-        commandLine.clear();
-        if (chooseRules(windows, &rules) == RulesAnswer::proceed) break;
-    }
+    if (!chooseWhereAndHow(fs, settings.commandLineDirectory, {menuWindow, footer, cb}, &directory,
+                           &rules))
+        return leftBeforeTheRun(fs, directory);
     if (stopSignal() != 0) return closeWith(fs, directory, signalStatus());
 
     // A termination signal from here on makes every file operation fail, so that the run
@@ -111,39 +158,7 @@ int runInteractive(const InteractiveSettings& settings, ControlBlock& cb) {
     NameRunHooks hooks{guarded(settings.editor),
                        settings.review ? guarded(settings.review) : ListStep{}};
     ScreenRunView view(messageWindow, cb);
-    const NameRunResult result = runNames(runSettings, cb, view, hooks);
-
-    switch (result.end) {
-        case RunEnd::finished:
-            if (result.replacementUnfinished) {
-                // The finishing text would say the files were renamed; the report says how far.
-                view.reportFailure(result.status);
-                return closeWith(fs, directory, 1);
-            }
-            showFinishText(directory, fileNameOf(result.reportPath));
-            if (!result.status) keepLocaleLine(result.status.message());
-            // A signal held off during the rotation is answered once it is done.
-            return closeWith(fs, directory,
-                             !result.status      ? 1
-                             : stopSignal() != 0 ? signalStatus()
-                                                 : 0);
-        case RunEnd::stopped:
-            showStopMessage(result.spellingsAdded);
-            return closeWith(fs, directory, stopSignal() != 0 ? signalStatus() : 0);
-        case RunEnd::tableFailed:
-            return 1;
-        case RunEnd::sortFailed:
-            // The message stays among the final lines though the screen is cleared.
-            setColours(7, 0);
-            clearScreen();
-            return closeWith(fs, directory, 1);
-        case RunEnd::rootAbsent:
-            return closeWith(fs, directory, 1);
-        case RunEnd::failed:
-            view.reportFailure(result.status);
-            return closeWith(fs, directory, stopSignal() != 0 ? signalStatus() : 1);
-    }
-    return 1;
+    return closeAfterRun(runNames(runSettings, cb, view, hooks), view, fs, directory);
 }
 
 }  // namespace tolmir

@@ -5,17 +5,15 @@
 
 #include "console/console.h"
 #include "db/data_directory.h"
-#include "db/system_files.h"
 #include "input/wait.h"
-#include "rotation/rotation_recovery.h"
+#include "rotation/command_start.h"
 #include "screens/kept_lines.h"
 
 namespace tolmir {
 
 Status recoverOnScreen(FileSystem& fs, const std::string& directory) {
     std::vector<std::string> done;
-    Status s = checkSystemFilesAreRegular(DataDirectory(fs, directory));
-    if (s) s = recoverInterruptedRotation(DataDirectory(fs, directory), &done);
+    Status s = recoverAtStart(DataDirectory(fs, directory), &done);
     if (!s) done.push_back(s.message());
     if (done.empty()) return s;
     setColours(7, 0);

@@ -83,71 +83,141 @@ class NameRun {
     }
 
   private:
+    // A step answers the end of the run when the run ends there, and none to go on.
+    using Step = std::optional<NameRunResult>;
+    static Step failedIf(const Status& s) { return s ? Step() : Step(failedWith(s)); }
+
+    using Phase = Step (NameRun::*)();
+
     NameRunResult phases() {
+        static constexpr Phase inOrder[] = {
+            &NameRun::takeDirectories,  // both directories locked and fit to work in
+            &NameRun::noteSources,      // the database files as found; room for new ones
+            &NameRun::load,             // the names alphabetised in the table
+            &NameRun::listSteps,        // the editor and the review
+            &NameRun::renumber,         // load order, new numbers, the changes applied
+            &NameRun::writeNewFiles,    // the record files rewritten, the name file rebuilt
+            &NameRun::writeReport,      // the report's section beside them
+        };
+        for (const Phase phase : inOrder)
+            if (Step end = (this->*phase)()) return std::move(*end);
+        return rotate();
+    }
+
+    // Both directories are held for the whole run, and must be fit to work in.
+    Step takeDirectories() {
         FileSystem& fs = *settings_.fs;
         Status s = fs.lockDirectory(data_.path(), &dataLock_);
-        if (!s) return failedWith(s);
-        if (target_.path() != data_.path()) {
-            s = fs.lockDirectory(target_.path(), &targetLock_);
-            if (!s) return failedWith(s);
-        }
+        if (s && target_.path() != data_.path()) s = fs.lockDirectory(target_.path(), &targetLock_);
+        for (const DataDirectory* dir : {&data_, &target_})
+            if (s) s = checkSystemFilesAreRegular(*dir);
+        for (const DataDirectory* dir : {&data_, &target_})
+            if (s) s = refuseInterruptedRotation(*dir);
+        return failedIf(s);
+    }
 
-        for (const DataDirectory* dir : {&data_, &target_}) {
-            s = checkSystemFilesAreRegular(*dir);
-            if (!s) return failedWith(s);
-        }
+    // A rotation that an earlier run committed but did not finish must be finished
+    // (recoverInterruptedRotation) before this run writes .NEW files over its own.
+    static Status refuseInterruptedRotation(const DataDirectory& dir) {
+        std::string journal;
+        bool exists = false;
+        Status s = findJournal(dir, &journal, &exists);
+        if (!s || !exists) return s;
+        return Status::refused(journal +
+                               " shows an interrupted replacement of the database files; start "
+                               "tolmir again to finish it first");
+    }
 
-        // A rotation that an earlier run committed but did not finish must be finished
-        // (recoverInterruptedRotation) before this run writes .NEW files over its own.
-        for (const DataDirectory* dir : {&data_, &target_}) {
-            std::string journal;
-            bool exists = false;
-            s = findJournal(*dir, &journal, &exists);
-            if (!s) return failedWith(s);
-            if (exists)
-                return failedWith(Status::refused(
-                    journal +
-                    " shows an interrupted replacement of the database files; start tolmir "
-                    "again to finish it first"));
-        }
-
-        // Before the first read: another program that writes to the database while this run
-        // works on it must not have its work silently dropped by the rotation.
-        s = identifySources(fs,
-                            {data_.pathOf(nameFileName), data_.pathOf(individualFileName),
-                             data_.pathOf(marriageFileName)},
-                            &sources_);
+    // Before the first read: another program that writes to the database while this run
+    // works on it must not have its work silently dropped by the rotation.
+    Step noteSources() {
+        Status s = identifySources(*settings_.fs,
+                                   {data_.pathOf(nameFileName), data_.pathOf(individualFileName),
+                                    data_.pathOf(marriageFileName)},
+                                   &sources_);
         if (!s) return failedWith(s);
         // The new files are about as large as the ones they are made from.
         std::uint64_t bytes = 0;
         for (const SourceFile& source : sources_) bytes += source.identity.size;
-        s = checkRoomForNewFiles(target_, bytes);
-        if (!s) return failedWith(s);
+        return failedIf(checkRoomForNewFiles(target_, bytes));
+    }
 
+    Step load() {
         const LoadResult loaded =
             loadAlphabetisedNames(data_, settings_.rules, cb_, view_, &table_);
         switch (loaded.end) {
             case LoadEnd::loaded:
-                break;
+                report_.noteListedNames(*table_);
+                return std::nullopt;
             case LoadEnd::tableFailed:
                 return ended(RunEnd::tableFailed);
             case LoadEnd::sortFailed:
                 return ended(RunEnd::sortFailed);
             case LoadEnd::failed:
-                return failedWith(loaded.status);
+                break;
         }
+        return failedWith(loaded.status);
+    }
 
-        report_.noteListedNames(*table_);
-        std::optional<NameRunResult> early = listSteps();
-        if (early) return *early;
+    // The editor, then the review when the editor recorded changes, then the change
+    // records turned from list positions into old numbers.
+    Step listSteps() {
+        Status s = openChangeList(target_, &changes_);
+        if (!s) return failedWith(s);
+        changeCount_ = 0;
+        Step end = editorStep();
+        if (!end && changeCount_ != 0 && hooks_.review) end = reviewStep();
+        if (!end && changeCount_ != 0)
+            end = failedIf(resolveChangePositions(*table_, changes_, changeCount_));
+        if (!end) end = failedIf(learnHeldSpellings());
+        return end;
+    }
 
+    Step editorStep() {
+        ListContext list{
+            *table_, cb_, changes_, changeCount_, target_, settings_.rules.letters(), &spellings_};
+        setListBox(cb_);
+        int answer = -1;
+        Status s = hooks_.editor ? hooks_.editor(list, &answer)
+                                 : Status::invalid("the run has no name list editor");
+        if (!s) return failedWith(s);
+        return answer == -1 ? Step(ended(RunEnd::stopped)) : Step();
+    }
+
+    Step reviewStep() {
+        std::int32_t count = changeCount_;
+        ListContext review{*table_, cb_, changes_, count, target_, settings_.rules.letters()};
+        setListBox(cb_);
+        int answer = -1;
+        Status s = hooks_.review(review, &answer);
+        if (!s) return failedWith(s);
+        return answer == -1 ? Step(ended(RunEnd::stopped)) : Step();
+    }
+
+    // Past the review: the spellings held back are the user's now.
+    Status learnHeldSpellings() {
+        for (const std::string& spelling : spellings_.held) {
+            Status s = appendToDictionary(target_, spelling);
+            if (!s) return s;
+            ++spellings_.added;
+        }
+        spellings_.held.clear();
+        return Status::ok();
+    }
+
+    // The names back in load order, numbered anew, and the changes applied to them.
+    Step renumber() {
         const std::int16_t reordered = restoreLoadOrder(cb_, *table_, view_);
         if (reordered < 0) return sortFailed(reordered);
         assignNewNumbers(*table_, view_);
-        s = report_.noteChanges(*table_, changes_, changeCount_, settings_.rules.letters());
+        Status s = report_.noteChanges(*table_, changes_, changeCount_, settings_.rules.letters());
         if (s) s = applyChanges(*table_, changes_, changeCount_);
-        if (!s) return failedWith(s);
+        return failedIf(s);
+    }
 
+    // NAME2.NEW, INDIV2.NEW and MARR2.NEW, written and synced; what the rebuild answers
+    // is kept for the rotation.
+    Step writeNewFiles() {
         if (!numbersFitTheTable()) {
             // Only a missing root name with every name in use numbers past N; the rebuild
             // then ends with its notice, and nothing need be written first.
@@ -158,7 +228,7 @@ class NameRun {
         }
         // A record file another program wrote to meanwhile is reported as that, before its
         // new length reads as a damaged header.
-        s = checkSourcesUnchanged(fs, sources_, SourceCheck::identity);
+        Status s = checkSourcesUnchanged(*settings_.fs, sources_, SourceCheck::identity);
         if (!s)
             return failedWith(Status::refused(s.message() +
                                               "; nothing was renamed: the database files are as "
@@ -167,32 +237,17 @@ class NameRun {
         NewNumberMap map({});
         s = NewNumberMap::build(*table_, &map);
         if (!s) return failedWith(s);
-        WrittenRecordFile seen[2];
-        NameRunResult result = rewriteBesideRebuild(map, seen);
-        if (result.end != RunEnd::finished) return result;
+        rebuilt_ = rewriteBesideRebuild(map, seen_);
+        if (rebuilt_.end != RunEnd::finished) return rebuilt_;
+        return std::nullopt;
+    }
 
-        // The record files were summed and tallied as they were written: the rotation
-        // need not read them back.
-        WrittenSet written;
-        FileFingerprint names;
-        if (newFiles_.nameWriter().contentSum(&names.size, &names.crc))
-            written.fingerprints[0] = names;
-        for (int k = 0; k < 2; ++k) {
-            const RecordFileWriter& writer =
-                newFiles_.recordWriter(k == 0 ? RecordKind::individual : RecordKind::marriage);
-            FileFingerprint sum;
-            written.recordFiles[k] = seen[k];
-            // The size is the one the file was given, for the check of its length.
-            if (writer.contentSum(&sum.size, &sum.crc)) {
-                written.fingerprints[k + 1] = sum;
-                written.recordFiles[k].size = sum.size;
-            } else {
-                written.recordFiles[k].count = -1;
-            }
-        }
-        s = writeReport(result);
-        if (!s) return failedWith(s);
+    // The record files were summed and tallied as they were written: the rotation need
+    // not read them back.
+    NameRunResult rotate() {
+        const WrittenSet written = newFiles_.written(seen_);
         bool committed = false;
+        Status s;
         try {
             s = rotateFiles(newFiles_, sources_, written, &committed);
         } catch (...) {
@@ -206,48 +261,10 @@ class NameRun {
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
         // half way and could not be undone: the next start finishes them.
+        NameRunResult result = std::move(rebuilt_);
         result.status = s;
         result.replacementUnfinished = !s;
         return result;
-    }
-
-    // The editor, then the review when the editor recorded changes, then the change
-    // records turned from list positions into old numbers.
-    std::optional<NameRunResult> listSteps() {
-        Status s = openChangeList(target_, &changes_);
-        if (!s) return failedWith(s);
-        changeCount_ = 0;
-        ListContext list{
-            *table_, cb_, changes_, changeCount_, target_, settings_.rules.letters(), &spellings_};
-
-        setListBox(cb_);
-        int answer = -1;
-        s = hooks_.editor ? hooks_.editor(list, &answer)
-                          : Status::invalid("the run has no name list editor");
-        if (!s) return failedWith(s);
-        if (answer == -1) return ended(RunEnd::stopped);
-
-        if (changeCount_ != 0 && hooks_.review) {
-            std::int32_t count = changeCount_;
-            ListContext review{*table_, cb_, changes_, count, target_, settings_.rules.letters()};
-            setListBox(cb_);
-            answer = -1;
-            s = hooks_.review(review, &answer);
-            if (!s) return failedWith(s);
-            if (answer == -1) return ended(RunEnd::stopped);
-        }
-        if (changeCount_ != 0) {
-            s = resolveChangePositions(*table_, changes_, changeCount_);
-            if (!s) return failedWith(s);
-        }
-        // Past the review: the spellings held back are the user's now.
-        for (const std::string& spelling : spellings_.held) {
-            s = appendToDictionary(target_, spelling);
-            if (!s) return failedWith(s);
-            ++spellings_.added;
-        }
-        spellings_.held.clear();
-        return std::nullopt;
     }
 
     // The record files are rewritten on this thread, which shows the run, while a second
@@ -365,7 +382,7 @@ class NameRun {
     // The section of the change report, written under its pending name with the new files,
     // so that the rotation makes it part of the report exactly when it makes them the
     // database.
-    Status writeReport(NameRunResult& result) {
+    Step writeReport() {
         ChangeReport& report = report_.report();
         const Clock& clock = settings_.clock ? *settings_.clock : monotonicClock();
         report.calendarSeconds = clock.calendarSeconds();
@@ -374,15 +391,23 @@ class NameRun {
         if (target_.path() != data_.path()) report.target = reportedDirectory(target_.path());
         report.rules = ruleNames(settings_.rules);
         if (rootAdded_) report.rootAdded = "Name";
-        report.namesAfter = result.namesWritten;
-        FileSystem& fs = *settings_.fs;
+        report.namesAfter = rebuilt_.namesWritten;
+        Status s = listFilesWritten(report);
+        if (!s) return failedWith(s);
+        rebuilt_.report = report;
+        rebuilt_.reportPath = target_.pathOf(reportName);
+        return failedIf(newFiles_.writeOwnFile(reportFile, reportSection(report),
+                                               NewDatabaseSet::OwnFileWrite::append));
+    }
+
+    Status listFilesWritten(ChangeReport& report) const {
         std::vector<std::string> olds;
         for (const char* base : rotatedBases) {
             report.filesWritten.push_back(datNameOf(base));
             // The rotation keeps a .DAT that is there as .OLD.
             const std::string dat = target_.pathOf(datNameOf(base));
             int error = 0;
-            const FileKind kind = fs.kindOf(dat, &error);
+            const FileKind kind = settings_.fs->kindOf(dat, &error);
             if (error != 0) return fileFailure("examine", dat, error);
             if (kind == FileKind::regular) olds.push_back(oldNameOf(base));
         }
@@ -393,10 +418,7 @@ class NameRun {
                 break;
             }
         report.filesWritten.push_back(reportName);
-        result.report = report;
-        result.reportPath = target_.pathOf(reportName);
-        return newFiles_.writeOwnFile(reportFile, reportSection(report),
-                                      NewDatabaseSet::OwnFileWrite::append);
+        return Status::ok();
     }
 
     bool numbersFitTheTable() const {
@@ -423,6 +445,9 @@ class NameRun {
     std::unique_ptr<DirectoryLock> dataLock_;
     std::unique_ptr<DirectoryLock> targetLock_;
     std::vector<SourceFile> sources_;
+    // What the rewrite tallied of INDIV2.NEW and MARR2.NEW, and what the rebuild answered.
+    WrittenRecordFile seen_[2];
+    NameRunResult rebuilt_;
     HeldNameTable table_;
     ChangeList changes_;
     std::int32_t changeCount_ = 0;

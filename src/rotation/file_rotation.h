@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,13 +110,9 @@ enum class NewFiles {
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources, bool* committed,
                    NewFiles newFiles = NewFiles::made);
 
-// What the run knows of the .NEW files it has just written and synced, in the order of
-// rotatedBases: a fingerprint summed as a file was written is taken as it is (the file is
-// not read back), and the record files are checked from what their writers saw.
-struct WrittenSet {
-    std::optional<FileFingerprint> fingerprints[3];
-    WrittenRecordFile recordFiles[2];  // INDIV2.NEW, MARR2.NEW
-};
+// With what the set knows of the files it wrote (NewDatabaseSet::written): a fingerprint
+// summed as a file was written is taken as it is (the file is not read back), and the
+// record files are checked from what their writers saw.
 Status rotateFiles(NewDatabaseSet& newSet, const std::vector<SourceFile>& sources,
                    const WrittenSet& written, bool* committed, NewFiles kind = NewFiles::made);
 

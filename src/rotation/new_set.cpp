@@ -38,6 +38,24 @@ Status NewDatabaseSet::lookUpAccess() {
     return Status::ok();
 }
 
+WrittenSet NewDatabaseSet::written(const WrittenRecordFile (&seen)[2]) const {
+    WrittenSet set;
+    FileFingerprint names;
+    if (names_.contentSum(&names.size, &names.crc)) set.fingerprints[0] = names;
+    for (int k = 0; k < 2; ++k) {
+        FileFingerprint sum;
+        set.recordFiles[k] = seen[k];
+        // The size is the one the file was given, for the check of its length.
+        if (records_[k].contentSum(&sum.size, &sum.crc)) {
+            set.fingerprints[k + 1] = sum;
+            set.recordFiles[k].size = sum.size;
+        } else {
+            set.recordFiles[k].count = -1;
+        }
+    }
+    return set;
+}
+
 Status NewDatabaseSet::finish() {
     for (RecordFileWriter& writer : records_) {
         Status s = writer.finish();

@@ -8,17 +8,27 @@
 // behind, and no phase has to remember who removes what.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/data_directory.h"
+#include "db/database_check.h"
 #include "db/file_names.h"
 #include "db/name_file_writer.h"
 #include "db/record_fields.h"
 #include "db/record_file_writer.h"
+#include "rotation/rotation_journal.h"
 #include "util/status.h"
 
 namespace tolmir {
+
+// What a run knows of the .NEW files it has just written and synced, in the order of
+// rotatedBases.
+struct WrittenSet {
+    std::optional<FileFingerprint> fingerprints[3];
+    WrittenRecordFile recordFiles[2];  // INDIV2.NEW, MARR2.NEW
+};
 
 class NewDatabaseSet {
   public:
@@ -62,6 +72,12 @@ class NewDatabaseSet {
         return records_[kind == RecordKind::individual ? 0 : 1];
     }
     NameFileWriter& nameWriter() { return names_; }
+
+    // The files as their writers summed them, and the record files as the rewrite tallied
+    // them (`seen`, INDIV2 then MARR2), with the sizes they were given: what the rotation
+    // need not read back. A file not written front to back has no fingerprint, and its
+    // records are counted from the file.
+    WrittenSet written(const WrittenRecordFile (&seen)[2]) const;
 
     // Syncs the record files, which were left complete but unsynced so that the disk
     // took them in while the names were rebuilt (the name file syncs itself). On failure
