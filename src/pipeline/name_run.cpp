@@ -64,17 +64,18 @@ class NameRun {
             result = failedWith(caughtFailure());
         }
         // The closing step: whatever the end, the change list goes.
-        changes_.close();
+        changes_.close().ignoreFailure();  // the list is deleted next, which is reported
         Status deleted = deleteChangeList(target_);
         if (result.end != RunEnd::finished) {
-            newFiles_.abandon();
+            // The run's own end is what is told; a .NEW left behind is made afresh next run.
+            newFiles_.abandon().ignoreFailure();
             if (result.end == RunEnd::failed && !deleted)
-                result.status = Status::ioError(result.status.message() + "; " + deleted.message());
+                result.status = std::move(result.status).annotated("; " + deleted.message());
         } else if (!deleted) {
             // The new database is in place; only the list remains.
-            result.status =
-                result.status ? deleted
-                              : Status::ioError(result.status.message() + "; " + deleted.message());
+            result.status = result.status
+                                ? deleted
+                                : std::move(result.status).annotated("; " + deleted.message());
         }
         result.changeCount = changeCount_;
         result.zeroedFields = zeroedFields_;
@@ -160,9 +161,9 @@ class NameRun {
         // new length reads as a damaged header.
         s = checkSourcesUnchanged(fs, sources_, SourceCheck::identity);
         if (!s)
-            return failedWith(Status::refused(s.message() +
-                                              "; nothing was renamed: the database files are as "
-                                              "they were, and no new file was written"));
+            return failedWith(std::move(s).annotated(
+                "; nothing was renamed: the database files are as they were, and no new file "
+                "was written"));
         // The renumbering needs the table only as it is now, in old-number order.
         NewNumberMap map({});
         s = NewNumberMap::build(*table_, &map);
@@ -199,9 +200,9 @@ class NameRun {
             // Where the renames stopped only the journal knows; the next start reads it,
             // as after a crash. Nothing may be taken away here.
             committed = true;
-            s = Status::ioError(caughtFailure().message() +
-                                "; the replacement of the files stopped: the next start of "
-                                "tolmir finishes it or puts the old files back");
+            s = caughtFailure().annotated(
+                "; the replacement of the files stopped: the next start of tolmir finishes it or "
+                "puts the old files back");
         }
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
@@ -302,7 +303,7 @@ class NameRun {
         }
         if (!s) {
             // At once, as the rewrite in line did: the name file too, if it was written.
-            newFiles_.abandon();
+            newFiles_.abandon().ignoreFailure();  // as at the run's end
             return failedWith(s);
         }
         if (!beside) {

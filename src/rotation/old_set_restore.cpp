@@ -258,22 +258,26 @@ Status restoreSet(const DataDirectory& directory, const Source& source, bool* co
     for (const SetFiles& set : sets) {
         s = copyFile(fs, set.backup, set.newer, set.dat);
         if (!s) {
-            for (const SetFiles& made : sets) fs.remove(made.newer);
-            const std::string message = s.message() +
-                                        "; nothing was renamed: the database files are as they "
-                                        "were and the copies have been removed";
-            return s.code() == Status::Code::refused ? Status::refused(message)
-                                                     : Status::ioError(message);
+            Status removed;
+            for (const SetFiles& made : sets) {
+                Status gone = fs.remove(made.newer);
+                if (removed && !gone && gone.code() != Status::Code::notFound) removed = gone;
+            }
+            return std::move(s).annotated(
+                "; nothing was renamed: the database files are as they were" +
+                (removed ? std::string(" and the copies have been removed")
+                         : ", but " + removed.message()));
         }
     }
     NewDatabaseSet copies = NewDatabaseSet::existing(directory);
     if (alongside) {
         s = alongside(copies);
         if (!s) {
-            copies.abandon();
-            return Status::ioError(s.message() +
-                                   "; nothing was renamed: the database files are as they were "
-                                   "and the copies of the .OLD files have been removed");
+            const Status removed = copies.abandon();
+            return std::move(s).annotated(
+                "; nothing was renamed: the database files are as they were" +
+                (removed ? std::string(" and the copies of the .OLD files have been removed")
+                         : ", but " + removed.message()));
         }
     }
     const bool recorded = recordState == RecordState::valid;

@@ -109,7 +109,7 @@ Status recoverInterruptedRotation(const DataDirectory& directory, std::vector<st
         Status found = findJournal(directory, &journalPath, &exists);
         if (!found) return found;
         if (!exists) return Status::ok();
-        return Status::refused(s.message() + "; another run is replacing the database files");
+        return std::move(s).annotated("; another run is replacing the database files");
     }
     if (!s) return s;
 

@@ -249,7 +249,8 @@ TEST_F(NameRunTest, TheChangeReportTellsWhatTheRunDid) {
     const UtcZone utc;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : dir.names()) systemFileSystem().remove(dir.file(name));
+        for (const std::string& name : dir.names())
+            ASSERT_TRUE(systemFileSystem().remove(dir.file(name)));
         if (c.withoutRoot) {
             dir.write("NAME2.DAT", nameFile({"SMITH", "UNUSED", "JONES"}));
             dir.write("INDIV2.DAT",
@@ -508,7 +509,7 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
         // The clean run before kept the originals as .OLD, with their record, and its report.
         for (const char* name :
              {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "TOLMIR.FPR", "TOLMIR.RPT"})
-            systemFileSystem().remove(dir.file(name));
+            systemFileSystem().remove(dir.file(name)).ignoreFailure();  // there or not
         fs.failAt(k);
         EXPECT_EQ(run(editingHooks(), "", &fs).end, RunEnd::failed);
         expectUntouched();
@@ -573,7 +574,8 @@ TEST_F(NameRunTest, EveryEndIsTheSameWhenNoThreadIsToBeHad) {
         };
         std::vector<Seen> seen;
         for (bool refused : {false, true}) {
-            for (const std::string& name : dir.names()) systemFileSystem().remove(dir.file(name));
+            for (const std::string& name : dir.names())
+                ASSERT_TRUE(systemFileSystem().remove(dir.file(name)));
             files.clear();
             if (ending.rootAbsent) {
                 files[dir.file("NAME2.DAT")] = nameFile({"SMITH", "UNUSED", "JONES"});
