@@ -63,6 +63,8 @@ class NameRun {
         } catch (...) {
             result = failedWith(caughtFailure());
         }
+        // Whatever failed after the store refused the table follows from that refusal.
+        if (result.end == RunEnd::failed && !table_.failure()) result.status = table_.failure();
         // The closing step: whatever the end, the change list goes.
         changes_.close().ignoreFailure();  // the list is deleted next, which is reported
         Status deleted = deleteChangeList(target_);
@@ -191,7 +193,9 @@ class NameRun {
                 written.recordFiles[k].count = -1;
             }
         }
-        s = writeReport(result);
+        // Whatever was made from a table the store failed is not to become the database.
+        s = table_.failure();
+        if (s) s = writeReport(result);
         if (!s) return failedWith(s);
         bool committed = false;
         try {
