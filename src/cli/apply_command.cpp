@@ -134,8 +134,8 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
             view.reportFailure(Status::refused("the run stopped before any change"));
         Status restored = restore.restore();
         if (!restored)
-            view.reportFailure(Status::ioError(restored.message() +
-                                               " (while putting the directory back as it was)"));
+            view.reportFailure(
+                std::move(restored).annotated(" (while putting the directory back as it was)"));
         if (stopSignal() != 0)
             view.reportFailure(Status::refused("stopped by " + signalName(stopSignal()) +
                                                "; the database files are as they were"));
@@ -163,10 +163,10 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
         Status copied =
             writeWholeFileSynced(baseFs, options.reportPath, reportSection(result.report));
         if (!copied) {
-            view.reportFailure(Status::ioError(copied.message() +
-                                               " (the copy of the change report for --report; "
-                                               "the database files were replaced, and " +
-                                               result.reportPath + " tells the changes)"));
+            view.reportFailure(std::move(copied).annotated(
+                " (the copy of the change report for --report; the database files were "
+                "replaced, and " +
+                result.reportPath + " tells the changes)"));
             return 1;
         }
     }

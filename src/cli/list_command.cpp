@@ -43,6 +43,10 @@ int runList(FileSystem& fs, const CliOptions& options, RunView& view, std::FILE*
         lines += std::to_string(position) + '\t' + std::to_string(entry.usageCount) + '\t' +
                  outwardText(trimmedName(entry), options.encoding) + '\n';
     }
+    if (Status failed = table.failure(); !failed) {
+        view.reportFailure(failed);
+        return 1;
+    }
     // One write: the first failure, a closed pipe say, ends it.
     errno = 0;
     if (!writeText(out, lines)) {

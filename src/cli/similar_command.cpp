@@ -314,14 +314,19 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
         pending = std::make_unique<PendingWholeFile>(fs, options.suggestPath);
         DistinctPairs distinct(letters);
         Status s = readDistinctPairs(DataDirectory(fs, options.directory), letters, &distinct);
+        std::string text;
         if (s)
-            s = writingFailure(options.suggestPath,
-                               pending->write(suggestionText(table, groups, options.code,
-                                                             options.encoding, letters, distinct)));
+            text = suggestionText(table, groups, options.code, options.encoding, letters, distinct);
+        if (s) s = table.failure();
+        if (s) s = writingFailure(options.suggestPath, pending->write(text));
         if (!s) {
             view.reportFailure(s);
             return 1;
         }
+    }
+    if (Status failed = table.failure(); !failed) {
+        view.reportFailure(failed);
+        return 1;
     }
     const std::string lines = similarLines(groups, options.encoding);
     // One write, as --list's: the first failure ends it. With a suggestion the output must

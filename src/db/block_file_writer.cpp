@@ -138,10 +138,12 @@ void BlockFileWriter::releaseBuffer() {
 
 void BlockFileWriter::abandon() {
     if (!file_ && !completed_) return;
-    if (file_) file_->close();  // the file goes anyway; its close cannot matter
+    if (file_) file_->close().ignoreFailure();  // the file goes anyway; its close cannot matter
     file_.reset();
     completed_ = false;
-    fs_->remove(path_);
+    // Abandoned after a failure that is the one reported, or by a run that ends unfinished:
+    // a NAME2.NEW left behind is never taken for a new database without a journal.
+    fs_->remove(path_).ignoreFailure();
     releaseBuffer();
 }
 

@@ -7,17 +7,16 @@
 
 namespace tolmir {
 Status openChangeList(const DataDirectory& directory, ChangeList* list) {
-    list->close();
+    list->close().ignoreFailure();  // an earlier list: this one is made afresh over it
     FileAccess access;
     Status s = directory.ownFileAccess(&access);
     if (s) s = directory.fs().create(directory.pathOf(changeListName), &list->file_, access);
     if (s) return s;
     // The user asked for a run on the database, not for this file: say what it is.
-    const std::string message = s.message() + " (" + changeListName +
-                                " is the list of the run's changes, which tolmir keeps in " +
-                                directory.path() +
-                                " while it runs: it must be able to write there)";
-    return s.withMessage(message);
+    return std::move(s).annotated(std::string(" (") + changeListName +
+                                  " is the list of the run's changes, which tolmir keeps in " +
+                                  directory.path() +
+                                  " while it runs: it must be able to write there)");
 }
 
 Status ChangeList::readChange(std::int32_t r, ChangeRecord* change) {

@@ -9,7 +9,7 @@
 namespace tolmir {
 
 Status NameFileReader::open(FileSystem& fs, const std::string& path) {
-    close();
+    close().ignoreFailure();  // a file read before, only read: nothing to lose
     count_ = 0;
     read_ = 0;
     Status s = fs.openRead(path, &file_);

@@ -7,7 +7,7 @@
 namespace tolmir {
 
 Status RecordFileReader::open(FileSystem& fs, const std::string& path, RecordKind kind) {
-    close();
+    close().ignoreFailure();  // a file read before, only read: nothing to lose
     count_ = 0;
     header_.clear();
     std::size_t size = recordSize(kind);

@@ -31,7 +31,7 @@ LoadResult loadNames(const DataDirectory& data, const SpellingRules& rules, Cont
 
     std::vector<std::string> failureLines;
     if (!table->create(cb, reader.count(), &failureLines)) {
-        reader.close();
+        reader.close().ignoreFailure();  // only read; the table's failure is the one shown
         view.clearScreen();
         view.showMessage(failureLines);
         return ended(LoadEnd::tableFailed);

@@ -63,18 +63,21 @@ class NameRun {
         } catch (...) {
             result = failedWith(caughtFailure());
         }
+        // Whatever failed after the store refused the table follows from that refusal.
+        if (result.end == RunEnd::failed && !table_.failure()) result.status = table_.failure();
         // The closing step: whatever the end, the change list goes.
-        changes_.close();
+        changes_.close().ignoreFailure();  // the list is deleted next, which is reported
         Status deleted = deleteChangeList(target_);
         if (result.end != RunEnd::finished) {
-            newFiles_.abandon();
+            // The run's own end is what is told; a .NEW left behind is made afresh next run.
+            newFiles_.abandon().ignoreFailure();
             if (result.end == RunEnd::failed && !deleted)
-                result.status = Status::ioError(result.status.message() + "; " + deleted.message());
+                result.status = std::move(result.status).annotated("; " + deleted.message());
         } else if (!deleted) {
             // The new database is in place; only the list remains.
-            result.status =
-                result.status ? deleted
-                              : Status::ioError(result.status.message() + "; " + deleted.message());
+            result.status = result.status
+                                ? deleted
+                                : std::move(result.status).annotated("; " + deleted.message());
         }
         result.changeCount = changeCount_;
         result.zeroedFields = zeroedFields_;
@@ -97,6 +100,7 @@ class NameRun {
             &NameRun::listSteps,        // the editor and the review
             &NameRun::renumber,         // load order, new numbers, the changes applied
             &NameRun::writeNewFiles,    // the record files rewritten, the name file rebuilt
+            &NameRun::checkTable,       // the store answered every call of the table
             &NameRun::writeReport,      // the report's section beside them
         };
         for (const Phase phase : inOrder)
@@ -230,9 +234,9 @@ class NameRun {
         // new length reads as a damaged header.
         Status s = checkSourcesUnchanged(*settings_.fs, sources_, SourceCheck::identity);
         if (!s)
-            return failedWith(Status::refused(s.message() +
-                                              "; nothing was renamed: the database files are as "
-                                              "they were, and no new file was written"));
+            return failedWith(std::move(s).annotated(
+                "; nothing was renamed: the database files are as they were, and no new file "
+                "was written"));
         // The renumbering needs the table only as it is now, in old-number order.
         NewNumberMap map({});
         s = NewNumberMap::build(*table_, &map);
@@ -254,9 +258,9 @@ class NameRun {
             // Where the renames stopped only the journal knows; the next start reads it,
             // as after a crash. Nothing may be taken away here.
             committed = true;
-            s = Status::ioError(caughtFailure().message() +
-                                "; the replacement of the files stopped: the next start of "
-                                "tolmir finishes it or puts the old files back");
+            s = caughtFailure().annotated(
+                "; the replacement of the files stopped: the next start of tolmir finishes it or "
+                "puts the old files back");
         }
         if (!s && !committed) return failedWith(s);
         // Once committed the new set is the database, even when the renames stopped
@@ -319,7 +323,7 @@ class NameRun {
         }
         if (!s) {
             // At once, as the rewrite in line did: the name file too, if it was written.
-            newFiles_.abandon();
+            newFiles_.abandon().ignoreFailure();  // as at the run's end
             return failedWith(s);
         }
         if (!beside) {
@@ -378,6 +382,9 @@ class NameRun {
         if (!s) return failedWith(s);
         return rebuilt;
     }
+
+    // Whatever was made from a table the store failed is not to become the database.
+    Step checkTable() { return failedIf(table_.failure()); }
 
     // The section of the change report, written under its pending name with the new files,
     // so that the rotation makes it part of the report exactly when it makes them the

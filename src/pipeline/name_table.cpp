@@ -101,7 +101,10 @@ HeldNameTable::~HeldNameTable() {
 }
 
 void HeldNameTable::release() {
-    if (table_) releaseArray(table_->handle());
+    if (table_) {
+        released_ = table_->failure();
+        releaseArray(table_->handle());
+    }
     table_.reset();
 }
 
@@ -110,18 +113,28 @@ bool HeldNameTable::create(ControlBlock& cb, std::int32_t nameCount,
     NameTable table;
     if (!NameTable::create(cb, nameCount, &table, failureLines)) return false;
     table_ = table;
+    released_ = Status::ok();
     return true;
+}
+
+void NameTable::noteStore(std::int16_t result, const char* step, std::int32_t index) const {
+    if (result == 0 || !failure_) return;
+    failure_ = Status::ioError("the table of names in memory failed: the " + std::string(step) +
+                               " of entry " + std::to_string(index) + " was refused (error " +
+                               std::to_string(result) + "): the names in memory cannot be trusted");
 }
 
 void NameTable::get(std::int32_t index, NameEntry* entry) const {
     std::uint8_t record[nameEntrySize];
-    if (getElement(handle_, index, record) == 0) *entry = decodeNameEntry(record);
+    const std::int16_t result = getElement(handle_, index, record);
+    if (result == 0) *entry = decodeNameEntry(record);
+    noteStore(result, "read", index);
 }
 
 void NameTable::put(std::int32_t index, const NameEntry& entry) {
     std::uint8_t record[nameEntrySize];
     encodeNameEntry(entry, record);
-    putElement(handle_, index, record);
+    noteStore(putElement(handle_, index, record), "store", index);
 }
 
 void NameTable::putRun(std::int32_t index, const std::vector<NameEntry>& entries) {
@@ -137,8 +150,9 @@ void NameTable::putRun(std::int32_t index, const std::vector<NameEntry>& entries
             encodeNameEntry(r.entries[std::size_t(first - r.index + k)],
                             records + std::size_t(k) * nameEntrySize);
     };
-    visitElementRuns(handle_, index, index + static_cast<std::int32_t>(entries.size()) - 1, store,
-                     &run);
+    noteStore(visitElementRuns(handle_, index,
+                               index + static_cast<std::int32_t>(entries.size()) - 1, store, &run),
+              "store", index);
 }
 
 std::int16_t NameTable::sortByName(ControlBlock& cb, std::int32_t first, std::int32_t last) {

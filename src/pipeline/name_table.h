@@ -11,6 +11,7 @@
 
 #include "support/array_store.h"
 #include "support/control_block.h"
+#include "util/status.h"
 
 namespace tolmir {
 
@@ -48,7 +49,9 @@ class NameTable {
     ArrayHandle handle() const { return handle_; }
     std::int32_t nameCount() const { return nameCount_; }  // N; entries are 0 to N
 
-    // Whole entries by index; the pipeline never asks outside 0 to N.
+    // Whole entries by index; the pipeline never asks outside 0 to N. The store's refusal
+    // (a mapping of expanded memory refused, say) leaves *entry, or the stored entry, as
+    // it was and is kept as the table's failure: the entries then cannot be trusted.
     void get(std::int32_t index, NameEntry* entry) const;
     void put(std::int32_t index, const NameEntry& entry);
     // Entries index, index + 1, ... from `entries`, each unit of the store reached once.
@@ -75,9 +78,18 @@ class NameTable {
     // deleteElements with removeCount 1 over index..last; the store's result code.
     std::int16_t removeAt(ControlBlock& cb, std::int32_t index, std::int32_t last);
 
+    // The first refusal of the store met by get, put or a run of entries, or ok: whatever
+    // is made from the entries after it must not be kept. (The sorts, the search and
+    // removeAt answer the store's code to their callers instead.)
+    Status failure() const { return failure_; }
+
   private:
+    // Keeps the store's `result` of `step` on entry `index` when it is the first failure.
+    void noteStore(std::int16_t result, const char* step, std::int32_t index) const;
+
     ArrayHandle handle_ = 0;
     std::int32_t nameCount_ = 0;
+    mutable Status failure_;
 };
 
 template <typename Update>
@@ -92,7 +104,7 @@ void NameTable::updateEach(std::int32_t first, std::int32_t last, Update update)
             if (u(index + k, entry)) encodeNameEntry(entry, record);
         }
     };
-    visitElementRuns(handle_, first, last, visit, &update);
+    noteStore(visitElementRuns(handle_, first, last, visit, &update), "update", first);
 }
 
 template <typename Read>
@@ -104,7 +116,7 @@ void NameTable::readEach(std::int32_t first, std::int32_t last, Read read) const
         for (std::int32_t k = 0; k < count; ++k)
             r(index + k, decodeNameEntry(records + std::size_t(k) * nameEntrySize));
     };
-    visitElementRuns(handle_, first, last, visit, &read);
+    noteStore(visitElementRuns(handle_, first, last, visit, &read), "read", first);
 }
 
 // A created table that releases its array in the store when it goes, so that no end of
@@ -121,6 +133,9 @@ class HeldNameTable {
 
     // Gives the array back to the store now rather than at the end.
     void release();
+    // The table's failure (NameTable::failure), kept after release: a run asks for it
+    // before anything made from the entries becomes the database.
+    Status failure() const { return table_ ? table_->failure() : released_; }
 
     explicit operator bool() const { return table_.has_value(); }
     NameTable& operator*() { return *table_; }
@@ -130,6 +145,7 @@ class HeldNameTable {
 
   private:
     std::optional<NameTable> table_;
+    Status released_;
 };
 
 // The lines shown when both creation requests fail, for the second request's code.

@@ -37,7 +37,8 @@ class StoringThread {
         // No thread to be had: every block is stored as it comes.
         inLine_ = !startWorkerThread(&thread_, [this] { run(); });
     }
-    ~StoringThread() { finish(); }
+    // The writer's own path calls finish() and reports it; an early end has its failure.
+    ~StoringThread() { finish().ignoreFailure(); }
     StoringThread(const StoringThread&) = delete;
     StoringThread& operator=(const StoringThread&) = delete;
 
@@ -311,7 +312,7 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
     NewNumberMap map({});
     Status s = NewNumberMap::build(table, &map);
     if (s) s = rewriteRecordFiles(source, files, map, view, zeroed, written, {});
-    if (!s) files.abandon();
+    if (!s) files.abandon().ignoreFailure();  // the rewrite's failure is the one told
     return s;
 }
 

@@ -93,7 +93,7 @@ Status applyChanges(NameTable& table, ChangeList& changes, std::int32_t changeCo
         replacementOf[subject] = replacement;
     }
     if (!s) {
-        changes.close();
+        changes.close().ignoreFailure();  // only read; the failure before is the one reported
         return s;
     }
 

@@ -20,23 +20,17 @@ namespace tolmir {
 namespace {
 
 Status failedWith(const Status& failure, const std::string& state) {
-    std::string message = failure.message() + "; " + state;
-    switch (failure.code()) {
-        case Status::Code::notFound:
-            return Status::notFound(message);
-        case Status::Code::badData:
-            return Status::badData(message);
-        case Status::Code::refused:
-            return Status::refused(message);
-        default:
-            return Status::ioError(message);
-    }
+    return failure.annotated("; " + state);
 }
 
 // Nothing was renamed: the database is as it was. The new files are removed, so that a
 // run that did not finish leaves nothing behind.
 Status failedUnchanged(NewDatabaseSet& newSet, const Status& failure) {
-    newSet.abandon();
+    const Status removed = newSet.abandon();
+    if (!removed)
+        return failedWith(
+            failure,
+            "nothing was renamed: the database files are as they were, but " + removed.message());
     return failedWith(failure,
                       "nothing was renamed: the database files are as they were and the new "
                       "files have been removed");
@@ -256,8 +250,9 @@ Status prepareJournal(NewDatabaseSet& newSet, NewFiles kind, const WrittenSet& w
 Status abandonRotation(NewDatabaseSet& newSet, const std::string& madeFolder,
                        const Status& failure) {
     FileSystem& fs = newSet.directory().fs();
+    // An empty folder left behind harms nothing; `failure` is what the user is told.
     if (!madeFolder.empty() && fs.removeDirectory(madeFolder))
-        fs.syncDirectory(newSet.directory().path());
+        fs.syncDirectory(newSet.directory().path()).ignoreFailure();
     return failedUnchanged(newSet, failure);
 }
 
@@ -286,13 +281,14 @@ Status journalUnwritten(NewDatabaseSet& newSet, const std::string& madeFolder,
     if (!removed && fs.kindOf(journalPath) != FileKind::missing) {
         *committed = true;
         newSet.release();
-        return Status::ioError(failure.message() + "; " + removed.message() + ": when " +
-                               journalName +
-                               " is whole, the next start of tolmir finishes the "
-                               "replacement of the database files, else it removes the "
-                               "new files");
+        return failure.annotated("; " + removed.message() + ": when " + journalName +
+                                 " is whole, the next start of tolmir finishes the "
+                                 "replacement of the database files, else it removes "
+                                 "the new files");
     }
-    fs.syncDirectory(directory.path());
+    // Should the removal not reach the disk, the next start reads the journal as after
+    // a crash; the journal's failure is the one told.
+    fs.syncDirectory(directory.path()).ignoreFailure();
     return abandonRotation(newSet, madeFolder, failure);
 }
 
@@ -321,7 +317,8 @@ Status checkRoomForNewFiles(const DataDirectory& target, std::uint64_t bytes) {
     if (!s || room >= bytes + besides) return s;
     std::string folder;
     bool generations = false;
-    findGenerationsFolder(target, &folder, &generations);
+    // Only for the advice in the message: without the folder it gives none.
+    findGenerationsFolder(target, &folder, &generations).ignoreFailure();
     return Status::refused("there is no room for the new files on the disk of " + target.path() +
                            ": they need " + std::to_string((bytes + besides + 1023) / 1024) +
                            " KB, and " + std::to_string(room / 1024) + " KB are free" +

@@ -98,8 +98,9 @@ void removeOldGenerations(const DataDirectory& directory) {
         return;
     for (std::size_t i = 0; i + generationsKept < generations.size(); ++i)
         for (const std::string& name : generations[i].files)
-            if (!name.empty()) directory.fs().remove(folder + name);
-    directory.fs().syncDirectory(folder);
+            if (!name.empty()) directory.fs().remove(folder + name).ignoreFailure();
+    // After a rotation that succeeded: a generation too many is removed by the next one.
+    directory.fs().syncDirectory(folder).ignoreFailure();
 }
 
 }  // namespace tolmir

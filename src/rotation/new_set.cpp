@@ -60,8 +60,8 @@ Status NewDatabaseSet::finish() {
     for (RecordFileWriter& writer : records_) {
         Status s = writer.finish();
         if (s) continue;
-        Status removed = removeFiles();
-        if (!removed) return Status::ioError(s.message() + "; " + removed.message());
+        Status removed = abandon();
+        if (!removed) return std::move(s).annotated("; " + removed.message());
         return s;
     }
     return Status::ok();
@@ -104,29 +104,28 @@ Status NewDatabaseSet::writeOwnFile(const OwnFileNames& names, const std::string
     return Status::ok();
 }
 
-void NewDatabaseSet::abandon() {
-    removeFiles();
-}
-
-Status NewDatabaseSet::removeFiles() {
+Status NewDatabaseSet::abandon() {
     if (!owned_) return Status::ok();
     owned_ = false;
     FileSystem& fs = target_.fs();
-    for (const WrittenOwnFile& own : own_) fs.remove(target_.path() + own.pending);
+    Status first;
+    const auto removeNamed = [&](const std::string& path) {
+        Status s = fs.remove(path);
+        if (first && !s && s.code() != Status::Code::notFound) first = s;
+    };
+    for (const WrittenOwnFile& own : own_) removeNamed(target_.path() + own.pending);
     if (adopted_) {
-        for (const char* base : rotatedBases) fs.remove(pathOf(base));
-        return Status::ok();
+        for (const char* base : rotatedBases) removeNamed(pathOf(base));
+        return first;
     }
     // An unfinished file goes with its writer; a finished one is removed by name, and only
     // that removal can leave a file that looks whole behind.
-    Status first;
     const auto remove = [&](auto& writer) {
         if (!writer.isFinished()) {
             writer.abandon();
             return;
         }
-        Status s = fs.remove(writer.path());
-        if (first && !s) first = s;
+        removeNamed(writer.path());
     };
     remove(names_);
     for (RecordFileWriter& writer : records_) remove(writer);

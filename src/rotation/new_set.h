@@ -36,7 +36,8 @@ class NewDatabaseSet {
     explicit NewDatabaseSet(const DataDirectory& target);
     // A set of three .NEW files that are there already, written before the set was made.
     static NewDatabaseSet existing(const DataDirectory& target);
-    ~NewDatabaseSet() { abandon(); }
+    // The last resort: every path that ends with the set unreleased abandons it itself.
+    ~NewDatabaseSet() { abandon().ignoreFailure(); }
     NewDatabaseSet(const NewDatabaseSet&) = delete;
     NewDatabaseSet& operator=(const NewDatabaseSet&) = delete;
 
@@ -83,16 +84,15 @@ class NewDatabaseSet {
     // took them in while the names were rebuilt (the name file syncs itself). On failure
     // the whole set is abandoned.
     Status finish();
-    // Removes every file of the set; does nothing once released or abandoned.
-    void abandon();
+    // Removes every file of the set; does nothing once released or abandoned. Answers the
+    // first removal that failed, for a message that must not say the files are gone.
+    Status abandon();
     // The files stay where they are and are no longer the set's: the rotation's journal
     // owns them once it is committed.
     void release() { owned_ = false; }
 
   private:
     NewDatabaseSet(const DataDirectory& target, bool adopted);
-    // abandon(), answering the first removal of a finished file that failed.
-    Status removeFiles();
 
     DataDirectory target_;
     NameFileWriter names_;

@@ -262,12 +262,11 @@ Status copySets(FileSystem& fs, const std::vector<SetFiles>& sets, NewDatabaseSe
     for (const SetFiles& set : sets) {
         Status s = copyFile(fs, set.backup, set.newer, set.dat);
         if (!s) {
-            copies.abandon();
-            const std::string message = s.message() +
-                                        "; nothing was renamed: the database files are as they "
-                                        "were and the copies have been removed";
-            return s.code() == Status::Code::refused ? Status::refused(message)
-                                                     : Status::ioError(message);
+            const Status removed = copies.abandon();
+            return std::move(s).annotated(
+                "; nothing was renamed: the database files are as they were" +
+                (removed ? std::string(" and the copies have been removed")
+                         : ", but " + removed.message()));
         }
     }
     return Status::ok();
@@ -281,10 +280,11 @@ Status rotateCopies(const DataDirectory& directory, const Source& source,
     if (alongside) {
         Status s = alongside(copies);
         if (!s) {
-            copies.abandon();
-            return Status::ioError(s.message() +
-                                   "; nothing was renamed: the database files are as they were "
-                                   "and the copies of the .OLD files have been removed");
+            const Status removed = copies.abandon();
+            return std::move(s).annotated(
+                "; nothing was renamed: the database files are as they were" +
+                (removed ? std::string(" and the copies of the .OLD files have been removed")
+                         : ", but " + removed.message()));
         }
     }
     const bool recorded = kept.state == RecordState::valid;

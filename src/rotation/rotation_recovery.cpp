@@ -100,7 +100,7 @@ Status lockedByAnother(const DataDirectory& directory, const Status& locked) {
     Status found = findJournal(directory, &journalPath, &exists);
     if (!found) return found;
     if (!exists) return Status::ok();
-    return Status::refused(locked.message() + "; another run is replacing the database files");
+    return locked.annotated("; another run is replacing the database files");
 }
 
 // No journal: any .NEW file is left over from a run that did not finish.

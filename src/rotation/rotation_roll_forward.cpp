@@ -171,10 +171,10 @@ std::string restoreAdvice(bool copies) {
 
 Status keptJournal(const Status& failure, const std::string& what, bool copies,
                    const std::vector<SetState>& states) {
-    return Status::ioError(failure.message() + "; " + what + ": " + journalName +
-                           " is kept, and the next start of tolmir finishes the replacement. "
-                           "Now " +
-                           describeAll(states) + restoreAdvice(copies) + ".");
+    return failure.annotated("; " + what + ": " + journalName +
+                             " is kept, and the next start of tolmir finishes the replacement. "
+                             "Now " +
+                             describeAll(states) + restoreAdvice(copies) + ".");
 }
 
 // Takes every set back to where it began, the last first: a done set's .DAT (the new
@@ -369,9 +369,10 @@ Status undoAfter(const DataDirectory& directory, const Status& failure, bool cop
     }
     // Without the journal the .NEW files mean nothing; one that stays is removed at the
     // next start.
-    for (const SetState& set : states) fs.remove(set.newer);
-    for (const JournalOwnFile& own : ownFiles) fs.remove(directory.path() + own.pending);
-    fs.syncDirectory(directory.path());
+    for (const SetState& set : states) fs.remove(set.newer).ignoreFailure();
+    for (const JournalOwnFile& own : ownFiles)
+        fs.remove(directory.path() + own.pending).ignoreFailure();
+    fs.syncDirectory(directory.path()).ignoreFailure();
     *end = RollForwardEnd::undone;
     if (finishing) return Status::ok();
     return undoneFailure(undone, copies, states);
@@ -470,7 +471,9 @@ Status discardJournal(const DataDirectory& directory, const RotationJournal& jou
     Status s = fs.remove(directory.pathOf(journalName));
     if (s) s = fs.syncDirectory(directory.path());
     if (!s) return s;
-    for (const JournalOwnFile& own : journal.ownFiles) fs.remove(directory.path() + own.pending);
+    // Without the journal a pending file means nothing; one that stays goes next start.
+    for (const JournalOwnFile& own : journal.ownFiles)
+        fs.remove(directory.path() + own.pending).ignoreFailure();
     *end = RollForwardEnd::discarded;
     return Status::ok();
 }
@@ -554,15 +557,17 @@ Status finishReplacement(const DataDirectory& directory, const RotationJournal& 
     *end = RollForwardEnd::replaced;
     s = fs.remove(directory.pathOf(journalName));
     if (!s)
-        return Status::ioError(s.message() + "; the new files are in place, but " + journalName +
-                               " is still there; the next start of tolmir checks the files "
-                               "and removes it");
+        return std::move(s).annotated(std::string("; the new files are in place, but ") +
+                                      journalName +
+                                      " is still there; the next start of tolmir checks the files "
+                                      "and removes it");
     s = fs.syncDirectory(directory.path());
     if (!s)
-        return Status::ioError(s.message() + "; the new files are in place and " + journalName +
-                               " is removed, though perhaps not yet safely on the disk; should "
-                               "it come back, the next start of tolmir checks the files and "
-                               "removes it");
+        return std::move(s).annotated(std::string("; the new files are in place and ") +
+                                      journalName +
+                                      " is removed, though perhaps not yet safely on the disk; "
+                                      "should it come back, the next start of tolmir checks the "
+                                      "files and removes it");
     return Status::ok();
 }
 
@@ -597,10 +602,9 @@ Status rollForward(const DataDirectory& directory, const RotationJournal& journa
     Examined found;
     Status s = examineAll(directory, journal, verify, &found);
     if (!s)
-        return Status::ioError(s.message() +
-                               "; the replacement of the database files could "
-                               "not go on: " +
-                               journalName + " is kept, and the next start of tolmir finishes it");
+        return std::move(s).annotated(
+            std::string("; the replacement of the database files could not go on: ") + journalName +
+            " is kept, and the next start of tolmir finishes it");
     if (nothingHappened(journal, found)) return discardJournal(directory, journal, end);
     if (!found.problems.empty())
         return Status::refused(

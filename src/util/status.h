@@ -5,11 +5,12 @@
 // what failed, the file and the system's reason, ready to be shown as it stands.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tolmir {
 
-class Status {
+class [[nodiscard]] Status {
   public:
     enum class Code {
         ok,
@@ -38,15 +39,23 @@ class Status {
     bool isOk() const { return code_ == Code::ok; }
     explicit operator bool() const { return isOk(); }
     Code code() const { return code_; }
-    // The same failure (its code and the system's error number) told with `m` instead.
-    Status withMessage(std::string m) const {
+    // The same failure (its code and the system's error number) with `note` after its
+    // message: what the failure means to the caller, such as what it left as it was.
+    Status annotated(std::string_view note) const& {
         Status told = *this;
-        told.message_ = std::move(m);
+        told.message_ += note;
         return told;
+    }
+    Status annotated(std::string_view note) && {
+        message_ += note;
+        return std::move(*this);
     }
     const std::string& message() const { return message_; }
     // The system's error number, 0 when the failure did not come from the system.
     int systemError() const { return systemError_; }
+    // Marks a Status dropped on purpose, where another failure is the one reported or the
+    // step is a best-effort clean-up; the comment at the call says which.
+    void ignoreFailure() const {}
 
   private:
     Status(Code c, std::string m) : code_(c), message_(std::move(m)) {}

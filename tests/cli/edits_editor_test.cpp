@@ -42,7 +42,7 @@ class EditsEditorTest : public testing::StoreTest {
         ASSERT_TRUE(openChangeList(data, &changes));
     }
     void TearDown() override {
-        changes.close();
+        EXPECT_TRUE(changes.close());
         StoreTest::TearDown();
     }
 

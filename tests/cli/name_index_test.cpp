@@ -42,7 +42,7 @@ struct List {
         }
         EXPECT_TRUE(openChangeList(data, &changes));
     }
-    ~List() { changes.close(); }
+    ~List() { EXPECT_TRUE(changes.close()); }
 
     struct Outcome {
         NameAction action{};

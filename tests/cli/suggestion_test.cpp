@@ -45,7 +45,7 @@ class SuggestionTest : public testing::StoreTest {
         ASSERT_TRUE(openChangeList(data, &changes));
     }
     void TearDown() override {
-        changes.close();
+        EXPECT_TRUE(changes.close());
         StoreTest::TearDown();
     }
 

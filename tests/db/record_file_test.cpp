@@ -136,7 +136,7 @@ TEST(RecordFileReader, RefusesBadFilesNamingThem) {
                 "damaged, and a rewrite would drop them"},
     };
     for (const Case& c : cases) {
-        systemFileSystem().remove(path);
+        systemFileSystem().remove(path).ignoreFailure();  // not there for the first
         if (!c.content.empty()) dir.write("INDIV2.DAT", c.content);
         RecordFileReader reader;
         Status s = reader.open(systemFileSystem(), path, RecordKind::individual);

@@ -241,7 +241,7 @@ TEST_F(PipelineTest, OwnFilesAreMadeNoWiderThanTheDatabase) {
     ASSERT_TRUE(appendToDictionary(data, "Smith"));
     ChangeList changes;
     ASSERT_TRUE(openChangeList(data, &changes));
-    changes.close();
+    ASSERT_TRUE(changes.close());
     ASSERT_EQ(::chmod(dir.file("TOLMIR.DCT").c_str(), 0640), 0);
     ASSERT_TRUE(appendToDictionary(data, "Jones"));
     ::umask(mask);

@@ -15,6 +15,7 @@
 #include "doubles/virtual_clock.h"
 #include "record_files_fixture.h"
 #include "recording_run_view.h"
+#include "support/memory_emulation.h"
 #include "testing/fault_file_system.h"
 #include "testing/forwarding_file_system.h"
 #include "util/file_system.h"
@@ -249,7 +250,8 @@ TEST_F(NameRunTest, TheChangeReportTellsWhatTheRunDid) {
     const UtcZone utc;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : dir.names()) systemFileSystem().remove(dir.file(name));
+        for (const std::string& name : dir.names())
+            ASSERT_TRUE(systemFileSystem().remove(dir.file(name)));
         if (c.withoutRoot) {
             dir.write("NAME2.DAT", nameFile({"SMITH", "UNUSED", "JONES"}));
             dir.write("INDIV2.DAT",
@@ -312,6 +314,52 @@ TEST_F(NameRunTest, AWholeRunRewritesAndRotatesTheDatabase) {
                   "Clearing names no longer required", "Alphabetizing the names",
                   "Developing new left and right links", "Writing the new NAME2.DAT file"}));
     EXPECT_TRUE(view.has("progress 6/6"));
+}
+
+// Expanded memory that refuses to map a page, from the k-th mapping of the run on: every
+// run either ends with the database as it was or is the clean run's result to the byte,
+// never one made from entries the store did not give.
+TEST_F(NameRunTest, AStoreThatFailsMidRunNeverBecomesTheDatabase) {
+    writeDatabase(dir.path());
+    const std::map<std::string, std::string> original = files;
+    ASSERT_EQ(run(editingHooks()).end, RunEnd::finished);
+    std::map<std::string, std::string> clean;
+    for (const std::string& name : dir.names()) clean[name] = dir.read(name);
+    std::map<RunEnd, int> ends;
+    bool finished = false;
+    // The first mapping fills the new table: refused, the table is made in conventional
+    // memory instead, which refuses nothing.
+    for (std::int32_t k = 2; !finished && k < 100000; ++k) {
+        for (const std::string& name : dir.names())
+            ASSERT_TRUE(systemFileSystem().remove(dir.file(name)));
+        for (const auto& [path, bytes] : original) writeFile(path, bytes);
+        failMappingsFrom(k);
+        const NameRunResult result = run(editingHooks());
+        failMappingsFrom(0);
+        ++ends[result.end];
+        finished = result.end == RunEnd::finished;
+        if (finished) {
+            ASSERT_TRUE(result.status) << k << ": " << result.status.message();
+            // TOLMIR.RPT tells the time, which the virtual clock has moved on.
+            for (const auto& [name, bytes] : clean) {
+                if (name == "TOLMIR.RPT") continue;
+                EXPECT_EQ(dir.read(name), bytes) << k << " " << name;
+            }
+            continue;
+        }
+        SCOPED_TRACE(k);
+        expectUntouched();
+        for (const std::string& name : dir.names())
+            EXPECT_TRUE(name == "TOLMIR.DCT" || files.count(dir.file(name)) == 1) << name;
+        // The refusal is what is told, not what it led to (a number out of range, ...).
+        EXPECT_TRUE(result.end != RunEnd::failed ||
+                    result.status.message().find("the table of names in memory failed") !=
+                        std::string::npos)
+            << result.status.message();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(ends[RunEnd::failed], 0);  // some refusals met the table's entries
+    EXPECT_GT(ends[RunEnd::sortFailed], 0);
 }
 
 TEST_F(NameRunTest, WithNoChangesTheReviewIsSkipped) {
@@ -508,7 +556,7 @@ TEST_F(NameRunTest, EveryNewFileIsSyncedBeforeAnythingIsRenamed) {
         // The clean run before kept the originals as .OLD, with their record, and its report.
         for (const char* name :
              {"NAME2.OLD", "INDIV2.OLD", "MARR2.OLD", "TOLMIR.FPR", "TOLMIR.RPT"})
-            systemFileSystem().remove(dir.file(name));
+            systemFileSystem().remove(dir.file(name)).ignoreFailure();  // there or not
         fs.failAt(k);
         EXPECT_EQ(run(editingHooks(), "", &fs).end, RunEnd::failed);
         expectUntouched();
@@ -573,7 +621,8 @@ TEST_F(NameRunTest, EveryEndIsTheSameWhenNoThreadIsToBeHad) {
         };
         std::vector<Seen> seen;
         for (bool refused : {false, true}) {
-            for (const std::string& name : dir.names()) systemFileSystem().remove(dir.file(name));
+            for (const std::string& name : dir.names())
+                ASSERT_TRUE(systemFileSystem().remove(dir.file(name)));
             files.clear();
             if (ending.rootAbsent) {
                 files[dir.file("NAME2.DAT")] = nameFile({"SMITH", "UNUSED", "JONES"});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,49 @@ TEST_F(NameTableTest, OutOfRangeAccessLeavesTheWorkingCopyAlone) {
     table.put(2, e);  // refused by the store
     table.get(1, &e);
     EXPECT_EQ(trimmedName(e), "Smith");
+    // The refusal is kept: what is made of the entries after it cannot be trusted.
+    EXPECT_NE(table.failure().message().find("the read of entry 2 was refused"), std::string::npos)
+        << table.failure().message();
+}
+
+// Every way to the entries keeps the store's first refusal (here expanded memory refusing
+// to map a page), leaves the entry asked for as it was, and a held table keeps it after
+// its memory went back.
+TEST_F(NameTableTest, AnyRefusalOfTheStoreIsKeptAsTheTablesFailure) {
+    const struct {
+        const char* step;
+        std::function<void(NameTable&, NameEntry&)> use;
+    } cases[] = {
+        {"read", [](NameTable& t, NameEntry& e) { t.get(1, &e); }},
+        {"store", [](NameTable& t, NameEntry& e) { t.put(1, e); }},
+        {"store", [](NameTable& t, NameEntry& e) { t.putRun(1, {e}); }},
+        {"read", [](NameTable& t, NameEntry&) { t.readEach(1, 1, [](auto, const auto&) {}); }},
+        {"update",
+         [](NameTable& t, NameEntry&) { t.updateEach(1, 1, [](auto, auto&) { return true; }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        HeldNameTable held;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(held.create(cb, 3, &lines));
+        NameEntry e;
+        e.name = paddedName("Working");
+        held->put(1, e);
+        ASSERT_TRUE(held.failure());
+        failMappingsFrom(1);
+        NameEntry asked;
+        asked.name = paddedName("Asked");
+        c.use(*held, asked);
+        EXPECT_EQ(trimmedName(asked), "Asked");
+        failMappingsFrom(0);
+        held->get(1, &e);
+        EXPECT_EQ(trimmedName(e), "Working");  // nothing was stored
+        const std::string expected = std::string("the ") + c.step + " of entry 1 was refused";
+        EXPECT_NE(held.failure().message().find(expected), std::string::npos)
+            << held.failure().message();
+        held.release();
+        EXPECT_NE(held.failure().message().find(expected), std::string::npos);
+    }
 }
 
 // Runs of entries stored, read and updated a page at a time (431 entries to a page) reach

@@ -16,6 +16,7 @@
 #include "rotation/rotation_recovery.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
+#include "testing/system_error.h"
 #include "testing/temp_dir.h"
 #include "util/file_system.h"
 
@@ -224,6 +225,39 @@ TEST_F(FileRotationTest, AFailureAtAnyStepLeavesTheOriginalsOrTheNewSet) {
         operations, before, undone, kept);
     // NAME2.OLD into TOLMIR.BAK, two for each set, and the record of the .OLD set.
     EXPECT_EQ(renamesFailed, 8);
+}
+
+TEST_F(FileRotationTest, ANewFileThatCannotBeRemovedIsNotToldAsRemoved) {
+    // The rotation is refused before the commit, and the removal of the new files fails
+    // too: the message must say which stayed, not that they are gone.
+    writeDatabase();
+    long firstCheck = 0;
+    {
+        FaultFileSystem fs(systemFileSystem());
+        bool committed = false;
+        ASSERT_TRUE(rotateExisting(DataDirectory(fs, dir.path()), {}, &committed));
+        const auto& ops = fs.operations();
+        for (std::size_t i = 0; i < ops.size() && firstCheck == 0; ++i)
+            if (ops[i].rfind("checkRename ", 0) == 0) firstCheck = static_cast<long>(i) + 1;
+        ASSERT_GT(firstCheck, 0);
+    }
+    clear();
+    writeDatabase();
+    FaultFileSystem fs(systemFileSystem());
+    fs.failAt(firstCheck, EACCES, true);
+    fs.failOnly({"checkRename", "remove"});
+    bool committed = false;
+    Status s = rotateExisting(DataDirectory(fs, dir.path()), {}, &committed);
+    ASSERT_FALSE(s);
+    EXPECT_FALSE(committed);
+    expectUnchanged();
+    EXPECT_TRUE(dir.exists("NAME2.NEW"));
+    EXPECT_NE(s.message().find("nothing was renamed"), std::string::npos) << s.message();
+    EXPECT_EQ(s.message().find("have been removed"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(".NEW: Permission denied"), std::string::npos) << s.message();
+    // Told with what it left, the failure is still the system's refusal it was.
+    EXPECT_EQ(s.code(), Status::Code::ioError);
+    EXPECT_EQ(s.systemError(), testing::platformError(EACCES));
 }
 
 TEST_F(FileRotationTest, AFailedRenameAfterTheCommitUndoesTheRenamesMade) {

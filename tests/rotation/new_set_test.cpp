@@ -53,7 +53,7 @@ TEST(NewDatabaseSet, AFailedFinishRemovesTheWholeSetAndAbandonIsIdempotent) {
     EXPECT_FALSE(set.finish());
     EXPECT_TRUE(dir.names().empty());
     dir.write("NAME2.NEW", "not the set's");
-    set.abandon();
+    EXPECT_TRUE(set.abandon());
     EXPECT_TRUE(dir.exists("NAME2.NEW"));
 }
 
@@ -67,7 +67,7 @@ TEST(NewDatabaseSet, ReleasedFilesStayAndAnExistingSetIsRemovedByName) {
         set.release();
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"INDIV2.NEW", "MARR2.NEW", "NAME2.NEW"}));
-    NewDatabaseSet::existing(DataDirectory(systemFileSystem(), dir.path())).abandon();
+    EXPECT_TRUE(NewDatabaseSet::existing(DataDirectory(systemFileSystem(), dir.path())).abandon());
     EXPECT_TRUE(dir.names().empty());
 }
 

@@ -21,7 +21,8 @@ class FaultFile final : public File {
     Status writeAt(std::uint64_t offset, const void* data, std::size_t n) override {
         bool shortWrite = false;
         if (int error = fs_->step("writeAt", path(), &shortWrite)) {
-            if (shortWrite) base_->writeAt(offset, data, n / 2);
+            // The half that reached the file before the failure: the failure is the answer.
+            if (shortWrite) base_->writeAt(offset, data, n / 2).ignoreFailure();
             return fileFailure("write", path(), error);
         }
         return base_->writeAt(offset, data, n);
@@ -30,7 +31,7 @@ class FaultFile final : public File {
     Status append(const void* data, std::size_t n) override {
         bool shortWrite = false;
         if (int error = fs_->step("append", path(), &shortWrite)) {
-            if (shortWrite) base_->append(data, n / 2);
+            if (shortWrite) base_->append(data, n / 2).ignoreFailure();
             return fileFailure("write", path(), error);
         }
         return base_->append(data, n);
@@ -54,7 +55,7 @@ class FaultFile final : public File {
     Status close() override {
         // A failed close still lets go of the file, as the system's close does.
         if (int error = fs_->step("close", path())) {
-            base_->close();
+            base_->close().ignoreFailure();
             return fileFailure("close", path(), error);
         }
         return base_->close();
