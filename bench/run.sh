@@ -4,6 +4,7 @@
 # copy (bench_floor), a plain copy and a synced copy of the same files,
 # at the format's limit and with a million individuals.
 #   bench/run.sh [--repeat N] [--work DIR] [--before [LABEL=]BINARY]... [--only a|b|rss10k|rss3m]
+#                [--cores A[,B]...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLMIR_BENCH_BUILD:-$root/build-bench}
