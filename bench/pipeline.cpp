@@ -214,7 +214,12 @@ int runScenario(const Scenario& s, const std::string& work, int repeat,
     for (int round = 0; round < repeat; ++round) {
         std::vector<std::size_t> order(variants.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        // Alternating order, so that no variant always follows the same one.
+        // Each round starts one place further on, and every other round runs backwards, so
+        // that each variant takes every place in turn and follows different ones: with the
+        // order only reversed, the first tolmir always came after the floor or itself, and
+        // was 5 to 10% slower than the same binary given again as --before.
+        std::rotate(order.begin(), order.begin() + std::ptrdiff_t(round % order.size()),
+                    order.end());
         if (round % 2 == 1) std::reverse(order.begin(), order.end());
         std::map<std::string, double> seconds;
         roundLoads.push_back(loadAverage());
