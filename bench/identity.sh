@@ -35,8 +35,14 @@ run_all() {
         set -e
         { echo "== $cmd exit $code"; cat "$work/o"; echo "-- stderr"; cat "$work/e"; } >>"$result"
     done
+    # The change report heads each section with the time of its run, which differs from
+    # one run of the same actions to the next: that time alone is left out.
     (cd "$work/run" && find . -type f | sort | while read -r f; do
-        echo "$f $(sha256sum <"$f" | cut -c1-64)"
+        case $(basename "$f") in
+        TOLMIR.RPT | tolmir.rpt) sum=$(sed -E 's/^(== [^,]*, ).*$/\1<time>/' "$f" | sha256sum) ;;
+        *) sum=$(sha256sum <"$f") ;;
+        esac
+        echo "$f ${sum:0:64}"
     done) >>"$result"
 }
 

@@ -2,9 +2,10 @@
 // bench_pipeline: times `tolmir --apply EDITS --output OUT` and `--in-place` against a plain
 // copy of the same three database files, the copy followed by a sync, and bench_floor (the
 // crash-safe copy), and takes the peak resident memory of each, on databases made by
-// tolmir-gen. With --before BINARY a second tolmir runs in the same rounds. See
-// bench/README.md.
+// tolmir-gen. With --before BINARY a second tolmir runs in the same rounds; with --cores A,B
+// every run is held to those processors. See bench/README.md.
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +30,17 @@ struct Measure {
     int exitCode = -1;
 };
 
+// The processors every timed run is held to (--cores); empty for any.
+std::vector<int> gCores;
+
+// The one-minute load average as a run starts: a figure means little without it.
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
 // Runs the program with stdout and stderr sent to `logPath`; waits with wait4 so that the
 // child's own peak memory comes back.
 Measure runChild(const std::vector<std::string>& args, const std::string& logPath) {
@@ -38,6 +51,12 @@ Measure runChild(const std::vector<std::string>& args, const std::string& logPat
     auto start = std::chrono::steady_clock::now();
     pid_t pid = ::fork();
     if (pid == 0) {
+        if (!gCores.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int c : gCores) CPU_SET(c, &set);
+            if (::sched_setaffinity(0, sizeof set, &set) != 0) ::_exit(126);
+        }
         if (!std::freopen(logPath.c_str(), "w", stdout) ||
             !std::freopen(logPath.c_str(), "a", stderr))
             ::_exit(127);
@@ -58,11 +77,42 @@ Measure runChild(const std::vector<std::string>& args, const std::string& logPat
 struct Scenario {
     const char* label;
     long names, individuals, marriages, prefixLines, dictionaryLines, edits;
+    bool similar = false;  // also time --similar on it
 };
+
+std::string coresNote() {
+    if (gCores.empty()) return "";
+    std::string note = gCores.size() > 1 ? ", every run on processors" : ", every run on processor";
+    char separator = ' ';
+    for (int core : gCores) {
+        note.push_back(separator);
+        note.append(std::to_string(core));
+        separator = ',';
+    }
+    return note;
+}
+
+// "2,3" or "5": the processors to hold the runs to.
+bool parseCores(const std::string& list) {
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string one = list.substr(at, end - at);
+        if (one.empty() || one.find_first_not_of("0123456789") != std::string::npos) return false;
+        const int core = std::atoi(one.c_str());
+        if (core >= CPU_SETSIZE) return false;
+        gCores.push_back(core);
+        at = end + 1;
+    }
+    return !gCores.empty();
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    if (v.empty()) return 0;
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 bool freshDirectory(const std::string& path) {
@@ -87,8 +137,18 @@ struct Variant {
 
 struct Tally {
     std::vector<double> times;
+    std::vector<double> loads;  // load average as each run started
     long peakKb = 0;
 };
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread spread(const std::vector<double>& v) {
+    return {median(v), *std::min_element(v.begin(), v.end()),
+            *std::max_element(v.begin(), v.end())};
+}
 
 std::vector<std::string> substituted(const std::vector<std::string>& args, const std::string& data,
                                      const std::string& out) {
@@ -140,18 +200,29 @@ int runScenario(const Scenario& s, const std::string& work, int repeat,
         variants.push_back(
             {name + " --in-place", true, {binary, "--apply", edits, "--in-place", "DATA"}});
     }
+    // The grouping by similar spellings of every name, where the names are the format's most.
+    if (s.similar)
+        for (const auto& [name, binary] : binaries)
+            variants.push_back({name + " --similar", false, {binary, "--similar", "DATA"}});
 
     std::map<std::string, Tally> tallies;
     // Per round, the ratios of each tolmir to the yardsticks of the same round.
     std::map<std::string, std::vector<double>> ratios;
+    std::vector<double> roundLoads;  // load average as each round began
     const std::string outDir = work + "/" + s.label + "-out/";
     const std::string copyDir = work + "/" + s.label + "-copy/";
     for (int round = 0; round < repeat; ++round) {
         std::vector<std::size_t> order(variants.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        // Alternating order, so that no variant always follows the same one.
+        // Each round starts one place further on, and every other round runs backwards, so
+        // that each variant takes every place in turn and follows different ones: with the
+        // order only reversed, the first tolmir always came after the floor or itself, and
+        // was 5 to 10% slower than the same binary given again as --before.
+        std::rotate(order.begin(), order.begin() + std::ptrdiff_t(round % order.size()),
+                    order.end());
         if (round % 2 == 1) std::reverse(order.begin(), order.end());
         std::map<std::string, double> seconds;
+        roundLoads.push_back(loadAverage());
         for (std::size_t i : order) {
             const Variant& v = variants[i];
             std::string runData = data;
@@ -162,6 +233,7 @@ int runScenario(const Scenario& s, const std::string& work, int repeat,
                 return 1;
             }
             ::sync();  // every run starts with nothing of an earlier one left to write
+            tallies[v.name].loads.push_back(loadAverage());
             Measure m = runChild(substituted(v.args, runData, outDir), log);
             if (m.exitCode != 0) {
                 std::fprintf(stderr, "bench: %s failed for %s, see %s\n", v.name.c_str(), s.label,
@@ -183,23 +255,32 @@ int runScenario(const Scenario& s, const std::string& work, int repeat,
                     ratios[binaries.front().first + " " + mode + " / " + key].push_back(
                         seconds[binaries.front().first + " " + mode] / t);
             }
+            const std::string similar = name + " --similar";
+            if (s.similar && name != binaries.front().first)
+                ratios[binaries.front().first + " --similar / " + similar].push_back(
+                    seconds[binaries.front().first + " --similar"] / seconds[similar]);
         }
     }
     std::printf(
         "%s: %ld names, %ld individuals, %ld marriages, %ld prefix lines, %ld dictionary "
         "lines, %ld edits\n",
         s.label, s.names, s.individuals, s.marriages, s.prefixLines, s.dictionaryLines, s.edits);
+    const Spread load = spread(roundLoads);
+    std::printf("   load average %.1f (%.1f to %.1f) over %d rounds%s\n", load.median, load.low,
+                load.high, repeat, coresNote().c_str());
     for (const Variant& v : variants) {
         const Tally& t = tallies[v.name];
-        std::printf("   %-24s %8.1f ms  (%.1f to %.1f)  peak %6ld KB\n", v.name.c_str(),
-                    median(t.times) * 1000,
-                    *std::min_element(t.times.begin(), t.times.end()) * 1000,
-                    *std::max_element(t.times.begin(), t.times.end()) * 1000, t.peakKb);
+        const Spread time = spread(t.times);
+        const Spread at = spread(t.loads);
+        std::printf("   %-24s %8.1f ms  (%.1f to %.1f)  peak %6ld KB  load %.1f (%.1f to %.1f)\n",
+                    v.name.c_str(), time.median * 1000, time.low * 1000, time.high * 1000, t.peakKb,
+                    at.median, at.low, at.high);
     }
-    for (const auto& [name, values] : ratios)
-        std::printf("   ratio %-40s %6.2f  (%.2f to %.2f)\n", name.c_str(), median(values),
-                    *std::min_element(values.begin(), values.end()),
-                    *std::max_element(values.begin(), values.end()));
+    for (const auto& [name, values] : ratios) {
+        const Spread r = spread(values);
+        std::printf("   ratio %-40s %6.2f  (%.2f to %.2f)  load %.1f (%.1f to %.1f)\n",
+                    name.c_str(), r.median, r.low, r.high, load.median, load.low, load.high);
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -207,7 +288,7 @@ int runScenario(const Scenario& s, const std::string& work, int repeat,
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 7;
+    int repeat = 11;
     std::string work;
     std::string only;
     std::vector<std::pair<std::string, std::string>> binaries = {{"tolmir", TOLMIR_BINARY}};
@@ -227,11 +308,13 @@ int main(int argc, char** argv) {
                 binaries.push_back({given.substr(0, equals), given.substr(equals + 1)});
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
+        } else if (arg == "--cores" && i + 1 < argc && parseCores(argv[i + 1])) {
+            ++i;
         } else {
             std::fprintf(
                 stderr,
                 "usage: bench_pipeline [--repeat N] [--work DIR] [--before [LABEL=]BINARY]... "
-                "[--only a|b|rss10k|rss3m]\n");
+                "[--only a|b|rss10k|rss3m] [--cores A[,B]...]\n");
             return 2;
         }
     }
@@ -242,7 +325,7 @@ int main(int argc, char** argv) {
         work = pattern;
     }
     const Scenario scenarios[] = {
-        {"a", 65535, 65535, 65535, 50, 5000, 1000},
+        {"a", 65535, 65535, 65535, 50, 5000, 1000, true},
         {"b", 65535, 1000000, 300000, 50, 5000, 1000},
         // Only on request: peak memory at the ends of the range of record counts.
         {"rss10k", 65535, 10000, 3000, 50, 5000, 1000},

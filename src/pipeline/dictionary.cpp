@@ -67,11 +67,17 @@ void applyDictionary(const Dictionary& dictionary, NameTable& table) {
     });
 }
 
-Status appendToDictionary(const DataDirectory& data, std::string_view spelling) {
+Status appendToDictionary(const DataDirectory& data, std::string_view spelling,
+                          std::string* knownPath) {
     while (!spelling.empty() && spelling.back() == ' ') spelling.remove_suffix(1);
     FileAccess access;
     Status s = data.ownFileAccess(&access);
-    return s ? appendTextFileLine(data.fs(), data.pathOf(dictionaryName), spelling, access) : s;
+    if (!s) return s;
+    const std::string path =
+        knownPath != nullptr && !knownPath->empty() ? *knownPath : data.pathOf(dictionaryName);
+    s = appendTextFileLine(data.fs(), path, spelling, access);
+    if (s && knownPath != nullptr) *knownPath = path;
+    return s;
 }
 
 }  // namespace tolmir

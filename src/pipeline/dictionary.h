@@ -60,7 +60,10 @@ class Dictionary {
 void applyDictionary(const Dictionary& dictionary, NameTable& table);
 
 // Appends the spelling, trailing blanks removed, as one CR LF line to TOLMIR.DCT of the
-// directory, creating the file when it is missing.
-Status appendToDictionary(const DataDirectory& data, std::string_view spelling);
+// directory, creating the file when it is missing. With `knownPath` the file's spelling
+// in the directory is looked up only while it is empty, and kept there once a line is
+// appended: the many case-only respellings of one run then list the directory once.
+Status appendToDictionary(const DataDirectory& data, std::string_view spelling,
+                          std::string* knownPath = nullptr);
 
 }  // namespace tolmir

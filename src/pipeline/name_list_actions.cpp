@@ -188,7 +188,8 @@ Status editName(ListContext& context, std::int32_t position, std::string_view te
             spellings->held.emplace_back(text);
             return Status::ok();
         }
-        Status s = appendToDictionary(context.dictionary, text);
+        Status s = appendToDictionary(context.dictionary, text,
+                                      spellings != nullptr ? &spellings->path : nullptr);
         if (s && spellings != nullptr) ++spellings->added;
         return s;
     }

@@ -29,6 +29,7 @@ struct DictionarySpellings {
     bool holding = false;
     std::vector<std::string> held;
     std::int32_t added = 0;
+    std::string path;  // where the lines went, once one has (appendToDictionary)
 };
 
 // What the editor and the review work on. `changeCount` is the number of records of

@@ -109,14 +109,22 @@ std::string reportSection(const ChangeReport& r) {
         for (const ChangeReport::Deletion& d : r.deletions)
             text += "delete: " + name(d.name) + ": " + fields(d.cleared, "cleared") + "\n";
         text += "unused names dropped: " + std::to_string(r.dropped.size()) + "\n";
-        for (const std::string& dropped : r.dropped) text += "dropped: " + name(dropped) + "\n";
+        // A line for each, often most of the table: room for them at once, so that the
+        // text is not copied along as it grows.
+        text.reserve(text.size() + r.dropped.bytes() + r.dropped.size() * 11 + 4096);
+        for (std::size_t i = 0; i < r.dropped.size(); ++i) {
+            text += "dropped: ";
+            text += name(std::string(r.dropped[i]));
+            text += '\n';
+        }
         if (!r.rootAdded.empty()) text += "root name added: " + name(r.rootAdded) + "\n";
     }
     text += "names: " + std::to_string(r.namesBefore) + " before, " + std::to_string(r.namesAfter) +
             " after\n";
     text += "written: " + joined(r.filesWritten) + "\n";
     if (!restore) text += "counts: " + reportCounts(r) + "\n";
-    return text + "\n";
+    text += '\n';
+    return text;
 }
 
 }  // namespace tolmir

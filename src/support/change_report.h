@@ -7,9 +7,31 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolmir {
+
+// Names held one after the other in one buffer. The unused names of a run are most of the
+// table when few records use it (about 55,000 of 65,535 with 10,000 individuals): a string
+// apiece took 2 MB there, and the report is copied once more before it is written.
+class PackedNames {
+  public:
+    void push_back(std::string_view name) {
+        bytes_.append(name);
+        ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    }
+    std::size_t size() const { return ends_.size(); }
+    std::size_t bytes() const { return bytes_.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    }
+
+  private:
+    std::string bytes_;
+    std::vector<std::uint32_t> ends_;  // where each name ends in bytes_
+};
 
 struct ChangeReport {
     enum class Kind { run, restore };
@@ -41,8 +63,8 @@ struct ChangeReport {
     std::vector<Merge> merges;
     std::vector<Respelling> respellings;
     std::vector<Deletion> deletions;
-    std::vector<std::string> dropped;  // unused names, not deleted by the user
-    std::string rootAdded;             // the root name the rebuild added, if any
+    PackedNames dropped;    // unused names, not deleted by the user
+    std::string rootAdded;  // the root name the rebuild added, if any
     std::int32_t namesBefore = 0, namesAfter = 0;
     std::vector<std::string> filesWritten;  // plain names, in the target directory
 };

@@ -53,20 +53,29 @@ std::int16_t setUpRange(const ControlBlock& cb, Range* range) {
 class KeyView {
   public:
     KeyView(const ArraySlot& slot, const SortKey& key, std::int64_t first, std::int64_t last)
-        : access_(slot), key_(key), first_(first), size_(slot.elementSize) {
+        : access_(slot),
+          key_(key),
+          first_(first),
+          size_(slot.elementSize),
+          perUnit_(slot.perUnit == 0 ? 1 : slot.perUnit) {
         const auto n = static_cast<std::size_t>(last - first + 1);
         text_ = key.type == textKey;
         words_ = text_ ? (key.length + 7) / 8 : 1;
         stride_ = words_ + 1;  // the key, then the place its record stood at
         slots_.resize(n * stride_);
+        firstUnit_ = std::uint32_t(first) / perUnit_;
+        seenAt_.assign(std::uint32_t(last) / perUnit_ - firstUnit_ + 1, nullptr);
     }
 
     // Reads the keys: false when expanded memory refused a mapping (nothing has moved).
     bool load() {
         const std::size_t n = slots_.size() / stride_;
         for (std::size_t p = 0; p < n; ++p) {
-            const std::uint8_t* record = access_.one(std::uint32_t(first_ + std::int64_t(p)));
+            const auto i = std::uint32_t(first_ + std::int64_t(p));
+            const std::uint8_t* record = access_.one(i);
             if (record == nullptr) return false;
+            const std::uint8_t*& seen = seenAt_[i / perUnit_ - firstUnit_];
+            if (seen == nullptr) seen = record - std::size_t(i % perUnit_) * size_;
             std::uint64_t* slot = slots_.data() + p * stride_;
             if (text_) {
                 packText(record + key_.offset, slot);
@@ -129,14 +138,21 @@ class KeyView {
 
     // Moves the records to the places the view gives them, one cycle of the permutation
     // at a time and by swaps, so that a refused mapping leaves every record in the array:
-    // false then.
+    // false then. Each swap would wait for its record to come from memory; the records
+    // some steps ahead in the cycle are asked for early, at the address their page had
+    // when the keys were read (a hint only: a page mapped elsewhere since costs nothing).
     bool applyToRecords() {
+        constexpr int ahead = 8;
         const std::size_t n = slots_.size() / stride_;
         std::vector<std::uint32_t> origin(n);  // by place: where its record stood
         for (std::size_t p = 0; p < n; ++p) origin[p] = std::uint32_t(slots_[p * stride_ + words_]);
         for (std::size_t start = 0; start < n; ++start) {
             std::size_t p = start;
+            std::size_t early = start;
+            for (int step = 0; step < ahead; ++step) early = origin[early];
             while (origin[p] != start) {
+                early = origin[early];
+                prefetchRecord(early);
                 const std::size_t from = origin[p];
                 std::uint8_t* a;
                 std::uint8_t* b;
@@ -153,6 +169,12 @@ class KeyView {
     }
 
   private:
+    void prefetchRecord(std::size_t place) const {
+        const auto i = std::uint32_t(first_ + std::int64_t(place));
+        const std::uint8_t* page = seenAt_[i / perUnit_ - firstUnit_];
+        if (page != nullptr) __builtin_prefetch(page + std::size_t(i % perUnit_) * size_, 1);
+    }
+
     std::uint64_t* slotOf(std::int64_t index) {
         return slots_.data() + std::size_t(index - first_) * stride_;
     }
@@ -220,6 +242,10 @@ class KeyView {
     SortKey key_;
     std::int64_t first_;
     std::uint32_t size_;
+    std::uint32_t perUnit_;
+    std::uint32_t firstUnit_ = 0;
+    // By page of the range: where its first record was when the keys were read.
+    std::vector<const std::uint8_t*> seenAt_;
     bool text_ = false;
     std::size_t words_ = 0;   // numbers a key takes
     std::size_t stride_ = 0;  // numbers a place takes

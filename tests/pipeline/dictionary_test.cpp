@@ -254,6 +254,29 @@ TEST_F(PipelineTest, OwnFilesAreMadeNoWiderThanTheDatabase) {
 }
 #endif
 
+// A run keeps the path its first line went to: later lines neither list the directory
+// again nor go anywhere else, and a line that fails leaves no path kept.
+TEST_F(PipelineTest, AppendKeepsThePathItFound) {
+    dir.write("tolmir.dct", std::string("Smith\r\n"));
+    DataDirectory data(systemFileSystem(), dir.path());
+    std::string kept;
+    ASSERT_TRUE(appendToDictionary(data, "Jones", &kept));
+    EXPECT_EQ(kept, data.pathOf(dictionaryName));
+
+    testing::FaultFileSystem looked(systemFileSystem());
+    ASSERT_TRUE(appendToDictionary(DataDirectory(looked, dir.path()), "Brown"));
+    testing::FaultFileSystem known(systemFileSystem());
+    ASSERT_TRUE(appendToDictionary(DataDirectory(known, dir.path()), "Green", &kept));
+    EXPECT_LT(known.operationCount(), looked.operationCount());
+    EXPECT_EQ(dir.read("tolmir.dct"), "Smith\r\nJones\r\nBrown\r\nGreen\r\n");
+
+    testing::FaultFileSystem failing(systemFileSystem());
+    failing.failAt(looked.operationCount());
+    std::string none;
+    EXPECT_FALSE(appendToDictionary(DataDirectory(failing, dir.path()), "White", &none));
+    EXPECT_EQ(none, "");
+}
+
 TEST_F(PipelineTest, AppendFailureIsReported) {
     testing::FaultFileSystem fs(systemFileSystem());
     DataDirectory data(fs, dir.path());
