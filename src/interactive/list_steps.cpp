@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <utility>
+
 #include "console/console.h"
 #include "screens/fixed_screens.h"
 #include "screens/list_screens.h"
@@ -6,7 +8,7 @@
 namespace tolmir {
 
 ListStep nameListEditorStep(ListPreparation prepare) {
-    return [prepare](ListContext& list, int* answer) {
+    return [prepare = std::move(prepare)](ListContext& list, int* answer) {
         drawTitleScreen();
         return runNameListEditor(list, answer, prepare);
     };

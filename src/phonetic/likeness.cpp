@@ -43,9 +43,11 @@ double jaro(std::string_view s, std::string_view t) {
         if (s[i] != t[j]) ++halfTranspositions;
         ++j;
     }
+    // Whole transpositions: an odd half is dropped, as Winkler's own code counts them.
+    const std::size_t transpositions = halfTranspositions / 2;
     const double m = static_cast<double>(matches);
     return (m / static_cast<double>(s.size()) + m / static_cast<double>(t.size()) +
-            (m - static_cast<double>(halfTranspositions / 2)) / m) /
+            (m - static_cast<double>(transpositions)) / m) /
            3.0;
 }
 

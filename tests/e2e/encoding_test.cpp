@@ -101,7 +101,7 @@ TEST_F(EncodingTest, Utf8EditsWithAByteOrderMarkStoreCodePage437) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string names = dir.read("out/NAME2.DAT");
     EXPECT_NE(names.find(std::string("M\x81ller") + '\0'), std::string::npos);
-    EXPECT_EQ(names.find("\xC3"), std::string::npos) << "UTF-8 bytes in the name file";
+    EXPECT_EQ(names.find('\xC3'), std::string::npos) << "UTF-8 bytes in the name file";
     // A case-only edit goes to the dictionary, which stays code page 437.
     EXPECT_EQ(dir.read("out/TOLMIR.DCT"),
               "Garc\xa1"

@@ -59,7 +59,7 @@ class NonRegularFile : public GeneratedDatabase, public ::testing::WithParamInte
     std::string plant() {
         const Planted& p = GetParam();
         outside = dir.makeDirectory("outside");
-        const std::string path = (p.inOutput ? out : data) + p.name;
+        std::string path = (p.inOutput ? out : data) + p.name;
         const std::string moved = outside + p.name;
         if (stdfs::exists(path))
             stdfs::rename(path, moved);

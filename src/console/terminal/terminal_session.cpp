@@ -139,17 +139,14 @@ void appendResetBytes(const char* value, std::size_t length) {
 
 const char* capabilityText(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): curses' own answer for "not a string"
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
     return value;
 }
 
 void appendCapability(const char* name) {
     const char* value = capabilityText(name);
-    if (value == nullptr) return;
-    std::size_t length = std::strlen(value);
-    if (gResetLength + length >= sizeof gResetBytes) return;
-    std::memcpy(gResetBytes + gResetLength, value, length);
-    gResetLength += length;
+    if (value != nullptr) appendResetBytes(value, std::strlen(value));
 }
 
 void prepareCrashRestore() {
