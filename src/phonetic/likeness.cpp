@@ -11,8 +11,8 @@ namespace tolmir::phonetic {
 namespace {
 
 // Winkler's weight of a shared beginning, over at most four letters.
-constexpr double kPrefixWeight = 0.1;
-constexpr std::size_t kPrefixLetters = 4;
+constexpr double prefixWeight = 0.1;
+constexpr std::size_t prefixLetters = 4;
 
 double jaro(std::string_view s, std::string_view t) {
     if (s.empty() && t.empty()) return 1.0;
@@ -58,10 +58,10 @@ double likeness(std::string_view a, std::string_view b) {
     const std::string t = foldedLetters(b);
     const double j = jaro(s, t);
     std::size_t prefix = 0;
-    while (prefix < kPrefixLetters && prefix < s.size() && prefix < t.size() &&
+    while (prefix < prefixLetters && prefix < s.size() && prefix < t.size() &&
            s[prefix] == t[prefix])
         ++prefix;
-    return j + static_cast<double>(prefix) * kPrefixWeight * (1.0 - j);
+    return j + static_cast<double>(prefix) * prefixWeight * (1.0 - j);
 }
 
 std::string likenessText(double value) {

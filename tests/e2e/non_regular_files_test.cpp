@@ -18,7 +18,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const char* const kSystemFiles[] = {
+const char* const systemFiles[] = {
     "NAME2.DAT", "NAME2.NEW", "NAME2.OLD",   "INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "MARR2.DAT",
     "MARR2.NEW", "MARR2.OLD", "CHANGES.LST", "TOLMIR.DCT", "TOLMIR.PFX", "TOLMIR.JNL"};
 
@@ -118,7 +118,7 @@ TEST_P(NonRegularFile, IsRefusedByEveryCommandNamingIt) {
 std::vector<Planted> everyPlace() {
     std::vector<Planted> all;
     for (const bool inOutput : {false, true})
-        for (const char* name : kSystemFiles)
+        for (const char* name : systemFiles)
             for (Kind kind : {Kind::linkToAFile, Kind::danglingLink, Kind::fifo})
                 all.push_back({inOutput, name, kind});
     return all;

@@ -6,8 +6,8 @@ namespace {
 
 // ASCII stand-ins for 0-31 and 128-255: accented letters lose their accents, the rest
 // become the nearest punctuation.
-constexpr char kControlAscii[] = " @@****.#o0mfdd*><|!PS-|^v><L-^v";
-constexpr char kHighAscii[] =
+constexpr char controlAscii[] = " @@****.#o0mfdd*><|!PS-|^v><L-^v";
+constexpr char highAscii[] =
     "CueaaaaceeeiiiAA"   // 128
     "EaAooouuyOUcLYPf"   // 144
     "aiounNao?--24!<>"   // 160
@@ -125,8 +125,8 @@ FallbackGlyph cp437Fallback(std::uint8_t code) {
     if (glyph.acs != 0) return glyph;
     if (code >= 32 && code < 127) return {static_cast<char>(code), 0};
     if (code == 127) return {'^', 0};
-    if (code < 32) return {kControlAscii[code], 0};
-    return {kHighAscii[code - 128], 0};
+    if (code < 32) return {controlAscii[code], 0};
+    return {highAscii[code - 128], 0};
 }
 
 }  // namespace tolmir

@@ -10,7 +10,7 @@
 namespace tolmir {
 namespace {
 
-constexpr std::uint8_t kShift = 2, kCtrl = 4, kAlt = 8;
+constexpr std::uint8_t shiftKeyBit = 2, ctrlKeyBit = 4, altKeyBit = 8;
 
 // The PC codes of the cursor block and the function keys: plain, Shift, Ctrl, Alt. Shift
 // with a cursor key gives the plain code (the shift state tells it apart), as on the PC.
@@ -19,7 +19,7 @@ struct ExtendedKey {
     std::array<std::uint8_t, 4> code;
 };
 
-constexpr ExtendedKey kExtendedKeys[] = {
+constexpr ExtendedKey extendedKeys[] = {
     {VK_HOME, {71, 71, 119, 151}},   {VK_UP, {72, 72, 141, 152}},
     {VK_PRIOR, {73, 73, 132, 153}},  {VK_LEFT, {75, 75, 115, 155}},
     {VK_RIGHT, {77, 77, 116, 157}},  {VK_END, {79, 79, 117, 159}},
@@ -72,12 +72,13 @@ std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
     // AltGr arrives as right Alt with left Ctrl and types a character of its own.
     const bool altGr =
         (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && key.uChar.UnicodeChar >= 32;
-    const std::uint8_t shiftState = static_cast<std::uint8_t>(
-        (shift ? kShift : 0) | (ctrl && !altGr ? kCtrl : 0) | (alt && !altGr ? kAlt : 0));
+    const std::uint8_t shiftState =
+        static_cast<std::uint8_t>((shift ? shiftKeyBit : 0) | (ctrl && !altGr ? ctrlKeyBit : 0) |
+                                  (alt && !altGr ? altKeyBit : 0));
     const WORD vk = key.wVirtualKeyCode;
     const wchar_t ch = key.uChar.UnicodeChar;
 
-    for (const ExtendedKey& extended : kExtendedKeys) {
+    for (const ExtendedKey& extended : extendedKeys) {
         if (extended.virtualKey != vk) continue;
         const int form = alt && !altGr ? 3 : ctrl ? 2 : shift ? 1 : 0;
         return keyEvent(extended.code[form], 0, shiftState);
@@ -103,14 +104,14 @@ std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
         if (vk >= 'A' && vk <= 'Z')
             return keyEvent(scan::forCharacter(static_cast<std::uint8_t>('a' + (vk - 'A'))), 0,
                             shiftState);
-        return keyEvent(kUnknownKeyScan, 0, shiftState);
+        return keyEvent(unknownKeyScan, 0, shiftState);
     }
     // Ctrl+C is Ctrl-Break while keys arrive raw, as in a terminal.
     if (ctrl && !altGr && vk == 'C') return keyEvent(scan::ctrlBreak, 0, shiftState);
-    if (ch == 0) return keyEvent(kUnknownKeyScan, 0, shiftState);
+    if (ch == 0) return keyEvent(unknownKeyScan, 0, shiftState);
     if (ch < 32) {  // Ctrl+letter
         const std::uint8_t letter = static_cast<std::uint8_t>('a' + (ch - 1));
-        return keyEvent(ch <= 26 ? scan::forCharacter(letter) : kUnknownKeyScan,
+        return keyEvent(ch <= 26 ? scan::forCharacter(letter) : unknownKeyScan,
                         static_cast<std::uint8_t>(ch), shiftState);
     }
     // A surrogate half or a character with no code page 437 form: nothing to type, but
@@ -124,7 +125,7 @@ std::optional<InputEvent> translateKey(const KEY_EVENT_RECORD& key) {
         return keyEvent(keyScan, byte, shiftState);
     }
     if (ch >= 0xDC00 && ch <= 0xDFFF) return std::nullopt;  // the second half of a pair
-    return keyEvent(kUnknownKeyScan, 0, shiftState);
+    return keyEvent(unknownKeyScan, 0, shiftState);
 }
 
 }  // namespace
