@@ -8,6 +8,8 @@
 #   ./dev.sh fuzz [SECS] every libFuzzer target for SECS seconds (default 20)
 #   ./dev.sh format      fails when a C++ file of the tree is off .clang-format
 #                        (clang-format -i FILE puts it right)
+#   ./dev.sh tidy        fails on any finding of clang-tidy (.clang-tidy) in a C++ file of
+#                        the build (src/, tests/, bench/, tools/, fuzz/)
 #   ./dev.sh package     the Debian package build/tolmir_VERSION_ARCH.deb (dpkg-buildpackage),
 #                        built twice to show it reproducible, checked by hardening-check
 #                        and lintian
@@ -38,6 +40,9 @@ need_packages() {
     command -v pmccabe >/dev/null || missing+=(pmccabe)
     if [ "${1:-}" = format ]; then
         command -v clang-format >/dev/null || missing+=(clang-format)
+    fi
+    if [ "${1:-}" = tidy ]; then
+        command -v run-clang-tidy >/dev/null || missing+=(clang-tidy)
     fi
     if [ "${1:-}" = package ]; then
         command -v lintian >/dev/null || missing+=(lintian)
@@ -89,6 +94,19 @@ set_debian_flags() {
         "-DCMAKE_SHARED_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
 }
 
+# clang-tidy over every file of the compile database of a build configured for it (nothing is
+# compiled). The Windows files are not in it: they build with the cross compiler only, whose
+# headers clang-tidy here does not have.
+tidy() {
+    need_packages tidy
+    cmake -S "$root" -B build-tidy -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    if ! run-clang-tidy -p build-tidy -j "$jobs" -quiet >build-tidy/findings.txt 2>&1; then
+        grep -E -A3 ': (error|warning): ' build-tidy/findings.txt >&2 || cat build-tidy/findings.txt >&2
+        echo "clang-tidy: the findings above (all of its output: build-tidy/findings.txt)" >&2
+        exit 1
+    fi
+}
+
 case "${1:-}" in
 test)
     need_packages
@@ -116,6 +134,9 @@ tsan)
 fuzz)
     need_packages fuzz
     CC=clang CXX=clang++ fuzz/run.sh "${2:-20}"
+    ;;
+tidy)
+    tidy
     ;;
 format)
     need_packages format
@@ -179,7 +200,7 @@ demo)
     exec build/tolmir "$demo"
     ;;
 *)
-    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package | windows | format" >&2
+    echo "usage: $0 test | demo | sanitize | tsan | fuzz [SECONDS] | package | windows | format | tidy" >&2
     exit 2
     ;;
 esac

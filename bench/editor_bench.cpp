@@ -33,8 +33,8 @@ namespace {
 using namespace tolmir;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kPageDowns = 1000;
-constexpr int kNames = 65535;
+constexpr int pageDowns = 1000;
+constexpr int namesInList = 65535;
 
 class QuietView : public QuietRunView {
   public:
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     }
     if (work.back() != '/') work += '/';
     const std::string generate = std::string(TOLMIR_TOOLS_DIR) + "/tolmir-gen --names " +
-                                 std::to_string(kNames) +
+                                 std::to_string(namesInList) +
                                  " --individuals 100000 --marriages 30000 " + work + " >/dev/null";
     if (std::system(generate.c_str()) != 0) {
         std::fprintf(stderr, "tolmir-gen failed\n");
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     ScopedPlatform scoped(backend, clock);
     scripted.add(key(scan::end));
     scripted.add(key(scan::home));
-    for (int i = 0; i < kPageDowns; ++i) {
+    for (int i = 0; i < pageDowns; ++i) {
         scripted.add(key(scan::pgDn));
         scripted.add(key(scan::f1 + 3));
         scripted.add(key(scan::f1 + 2));
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     std::printf(
         "name list editor over %d names, %d keys, %.3f s in all, its similar spellings "
         "grouped at its start included (aim: < 1000 us a key)\n",
-        shown, 4 * kPageDowns + 3, seconds);
+        shown, 4 * pageDowns + 3, seconds);
     for (const char* name : {"End", "Home", "PgDn", "F3", "F4"})
         report(name, backend.times().at(name));
     return 0;

@@ -171,10 +171,10 @@ int runScenario(const Scenario& s, const std::string& work, int repeat,
     std::string log = work + "/" + s.label + ".log";
     if (!freshDirectory(data)) return 1;
     Measure gen = runChild(
-        {TOLMIR_TOOLS_DIR "/tolmir-gen", "--names", std::to_string(s.names), "--individuals",
-         std::to_string(s.individuals), "--marriages", std::to_string(s.marriages), "--prefix-list",
-         std::to_string(s.prefixLines), "--dictionary", std::to_string(s.dictionaryLines),
-         "--edits", edits, std::to_string(s.edits), data},
+        {std::string(TOLMIR_TOOLS_DIR) + "/tolmir-gen", "--names", std::to_string(s.names),
+         "--individuals", std::to_string(s.individuals), "--marriages", std::to_string(s.marriages),
+         "--prefix-list", std::to_string(s.prefixLines), "--dictionary",
+         std::to_string(s.dictionaryLines), "--edits", edits, std::to_string(s.edits), data},
         log);
     if (gen.exitCode != 0) {
         std::fprintf(stderr, "bench: tolmir-gen failed for %s, see %s\n", s.label, log.c_str());
@@ -188,6 +188,7 @@ int runScenario(const Scenario& s, const std::string& work, int repeat,
         {"copy + sync",
          false,
          {"sh", "-c",
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one command, split for its length
           "cp \"$0\"NAME2.DAT \"$0\"INDIV2.DAT \"$0\"MARR2.DAT \"$1\" && sync \"$1\"NAME2.DAT "
           "\"$1\"INDIV2.DAT \"$1\"MARR2.DAT \"$1\"",
           "DATA", "OUT"}},

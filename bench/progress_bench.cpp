@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kUpdates = 1'000'000;
+constexpr int updateCount = 1'000'000;
 
 class CountingBackend final : public tolmir::ConsoleBackend {
   public:
@@ -32,10 +32,10 @@ class CountingBackend final : public tolmir::ConsoleBackend {
 double runUpdates(tolmir::ConsoleBackend& backend) {
     tolmir::ScreenBuffer screen;
     auto start = std::chrono::steady_clock::now();
-    for (int item = 0; item < kUpdates; ++item) {
+    for (int item = 0; item < updateCount; ++item) {
         char text[81];
-        std::snprintf(text, sizeof text, "Counting names: %7d of %7d  %3d%%", item + 1, kUpdates,
-                      static_cast<int>((item + 1) * 100LL / kUpdates));
+        std::snprintf(text, sizeof text, "Counting names: %7d of %7d  %3d%%", item + 1, updateCount,
+                      static_cast<int>((item + 1) * 100LL / updateCount));
         for (int column = 1; text[column - 1] != '\0'; ++column) {
             screen.at(25, column) = {static_cast<std::uint8_t>(text[column - 1]), 0x1F};
         }
@@ -63,7 +63,7 @@ int terminalChild(int report) {
 int main() {
     CountingBackend counting;
     double countingSeconds = runUpdates(counting);
-    std::printf("counting backend: %d updates in %.3f s (%ld presents)\n", kUpdates,
+    std::printf("counting backend: %d updates in %.3f s (%ld presents)\n", updateCount,
                 countingSeconds, counting.presents);
 
     int report[2];
@@ -97,6 +97,6 @@ int main() {
         return 1;
     }
     std::printf("terminal backend on a pseudo-terminal: %d updates in %.3f s (%ld bytes sent)\n",
-                kUpdates, std::atof(line), bytes);
+                updateCount, std::atof(line), bytes);
     return 0;
 }

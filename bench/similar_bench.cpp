@@ -28,8 +28,8 @@ namespace {
 using namespace tolmir;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kNames = 65535;
-constexpr int kRounds = 9;
+constexpr int namesInList = 65535;
+constexpr int timedRounds = 9;
 
 class QuietView : public QuietRunView {
   public:
@@ -41,7 +41,7 @@ class QuietView : public QuietRunView {
 void timeIt(const char* what, const std::function<std::size_t()>& work) {
     std::vector<double> ms;
     std::size_t groups = 0;
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < timedRounds; ++i) {
         const auto start = Steady::now();
         groups = work();
         ms.push_back(std::chrono::duration<double, std::milli>(Steady::now() - start).count());
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
     if (work.back() != '/') work += '/';
     const std::string generate =
-        std::string(TOLMIR_TOOLS_DIR) + "/tolmir-gen --names " + std::to_string(kNames) +
+        std::string(TOLMIR_TOOLS_DIR) + "/tolmir-gen --names " + std::to_string(namesInList) +
         " --individuals 100000 --marriages 30000 --prefix-list 50 " + work + " >/dev/null";
     if (std::system(generate.c_str()) != 0) {
         std::fprintf(stderr, "tolmir-gen failed\n");
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const NameTable& table = *held;
 
     std::printf("grouping %d names by similar spellings, %d rounds (aim: < 150 ms)\n",
-                table.nameCount(), kRounds);
+                table.nameCount(), timedRounds);
     for (auto kind : {phonetic::CodeKind::daitchMokotoff, phonetic::CodeKind::soundex}) {
         const bool dm = kind == phonetic::CodeKind::daitchMokotoff;
         timeIt(dm ? "--similar, Daitch-Mokotoff" : "--similar, Soundex",

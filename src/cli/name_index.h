@@ -41,6 +41,7 @@ class NameIndex {
         std::uint64_t high = 0;
         std::uint64_t low = 0;
         std::int32_t position = 0;
+        // NOLINTNEXTLINE(modernize-use-nullptr): the defaulted <=> compares with 0
         auto operator<=>(const Filed&) const = default;
     };
     static Filed filed(const Key& key, std::int32_t position);

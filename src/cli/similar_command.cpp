@@ -24,17 +24,17 @@ namespace {
 
 // A variant is proposed for merging only into a name at least this alike; below it the
 // names of its group are listed as "also similar" for the user to judge.
-constexpr double kMergeLikeness = 0.85;
+constexpr double mergeLikeness = 0.85;
 
 // A clerk's slip is rarer than the name it misspells: a spelling used a quarter as often as
 // the other or more is taken for a surname of its own, left for the user to judge.
-constexpr std::int32_t kUsedTimesMore = 4;
+constexpr std::int32_t usedTimesMore = 4;
 
 // Of a large group, the most used names that a variant may be merged into: its original
 // is used more than it, and a group of thousands would cost a comparison of each pair.
-constexpr std::size_t kTargetsPerGroup = 64;
+constexpr std::size_t targetsPerGroup = 64;
 
-constexpr std::size_t kShownNames = 12;
+constexpr std::size_t shownNames = 12;
 
 bool moreUsed(const SimilarName& a, const SimilarName& b) {
     return a.count != b.count ? a.count > b.count : a.position < b.position;
@@ -53,14 +53,14 @@ std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic
     std::string text =
         "# group " + std::to_string(number) + ", " +
         (group.spelledAlike ? "spelled alike" : phonetic::codeLabel(kind, group.code)) + ":";
-    for (std::size_t i = 0; i < group.names.size() && i < kShownNames; ++i) {
+    for (std::size_t i = 0; i < group.names.size() && i < shownNames; ++i) {
         const SimilarName& name = group.names[i];
         text += std::string(i == 0 ? " " : ", ") + outwardText(name.name, encoding) + " " +
                 std::to_string(name.count) +
                 (i == 0 ? " (most used)" : " " + phonetic::likenessText(name.likeness));
     }
-    if (group.names.size() > kShownNames)
-        text += " and " + std::to_string(group.names.size() - kShownNames) + " more";
+    if (group.names.size() > shownNames)
+        text += " and " + std::to_string(group.names.size() - shownNames) + " more";
     return text + "\n";
 }
 
@@ -73,7 +73,7 @@ struct Merge {
 
 // Which merges to propose, by group: every name spelled alike into its most used spelling;
 // then, from the most used name down, each name into the name most like it among the names
-// it shares a code with, of as many words, used kUsedTimesMore times as often or more and
+// it shares a code with, of as many words, used usedTimesMore times as often or more and
 // kept, when that is alike enough. A name is merged once at most and never into a name
 // merged itself, so every line can be applied after the lines before it.
 std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& groups,
@@ -105,7 +105,7 @@ std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& 
         }
         std::sort(targets[g].begin(), targets[g].end(),
                   [](const SimilarName* a, const SimilarName* b) { return moreUsed(*a, *b); });
-        if (targets[g].size() > kTargetsPerGroup) targets[g].resize(kTargetsPerGroup);
+        if (targets[g].size() > targetsPerGroup) targets[g].resize(targetsPerGroup);
     }
     std::vector<const SimilarName*> variants;
     for (std::size_t g = 0; g < groups.size(); ++g)
@@ -126,7 +126,7 @@ std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& 
                 if (merged[static_cast<std::size_t>(target->position)] ||
                     target->words != variant->words ||
                     distinct.keepsApart(variant->name, target->name) ||
-                    target->count < std::int64_t{kUsedTimesMore} * variant->count)
+                    target->count < std::int64_t{usedTimesMore} * variant->count)
                     continue;
                 const double alike = nameLikeness(*variant, *target);
                 if (alike > best.likeness) {
@@ -135,7 +135,7 @@ std::vector<std::vector<Merge>> proposedMerges(const std::vector<SimilarGroup>& 
                 }
             }
         }
-        if (best.target == nullptr || best.likeness < kMergeLikeness) continue;
+        if (best.target == nullptr || best.likeness < mergeLikeness) continue;
         merges[bestGroup].push_back(best);
         merged[static_cast<std::size_t>(variant->position)] = true;
     }
@@ -165,7 +165,7 @@ std::string suggestedGroup(std::size_t number, const SimilarGroup& group,
     for (std::size_t i = 1; i < group.names.size(); ++i) {
         const SimilarName& name = group.names[i];
         if (name.count <= 0 || merged[static_cast<std::size_t>(name.position)]) continue;
-        if (shown == kShownNames) {
+        if (shown == shownNames) {
             ++more;
             continue;
         }

@@ -28,14 +28,14 @@ std::string codePoint(char32_t ch) {
 
 // Windows-1252 at 0x80-0x9F (0 where it has no character); elsewhere it is ISO-8859-1,
 // whose codes are those of Unicode.
-constexpr char16_t kWindows1252High[32] = {
+constexpr char16_t windows1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 char32_t windows1252Character(std::uint8_t byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+    return byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : byte;
 }
 
 bool isControlCode(std::uint8_t code) {

@@ -10,7 +10,7 @@ namespace {
 
 // Code page 437 as shown on a PC text screen: codes 1-31 and 127 are glyphs, not controls;
 // 0 and 255 (a no-break space) show as blanks.
-constexpr char32_t kGlyphs[256] = {
+constexpr char32_t cp437Glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
     0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
@@ -39,7 +39,7 @@ constexpr char32_t kGlyphs[256] = {
 char32_t textCharacter(std::uint8_t code) {
     if (code == 0) return 0;
     if (code == 255) return 0x00A0;
-    return kGlyphs[code];
+    return cp437Glyphs[code];
 }
 
 // The code of a character in text beyond ASCII, or -1.
@@ -47,7 +47,7 @@ int textCode(char32_t ch) {
     if (ch == 0x00A0) return 255;
     for (int code = 1; code < 255; ++code) {
         if (code == 32) code = 127;  // 32-126 are ASCII, taken as themselves
-        if (kGlyphs[code] == ch) return code;
+        if (cp437Glyphs[code] == ch) return code;
     }
     return -1;
 }
@@ -97,13 +97,13 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 char32_t cp437ToUnicode(std::uint8_t code) {
-    return kGlyphs[code];
+    return cp437Glyphs[code];
 }
 
 std::string cp437ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) appendUtf8(out, kGlyphs[static_cast<std::uint8_t>(ch)]);
+    for (char ch : text) appendUtf8(out, cp437Glyphs[static_cast<std::uint8_t>(ch)]);
     return out;
 }
 
@@ -169,7 +169,7 @@ std::string cp437ToLocale(std::string_view text) {
     std::string out;
     for (char ch : text) {
         const auto code = static_cast<std::uint8_t>(ch);
-        appendUtf8(out, code < 32 ? U' ' : kGlyphs[code]);
+        appendUtf8(out, code < 32 ? U' ' : cp437Glyphs[code]);
     }
     return out;
 }
@@ -201,7 +201,7 @@ std::string cp437ToLocale(std::string_view text) {
     for (char ch : text) {
         const auto code = static_cast<std::uint8_t>(ch);
         // Typed text holds no control codes; a blank stands for any that slipped in.
-        const wchar_t wide = code < 32 ? L' ' : static_cast<wchar_t>(kGlyphs[code]);
+        const wchar_t wide = code < 32 ? L' ' : static_cast<wchar_t>(cp437Glyphs[code]);
         const std::size_t length = std::wcrtomb(bytes, wide, &state);
         if (length == static_cast<std::size_t>(-1)) {
             out += '?';

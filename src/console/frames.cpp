@@ -6,7 +6,7 @@
 namespace tolmir {
 namespace {
 
-constexpr std::uint64_t kFrameIntervalMicros = 33000;
+constexpr std::uint64_t frameIntervalMicros = 33000;
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void presentScreen(Frame frame) {
     const std::uint64_t now = p.clock->microseconds();
     // A frame held back is not lost: the screen keeps it, and the next frame shows it.
     if (frame == Frame::whileWorking && state.drawn &&
-        now - state.lastMicros < kFrameIntervalMicros) {
+        now - state.lastMicros < frameIntervalMicros) {
         return;
     }
     state.drawn = true;

@@ -24,7 +24,7 @@ std::string findFile(const std::vector<DirectoryEntry>& entries, const std::stri
                      Findings& findings) {
     const std::vector<const DirectoryEntry*> matches = matchingEntries(entries, plainName);
     if (matches.empty()) return "";
-    const std::string chosen = matches.front()->name;
+    std::string chosen = matches.front()->name;
     if (matches.size() > 1)
         findings.warning(plainName + ": the directory holds " + std::to_string(matches.size()) +
                          " spellings of this name; " + chosen + " was checked");

@@ -17,6 +17,7 @@ namespace tolmir {
 struct NameKey {
     std::uint64_t high = 0;  // bytes 1 to 8
     std::uint64_t low = 0;   // bytes 9 to 16
+    // NOLINTNEXTLINE(modernize-use-nullptr): the defaulted <=> compares with 0
     auto operator<=>(const NameKey&) const = default;
 };
 

@@ -19,12 +19,12 @@ namespace tolmir {
 
 namespace {
 
-constexpr std::uint8_t kLeftArrow = 27;
-constexpr std::uint8_t kRightArrow = 26;
-constexpr std::uint8_t kUpArrow = 24;
-constexpr std::uint8_t kDownArrow = 25;
-constexpr std::uint8_t kTrack = 176;
-constexpr std::uint8_t kThumb = 178;
+constexpr std::uint8_t leftArrow = 27;
+constexpr std::uint8_t rightArrow = 26;
+constexpr std::uint8_t upArrow = 24;
+constexpr std::uint8_t downArrow = 25;
+constexpr std::uint8_t trackGlyph = 176;
+constexpr std::uint8_t thumbGlyph = 178;
 
 enum Hit { hitNone = 0, hitTrack = 1, hitFirstArrow = 2, hitLastArrow = 3 };
 
@@ -114,12 +114,12 @@ class ScrollBarRun {
     }
 
     void drawBar() {
-        const std::uint8_t first = g_.horizontal ? kLeftArrow : kUpArrow;
-        const std::uint8_t last = g_.horizontal ? kRightArrow : kDownArrow;
+        const std::uint8_t first = g_.horizontal ? leftArrow : upArrow;
+        const std::uint8_t last = g_.horizontal ? rightArrow : downArrow;
         if (screenCharAt(g_.firstRow, g_.firstColumn) == first) {
             // Already on the screen: find the thumb it shows.
             for (int k = 1; k <= g_.trackLen; ++k) {
-                if (screenCharAt(g_.trackRow(k), g_.trackColumn(k)) == kThumb) {
+                if (screenCharAt(g_.trackRow(k), g_.trackColumn(k)) == thumbGlyph) {
                     previousThumb_ = k;
                     break;
                 }
@@ -127,7 +127,7 @@ class ScrollBarRun {
             return;
         }
         std::string bar(1, static_cast<char>(first));
-        bar.append(static_cast<std::size_t>(g_.trackLen), static_cast<char>(kTrack));
+        bar.append(static_cast<std::size_t>(g_.trackLen), static_cast<char>(trackGlyph));
         bar.push_back(static_cast<char>(last));
         if (g_.horizontal) {
             write(g_.firstRow, g_.firstColumn, bar, cb_.currentAttr);
@@ -165,9 +165,9 @@ class ScrollBarRun {
         if (p == previousThumb_) return;
         if (previousThumb_ > 0) {
             write(g_.trackRow(previousThumb_), g_.trackColumn(previousThumb_),
-                  std::string(1, static_cast<char>(kTrack)), cb_.currentAttr);
+                  std::string(1, static_cast<char>(trackGlyph)), cb_.currentAttr);
         }
-        write(g_.trackRow(p), g_.trackColumn(p), std::string(1, static_cast<char>(kThumb)),
+        write(g_.trackRow(p), g_.trackColumn(p), std::string(1, static_cast<char>(thumbGlyph)),
               cb_.markedAttr);
         previousThumb_ = p;
     }

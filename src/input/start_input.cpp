@@ -13,18 +13,18 @@ namespace tolmir {
 namespace {
 
 // What a colour VGA text screen reports.
-constexpr std::uint16_t kColourSegment = 0xB800;
-constexpr std::uint16_t kMonochromeSegment = 0xB000;
-constexpr std::int16_t kColourTextMode = 3;
-constexpr std::int16_t kVgaColourFlags = 144;  // not monochrome (128) + VGA (16)
-constexpr std::int16_t kVgaDisplayMemoryKB = 256;
+constexpr std::uint16_t colourSegment = 0xB800;
+constexpr std::uint16_t monochromeSegment = 0xB000;
+constexpr std::int16_t colourTextMode = 3;
+constexpr std::int16_t vgaColourFlags = 144;  // not monochrome (128) + VGA (16)
+constexpr std::int16_t vgaDisplayMemoryKB = 256;
 
 // No extended-memory driver exists here; expanded and conventional figures come from the
 // budgets of the memory emulation.
-constexpr std::int16_t kExtendedFreeKB = 0;
+constexpr std::int16_t extendedFreeMemoryKB = 0;
 
-constexpr std::int16_t kDosMajor = 5;
-constexpr std::int16_t kDosMinor = 0;
+constexpr std::int16_t dosMajorVersion = 5;
+constexpr std::int16_t dosMinorVersion = 0;
 
 std::int16_t clampedKB(std::int32_t kb) {
     return static_cast<std::int16_t>(std::min<std::int32_t>(kb, 32767));
@@ -53,18 +53,18 @@ void startInput(ControlBlock& cb) {
     cb = ControlBlock{};
     libraryErrorCode() = 0;
 
-    cb.dosMajor = kDosMajor;
-    cb.dosMinor = kDosMinor;
+    cb.dosMajor = dosMajorVersion;
+    cb.dosMinor = dosMinorVersion;
     cb.baseMemoryKB = clampedKB(conventionalFreeParagraphs() / 64);
-    cb.extendedFreeKB = kExtendedFreeKB;
+    cb.extendedFreeKB = extendedFreeMemoryKB;
     cb.expandedFreeKB = expandedManagerPresent() ? clampedKB(expandedFreePages() * 16) : 0;
 
-    cb.adapterFlags = kVgaColourFlags;
-    cb.displayMemoryKB = kVgaDisplayMemoryKB;
+    cb.adapterFlags = vgaColourFlags;
+    cb.displayMemoryKB = vgaDisplayMemoryKB;
     cb.screenRows = ScreenBuffer::rows;
     cb.screenColumns = ScreenBuffer::columns;
-    cb.videoMode = kColourTextMode;
-    cb.videoSegment = static_cast<std::int16_t>(kColourSegment);
+    cb.videoMode = colourTextMode;
+    cb.videoSegment = static_cast<std::int16_t>(colourSegment);
     cb.snowCheck = 0;
 
     const bool pointer = p.backend->hasPointer();
@@ -89,9 +89,9 @@ void startInput(ControlBlock& cb) {
     cb.shadowWidth = 2;
     cb.shadowHeight = 1;
     const bool monochrome =
-        static_cast<std::uint16_t>(cb.videoSegment) == kMonochromeSegment || cb.videoMode == 2;
+        static_cast<std::uint16_t>(cb.videoSegment) == monochromeSegment || cb.videoMode == 2;
     setAttributeWords(cb, monochrome);
-    const bool colourCursor = static_cast<std::uint16_t>(cb.videoSegment) == kColourSegment;
+    const bool colourCursor = static_cast<std::uint16_t>(cb.videoSegment) == colourSegment;
     cb.normalCursorStart = colourCursor ? 6 : 12;
     cb.normalCursorEnd = colourCursor ? 7 : 13;
     cb.insertCursorStart = colourCursor ? 4 : 5;

@@ -8,7 +8,7 @@
 namespace tolmir {
 
 ListStep nameListEditorStep(ListPreparation prepare) {
-    return [prepare](ListContext& list, int* answer) {
+    return [prepare = std::move(prepare)](ListContext& list, int* answer) {
         drawTitleScreen();
         return runNameListEditor(list, answer, prepare);
     };

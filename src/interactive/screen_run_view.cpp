@@ -14,7 +14,7 @@
 namespace tolmir {
 namespace {
 
-constexpr char kScale[] = "   %  1                       50                     100";
+constexpr char percentScale[] = "   %  1                       50                     100";
 
 // During a pass the program does not wait for input; the pace of frames decides which of
 // these reach the terminal.
@@ -57,7 +57,7 @@ void ScreenRunView::announcePhase(const std::string& title) {
 
 void ScreenRunView::startProgress() {
     setColours(7, 0);
-    writeAt(24, 1, kScale);
+    writeAt(24, 1, percentScale);
     shownPercent_ = -1;
     shownCells_ = -1;
 }

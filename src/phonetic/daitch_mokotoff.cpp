@@ -17,7 +17,7 @@ struct Row {
     const char* codes;
 };
 
-constexpr Row kChart[] = {
+constexpr Row chartRows[] = {
     {"AI,AJ,AY", "0,1,-"},
     {"AU", "0,7,-"},
     {"A", "0,-,-"},
@@ -88,7 +88,7 @@ constexpr Row kChart[] = {
     {"Z", "4,4,4"},
 };
 
-constexpr std::size_t kCodeLength = 6;
+constexpr std::size_t codeLength = 6;
 
 enum Column { atStart, beforeVowel, elsewhere };
 
@@ -132,7 +132,7 @@ std::vector<Reading> readingsOf(std::string_view codes) {
 class Chart {
   public:
     Chart() {
-        for (const Row& row : kChart) {
+        for (const Row& row : chartRows) {
             const std::vector<Reading> readings = readingsOf(row.codes);
             for (std::string_view letters : split(row.groups, ','))
                 byFirst_[static_cast<std::size_t>(letters[0] - 'A')].push_back(
@@ -159,7 +159,7 @@ class Chart {
 // before ('-' after a group not coded), which the next group's code does not repeat, and
 // whether the next group was taken to be a vowel.
 struct Branch {
-    std::array<char, kCodeLength> digits{};
+    std::array<char, codeLength> digits{};
     std::size_t length = 0;
     char last = '-';
     enum Expect : char { any, vowel, consonant } next = any;
@@ -173,7 +173,7 @@ struct Branch {
             return;
         }
         for (std::size_t k = code[0] == last ? 1 : 0; k < code.size(); ++k)
-            if (length < kCodeLength) digits[length++] = code[k];
+            if (length < codeLength) digits[length++] = code[k];
         last = code.back();
     }
 };
@@ -208,7 +208,7 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
                     b.next = g == 0 || after.size() < 2
                                  ? Branch::any
                                  : (next.vowel ? Branch::vowel : Branch::consonant);
-                    allFull = allFull && b.length == kCodeLength;
+                    allFull = allFull && b.length == codeLength;
                     if (std::find(grown.begin(), grown.end(), b) == grown.end()) grown.push_back(b);
                 }
             }
@@ -220,7 +220,7 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     codes.reserve(branches.size());
     for (const Branch& branch : branches) {
         std::string code(branch.digits.data(), branch.length);
-        code.resize(kCodeLength, '0');
+        code.resize(codeLength, '0');
         if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
     }
     std::sort(codes.begin(), codes.end());

@@ -7,11 +7,11 @@ namespace tolmir::phonetic {
 namespace {
 
 // The base letters of the letters 128 to 165 of code page 437; "" for the signs among them.
-constexpr std::array<const char*, 38> kAccented = {
+constexpr std::array<const char*, 38> accentedBases = {
     "C", "U", "E", "A", "A", "A", "A", "C", "E", "E", "E", "I", "I", "I", "A", "A", "E", "AE", "AE",
     "O", "O", "O", "U", "U", "Y", "O", "U", "",  "",  "",  "",  "F", "A", "I", "O", "U", "N",  "N"};
 
-constexpr unsigned char kSharpS = 225;  // also the Greek beta of the same cell
+constexpr unsigned char sharpS = 225;  // also the Greek beta of the same cell
 
 }  // namespace
 
@@ -24,9 +24,9 @@ std::string foldedLetters(std::string_view word) {
             out += c;
         } else if (byte >= 'a' && byte <= 'z') {
             out += static_cast<char>(byte - 'a' + 'A');
-        } else if (byte >= 128 && byte < 128 + kAccented.size()) {
-            out += kAccented[byte - 128];
-        } else if (byte == kSharpS) {
+        } else if (byte >= 128 && byte < 128 + accentedBases.size()) {
+            out += accentedBases[byte - 128];
+        } else if (byte == sharpS) {
             out += "SS";
         }
     }

@@ -11,8 +11,8 @@ namespace tolmir::phonetic {
 namespace {
 
 // Winkler's weight of a shared beginning, over at most four letters.
-constexpr double kPrefixWeight = 0.1;
-constexpr std::size_t kPrefixLetters = 4;
+constexpr double prefixWeight = 0.1;
+constexpr std::size_t prefixLetters = 4;
 
 double jaro(std::string_view s, std::string_view t) {
     if (s.empty() && t.empty()) return 1.0;
@@ -43,9 +43,11 @@ double jaro(std::string_view s, std::string_view t) {
         if (s[i] != t[j]) ++halfTranspositions;
         ++j;
     }
+    // Whole transpositions: an odd half is dropped, as Winkler's own code counts them.
+    const std::size_t transpositions = halfTranspositions / 2;
     const double m = static_cast<double>(matches);
     return (m / static_cast<double>(s.size()) + m / static_cast<double>(t.size()) +
-            (m - static_cast<double>(halfTranspositions / 2)) / m) /
+            (m - static_cast<double>(transpositions)) / m) /
            3.0;
 }
 
@@ -56,10 +58,10 @@ double likeness(std::string_view a, std::string_view b) {
     const std::string t = foldedLetters(b);
     const double j = jaro(s, t);
     std::size_t prefix = 0;
-    while (prefix < kPrefixLetters && prefix < s.size() && prefix < t.size() &&
+    while (prefix < prefixLetters && prefix < s.size() && prefix < t.size() &&
            s[prefix] == t[prefix])
         ++prefix;
-    return j + static_cast<double>(prefix) * kPrefixWeight * (1.0 - j);
+    return j + static_cast<double>(prefix) * prefixWeight * (1.0 - j);
 }
 
 std::string likenessText(double value) {

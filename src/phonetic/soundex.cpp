@@ -5,10 +5,10 @@ namespace tolmir::phonetic {
 namespace {
 
 // The digit of each letter A to Z; '0' for the vowels and Y, ' ' for H and W.
-constexpr char kDigits[] = "0123012 02245501262301 202";
+constexpr char letterDigits[] = "0123012 02245501262301 202";
 
 char digitOf(char letter) {
-    return kDigits[letter - 'A'];
+    return letterDigits[letter - 'A'];
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>
     struct Filed {
         std::uint64_t high = 0, low = 0;
         std::int32_t position = 0;
+        // NOLINTNEXTLINE(modernize-use-nullptr): the defaulted <=> compares with 0
         auto operator<=>(const Filed&) const = default;
     };
     std::vector<Filed> filed;
@@ -181,6 +182,7 @@ std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKi
         std::uint32_t key;
         std::int32_t position;
         std::uint16_t code;  // which of the name's codes
+        // NOLINTNEXTLINE(modernize-use-nullptr): the defaulted <=> compares with 0
         auto operator<=>(const Filed&) const = default;
     };
     std::vector<Filed> filed;

@@ -340,7 +340,7 @@ Status BackgroundCount::finish(NameTable& table, RunView& view,
         if (!passDone_[k]) break;
     }
     changed_.wait(lock, [&] { return ended_; });
-    const Status s = status_;
+    Status s = status_;
     std::vector<std::int32_t> banks = std::move(banks_);
     lock.unlock();
     if (thread_.joinable()) thread_.join();

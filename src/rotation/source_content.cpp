@@ -131,7 +131,7 @@ unsigned contentThreads() {
     return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
 }
 
-SourceContent::SourceContent(FileSystem& fs, std::vector<std::string> paths) {
+SourceContent::SourceContent(FileSystem& fs, const std::vector<std::string>& paths) {
     // Summed before the run goes on, not beside it: the run's file operations then come in
     // one order whatever the threads do, and a failure at any of them is met at the same
     // point of every run. On all cores this costs about what the check before the commit

@@ -24,7 +24,7 @@ Status sumFiles(FileSystem& fs, const std::vector<std::string>& paths, unsigned 
 // The sums of the files as the run began.
 class SourceContent {
   public:
-    SourceContent(FileSystem& fs, std::vector<std::string> paths);
+    SourceContent(FileSystem& fs, const std::vector<std::string>& paths);
 
     Status sums(std::vector<std::optional<FileFingerprint>>* sums) const;
 

@@ -14,12 +14,12 @@
 namespace tolmir {
 namespace {
 
-constexpr char kVersion[] = "7.0";
-constexpr char kShade = '\xB2';
-constexpr int kF1Scan = 59;
+constexpr char shownVersion[] = "7.0";
+constexpr char shadeGlyph = '\xB2';
+constexpr int f1Scan = 59;
 
 void shadeRows(int first, int last) {
-    for (int row = first; row <= last; ++row) writeAt(row, 1, std::string(80, kShade));
+    for (int row = first; row <= last; ++row) writeAt(row, 1, std::string(80, shadeGlyph));
 }
 
 // The four title lines, from `row` on.
@@ -27,7 +27,7 @@ void writeTitleLines(int row) {
     writeAt(row, 31, " * Quentivarro * ");
     writeAt(row + 1, 31, " *     for     * ");
     writeAt(row + 2, 25, " Personal Ancestral File (tm) ");
-    writeAt(row + 3, 25, std::string("  Version ") + kVersion + " (December 1994) ");
+    writeAt(row + 3, 25, std::string("  Version ") + shownVersion + " (December 1994) ");
 }
 
 void writeCentred(int row, const std::string& text) {
@@ -48,7 +48,7 @@ int showWarning(int foreground, int background, ControlBlock& cb) {
     clearScreen();
     forgetKeptLines();
     writeAt(2, 11,
-            std::string("Quentivarro for Personal Ancestral File (tm), Version ") + kVersion);
+            std::string("Quentivarro for Personal Ancestral File (tm), Version ") + shownVersion);
 
     setColours(foreground + 16, background);
     const char* warning = "W A R N I N G ! ! !";
@@ -93,7 +93,7 @@ int showWarning(int foreground, int background, ControlBlock& cb) {
             continue;
         }
         if (cb.eventRight != 0) continue;
-        result = cb.eventCode == kF1Scan && cb.eventChar == 0 ? 0 : -1;
+        result = cb.eventCode == f1Scan && cb.eventChar == 0 ? 0 : -1;
         break;
     }
     waitButtonsReleased();

@@ -50,14 +50,14 @@ std::vector<std::string> similarText(const NameTable& table, const SimilarSpelli
     std::vector<Other> others, slated;
     std::size_t length = 0;
     bool leftOut = false;
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
+    for (const std::int32_t number : ranked) {
         if (length > similarRows * width) {
             leftOut = true;
             break;
         }
         NameEntry entry;
-        table.get(ranked[i], &entry);
-        Other other{ranked[i], entry.usageCount, trimmedName(entry)};
+        table.get(number, &entry);
+        Other other{number, entry.usageCount, trimmedName(entry)};
         length += other.name.size() + 8;
         (other.count < 0 ? slated : others).push_back(std::move(other));
     }

@@ -9,8 +9,8 @@ namespace tolmir {
 
 namespace {
 
-constexpr int kNameCellWidth = 18;
-constexpr int kSingleCellWidth = 50;
+constexpr int columnCellWidth = 18;
+constexpr int singleCellWidth = 50;
 
 Region rectangle(int top, int bottom, int left, int right) {
     return Region{static_cast<std::int16_t>(top), static_cast<std::int16_t>(bottom),
@@ -29,13 +29,13 @@ PickListLayout pickListLayout(const ControlBlock& cb, PickLayout kind, std::int3
     const int width = l.right - l.left - 3;
     if (kind == PickLayout::singleColumn) {
         l.columns = 1;
-        l.cellWidth = kSingleCellWidth;
-    } else if (width / kNameCellWidth == 0) {
+        l.cellWidth = singleCellWidth;
+    } else if (width / columnCellWidth == 0) {
         l.columns = 1;
         l.cellWidth = std::max(width, 1);
     } else {
-        l.columns = width / kNameCellWidth;
-        l.cellWidth = kNameCellWidth + (width % kNameCellWidth) / l.columns;
+        l.columns = width / columnCellWidth;
+        l.cellWidth = columnCellWidth + (width % columnCellWidth) / l.columns;
     }
     const std::int32_t cells = l.rowsPerColumn * l.columns;
     l.pageSize = static_cast<int>(std::clamp<std::int32_t>(itemCount, 0, cells));

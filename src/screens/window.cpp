@@ -21,7 +21,7 @@ struct EdgeGlyphs {
     char topLeft, topRight, bottomLeft, bottomRight, vertical, horizontal;
 };
 
-constexpr EdgeGlyphs kEdges[] = {
+constexpr EdgeGlyphs edgeStyles[] = {
     {' ', ' ', ' ', ' ', ' ', ' '},
     {'\xDA', '\xBF', '\xC0', '\xD9', '\xB3', '\xC4'},
     {'\xC9', '\xBB', '\xC8', '\xBC', '\xBA', '\xCD'},
@@ -43,7 +43,7 @@ std::string padded(const std::string& text, int width) {
 void drawEdge(const WindowSpec& setup, int row, char leftGlyph, char rightGlyph, int width) {
     setColours(setup.frameFg, setup.frameBg);
     std::string edge(1, leftGlyph);
-    edge.append(static_cast<std::size_t>(width + 2), kEdges[setup.edgeStyle].horizontal);
+    edge.append(static_cast<std::size_t>(width + 2), edgeStyles[setup.edgeStyle].horizontal);
     edge.push_back(rightGlyph);
     writeAt(row, setup.left, edge);
 }
@@ -190,7 +190,7 @@ void showWindow(WindowSpec& setup, std::span<const std::string> lines, const std
 
     const int entryRow = cursorRow();
     const int entryColumn = cursorColumn();
-    const EdgeGlyphs& glyphs = kEdges[setup.edgeStyle];
+    const EdgeGlyphs& glyphs = edgeStyles[setup.edgeStyle];
     drawEdge(setup, setup.top, glyphs.topLeft, glyphs.topRight, width);
     for (int i = 1; i <= n; ++i) {
         setColours(setup.frameFg, setup.frameBg);

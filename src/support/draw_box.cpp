@@ -14,7 +14,7 @@ namespace {
 // Top-left, top-right, bottom-left, bottom-right, top, left, bottom, right.
 using Glyphs = std::array<std::uint8_t, 8>;
 
-constexpr Glyphs kGlyphSets[7] = {
+constexpr Glyphs glyphSets[7] = {
     {218, 191, 192, 217, 196, 179, 196, 179}, {201, 187, 200, 188, 205, 186, 205, 186},
     {213, 184, 212, 190, 205, 179, 205, 179}, {214, 183, 211, 189, 196, 186, 196, 186},
     {219, 219, 219, 219, 223, 221, 220, 222}, {220, 220, 223, 223, 220, 221, 223, 222},
@@ -24,7 +24,7 @@ constexpr Glyphs kGlyphSets[7] = {
 enum Glyph { topLeft, topRight, bottomLeft, bottomRight, top, left, bottom, right };
 
 Glyphs glyphsFor(int style) {
-    if (style >= 1 && style <= 7) return kGlyphSets[style - 1];
+    if (style >= 1 && style <= 7) return glyphSets[style - 1];
     Glyphs same{};
     same.fill(style > 7 ? static_cast<std::uint8_t>(style & 0xFF) : ' ');
     return same;
@@ -60,8 +60,8 @@ class BoxPainter {
 
 void drawShadow(const ControlBlock& cb, BoxPainter& painter, const Area& box) {
     if (cb.shadowAttr == 0 || cb.shadowSide < 0 || cb.shadowSide > 3) return;
-    static constexpr int kSides[4] = {9, 10, 5, 6};  // right 1, left 2, above 4, below 8
-    const int sides = kSides[cb.shadowSide];
+    static constexpr int shadowSides[4] = {9, 10, 5, 6};  // right 1, left 2, above 4, below 8
+    const int sides = shadowSides[cb.shadowSide];
     const bool toLeft = (sides & 2) != 0;
     const bool above = (sides & 4) != 0;
     const int width = cb.shadowWidth > 0 ? cb.shadowWidth : 0;

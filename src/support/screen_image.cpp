@@ -12,18 +12,18 @@ namespace tolmir {
 
 namespace {
 
-constexpr std::uint8_t kMarker[4] = {0xDE, 0xAD, 0xBE, 0xEF};
-constexpr std::size_t kHeaderBytes = 30;
-constexpr std::int16_t kNoMemory = 8;
+constexpr std::uint8_t imageMarker[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+constexpr std::size_t headerBytes = 30;
+constexpr std::int16_t noMemory = 8;
 // Segments handed out for reserved blocks; all positive as 16-bit numbers.
-constexpr std::int16_t kFirstSegment = 0x1000;
-constexpr std::int16_t kLastSegment = 0x7FFF;
+constexpr std::int16_t firstSegment = 0x1000;
+constexpr std::int16_t lastSegment = 0x7FFF;
 
 using Key = std::uint32_t;
 
 struct ImageMemory {
     std::map<Key, std::vector<std::uint8_t>> blocks;
-    std::int16_t nextSegment = kFirstSegment;
+    std::int16_t nextSegment = firstSegment;
 };
 
 ImageMemory& memory() {
@@ -39,10 +39,10 @@ Key keyOf(std::int16_t segment, std::int16_t offset) {
 // A free segment for a new block; 0 when every one is taken.
 std::int16_t reserveSegment() {
     ImageMemory& m = memory();
-    for (int tries = 0; tries <= kLastSegment - kFirstSegment; ++tries) {
+    for (int tries = 0; tries <= lastSegment - firstSegment; ++tries) {
         const std::int16_t segment = m.nextSegment;
         m.nextSegment =
-            segment == kLastSegment ? kFirstSegment : static_cast<std::int16_t>(segment + 1);
+            segment == lastSegment ? firstSegment : static_cast<std::int16_t>(segment + 1);
         const auto next = m.blocks.lower_bound(keyOf(segment, 0));
         if (next == m.blocks.end() || (next->first >> 16) != static_cast<Key>(segment)) {
             return segment;
@@ -89,14 +89,14 @@ void addShadow(const ControlBlock& cb, int rows, int columns, ImageArea& area) {
 // The marker, the header and every cell of the area, its character then its attribute.
 std::vector<std::uint8_t> imageBlock(const ControlBlock& cb, const ImageArea& area, int blockSize) {
     std::vector<std::uint8_t> block(static_cast<std::size_t>(blockSize), 0);
-    std::copy(std::begin(kMarker), std::end(kMarker), block.begin());
+    std::copy(std::begin(imageMarker), std::end(imageMarker), block.begin());
     put16(block, 4, cb.imageTag);
     put16(block, 6, area.top);
     put16(block, 8, area.bottom);
     put16(block, 10, area.left);
     put16(block, 12, area.right);
     put16(block, 14, blockSize);
-    std::size_t at = kHeaderBytes;
+    std::size_t at = headerBytes;
     for (int r = area.top; r <= area.bottom; ++r) {
         for (int c = area.left; c <= area.right; ++c) {
             const Cell& cell = platform().screen.at(r + 1, c + 1);
@@ -132,7 +132,7 @@ std::int16_t saveScreen(ControlBlock& cb) {
     if (segment == 0) {
         segment = reserveSegment();
         offset = 0;
-        if (segment == 0) return fail(-1, kNoMemory);
+        if (segment == 0) return fail(-1, noMemory);
     }
     memory().blocks[keyOf(segment, offset)] = imageBlock(cb, area, blockSize);
 
@@ -147,8 +147,8 @@ std::int16_t restoreScreen(ControlBlock& cb) {
     auto found = memory().blocks.find(keyOf(cb.imageSegment, cb.imageOffset));
     if (found == memory().blocks.end()) return fail(-1, -1);
     const std::vector<std::uint8_t>& block = found->second;
-    if (block.size() < kHeaderBytes ||
-        !std::equal(std::begin(kMarker), std::end(kMarker), block.begin())) {
+    if (block.size() < headerBytes ||
+        !std::equal(std::begin(imageMarker), std::end(imageMarker), block.begin())) {
         return fail(-1, -1);
     }
     const int tag = get16(block, 4);
@@ -159,7 +159,7 @@ std::int16_t restoreScreen(ControlBlock& cb) {
     const int height = bottom - top + 1;
     const int width = right - left + 1;
     if (height < 1 || width < 1 ||
-        kHeaderBytes + static_cast<std::size_t>(height * width * 2) > block.size()) {
+        headerBytes + static_cast<std::size_t>(height * width * 2) > block.size()) {
         return fail(-1, -1);
     }
 
@@ -170,7 +170,7 @@ std::int16_t restoreScreen(ControlBlock& cb) {
         return fail(-2, -2);
     }
 
-    std::size_t at = kHeaderBytes;
+    std::size_t at = headerBytes;
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             Cell& cell = platform().screen.at(row + r + 1, column + c + 1);

@@ -9,8 +9,8 @@ namespace tolmir {
 
 namespace {
 
-constexpr int kCells = ScreenBuffer::rows * ScreenBuffer::columns;
-constexpr std::size_t kReadLimit = 1024;
+constexpr int screenCells = ScreenBuffer::rows * ScreenBuffer::columns;
+constexpr std::size_t readLimit = 1024;
 
 // The cell (boxTop, boxLeft) as an index into the screen, or -1 when it is off the screen.
 int startCell(const ControlBlock& cb) {
@@ -29,7 +29,7 @@ void writeText(const ControlBlock& cb, std::string_view text) {
     if (cell < 0) return;
     auto& cells = platform().screen.cells;
     for (char ch : text) {
-        if (cell >= kCells) break;
+        if (cell >= screenCells) break;
         Cell& target = cells[static_cast<std::size_t>(cell++)];
         target.ch = static_cast<std::uint8_t>(ch);
         if (cb.textAttr != 0) target.attr = static_cast<std::uint8_t>(cb.textAttr);
@@ -43,14 +43,14 @@ std::string readScreenText(const ControlBlock& cb) {
     if (first < 0 || cb.textLength <= 0) return out;
     const bool pairs = cb.readMode != 1 && cb.readMode != 2;
     const std::size_t wanted = static_cast<std::size_t>(cb.textLength) * (pairs ? 2 : 1);
-    if (wanted > kReadLimit) libraryErrorCode() = -1;
+    if (wanted > readLimit) libraryErrorCode() = -1;
     const auto& cells = platform().screen.cells;
-    for (int cell = first; cell < first + cb.textLength && cell < kCells; ++cell) {
+    for (int cell = first; cell < first + cb.textLength && cell < screenCells; ++cell) {
         const Cell& c = cells[static_cast<std::size_t>(cell)];
         if (cb.readMode != 2) out += static_cast<char>(c.ch);
         if (cb.readMode != 1) out += static_cast<char>(c.attr);
     }
-    if (out.size() > kReadLimit) out.resize(kReadLimit);
+    if (out.size() > readLimit) out.resize(readLimit);
     return out;
 }
 

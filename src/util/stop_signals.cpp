@@ -32,11 +32,11 @@ void forgetStopSignal() {
 
 std::string signalName(int signal) {
     switch (signal) {
-        case kInterruptSignal:
+        case interruptSignal:
             return "SIGINT";
-        case kTerminateSignal:
+        case terminateSignal:
             return "SIGTERM";
-        case kHangUpSignal:
+        case hangUpSignal:
             return "SIGHUP";
         default:
             return "signal " + std::to_string(signal);

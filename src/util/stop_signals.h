@@ -14,9 +14,9 @@ namespace tolmir {
 // The numbers of the three stop signals, the same on every platform so that exit statuses
 // (128 + N) and messages agree: POSIX's own, and on Windows what the console's control
 // events are noted as (Ctrl+C and Ctrl+Break as SIGINT, closing the window as SIGHUP).
-constexpr int kHangUpSignal = 1;
-constexpr int kInterruptSignal = 2;
-constexpr int kTerminateSignal = 15;
+constexpr int hangUpSignal = 1;
+constexpr int interruptSignal = 2;
+constexpr int terminateSignal = 15;
 
 // The signal noted, 0 when none was.
 int stopSignal();

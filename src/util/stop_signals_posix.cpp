@@ -7,7 +7,7 @@
 
 namespace tolmir {
 
-static_assert(SIGHUP == kHangUpSignal && SIGINT == kInterruptSignal && SIGTERM == kTerminateSignal);
+static_assert(SIGHUP == hangUpSignal && SIGINT == interruptSignal && SIGTERM == terminateSignal);
 
 namespace {
 

@@ -26,11 +26,11 @@ int signalFor(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-            return kInterruptSignal;
+            return interruptSignal;
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT:
-            return kHangUpSignal;
+            return hangUpSignal;
         default:
             return 0;
     }

@@ -21,7 +21,6 @@ namespace {
 const char* const listNames[] = {"ADAMS", "adams", "Baker", "BAKER", "Name", "smith",
                                  "SMITH", "Smith", "Smyth", "Zorn",  "zorn", "Zorn-Adams"};
 const std::int32_t listCounts[] = {0, 3, 4, 0, 0, 2, 5, 1, 6, 2, 7, 1};
-constexpr std::int32_t listSize = 12;
 
 // One list with its own change list: the editor's actions on it find their matches
 // either by the table's linear search or through a NameIndex kept up to date.
@@ -143,6 +142,7 @@ TEST_F(NameIndexTest, EditFindsTheSameMatchAsTheLinearSearch) {
 // editor's own search; í, whose capital the code page lacks, stays apart from I.
 TEST_F(NameIndexTest, AccentedCapitalsAreFoundAsTheAccentsRuleSays) {
     const std::vector<std::string> names = {
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split to end the hex escape
         "Garci\xa1"
         "a",
         "GARC\xa1"
@@ -191,19 +191,12 @@ TEST_F(NameIndexTest, AccentedCapitalsAreFoundAsTheAccentsRuleSays) {
 // it, also for names with the bytes that fold one way for the sort and the other way for
 // the index (those between Z and a and, with accents, the small accented letters).
 TEST_F(NameIndexTest, EveryNameIsFoundFirstWhateverTheTableOrder) {
-    const std::string pieces[] = {"ab",
-                                  "AB",
-                                  "a_",
-                                  "A[",
-                                  "`a",
-                                  "Z",
-                                  "z^",
-                                  "\x81",
-                                  "\x9a",
-                                  "\x84"
-                                  "a",
-                                  "b",
-                                  "]"};
+    const std::string pieces[] = {
+        "ab", "AB", "a_", "A[", "`a", "Z", "z^", "\x81", "\x9a",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split to end the hex escape
+        "\x84"
+        "a",
+        "b", "]"};
     std::vector<std::string> names;
     for (int i = 0; i < 600; ++i) {
         const unsigned k = static_cast<unsigned>(i) * 2654435761u;

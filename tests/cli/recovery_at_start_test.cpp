@@ -100,7 +100,7 @@ TEST(RecoveryAtStart, AFailureToExamineTheDirectoryEndsEveryCommandWithNothingWr
             // Three renames made: NAME2 replaced, INDIV2.DAT moved to INDIV2.OLD. In small
             // letters, where a failed lookup once fell back to the capital TOLMIR.JNL; where
             // names are case-blind (Windows) there is no such second spelling to fall back to.
-            writeRotationStage(db, dir.path(), 3, false, kNamesAreCaseSensitive);
+            writeRotationStage(db, dir.path(), 3, false, namesAreCaseSensitive);
             args.push_back(dir.path());
             int rc = -1;
             const std::string said = run(args, &rc, fault);
@@ -116,7 +116,7 @@ TEST(RecoveryAtStart, AFailureToExamineTheDirectoryEndsEveryCommandWithNothingWr
             SCOPED_TRACE(std::string(c.name) + ", EIO at operation " + std::to_string(k) + ": " +
                          log[static_cast<std::size_t>(k - 1)]);
             TempDir dir;
-            writeRotationStage(db, dir.path(), 3, false, kNamesAreCaseSensitive);
+            writeRotationStage(db, dir.path(), 3, false, namesAreCaseSensitive);
             const FileMap before = readFiles(dir.path());
             args.push_back(dir.path());
             fault.failAt(k, EIO);

@@ -17,7 +17,7 @@
 namespace tolmir::testing {
 namespace {
 
-const std::string kEarlier = "the copy an earlier run left\n";
+const std::string earlierCopy = "the copy an earlier run left\n";
 
 std::vector<std::string> applyArgs(const TempDir& dir, const std::string& data) {
     return {"--apply",  rotationDatabase().edits, "--in-place",
@@ -40,7 +40,7 @@ TEST(ReportCopy, AFailedWriteLeavesTheEarlierCopyWhole) {
         TempDir dir;
         const std::string data = dir.makeDirectory("data");
         writeFiles(data, db.files);
-        dir.write("copy.txt", kEarlier);
+        dir.write("copy.txt", earlierCopy);
         FaultFileSystem fs(systemFileSystem());
         fs.skipSyncs(true);
         ASSERT_EQ(runCommandLineIn(fs, applyArgs(dir, data)).rc, 0);
@@ -53,7 +53,7 @@ TEST(ReportCopy, AFailedWriteLeavesTheEarlierCopyWhole) {
         TempDir dir;
         const std::string data = dir.makeDirectory("data");
         writeFiles(data, db.files);
-        dir.write("copy.txt", kEarlier);
+        dir.write("copy.txt", earlierCopy);
         FaultFileSystem fs(systemFileSystem());
         fs.skipSyncs(true);
         fs.failAt(k, EIO);
@@ -65,7 +65,7 @@ TEST(ReportCopy, AFailedWriteLeavesTheEarlierCopyWhole) {
                   std::string::npos)
             << run.said;
         EXPECT_EQ(run.said.find(".tmp"), std::string::npos) << run.said;
-        EXPECT_EQ(dir.read("copy.txt"), kEarlier);
+        EXPECT_EQ(dir.read("copy.txt"), earlierCopy);
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"copy.txt", "data"}));
         EXPECT_EQ(db.whichSet(data), "new");
     }

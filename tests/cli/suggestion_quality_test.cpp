@@ -120,7 +120,7 @@ std::string slip(const std::string& name, int kind, unsigned seed) {
     }
 }
 
-constexpr int kSlips = 11;
+constexpr int slipKinds = 11;
 
 struct Labelled {
     testing::ListedNames names;   // in list order
@@ -147,9 +147,9 @@ Labelled labelledSet() {
         const int wanted = 1 + static_cast<int>(i % 3);
         unsigned seed = static_cast<unsigned>(i) * 2654435761u;
         int made = 0;
-        for (int tried = 0; made < wanted && tried < kSlips; ++tried) {
+        for (int tried = 0; made < wanted && tried < slipKinds; ++tried) {
             seed = seed * 1103515245u + 12345u;
-            const int kind = static_cast<int>((seed >> 8) % kSlips);
+            const int kind = static_cast<int>((seed >> 8) % slipKinds);
             const std::string variant = slip(originals[i], kind, seed >> 16);
             if (variant.empty() || variant == originals[i] || variant.size() > 16) continue;
             // All capitals is the one slip that stays the same name to the rules.

@@ -57,7 +57,7 @@ TEST(ChangeList, ALeftoverListIsReplacedByAFreshOne) {
     ASSERT_TRUE(list.close());
     EXPECT_EQ(dir.read("changes.lst").size(), 12u);
     EXPECT_EQ(dir.read("other"), std::string(40, '\x09'));
-    if (testing::kNamesAreCaseSensitive) {
+    if (testing::namesAreCaseSensitive) {
         EXPECT_FALSE(dir.exists("CHANGES.LST"));
     }
 }

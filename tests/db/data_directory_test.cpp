@@ -25,7 +25,7 @@ TEST(DataDirectory, FindsPlainNamesWithoutRegardToCase) {
 }
 
 TEST(DataDirectory, ExactSpellingWinsWhenTwoDiffer) {
-    if (!testing::kNamesAreCaseSensitive) GTEST_SKIP() << "two spellings are one file here";
+    if (!testing::namesAreCaseSensitive) GTEST_SKIP() << "two spellings are one file here";
     TempDir dir;
     dir.write("name2.dat", "");
     dir.write("NAME2.DAT", "");
@@ -64,7 +64,7 @@ TEST(DataDirectory, AMissingDirectoryGivesTheCreationCase) {
 }
 
 TEST(DataDirectory, TwoSpellingsOfOneOfTheSystemsFilesAreRefusedNamingBoth) {
-    if (!testing::kNamesAreCaseSensitive) GTEST_SKIP() << "two spellings are one file here";
+    if (!testing::namesAreCaseSensitive) GTEST_SKIP() << "two spellings are one file here";
     struct Case {
         std::vector<const char*> files;
         const char* named;  // nullptr: accepted

@@ -35,6 +35,7 @@ TEST(NameOrder, TableOfPairs) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.a + " / " + row.b);
         const auto order = keyOf(row.a) <=> keyOf(row.b);
+        // NOLINTNEXTLINE(modernize-use-nullptr): an ordering is compared with a literal 0
         EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, row.order);
     }
 }

@@ -37,13 +37,13 @@ std::string dumpScreen(const ScreenBuffer& screen) {
 }
 
 std::string dumpAttributes(const ScreenBuffer& screen) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
     std::string out;
     for (int row = 1; row <= ScreenBuffer::rows; ++row) {
         for (int column = 1; column <= ScreenBuffer::columns; ++column) {
             const std::uint8_t attr = screen.at(row, column).attr;
-            out += kHex[attr >> 4];
-            out += kHex[attr & 15];
+            out += hexDigits[attr >> 4];
+            out += hexDigits[attr & 15];
         }
         out += '\n';
     }

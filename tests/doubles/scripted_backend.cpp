@@ -11,7 +11,7 @@ namespace {
 
 // Looks without waiting that find nothing, in a row, before a loop that never waits counts
 // as stuck.
-constexpr long kStuckLooks = 1000000;
+constexpr long stuckLooks = 1000000;
 
 Script one(const InputEvent& event) {
     return {ScriptStep{ScriptStep::Type::event, event, 0}};
@@ -136,7 +136,7 @@ bool ScriptedBackend::peekEvent(InputEvent* event, int timeoutMs) {
         settle();
     }
     if (steps_.empty() || steps_.front().type != ScriptStep::Type::event) {
-        if (++emptyLooks_ >= kStuckLooks) {
+        if (++emptyLooks_ >= stuckLooks) {
             throw ScriptExhausted("the program keeps looking for input without ever waiting");
         }
         return false;

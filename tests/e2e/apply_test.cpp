@@ -11,9 +11,9 @@
 namespace tolmir::testing {
 namespace {
 
-const std::vector<std::string> kDatabase = {"--seed",        "11",           "--names",      "500",
-                                            "--individuals", "1500",         "--marriages",  "400",
-                                            "--zero-count",  "--dictionary", "--prefix-list"};
+const std::vector<std::string> databaseOptions = {
+    "--seed",      "11",  "--names",      "500",          "--individuals", "1500",
+    "--marriages", "400", "--zero-count", "--dictionary", "--prefix-list"};
 
 std::string swapCase(std::string text) {
     for (char& c : text) {
@@ -28,7 +28,7 @@ std::string swapCase(std::string text) {
 class ApplyTest : public GeneratedDatabase {};
 
 TEST_F(ApplyTest, OutputWritesOnlyThereAndTheResultChecksSound) {
-    generate(kDatabase, 60);
+    generate(databaseOptions, 60);
     DirectorySnapshot before = snapshot(data);
     ProgramResult r = runTolmir({"--apply", edits, "--output", out, data});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -53,7 +53,7 @@ TEST_F(ApplyTest, OutputWritesOnlyThereAndTheResultChecksSound) {
 }
 
 TEST_F(ApplyTest, InPlaceKeepsTheOldFilesAndWritesWhatOutputWrites) {
-    generate(kDatabase, 60);
+    generate(databaseOptions, 60);
     DirectorySnapshot before = snapshot(data);
     ProgramResult toOutput = runTolmir({"--apply", edits, "--output", out, data});
     ASSERT_EQ(toOutput.exitCode, 0) << toOutput.err;
@@ -72,7 +72,7 @@ TEST_F(ApplyTest, InPlaceKeepsTheOldFilesAndWritesWhatOutputWrites) {
 }
 
 TEST_F(ApplyTest, CaseOnlyEditsGoToTheTargetDictionary) {
-    generate(kDatabase);
+    generate(databaseOptions);
     std::string name = uniqueNames(read(data), true).front();
     std::string respelled = swapCase(name);
     writeEdits("edit\t" + name + "\t" + respelled + "\n");
@@ -89,7 +89,7 @@ TEST_F(ApplyTest, CaseOnlyEditsGoToTheTargetDictionary) {
 }
 
 TEST_F(ApplyTest, ZeroCountDeletionIsAReminderAndTheRunGoesOn) {
-    generate(kDatabase);
+    generate(databaseOptions);
     std::string unused = uniqueNames(read(data), false).front();
     writeEdits("delete\t" + unused + "\n");
     ProgramResult r = runTolmir({"--apply", edits, "--output", out, data});
@@ -114,7 +114,7 @@ TEST_F(ApplyTest, LowerCaseFilesAreFoundAndKeepTheirCase) {
 }
 
 TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
-    generate(kDatabase, 10);
+    generate(databaseOptions, 10);
     DirectorySnapshot before = snapshot(data);
     // Given: this process holds the lock a run takes on the data directory.
     std::unique_ptr<DirectoryLock> lock;
@@ -138,7 +138,7 @@ TEST_F(ApplyTest, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
 }
 
 TEST_F(ApplyTest, OutputMustBeAnotherExistingDirectory) {
-    generate(kDatabase, 10);
+    generate(databaseOptions, 10);
     DirectorySnapshot before = snapshot(data);
     ProgramResult same = runTolmir({"--apply", edits, "--output", out + "../data", data});
     EXPECT_EQ(same.exitCode, 1);
@@ -188,7 +188,7 @@ TEST_F(ApplyTest, SaysHowManyFieldsAboveTheNameCountItSetTo0) {
 // The counts on standard error are the report's, with their plurals; --report FILE gets the
 // section appended to TOLMIR.RPT, and each run appends one more.
 TEST_F(ApplyTest, TheCountsAndTheReportCopyAreTheSectionOfTheReport) {
-    generate(kDatabase);
+    generate(databaseOptions);
     const std::vector<std::string> used = uniqueNames(read(data), true);
     ASSERT_GE(used.size(), 2u);
     writeEdits("delete\t" + used[0] + "\n");
@@ -223,7 +223,7 @@ TEST_F(ApplyTest, TheCountsAndTheReportCopyAreTheSectionOfTheReport) {
 }
 
 TEST_F(ApplyTest, AReportCopyOverADatabaseFileOrInAMissingDirectoryIsRefused) {
-    generate(kDatabase, 3);
+    generate(databaseOptions, 3);
     const DirectorySnapshot before = snapshot(data);
     for (const std::string& copy :
          {data + "name2.dat", data + "TOLMIR.RPT", dir.file("nowhere/copy.txt"), out}) {

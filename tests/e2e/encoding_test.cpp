@@ -21,7 +21,7 @@ struct Respelled {
     const char* plain;
     const char* accents;
 };
-const Respelled kNames[] = {
+const Respelled respelledNames[] = {
     {"M\x9aLLER", "MÜller", "Müller"},
     {"B\x8e"
      "CKER",
@@ -52,8 +52,8 @@ class EncodingTest : public GeneratedDatabase {
         // Name 1 is the root; every other name is used, so the rebuild keeps them all.
         std::string names = dir.read("data/NAME2.DAT");
         ASSERT_EQ(names.size(), 13u * nameSize);
-        for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            std::string field = kNames[i].stored;
+        for (std::size_t i = 0; i < std::size(respelledNames); ++i) {
+            std::string field = respelledNames[i].stored;
             field.resize(17, '\0');
             names.replace((i + 2) * nameSize + 2, 17, field);
         }
@@ -80,7 +80,7 @@ TEST_F(EncodingTest, ListIsUtf8ByDefaultAndTheStoredBytesWithCp437) {
     const std::vector<std::string> accents = listedNames({"--rules", "accents"}, data);
     const std::vector<std::string> cp437 = listedNames({"--encoding", "cp437"}, data);
     ASSERT_EQ(utf8.size(), 12u);
-    for (const Respelled& name : kNames) {
+    for (const Respelled& name : respelledNames) {
         EXPECT_TRUE(holds(utf8, name.plain)) << name.plain;
         EXPECT_TRUE(holds(accents, name.accents)) << name.accents;
     }
@@ -101,7 +101,7 @@ TEST_F(EncodingTest, Utf8EditsWithAByteOrderMarkStoreCodePage437) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string names = dir.read("out/NAME2.DAT");
     EXPECT_NE(names.find(std::string("M\x81ller") + '\0'), std::string::npos);
-    EXPECT_EQ(names.find("\xC3"), std::string::npos) << "UTF-8 bytes in the name file";
+    EXPECT_EQ(names.find('\xC3'), std::string::npos) << "UTF-8 bytes in the name file";
     // A case-only edit goes to the dictionary, which stays code page 437.
     EXPECT_EQ(dir.read("out/TOLMIR.DCT"),
               "Garc\xa1"

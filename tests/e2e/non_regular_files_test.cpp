@@ -18,7 +18,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const char* const kSystemFiles[] = {
+const char* const systemFiles[] = {
     "NAME2.DAT", "NAME2.NEW", "NAME2.OLD",   "INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "MARR2.DAT",
     "MARR2.NEW", "MARR2.OLD", "CHANGES.LST", "TOLMIR.DCT", "TOLMIR.PFX", "TOLMIR.JNL"};
 
@@ -59,7 +59,7 @@ class NonRegularFile : public GeneratedDatabase, public ::testing::WithParamInte
     std::string plant() {
         const Planted& p = GetParam();
         outside = dir.makeDirectory("outside");
-        const std::string path = (p.inOutput ? out : data) + p.name;
+        std::string path = (p.inOutput ? out : data) + p.name;
         const std::string moved = outside + p.name;
         if (stdfs::exists(path))
             stdfs::rename(path, moved);
@@ -118,7 +118,7 @@ TEST_P(NonRegularFile, IsRefusedByEveryCommandNamingIt) {
 std::vector<Planted> everyPlace() {
     std::vector<Planted> all;
     for (const bool inOutput : {false, true})
-        for (const char* name : kSystemFiles)
+        for (const char* name : systemFiles)
             for (Kind kind : {Kind::linkToAFile, Kind::danglingLink, Kind::fifo})
                 all.push_back({inOutput, name, kind});
     return all;

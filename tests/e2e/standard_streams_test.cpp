@@ -11,18 +11,18 @@
 namespace tolmir::testing {
 namespace {
 
-const std::vector<std::string> kDatabase = {"--seed",        "5",    "--names",     "2000",
-                                            "--individuals", "6000", "--marriages", "1500",
-                                            "--dictionary",  "30"};
+const std::vector<std::string> databaseOptions = {"--seed",        "5",    "--names",     "2000",
+                                                  "--individuals", "6000", "--marriages", "1500",
+                                                  "--dictionary",  "30"};
 
 class StandardStreams : public GeneratedDatabase {
   protected:
     // The database and EDITS of generate(), and an identical database in ref/ that an
     // ordinary run has rewritten in place.
     void prepare(int editCount = 40) {
-        generate(kDatabase, editCount);
+        generate(databaseOptions, editCount);
         reference = dir.makeDirectory("ref");
-        generateDatabase(reference, kDatabase);
+        generateDatabase(reference, databaseOptions);
         ProgramResult r = runTolmir({"--apply", edits, "--in-place", reference});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         ASSERT_NE(r.err.find("changes applied"), std::string::npos) << r.err;
@@ -103,7 +103,7 @@ class OutputToAFullDisk : public StandardStreams,
 
 // Output that did not reach standard output is a failure, never a success.
 TEST_P(OutputToAFullDisk, FailsWithTheReason) {
-    generate(kDatabase);
+    generate(databaseOptions);
     DirectorySnapshot before = snapshot(data);
     std::vector<std::string> args = GetParam().args;
     for (std::string& a : args)
@@ -133,7 +133,7 @@ TEST_F(StandardStreams, AnApplyWhoseErrorPipeIsClosedStillFinishes) {
     ASSERT_NO_FATAL_FAILURE(prepare());
     for (const bool outToo : {false, true}) {
         SCOPED_TRACE(outToo ? "2>&1 | closed" : "2> closed pipe");
-        generateDatabase(data, kDatabase);
+        generateDatabase(data, databaseOptions);
         ProgramResult r =
             runIntoClosedPipe(TOLMIR_BINARY, {"--apply", edits, "--in-place", data}, outToo, true);
         EXPECT_EQ(r.exitCode, 0);
@@ -149,7 +149,7 @@ TEST_F(StandardStreams, AnApplyWhoseErrorPipeIsClosedStillFinishes) {
 // --list into a closed pipe stops at its first failed write, exits 141 as any program that
 // a closed pipe ends, and has written nothing to disk; so does --check.
 TEST_F(StandardStreams, ListAndCheckIntoAClosedPipeEndWith141) {
-    generate(kDatabase);
+    generate(databaseOptions);
     DirectorySnapshot before = snapshot(data);
     for (const bool errToo : {false, true}) {
         for (const char* command : {"--list", "--check"}) {

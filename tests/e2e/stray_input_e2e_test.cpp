@@ -46,10 +46,10 @@ std::vector<std::string> strayKeys(const std::string& term) {
 }
 
 void press(TmuxPane& pane, const std::vector<std::string>& keys) {
-    constexpr std::size_t kBatch = 40;
-    for (std::size_t start = 0; start < keys.size(); start += kBatch) {
+    constexpr std::size_t keysPerBatch = 40;
+    for (std::size_t start = 0; start < keys.size(); start += keysPerBatch) {
         std::string bytes;
-        for (std::size_t i = start; i < std::min(keys.size(), start + kBatch); ++i) {
+        for (std::size_t i = start; i < std::min(keys.size(), start + keysPerBatch); ++i) {
             bytes += keys[i];
         }
         pane.literal(bytes);
@@ -97,7 +97,7 @@ class StrayInputE2E : public GeneratedDatabase {
 };
 
 // Waits on the slowest screens: the lists give their error signal for every key.
-constexpr int kPatience = 120;
+constexpr int screenPatience = 120;
 
 TEST_F(StrayInputE2E, EveryModifiedKeyInTheMenusTheListsAndTheLineEditorChangesNothing) {
     const std::string term = "screen-256color";
@@ -112,7 +112,7 @@ TEST_F(StrayInputE2E, EveryModifiedKeyInTheMenusTheListsAndTheLineEditorChangesN
     ASSERT_TRUE(pane.waitFor("Where is NAME2.DAT located?")) << pane.capture();
     press(pane, keys);
     pane.send("-l 4");
-    ASSERT_TRUE(pane.waitFor("Location of NAME2.DAT:", kPatience)) << pane.capture();
+    ASSERT_TRUE(pane.waitFor("Location of NAME2.DAT:", screenPatience)) << pane.capture();
     pane.literal(data);
     pane.send("Enter");
 
@@ -120,19 +120,19 @@ TEST_F(StrayInputE2E, EveryModifiedKeyInTheMenusTheListsAndTheLineEditorChangesN
     ASSERT_TRUE(pane.waitFor("Rules to follow in capitalizing")) << pane.capture();
     press(pane, keys);
     pane.send("-l 0");
-    ASSERT_TRUE(pane.waitFor("Delete Name", kPatience)) << pane.capture();
+    ASSERT_TRUE(pane.waitFor("Delete Name", screenPatience)) << pane.capture();
 
     // The name list: then Enter on a name still opens its editor.
     press(pane, keys);
     pane.send(keysToChosen() + " Enter");
-    ASSERT_TRUE(pane.waitFor("New Name:", kPatience)) << pane.capture();
+    ASSERT_TRUE(pane.waitFor("New Name:", screenPatience)) << pane.capture();
 
     // The line editor: nothing typed, so Enter changes nothing (a sequence read as text
     // would respell the name).
     press(pane, keys);
     pane.send("Enter");
     bool closed = false;
-    for (int attempt = 0; attempt < kPatience * 20 && !closed; ++attempt) {
+    for (int attempt = 0; attempt < screenPatience * 20 && !closed; ++attempt) {
         closed = pane.capture().find("New Name:") == std::string::npos;
         if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -145,13 +145,13 @@ TEST_F(StrayInputE2E, EveryModifiedKeyInTheMenusTheListsAndTheLineEditorChangesN
     // A deletion, so that the review comes; once it takes keys, every seventh key (each costs the
     // review's error signal, two thirds of a second), then Alt+F5.
     pane.send("DC Escape");
-    ASSERT_TRUE(pane.waitFor("Delete Change", kPatience)) << pane.capture();
+    ASSERT_TRUE(pane.waitFor("Delete Change", screenPatience)) << pane.capture();
     ASSERT_TRUE(waitForReview(pane)) << pane.capture();
     std::vector<std::string> some;
     for (std::size_t i = 0; i < keys.size(); i += 7) some.push_back(keys[i]);
     press(pane, some);
     pane.send("M-F5");
-    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0", kPatience)) << pane.capture();
+    ASSERT_TRUE(pane.waitFor("TOLMIR-EXIT=0", screenPatience)) << pane.capture();
     EXPECT_NE(pane.capture().find("TOLMIR has stopped processing at your direction."),
               std::string::npos)
         << pane.capture();

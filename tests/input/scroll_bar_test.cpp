@@ -18,9 +18,9 @@ namespace {
 
 // A horizontal bar on the bottom edge of rows 5 to 10, columns 1 to 24: 22 bar cells,
 // the first arrow at column 2, track cells 1 to 20 at columns 3 to 22, the last arrow at 23.
-constexpr int kBarRow = 10;
-constexpr int kFirstArrow = 2;
-constexpr int kLastArrow = 23;
+constexpr int barRow = 10;
+constexpr int firstArrowColumn = 2;
+constexpr int lastArrowColumn = 23;
 constexpr int trackColumn(int k) {
     return 2 + k;
 }
@@ -38,7 +38,7 @@ class ScrollBarTest : public ::testing::Test {
     // The track cell that shows the thumb, 0 when none does.
     int thumbCell() {
         for (int k = 1; k <= 20; ++k) {
-            if (console.screen().at(kBarRow, trackColumn(k)).ch == 178) return k;
+            if (console.screen().at(barRow, trackColumn(k)).ch == 178) return k;
         }
         return 0;
     }
@@ -82,12 +82,12 @@ TEST_F(ScrollBarTest, DrawsArrowsTrackAndThumbInTheirColours) {
     std::int32_t items = 100;
     std::int32_t target = -50;
     scrollBar(cb, barBottom, items, target);
-    EXPECT_EQ(console.row(kBarRow), " ←░░░░░░░░░▓░░░░░░░░░░→");
+    EXPECT_EQ(console.row(barRow), " ←░░░░░░░░░▓░░░░░░░░░░→");
     const ScreenBuffer& s = console.screen();
-    EXPECT_EQ(s.at(kBarRow, kFirstArrow).attr, cb.currentAttr);
-    EXPECT_EQ(s.at(kBarRow, trackColumn(1)).attr, cb.currentAttr);
-    EXPECT_EQ(s.at(kBarRow, trackColumn(10)).attr, cb.markedAttr);
-    EXPECT_EQ(s.at(kBarRow, kLastArrow).attr, cb.currentAttr);
+    EXPECT_EQ(s.at(barRow, firstArrowColumn).attr, cb.currentAttr);
+    EXPECT_EQ(s.at(barRow, trackColumn(1)).attr, cb.currentAttr);
+    EXPECT_EQ(s.at(barRow, trackColumn(10)).attr, cb.markedAttr);
+    EXPECT_EQ(s.at(barRow, lastArrowColumn).attr, cb.currentAttr);
 }
 
 TEST_F(ScrollBarTest, MovesTheThumbOfABarAlreadyShown) {
@@ -96,7 +96,7 @@ TEST_F(ScrollBarTest, MovesTheThumbOfABarAlreadyShown) {
     scrollBar(cb, barBottom, items, target);
     target = -100;
     scrollBar(cb, barBottom, items, target);
-    EXPECT_EQ(console.row(kBarRow), " ←░░░░░░░░░░░░░░░░░░░▓→");
+    EXPECT_EQ(console.row(barRow), " ←░░░░░░░░░░░░░░░░░░░▓→");
 }
 
 TEST_F(ScrollBarTest, DrawsAVerticalBarOnTheRightEdge) {
@@ -128,7 +128,7 @@ class ScrollBarClick : public ScrollBarTest, public ::testing::WithParamInterfac
 
 TEST_P(ScrollBarClick, SetsTheTarget) {
     const ClickCase& c = GetParam();
-    console.backend.add({press(kBarRow, c.column), release(kBarRow, c.column)});
+    console.backend.add({press(barRow, c.column), release(barRow, c.column)});
     std::int32_t items = 100;
     std::int32_t target = c.start;
     scrollBar(cb, barBottom, items, target);
@@ -142,15 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClickCase{"trackCell1", trackColumn(1), 30, 1, 0},
                       ClickCase{"trackCell10", trackColumn(10), 30, 50, 0},
                       ClickCase{"trackCell20", trackColumn(20), 30, 100, 0},
-                      ClickCase{"firstArrowAtTheFirstItem", kFirstArrow, 1, 1, -1},
-                      ClickCase{"firstArrow", kFirstArrow, 30, 29, -1},
-                      ClickCase{"lastArrow", kLastArrow, 30, 31, 1},
-                      ClickCase{"lastArrowAtTheLastItem", kLastArrow, 100, 100, 1}),
+                      ClickCase{"firstArrowAtTheFirstItem", firstArrowColumn, 1, 1, -1},
+                      ClickCase{"firstArrow", firstArrowColumn, 30, 29, -1},
+                      ClickCase{"lastArrow", lastArrowColumn, 30, 31, 1},
+                      ClickCase{"lastArrowAtTheLastItem", lastArrowColumn, 100, 100, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ScrollBarTest, DragFollowsThePointerEvenOffTheBar) {
     // Given a press on track cell 2, a move along the bar and then far above it
-    console.backend.add({press(kBarRow, trackColumn(2)), move(kBarRow, trackColumn(8)),
+    console.backend.add({press(barRow, trackColumn(2)), move(barRow, trackColumn(8)),
                          move(1, trackColumn(15)), release(1, trackColumn(15))});
     std::int32_t items = 100;
     std::int32_t target = 10;
@@ -163,7 +163,7 @@ TEST_F(ScrollBarTest, DragFollowsThePointerEvenOffTheBar) {
 
 TEST_F(ScrollBarTest, AStopSignalEndsADragWhoseReleaseNeverComes) {
     // Given a press on the track whose release never comes (the terminal went away)
-    console.backend.add({press(kBarRow, trackColumn(2)), move(kBarRow, trackColumn(8))});
+    console.backend.add({press(barRow, trackColumn(2)), move(barRow, trackColumn(8))});
     std::int32_t items = 100;
     std::int32_t target = 10;
     noteStopSignal(SIGHUP);
@@ -175,7 +175,8 @@ TEST_F(ScrollBarTest, AStopSignalEndsADragWhoseReleaseNeverComes) {
 
 TEST_F(ScrollBarTest, HoldOnAnArrowStepsOncePerCallAndReturnsOnTheTick) {
     // Given the left button held on the last arrow for a long time
-    console.backend.add({press(kBarRow, kLastArrow), waitTicks(50), release(kBarRow, kLastArrow)});
+    console.backend.add(
+        {press(barRow, lastArrowColumn), waitTicks(50), release(barRow, lastArrowColumn)});
     std::int32_t items = 100;
     std::int32_t target = 50;
     scrollBar(cb, barBottom, items, target);
@@ -189,7 +190,7 @@ TEST_F(ScrollBarTest, HoldOnAnArrowStepsOncePerCallAndReturnsOnTheTick) {
 }
 
 TEST_F(ScrollBarTest, AKeyDuringTheHoldIsLeftForTheCaller) {
-    console.backend.add({press(kBarRow, kFirstArrow), key(scan::esc, 27)});
+    console.backend.add({press(barRow, firstArrowColumn), key(scan::esc, 27)});
     std::int32_t items = 100;
     std::int32_t target = 50;
     scrollBar(cb, barBottom, items, target);
@@ -198,7 +199,7 @@ TEST_F(ScrollBarTest, AKeyDuringTheHoldIsLeftForTheCaller) {
 }
 
 TEST_F(ScrollBarTest, RightButtonAloneIsNoClick) {
-    console.backend.add({press(kBarRow, kLastArrow, 2), release(kBarRow, kLastArrow)});
+    console.backend.add({press(barRow, lastArrowColumn, 2), release(barRow, lastArrowColumn)});
     std::int32_t items = 100;
     std::int32_t target = 50;
     scrollBar(cb, barBottom, items, target);
@@ -208,20 +209,20 @@ TEST_F(ScrollBarTest, RightButtonAloneIsNoClick) {
 
 TEST_F(ScrollBarTest, BoxThreeColumnsWideDrawsNothing) {
     cb.boxRight = 3;
-    const std::string before = console.row(kBarRow);
+    const std::string before = console.row(barRow);
     std::int32_t items = 100;
     std::int32_t target = -5;
     scrollBar(cb, barBottom, items, target);
-    EXPECT_EQ(console.row(kBarRow), before);
+    EXPECT_EQ(console.row(barRow), before);
 }
 
 TEST_F(ScrollBarTest, BoxFourColumnsWideShowsArrowsAndIgnoresThePointer) {
     cb.boxRight = 4;
-    console.backend.add({press(kBarRow, 3), release(kBarRow, 3)});
+    console.backend.add({press(barRow, 3), release(barRow, 3)});
     std::int32_t items = 100;
     std::int32_t target = 7;
     scrollBar(cb, barBottom, items, target);
-    EXPECT_EQ(console.row(kBarRow), " ←→");
+    EXPECT_EQ(console.row(barRow), " ←→");
     EXPECT_EQ(target, 7);
     EXPECT_EQ(cb.rawButtons, 0);
 }
@@ -236,7 +237,7 @@ TEST_F(ScrollBarTest, ItemCountBelowOneBecomesOne) {
 }
 
 TEST_F(ScrollBarTest, DrawOnlyTakesNoInput) {
-    console.backend.add({press(kBarRow, kLastArrow), release(kBarRow, kLastArrow)});
+    console.backend.add({press(barRow, lastArrowColumn), release(barRow, lastArrowColumn)});
     std::int32_t items = 100;
     std::int32_t target = -50;
     scrollBar(cb, barBottom, items, target);

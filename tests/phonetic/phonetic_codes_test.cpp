@@ -137,7 +137,7 @@ struct ChartRow {
     const char* elsewhere;
 };
 
-constexpr ChartRow kPublishedChart[] = {
+constexpr ChartRow publishedChart[] = {
     {"AI", "0", "1", ""},
     {"AJ", "0", "1", ""},
     {"AY", "0", "1", ""},
@@ -290,7 +290,7 @@ std::vector<std::string> expectedCodes(const char* codes, char before, char afte
 // vowel and between two Ls (B for the L group), the vowel being Y after an I, which would
 // join any other.
 TEST(DaitchMokotoffTest, EveryLetterGroupOfTheChartInEachColumn) {
-    for (const ChartRow& row : kPublishedChart) {
+    for (const ChartRow& row : publishedChart) {
         const std::string letters = row.letters;
         const char border = letters == "L" ? 'B' : 'L';
         const char borderDigit = border == 'L' ? '8' : '7';

@@ -225,7 +225,7 @@ TEST_F(PipelineTest, AppendGoesToTheFileFoundWithoutRegardToCase) {
     DataDirectory data(systemFileSystem(), dir.path());
     ASSERT_TRUE(appendToDictionary(data, "MacDonald"));
     EXPECT_EQ(dir.read("tolmir.dct"), "Smith\r\nMacDonald\r\n");
-    if (testing::kNamesAreCaseSensitive) {
+    if (testing::namesAreCaseSensitive) {
         EXPECT_FALSE(dir.exists("TOLMIR.DCT"));
     }
 }

@@ -21,7 +21,7 @@ Bytes recordWithNames(RecordKind kind, std::initializer_list<std::uint16_t> name
                       std::uint8_t fill) {
     Bytes record(recordSize(kind), fill);
     const auto fields = nameFieldOffsets(kind);
-    for (std::size_t k = 0; k < fields.size(); ++k) storeNameField(record.data(), fields[k], 0);
+    for (const std::size_t field : fields) storeNameField(record.data(), field, 0);
     std::size_t k = 0;
     for (std::uint16_t name : names) storeNameField(record.data(), fields[k++], name);
     return record;

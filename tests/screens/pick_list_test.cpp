@@ -17,7 +17,7 @@
 namespace tolmir {
 namespace {
 
-constexpr int kErrorSound = 11;
+constexpr int errorSoundSequence = 11;
 
 // Items read "Item 00017"; the fixture's list has the name list editor's layout and buttons.
 class PickListTest : public ::testing::Test {
@@ -31,7 +31,7 @@ class PickListTest : public ::testing::Test {
         cb.startItem = 1;
         cb.toneOff = 0;
         setup.layout = PickLayout::nameColumns;
-        setup.errorSound = kErrorSound;
+        setup.errorSound = errorSoundSequence;
         setup.buttons = {{"  Proceed  ", 2, PickCommand::proceed},
                          {"  Delete Name  ", 15, PickCommand::remove},
                          {"  Edit Name  ", 35, PickCommand::enter},
@@ -78,7 +78,7 @@ class PickListTest : public ::testing::Test {
     }
 
     int errorSignals() {
-        return static_cast<int>(console.clock.ticksWaited()) / soundTicks(kErrorSound);
+        return static_cast<int>(console.clock.ticksWaited()) / soundTicks(errorSoundSequence);
     }
 
     testing::ScriptedConsole console;

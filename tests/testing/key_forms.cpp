@@ -13,7 +13,7 @@ struct Modifier {
     int parameter;
     int shift;
 };
-constexpr Modifier kModifiers[] = {{2, 2}, {3, 8}, {4, 10}, {5, 4}, {6, 6}, {7, 12}, {8, 14}};
+constexpr Modifier modifierForms[] = {{2, 2}, {3, 8}, {4, 10}, {5, 4}, {6, 6}, {7, 12}, {8, 14}};
 
 // A key's PC scan codes: plain, with Shift, with Ctrl, with Alt (Alt wins over Ctrl, Ctrl
 // over Shift).
@@ -111,7 +111,7 @@ std::string KeyForm::logLine() const {
 std::vector<KeyForm> modifiedKeyForms() {
     std::vector<KeyForm> forms;
     for (const Base& base : bases()) {
-        for (const Modifier& m : kModifiers) {
+        for (const Modifier& m : modifierForms) {
             const std::string bytes = base.prefix + std::to_string(m.parameter) + base.final;
             forms.push_back({bytes, base.codes.forShift(m.shift), 0, m.shift, bytes.substr(1)});
         }
@@ -140,9 +140,9 @@ std::vector<KeyForm> altKeyForms() {
 }
 
 std::vector<KeyForm> describedKeyForms(const std::string& term) {
-    static const std::set<std::string> kSkipped = {"kmous", "kent", "ka1",   "ka2", "ka3",
-                                                   "kb1",   "kb2",  "kb3",   "kc1", "kc2",
-                                                   "kc3",   "kxIN", "kxOUT", "kbs"};
+    static const std::set<std::string> skippedCapabilities = {
+        "kmous", "kent", "ka1", "ka2", "ka3",  "kb1",   "kb2",
+        "kb3",   "kc1",  "kc2", "kc3", "kxIN", "kxOUT", "kbs"};
     std::istringstream lines(infocmp(term));
     std::vector<KeyForm> forms;
     for (std::string line; std::getline(lines, line);) {
@@ -151,7 +151,7 @@ std::vector<KeyForm> describedKeyForms(const std::string& term) {
             continue;
         }
         const std::string name = line.substr(1, equals - 1);
-        if (kSkipped.count(name) != 0 || name.rfind("kp", 0) == 0) continue;
+        if (skippedCapabilities.count(name) != 0 || name.rfind("kp", 0) == 0) continue;
         std::string value = line.substr(equals + 1);
         if (!value.empty() && value.back() == ',') value.pop_back();
         const std::string bytes = unescapeTerminfo(value);

@@ -15,9 +15,9 @@ namespace tolmir::testing {
 // False where the file system finds a name without regard to its case (Windows): there two
 // spellings of one name are one file.
 #if defined(_WIN32)
-inline constexpr bool kNamesAreCaseSensitive = false;
+inline constexpr bool namesAreCaseSensitive = false;
 #else
-inline constexpr bool kNamesAreCaseSensitive = true;
+inline constexpr bool namesAreCaseSensitive = true;
 #endif
 
 class TempDir {

@@ -34,7 +34,7 @@ TEST(ConsoleControlEvents, CtrlCIsSigintAtOnceOrOnceTheHoldHasEnded) {
         SetConsoleCtrlHandler(nullptr, FALSE);
         if (!sendToConsole(CTRL_C_EVENT)) GTEST_SKIP() << "no console to send Ctrl+C through";
         while (stopSignal() == 0) Sleep(1);
-        EXPECT_EQ(stopSignal(), kInterruptSignal);
+        EXPECT_EQ(stopSignal(), interruptSignal);
     }
     StopSignals stop;
     {
@@ -42,9 +42,9 @@ TEST(ConsoleControlEvents, CtrlCIsSigintAtOnceOrOnceTheHoldHasEnded) {
         ASSERT_TRUE(sendToConsole(CTRL_C_EVENT));
         waitUntilNotedOrHeld();
         EXPECT_EQ(stopSignal(), 0) << "noted while the renames were held";
-        EXPECT_EQ(stopSignalNotedOrHeld(), kInterruptSignal);
+        EXPECT_EQ(stopSignalNotedOrHeld(), interruptSignal);
     }
-    EXPECT_EQ(stopSignal(), kInterruptSignal) << "not noted when the hold ended";
+    EXPECT_EQ(stopSignal(), interruptSignal) << "not noted when the hold ended";
 }
 
 }  // namespace

@@ -67,17 +67,12 @@ const std::vector<std::string>& placeNames() {
 
 // Letters that code page 437 holds and that old databases typed for German and Nordic names.
 const std::vector<std::string>& accentedSurnames() {
-    static const std::vector<std::string> names = {"M\x81ller",
-                                                   "J\x94rgensen",
-                                                   "\x8Estr\x94m",
-                                                   "Br\x81gge",
-                                                   "M\x94ller",
-                                                   "H\x84kkinen",
-                                                   "Nu\xA4"
-                                                   "ez",
-                                                   "Fran\x87ois",
-                                                   "G\x94tz",
-                                                   "K\x81hn"};
+    static const std::vector<std::string> names = {
+        "M\x81ller", "J\x94rgensen", "\x8Estr\x94m", "Br\x81gge", "M\x94ller", "H\x84kkinen",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split to end the hex escape
+        "Nu\xA4"
+        "ez",
+        "Fran\x87ois", "G\x94tz", "K\x81hn"};
     return names;
 }
 
@@ -287,6 +282,7 @@ GeneratedName makeSurname(Random& rng, const std::vector<GeneratedName>& earlier
             made.preferred = old.preferred;
             made.text = kind < 45 ? otherCapitals(rng, old.text) : old.text;
         } else {
+            // NOLINTNEXTLINE(bugprone-branch-clone): bands of the mix; the last is plain again
             if (kind < 560) {
                 made.preferred = plainSurname(rng, mix);
             } else if (kind < 650) {

@@ -57,6 +57,7 @@ void drawTestScreen(ScreenBuffer& screen) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a test's tool; terminate is a failure it shows
 int main(int argc, char** argv) {
     bool crashKey = argc == 3 && std::strcmp(argv[1], "--crash-key") == 0;
     if (argc != 2 && !crashKey) {
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     std::fflush(log);
 
     int quitKeys = 0;
-    while (!tolmir::stopSignal() != 0 && quitKeys < 2) {
+    while (tolmir::stopSignal() == 0 && quitKeys < 2) {
         tolmir::InputEvent event;
         // The same short waits as the program's input polling, so that idle use shows.
         if (!backend.peekEvent(&event, 10)) continue;

@@ -5,12 +5,12 @@ namespace tolmir {
 namespace {
 
 // The PC numbers its colours blue-green-red, curses red-green-blue.
-constexpr short kCursesOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr short cursesOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
 short cursesColour(int pcColour) {
-    return static_cast<short>(kCursesOrder[pcColour & 7] + ((pcColour & 8) ? 8 : 0));
+    return static_cast<short>(cursesOrder[pcColour & 7] + ((pcColour & 8) ? 8 : 0));
 }
 
 TerminalColours::TerminalColours(bool hasColours, int colours, int pairs) {

@@ -9,8 +9,8 @@ namespace {
 
 // ASCII stand-ins for 0-31 and 128-255: accented letters lose their accents, the rest
 // become the nearest punctuation.
-constexpr char kControlAscii[] = " @@****.#o0mfdd*><|!PS-|^v><L-^v";
-constexpr char kHighAscii[] =
+constexpr char controlAscii[] = " @@****.#o0mfdd*><|!PS-|^v><L-^v";
+constexpr char highAscii[] =
     "CueaaaaceeeiiiAA"   // 128
     "EaAooouuyOUcLYPf"   // 144
     "aiounNao?--24!<>"   // 160
@@ -27,7 +27,7 @@ struct LineGlyph {
     std::initializer_list<std::uint8_t> codes;
 };
 
-constexpr LineGlyph kLineGlyphs[] = {
+constexpr LineGlyph lineGlyphs[] = {
     {'|', 'x', {179, 186}},
     {'-', 'q', {196, 205}},
     {'+', 'u', {180, 181, 182, 185}},
@@ -57,9 +57,9 @@ constexpr LineGlyph kLineGlyphs[] = {
 };
 
 // By code: an alternate-set glyph, or none (acs 0).
-constexpr std::array<FallbackGlyph, 256> kLineDrawing = [] {
+constexpr std::array<FallbackGlyph, 256> lineDrawingGlyphs = [] {
     std::array<FallbackGlyph, 256> byCode{};
-    for (const LineGlyph& glyph : kLineGlyphs)
+    for (const LineGlyph& glyph : lineGlyphs)
         for (const std::uint8_t code : glyph.codes) byCode[code] = {glyph.ascii, glyph.acs};
     return byCode;
 }();
@@ -67,12 +67,12 @@ constexpr std::array<FallbackGlyph, 256> kLineDrawing = [] {
 }  // namespace
 
 FallbackGlyph cp437Fallback(std::uint8_t code) {
-    const FallbackGlyph glyph = kLineDrawing[code];
+    const FallbackGlyph glyph = lineDrawingGlyphs[code];
     if (glyph.acs != 0) return glyph;
     if (code >= 32 && code < 127) return {static_cast<char>(code), 0};
     if (code == 127) return {'^', 0};
-    if (code < 32) return {kControlAscii[code], 0};
-    return {kHighAscii[code - 128], 0};
+    if (code < 32) return {controlAscii[code], 0};
+    return {highAscii[code - 128], 0};
 }
 
 }  // namespace tolmir

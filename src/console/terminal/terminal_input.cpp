@@ -16,15 +16,15 @@
 namespace tolmir {
 namespace {
 
-constexpr char kDragReportsOn[] = "\033[?1002h";
+constexpr char dragReportsOn[] = "\033[?1002h";
 // How long the rest of an escape sequence may take to come once it has begun.
-constexpr auto kSequenceWait = std::chrono::milliseconds(100);
+constexpr auto sequenceWait = std::chrono::milliseconds(100);
 // How long a paste may pause before it counts as ended: a large one comes in pieces.
-constexpr auto kPasteWait = std::chrono::seconds(1);
-constexpr char kBracketedPasteOn[] = "\033[?2004h";
-constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
-                                 BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                                 REPORT_MOUSE_POSITION;
+constexpr auto pasteWait = std::chrono::seconds(1);
+constexpr char bracketedPasteOn[] = "\033[?2004h";
+constexpr mmask_t mouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
+                                BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
+                                REPORT_MOUSE_POSITION;
 
 // Button bits of the pointer state: left, right, middle. Curses numbers the right button 3.
 struct ButtonBits {
@@ -32,9 +32,9 @@ struct ButtonBits {
     mmask_t released;
     std::uint8_t bit;
 };
-constexpr ButtonBits kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 1},
-                                   {BUTTON3_PRESSED, BUTTON3_RELEASED, 2},
-                                   {BUTTON2_PRESSED, BUTTON2_RELEASED, 4}};
+constexpr ButtonBits buttonBits[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 1},
+                                     {BUTTON3_PRESSED, BUTTON3_RELEASED, 2},
+                                     {BUTTON2_PRESSED, BUTTON2_RELEASED, 4}};
 
 bool screenFits() {
     return LINES >= ScreenBuffer::rows && COLS >= ScreenBuffer::columns;
@@ -44,7 +44,7 @@ bool screenFits() {
 
 void TerminalInput::prepare() {
     extended_ = prepareTerminalKeys();
-    mousemask(kMouseEvents, nullptr);
+    mousemask(mouseEvents, nullptr);
     mouseinterval(0);  // presses and releases as they come, never folded into clicks
     pointer_ = has_mouse();
     buttons_ = 0;
@@ -60,11 +60,11 @@ void TerminalInput::prepare() {
 }
 
 void TerminalInput::enableDragReports() {
-    if (pointer_) writeTerminalBytes(kDragReportsOn);
+    if (pointer_) writeTerminalBytes(dragReportsOn);
 }
 
 void TerminalInput::enableBracketedPaste() {
-    writeTerminalBytes(kBracketedPasteOn);
+    writeTerminalBytes(bracketedPasteOn);
 }
 
 bool TerminalInput::drain() {
@@ -139,7 +139,7 @@ void TerminalInput::settleDecoder() {
     const auto now = std::chrono::steady_clock::now();
     if (incompleteSince_ == std::chrono::steady_clock::time_point{}) {
         incompleteSince_ = now;
-    } else if (now - incompleteSince_ >= (decoder_.inPaste() ? kPasteWait : kSequenceWait)) {
+    } else if (now - incompleteSince_ >= (decoder_.inPaste() ? pasteWait : sequenceWait)) {
         decoder_.giveUp(decoded_);
         incompleteSince_ = {};
     }
@@ -211,7 +211,7 @@ void TerminalInput::takeMouse() {
         if (buttons_ == 0) buttons_ = 1;  // motion is reported only with a button held
         relevant = true;
     }
-    for (const ButtonBits& button : kButtons) {
+    for (const ButtonBits& button : buttonBits) {
         if (event.bstate & button.pressed) {
             if (onScreen) {
                 buttons_ = static_cast<std::uint8_t>(buttons_ | button.bit);

@@ -12,14 +12,14 @@ namespace tolmir {
 namespace {
 
 // Longer sequences are read to their end all the same, and mean nothing.
-constexpr std::size_t kLongestSequence = 32;
-constexpr int kLargestParameter = 9999;
+constexpr std::size_t longestSequence = 32;
+constexpr int largestParameter = 9999;
 // Bracketed paste: after Esc [, and the whole end.
-constexpr char kPasteStart[] = "200~";
-constexpr std::string_view kPasteEnd = "\033[201~";
+constexpr char pasteStart[] = "200~";
+constexpr std::string_view pasteEnd = "\033[201~";
 // What a paste keeps: far more than any field takes, and not the memory of a whole file
 // pasted by mistake.
-constexpr std::size_t kLongestPaste = 4096;
+constexpr std::size_t longestPaste = 4096;
 
 bool isParameter(unsigned char b) {
     return b >= 0x30 && b <= 0x3F;
@@ -47,7 +47,7 @@ bool parseParameters(std::string_view text, std::vector<int>* values) {
             value = -1;
         } else if (ch >= '0' && ch <= '9') {
             value = value < 0 ? ch - '0' : value * 10 + (ch - '0');
-            if (value > kLargestParameter) return false;
+            if (value > largestParameter) return false;
         } else {
             return false;
         }
@@ -64,18 +64,18 @@ int modifiersFrom(const std::vector<int>& values, std::size_t index) {
     return m >= 1 && m <= 16 ? m - 1 : -1;
 }
 
-constexpr int kShiftModifier = 1;
-constexpr int kAltModifier = 2;
-constexpr int kCtrlModifier = 4;
+constexpr int shiftModifier = 1;
+constexpr int altModifier = 2;
+constexpr int ctrlModifier = 4;
 
 // Cursor keys and F1-F4 by the final letter they share in CSI and SS3 forms.
 bool letterKey(char final, int modifiers, KeyEvent* key) {
     static constexpr struct {
         char final;
         CursorKey key;
-    } kCursor[] = {{'A', CursorKey::up},   {'B', CursorKey::down}, {'C', CursorKey::right},
-                   {'D', CursorKey::left}, {'H', CursorKey::home}, {'F', CursorKey::end}};
-    for (const auto& c : kCursor) {
+    } cursorKeys[] = {{'A', CursorKey::up},   {'B', CursorKey::down}, {'C', CursorKey::right},
+                      {'D', CursorKey::left}, {'H', CursorKey::home}, {'F', CursorKey::end}};
+    for (const auto& c : cursorKeys) {
         if (c.final == final) {
             *key = cursorKey(c.key, modifiers);
             return true;
@@ -91,11 +91,11 @@ bool letterKey(char final, int modifiers, KeyEvent* key) {
 // rxvt's arrows with a modifier: the small letters, after CSI with Shift, after SS3 with
 // Ctrl.
 bool rxvtArrow(char introducer, char final, int modifiers, KeyEvent* key) {
-    static constexpr CursorKey kArrows[] = {CursorKey::up, CursorKey::down, CursorKey::right,
-                                            CursorKey::left};
+    static constexpr CursorKey arrowKeys[] = {CursorKey::up, CursorKey::down, CursorKey::right,
+                                              CursorKey::left};
     if (final < 'a' || final > 'd') return false;
-    const int held = introducer == '[' ? kShiftModifier : kCtrlModifier;
-    *key = cursorKey(kArrows[final - 'a'], modifiers | held);
+    const int held = introducer == '[' ? shiftModifier : ctrlModifier;
+    *key = cursorKey(arrowKeys[final - 'a'], modifiers | held);
     return true;
 }
 
@@ -106,10 +106,10 @@ bool tildeKey(int number, int modifiers, KeyEvent* key) {
     static constexpr struct {
         int number;
         CursorKey key;
-    } kCursor[] = {{1, CursorKey::home}, {2, CursorKey::insert}, {3, CursorKey::del},
-                   {4, CursorKey::end},  {5, CursorKey::pageUp}, {6, CursorKey::pageDown},
-                   {7, CursorKey::home}, {8, CursorKey::end}};
-    for (const auto& c : kCursor) {
+    } cursorKeys[] = {{1, CursorKey::home}, {2, CursorKey::insert}, {3, CursorKey::del},
+                      {4, CursorKey::end},  {5, CursorKey::pageUp}, {6, CursorKey::pageDown},
+                      {7, CursorKey::home}, {8, CursorKey::end}};
+    for (const auto& c : cursorKeys) {
         if (c.number == number) {
             *key = cursorKey(c.key, modifiers);
             return true;
@@ -119,11 +119,11 @@ bool tildeKey(int number, int modifiers, KeyEvent* key) {
         int number;
         int n;
         int modifiers;
-    } kFunction[] = {{11, 1, 0},  {12, 2, 0},  {13, 3, 0}, {14, 4, 0}, {15, 5, 0},
-                     {17, 6, 0},  {18, 7, 0},  {19, 8, 0}, {20, 9, 0}, {21, 10, 0},
-                     {23, 11, 0}, {24, 12, 0}, {25, 3, 1}, {26, 4, 1}, {28, 5, 1},
-                     {29, 6, 1},  {31, 7, 1},  {32, 8, 1}, {33, 9, 1}, {34, 10, 1}};
-    for (const auto& f : kFunction) {
+    } functionKeys[] = {{11, 1, 0},  {12, 2, 0},  {13, 3, 0}, {14, 4, 0}, {15, 5, 0},
+                        {17, 6, 0},  {18, 7, 0},  {19, 8, 0}, {20, 9, 0}, {21, 10, 0},
+                        {23, 11, 0}, {24, 12, 0}, {25, 3, 1}, {26, 4, 1}, {28, 5, 1},
+                        {29, 6, 1},  {31, 7, 1},  {32, 8, 1}, {33, 9, 1}, {34, 10, 1}};
+    for (const auto& f : functionKeys) {
         if (f.number == number) {
             *key = functionKey(f.n, modifiers | f.modifiers);
             return true;
@@ -138,11 +138,11 @@ int rxvtFinalModifiers(char final) {
         case '~':
             return 0;
         case '$':
-            return kShiftModifier;
+            return shiftModifier;
         case '^':
-            return kCtrlModifier;
+            return ctrlModifier;
         case '@':
-            return kShiftModifier | kCtrlModifier;
+            return shiftModifier | ctrlModifier;
         default:
             return -1;
     }
@@ -156,11 +156,12 @@ bool keypadKey(char final, int modifiers, KeyEvent* key) {
     static constexpr struct {
         char final;
         CursorKey key;
-    } kCursor[] = {{'x', CursorKey::up},     {'r', CursorKey::down},     {'t', CursorKey::left},
-                   {'v', CursorKey::right},  {'w', CursorKey::home},     {'q', CursorKey::end},
-                   {'y', CursorKey::pageUp}, {'s', CursorKey::pageDown}, {'p', CursorKey::insert},
-                   {'n', CursorKey::del}};
-    for (const auto& c : kCursor) {
+    } cursorKeys[] = {{'x', CursorKey::up},     {'r', CursorKey::down},
+                      {'t', CursorKey::left},   {'v', CursorKey::right},
+                      {'w', CursorKey::home},   {'q', CursorKey::end},
+                      {'y', CursorKey::pageUp}, {'s', CursorKey::pageDown},
+                      {'p', CursorKey::insert}, {'n', CursorKey::del}};
+    for (const auto& c : cursorKeys) {
         if (c.final == final) {
             *key = cursorKey(c.key, modifiers);
             return true;
@@ -172,9 +173,9 @@ bool keypadKey(char final, int modifiers, KeyEvent* key) {
         char final;
         char ch;
         std::uint8_t scan;
-    } kTyping[] = {{'j', '*', 55}, {'k', '+', 78}, {'m', '-', 74},
-                   {'o', '/', 53}, {'u', 0, 76},   {'M', 13, 28}};
-    for (const auto& k : kTyping) {
+    } typingKeys[] = {{'j', '*', 55}, {'k', '+', 78}, {'m', '-', 74},
+                      {'o', '/', 53}, {'u', 0, 76},   {'M', 13, 28}};
+    for (const auto& k : typingKeys) {
         if (k.final == final && modifiers == 0) {
             *key = KeyEvent{k.scan, static_cast<std::uint8_t>(k.ch), 0};
             return true;
@@ -217,7 +218,7 @@ KeyEvent csiKey(char final, const std::vector<int>& values, int extraModifiers) 
 }  // namespace
 
 KeyEvent keyForSequence(char introducer, const std::string& body, int extraModifiers) {
-    if (body.empty() || body.size() > kLongestSequence) return unknownKey();
+    if (body.empty() || body.size() > longestSequence) return unknownKey();
     const char final = body.back();
     std::vector<int> values;
     if (!parseParameters(std::string_view(body).substr(0, body.size() - 1), &values)) {
@@ -304,7 +305,7 @@ void TerminalKeyDecoder::sequence(unsigned char b, std::vector<KeyEvent>& out) {
     // elsewhere: after parameters it ends the sequence, so that it swallows no key.
     const bool rxvtFinal = csi && b == '$' && !body_.empty();
     if ((isParameter(b) || isIntermediate(b)) && !rxvtFinal) {
-        if (body_.size() <= kLongestSequence) body_ += static_cast<char>(b);
+        if (body_.size() <= longestSequence) body_ += static_cast<char>(b);
         return;
     }
     if (isFinal(b) || rxvtFinal) {
@@ -324,7 +325,7 @@ void TerminalKeyDecoder::linuxFunction(unsigned char b, std::vector<KeyEvent>& o
     state_ = State::ground;
     const bool alt = altPrefix_;
     altPrefix_ = false;
-    out.push_back(b >= 'A' && b <= 'E' ? functionKey(b - 'A' + 1, alt ? kAltModifier : 0)
+    out.push_back(b >= 'A' && b <= 'E' ? functionKey(b - 'A' + 1, alt ? altModifier : 0)
                                        : unknownKey());
 }
 
@@ -337,7 +338,7 @@ void TerminalKeyDecoder::finishSequence(unsigned char b, bool csi, std::vector<K
     }
     body_ += static_cast<char>(b);
     state_ = State::ground;
-    if (csi && body_ == kPasteStart && !altPrefix_) {
+    if (csi && body_ == pasteStart && !altPrefix_) {
         state_ = State::paste;
         pasteBytes_.clear();
         return;
@@ -345,19 +346,19 @@ void TerminalKeyDecoder::finishSequence(unsigned char b, bool csi, std::vector<K
     // After Esc Esc: the key with Alt, as rxvt sends Alt.
     const bool alt = altPrefix_;
     altPrefix_ = false;
-    out.push_back(keyForSequence(csi ? '[' : 'O', body_, alt ? kAltModifier : 0));
+    out.push_back(keyForSequence(csi ? '[' : 'O', body_, alt ? altModifier : 0));
 }
 
 void TerminalKeyDecoder::pasteByte(unsigned char b) {
-    if (pasteBytes_.size() < kLongestPaste + kPasteEnd.size()) {
+    if (pasteBytes_.size() < longestPaste + pasteEnd.size()) {
         pasteBytes_ += static_cast<char>(b);
     } else {
         // Only the end is still looked for.
-        pasteBytes_.erase(kLongestPaste, 1);
+        pasteBytes_.erase(longestPaste, 1);
         pasteBytes_ += static_cast<char>(b);
     }
-    if (pasteBytes_.ends_with(kPasteEnd)) {
-        pasteBytes_.resize(pasteBytes_.size() - kPasteEnd.size());
+    if (pasteBytes_.ends_with(pasteEnd)) {
+        pasteBytes_.resize(pasteBytes_.size() - pasteEnd.size());
         endPaste();
     }
 }
@@ -379,7 +380,7 @@ void TerminalKeyDecoder::oscByte(unsigned char b, std::vector<KeyEvent>& out) {
         oscBytes_.clear();
     } else if (b == 27) {
         state_ = State::oscEscape;
-    } else if (b < 0x20 || b == 0x7F || oscBytes_.size() >= kLongestSequence * 4) {
+    } else if (b < 0x20 || b == 0x7F || oscBytes_.size() >= longestSequence * 4) {
         oscBytes_ += static_cast<char>(b);
         oscBroken(out);
     } else {
@@ -400,7 +401,7 @@ void TerminalKeyDecoder::endPaste() {
     pasted_.clear();
     std::mbstate_t state{};
     std::size_t at = 0;
-    const std::size_t length = std::min(pasteBytes_.size(), kLongestPaste);
+    const std::size_t length = std::min(pasteBytes_.size(), longestPaste);
     while (at < length) {
         wchar_t wide = 0;
         std::size_t used = std::mbrtowc(&wide, pasteBytes_.data() + at, length - at, &state);

@@ -11,6 +11,7 @@ namespace {
 
 const char* capability(const char* name) {
     const char* value = tigetstr(const_cast<char*>(name));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): curses' own answer for "not a string"
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
     return value;
 }

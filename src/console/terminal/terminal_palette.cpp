@@ -16,18 +16,18 @@ namespace {
 struct Rgb {
     int red, green, blue;
 };
-constexpr Rgb kPcColours[16] = {
+constexpr Rgb pcColours[16] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-constexpr std::string_view kOsc4 = "\033]4;";
-constexpr std::string_view kStringEnd = "\033\\";
+constexpr std::string_view osc4 = "\033]4;";
+constexpr std::string_view stringEnd = "\033\\";
 
 std::string setColour(int index, const std::string& colour) {
-    return std::string(kOsc4) + std::to_string(index) + ";" + colour + std::string(kStringEnd);
+    return std::string(osc4) + std::to_string(index) + ";" + colour + std::string(stringEnd);
 }
 
 // Only a colour, never a query or anything that could end the string early.
@@ -42,7 +42,7 @@ bool plainColour(std::string_view colour) {
 // it is one.
 std::optional<std::pair<std::size_t, std::string_view>> paletteAnswer(std::string_view answers,
                                                                       std::size_t at) {
-    std::size_t pos = at + kOsc4.size();
+    std::size_t pos = at + osc4.size();
     int index = 0;
     std::size_t digits = 0;
     while (pos < answers.size() && answers[pos] >= '0' && answers[pos] <= '9' && digits < 3) {
@@ -66,8 +66,8 @@ std::optional<std::pair<std::size_t, std::string_view>> paletteAnswer(std::strin
 std::optional<TerminalPalette> parsePaletteAnswers(std::string_view answers) {
     TerminalPalette palette;
     std::array<bool, 16> seen{};
-    for (std::size_t at = answers.find(kOsc4); at != std::string_view::npos;
-         at = answers.find(kOsc4, at + 1)) {
+    for (std::size_t at = answers.find(osc4); at != std::string_view::npos;
+         at = answers.find(osc4, at + 1)) {
         if (const auto answer = paletteAnswer(answers, at)) {
             palette[answer->first] = std::string(answer->second);
             seen[answer->first] = true;
@@ -103,8 +103,8 @@ std::string pcPaletteBytes() {
     std::string bytes;
     for (int pc = 0; pc < 16; ++pc) {
         char colour[32];
-        std::snprintf(colour, sizeof colour, "rgb:%02x/%02x/%02x", kPcColours[pc].red,
-                      kPcColours[pc].green, kPcColours[pc].blue);
+        std::snprintf(colour, sizeof colour, "rgb:%02x/%02x/%02x", pcColours[pc].red,
+                      pcColours[pc].green, pcColours[pc].blue);
         bytes += setColour(cursesColour(pc), colour);
     }
     return bytes;
@@ -126,8 +126,8 @@ std::string pcPaletteBytesByInitc(const char* initc) {
         // 0 to 255 come back exact.
         auto scaled = [](int value) { return (value * 1000 + 254) / 255; };
         const char* expanded =
-            tiparm(initc, static_cast<int>(cursesColour(pc)), scaled(kPcColours[pc].red),
-                   scaled(kPcColours[pc].green), scaled(kPcColours[pc].blue));
+            tiparm(initc, static_cast<int>(cursesColour(pc)), scaled(pcColours[pc].red),
+                   scaled(pcColours[pc].green), scaled(pcColours[pc].blue));
         if (expanded == nullptr) return {};
         bytes += expanded;
     }

@@ -27,7 +27,7 @@ namespace {
 
 // Drag reports and bracketed paste off: modes curses does not know, that the shell after
 // the program must not get.
-constexpr char kModesOff[] = "\033[?1002l\033[?2004l";
+constexpr char modesOff[] = "\033[?1002l\033[?2004l";
 
 volatile std::sig_atomic_t gResumed = 0;
 int gWakePipe[2] = {-1, -1};
@@ -48,7 +48,7 @@ char gResetBytes[2048] = {};
 std::size_t gResetLength = 0;
 volatile std::sig_atomic_t gCrashRestoreArmed = 0;
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void poke() {
     if (gWakePipe[1] >= 0) {
@@ -62,7 +62,7 @@ void poke() {
 std::string gPaletteSet;
 std::string gPaletteRestore;
 // How long the terminal may take to tell its colours.
-constexpr int kPaletteAnswerMs = 300;
+constexpr int paletteAnswerMs = 300;
 
 struct sigaction gCursesStop;  // curses' SIGTSTP handler, which ours passes on to
 
@@ -70,7 +70,7 @@ struct sigaction gCursesStop;  // curses' SIGTSTP handler, which ours passes on 
 // them (curses' handler then ends its screen, and puts it back on resume).
 extern "C" void onStop(int sig) {
     int savedErrno = errno;
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kModesOff, sizeof kModesOff - 1);
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, modesOff, sizeof modesOff - 1);
     if (!gPaletteRestore.empty())
         n = write(STDOUT_FILENO, gPaletteRestore.data(), gPaletteRestore.size());
     if ((gCursesStop.sa_flags & SA_SIGINFO) == 0 && gCursesStop.sa_handler != SIG_DFL &&
@@ -139,23 +139,20 @@ void appendResetBytes(const char* value, std::size_t length) {
 
 const char* capabilityText(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): curses' own answer for "not a string"
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
     return value;
 }
 
 void appendCapability(const char* name) {
     const char* value = capabilityText(name);
-    if (value == nullptr) return;
-    std::size_t length = std::strlen(value);
-    if (gResetLength + length >= sizeof gResetBytes) return;
-    std::memcpy(gResetBytes + gResetLength, value, length);
-    gResetLength += length;
+    if (value != nullptr) appendResetBytes(value, std::strlen(value));
 }
 
 void prepareCrashRestore() {
     gResetLength = 0;
-    std::memcpy(gResetBytes, kModesOff, sizeof kModesOff - 1);
-    gResetLength = sizeof kModesOff - 1;
+    std::memcpy(gResetBytes, modesOff, sizeof modesOff - 1);
+    gResetLength = sizeof modesOff - 1;
     appendCapability("sgr0");
     appendCapability("cnorm");
     appendCapability("rmkx");
@@ -181,13 +178,13 @@ std::optional<TerminalPalette> askPalette() {
     writeTerminalBytes(paletteQueries().c_str());
     std::string answers;
     int waited = 0;
-    while (waited < kPaletteAnswerMs && !paletteQueriesAnswered(answers) && answers.size() < 8192) {
+    while (waited < paletteAnswerMs && !paletteQueriesAnswered(answers) && answers.size() < 8192) {
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        constexpr int kStep = 20;
-        const int ready = poll(&fd, 1, kStep);
+        constexpr int pollStepMs = 20;
+        const int ready = poll(&fd, 1, pollStepMs);
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) {
-            waited += kStep;
+            waited += pollStepMs;
             continue;
         }
         char buffer[512];
@@ -273,7 +270,7 @@ Status startTerminalSession() {
     sigaction(SIGTSTP, nullptr, &gCursesStop);
     if (gCursesStop.sa_handler != SIG_IGN) install(SIGTSTP, onStop);
     prepareCrashRestore();
-    for (int sig : kCrashSignals) {
+    for (int sig : crashSignals) {
         if (disposition(sig, SIG_DFL)) install(sig, onCrashSignal);
     }
     gCrashRestoreArmed = 1;
@@ -289,7 +286,7 @@ void stopTerminalSession() {
     if (!gActive) return;
     gActive = false;
     gCrashRestoreArmed = 0;
-    writeTerminalBytes(kModesOff);
+    writeTerminalBytes(modesOff);
     if (!gPaletteRestore.empty()) writeTerminalBytes(gPaletteRestore.c_str());
     endwin();
     delscreen(gScreen);

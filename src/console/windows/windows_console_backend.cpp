@@ -12,7 +12,7 @@
 namespace tolmir {
 namespace {
 
-constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+constexpr auto frameInterval = std::chrono::milliseconds(33);
 
 // Set by a stop signal's handler (on its own thread) so that an input wait ends at once.
 HANDLE gWakeEvent = nullptr;
@@ -134,7 +134,7 @@ void WindowsConsoleBackend::stop() {
 void WindowsConsoleBackend::present(const ScreenBuffer& screen, bool waitingForInput) {
     if (!started_) return;
     auto now = std::chrono::steady_clock::now();
-    if (!waitingForInput && !redraw_ && now - lastFrame_ < kFrameInterval) return;
+    if (!waitingForInput && !redraw_ && now - lastFrame_ < frameInterval) return;
     lastFrame_ = now;
     draw(screen);
 }

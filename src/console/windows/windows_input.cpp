@@ -12,7 +12,7 @@
 namespace tolmir {
 namespace {
 
-constexpr std::uint8_t kShift = 2, kCtrl = 4, kAlt = 8;
+constexpr std::uint8_t shiftKeyBit = 2, ctrlKeyBit = 4, altKeyBit = 8;
 
 // The PC codes of the cursor block and the function keys: plain, Shift, Ctrl, Alt. Shift
 // with a cursor key gives the plain code (the shift state tells it apart), as on the PC.
@@ -21,7 +21,7 @@ struct ExtendedKey {
     std::array<std::uint8_t, 4> code;
 };
 
-constexpr ExtendedKey kExtendedKeys[] = {
+constexpr ExtendedKey extendedKeys[] = {
     {VK_HOME, {71, 71, 119, 151}},   {VK_UP, {72, 72, 141, 152}},
     {VK_PRIOR, {73, 73, 132, 153}},  {VK_LEFT, {75, 75, 115, 155}},
     {VK_RIGHT, {77, 77, 116, 157}},  {VK_END, {79, 79, 117, 159}},
@@ -36,14 +36,14 @@ constexpr ExtendedKey kExtendedKeys[] = {
 };
 
 // Keys that only change what another key means: nothing of their own to hand on.
-constexpr WORD kModifierKeys[] = {
+constexpr WORD modifierKeys[] = {
     VK_SHIFT, VK_CONTROL, VK_MENU,    VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
     VK_RMENU, VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_LWIN,   VK_RWIN,     VK_APPS,
 };
 
 bool isModifierOnly(WORD virtualKey) {
-    return std::find(std::begin(kModifierKeys), std::end(kModifierKeys), virtualKey) !=
-           std::end(kModifierKeys);
+    return std::find(std::begin(modifierKeys), std::end(modifierKeys), virtualKey) !=
+           std::end(modifierKeys);
 }
 
 // The keys that type a control character: their PC scan code and the character plain, with
@@ -54,7 +54,7 @@ struct ControlKey {
     std::array<std::uint8_t, 4> ch;
 };
 
-constexpr ControlKey kControlKeys[] = {
+constexpr ControlKey controlKeys[] = {
     {VK_RETURN, scan::enter, {13, 13, 10, 10}},   {VK_ESCAPE, scan::esc, {27, 27, 27, 27}},
     {VK_BACK, scan::backspace, {8, 8, 127, 127}}, {VK_TAB, scan::tab, {9, 0, 9, 0}},
     {VK_CANCEL, scan::ctrlBreak, {0, 0, 0, 0}},  // Ctrl+Break, when it reaches the input at all
@@ -75,16 +75,16 @@ InputEvent altKey(WORD vk, std::uint8_t shiftState) {
     if (vk >= 'A' && vk <= 'Z')
         return keyEvent(scan::forCharacter(static_cast<std::uint8_t>('a' + (vk - 'A'))), 0,
                         shiftState);
-    return keyEvent(kUnknownKeyScan, 0, shiftState);
+    return keyEvent(unknownKeyScan, 0, shiftState);
 }
 
 // A key that types a character, in code page 437.
 std::optional<InputEvent> characterKey(const KEY_EVENT_RECORD& key, std::uint8_t shiftState) {
     const wchar_t ch = key.uChar.UnicodeChar;
-    if (ch == 0) return keyEvent(kUnknownKeyScan, 0, shiftState);
+    if (ch == 0) return keyEvent(unknownKeyScan, 0, shiftState);
     if (ch < 32) {  // Ctrl+letter
         const std::uint8_t letter = static_cast<std::uint8_t>('a' + (ch - 1));
-        return keyEvent(ch <= 26 ? scan::forCharacter(letter) : kUnknownKeyScan,
+        return keyEvent(ch <= 26 ? scan::forCharacter(letter) : unknownKeyScan,
                         static_cast<std::uint8_t>(ch), shiftState);
     }
     // A surrogate half or a character with no code page 437 form: nothing to type, but
@@ -98,7 +98,7 @@ std::optional<InputEvent> characterKey(const KEY_EVENT_RECORD& key, std::uint8_t
         return keyEvent(keyScan, byte, shiftState);
     }
     if (ch >= 0xDC00 && ch <= 0xDFFF) return std::nullopt;  // the second half of a pair
-    return keyEvent(kUnknownKeyScan, 0, shiftState);
+    return keyEvent(unknownKeyScan, 0, shiftState);
 }
 
 // The modifiers held, as the PC's shift state tells them.
@@ -116,20 +116,20 @@ Modifiers modifiersOf(const KEY_EVENT_RECORD& key) {
     // AltGr arrives as right Alt with left Ctrl and types a character of its own.
     held.altGr =
         (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && key.uChar.UnicodeChar >= 32;
-    held.shiftState = static_cast<std::uint8_t>((held.shift ? kShift : 0) |
-                                                (held.ctrl && !held.altGr ? kCtrl : 0) |
-                                                (held.alt && !held.altGr ? kAlt : 0));
+    held.shiftState = static_cast<std::uint8_t>((held.shift ? shiftKeyBit : 0) |
+                                                (held.ctrl && !held.altGr ? ctrlKeyBit : 0) |
+                                                (held.alt && !held.altGr ? altKeyBit : 0));
     return held;
 }
 
 // A key of the cursor block or a function key, or a key that types a control character.
 std::optional<InputEvent> tableKey(WORD vk, const Modifiers& held) {
-    for (const ExtendedKey& extended : kExtendedKeys) {
+    for (const ExtendedKey& extended : extendedKeys) {
         if (extended.virtualKey != vk) continue;
         const int form = held.alt && !held.altGr ? 3 : held.ctrl ? 2 : held.shift ? 1 : 0;
         return keyEvent(extended.code[form], 0, held.shiftState);
     }
-    for (const ControlKey& control : kControlKeys)
+    for (const ControlKey& control : controlKeys)
         if (control.virtualKey == vk)
             return keyEvent(control.scan, control.ch[(held.ctrl ? 2 : 0) | (held.shift ? 1 : 0)],
                             held.shiftState);

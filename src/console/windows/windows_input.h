@@ -29,6 +29,6 @@ class WindowsInputTranslator {
 
 // The scan code of the unknown extended key: a key or character that no PC code stands
 // for, answered by every screen as a key that means nothing.
-inline constexpr std::uint8_t kUnknownKeyScan = 255;
+inline constexpr std::uint8_t unknownKeyScan = 255;
 
 }  // namespace tolmir

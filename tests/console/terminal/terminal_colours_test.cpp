@@ -9,7 +9,7 @@ namespace tolmir {
 namespace {
 
 // Curses (ANSI) numbers of the PC's eight dark colours, blue first on the PC.
-constexpr short kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr short ansiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 TEST(TerminalColoursTest, SixteenColoursGiveEachCombinationItsPair) {
     TerminalColours colours(true, 256, 65536);
@@ -23,8 +23,8 @@ TEST(TerminalColoursTest, SixteenColoursGiveEachCombinationItsPair) {
         ASSERT_LE(style.pair, 128);
         auto pair = colours.pairColours(style.pair);
         int fg = attr & 15;
-        EXPECT_EQ(pair.foreground, kAnsi[fg & 7] + (fg >= 8 ? 8 : 0)) << attr;
-        EXPECT_EQ(pair.background, kAnsi[(attr >> 4) & 7]) << attr;
+        EXPECT_EQ(pair.foreground, ansiOrder[fg & 7] + (fg >= 8 ? 8 : 0)) << attr;
+        EXPECT_EQ(pair.background, ansiOrder[(attr >> 4) & 7]) << attr;
         seen.insert(style.pair);
     }
     EXPECT_EQ(seen.size(), 128u);
@@ -43,8 +43,8 @@ TEST(TerminalColoursTest, EightColoursShowBrightAsBold) {
         // Pair 0 is the terminal's grey on black and cannot be changed.
         auto pair =
             style.pair == 0 ? TerminalColours::PairColours{7, 0} : colours.pairColours(style.pair);
-        EXPECT_EQ(pair.foreground, kAnsi[fg & 7]) << attr;
-        EXPECT_EQ(pair.background, kAnsi[(attr >> 4) & 7]) << attr;
+        EXPECT_EQ(pair.foreground, ansiOrder[fg & 7]) << attr;
+        EXPECT_EQ(pair.background, ansiOrder[(attr >> 4) & 7]) << attr;
     }
     EXPECT_EQ(colours.style(0x07).pair, 0);
 }

@@ -44,7 +44,7 @@ std::string one(int scan, int ch, int shift) {
     return describe({{scan, ch, shift}});
 }
 
-const std::string kUnknown = one(scan::unknown, 0, 0);
+const std::string unknownKeyText = one(scan::unknown, 0, 0);
 
 TEST(TerminalKeyDecoderTest, ModifiedKeysAndAltWithALetterOrDigitGiveTheirPcCodes) {
     std::vector<testing::KeyForm> forms = testing::modifiedKeyForms();
@@ -89,10 +89,11 @@ TEST(TerminalKeyDecoderTest, EverySequenceWithoutAPcKeyIsOneUnknownKey) {
         "\033[2a",      "\033\033[M !!",
     };
     for (const char* bytes : sequences) {
-        EXPECT_EQ(describe(decode(bytes)), kUnknown) << bytes + 1;
+        EXPECT_EQ(describe(decode(bytes)), unknownKeyText) << bytes + 1;
     }
     // Read whole however long; what follows is input of its own.
-    EXPECT_EQ(describe(decode("\033[" + std::string(100, '1') + "Ax")), kUnknown + one(45, 'x', 0));
+    EXPECT_EQ(describe(decode("\033[" + std::string(100, '1') + "Ax")),
+              unknownKeyText + one(45, 'x', 0));
 }
 
 // The forms of rxvt-unicode and st that xterm does not send, byte for byte, each with the PC
@@ -250,9 +251,9 @@ TEST(TerminalKeyDecoderTest, ATerminalsLateAnswerIsNoInput) {
     EXPECT_EQ(describe(decode("\033]4;1;rgb:cdcd/0000/0000\033\\x")), one(45, 'x', 0));
     EXPECT_EQ(describe(decode("\033]4;15;rgb:ff/ff/ff\ax")), one(45, 'x', 0));
     EXPECT_EQ(describe(decode("\033]ab\r")),
-              kUnknown + one(30, 'a', 0) + one(48, 'b', 0) + one(28, 13, 0));
-    EXPECT_EQ(describe(decode("\033]x")), kUnknown + one(45, 'x', 0));  // given up on
-    EXPECT_EQ(describe(decode("\033]4\033[A")), kUnknown + one(5, '4', 0) + one(72, 0, 0));
+              unknownKeyText + one(30, 'a', 0) + one(48, 'b', 0) + one(28, 13, 0));
+    EXPECT_EQ(describe(decode("\033]x")), unknownKeyText + one(45, 'x', 0));  // given up on
+    EXPECT_EQ(describe(decode("\033]4\033[A")), unknownKeyText + one(5, '4', 0) + one(72, 0, 0));
 }
 
 TEST(TerminalKeyDecoderTest, ASequenceCutShortWaitsThenIsOneKey) {
@@ -284,8 +285,8 @@ TEST(TerminalKeyDecoderTest, ASequenceCutShortWaitsThenIsOneKey) {
 }
 
 TEST(TerminalKeyDecoderTest, AControlCharacterBreaksASequenceOff) {
-    EXPECT_EQ(describe(decode("\033[1;\r")), kUnknown + one(28, 13, 0));
-    EXPECT_EQ(describe(decode("\033[1\033[A")), kUnknown + one(72, 0, 0));
+    EXPECT_EQ(describe(decode("\033[1;\r")), unknownKeyText + one(28, 13, 0));
+    EXPECT_EQ(describe(decode("\033[1\033[A")), unknownKeyText + one(72, 0, 0));
 }
 
 TEST(TerminalKeyDecoderTest, AKeyCursesDecodedAfterAnEscIsThatKeyWithAlt) {
@@ -328,12 +329,12 @@ TEST(TerminalKeyDecoderTest, CharactersWithoutACodePageFormAreTheUnknownKey) {
     testing::ScopedLocale utf8("C.UTF-8");
     EXPECT_EQ(describe(decode("a\xe2\x82\xac"
                               "b")),
-              one(30, 'a', 0) + kUnknown + one(48, 'b', 0));
+              one(30, 'a', 0) + unknownKeyText + one(48, 'b', 0));
     EXPECT_EQ(describe(decode("\xc3\xbc")), one(0x56, 0x81, 0));  // u with diaeresis
-    EXPECT_EQ(describe(decode("\xc5\x91")), kUnknown);            // o with double acute
+    EXPECT_EQ(describe(decode("\xc5\x91")), unknownKeyText);      // o with double acute
     // A broken character: the unknown key, and the byte that broke it off is read anew.
-    EXPECT_EQ(describe(decode("\xc3z")), kUnknown + one(44, 'z', 0));
-    EXPECT_EQ(describe(decode("\033\xc3\xbc")), kUnknown);  // Alt with it
+    EXPECT_EQ(describe(decode("\xc3z")), unknownKeyText + one(44, 'z', 0));
+    EXPECT_EQ(describe(decode("\033\xc3\xbc")), unknownKeyText);  // Alt with it
 }
 
 TEST(TerminalKeyDecoderTest, BytesTheLocaleCannotReadAreNotLost) {
@@ -342,7 +343,7 @@ TEST(TerminalKeyDecoderTest, BytesTheLocaleCannotReadAreNotLost) {
     // characters after it stay.
     EXPECT_EQ(describe(decode("a\xc3\xbc"
                               "b")),
-              one(30, 'a', 0) + kUnknown + kUnknown + one(48, 'b', 0));
+              one(30, 'a', 0) + unknownKeyText + unknownKeyText + one(48, 'b', 0));
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ bool isExtendedKey(const std::string& line) {
 // Sends the keys a batch at a time, each batch followed by "z", and compares the events
 // before the z with the keys one for one.
 void sendAndCompare(TermcheckPane& pane, const std::vector<Sent>& keys) {
-    constexpr std::size_t kBatch = 24;
+    constexpr std::size_t keysPerBatch = 24;
     const std::string sentinel = "key 44 122 0";
-    for (std::size_t start = 0; start < keys.size(); start += kBatch) {
-        const std::size_t end = std::min(keys.size(), start + kBatch);
+    for (std::size_t start = 0; start < keys.size(); start += keysPerBatch) {
+        const std::size_t end = std::min(keys.size(), start + keysPerBatch);
         const std::size_t before = pane.logLines().size();
         std::string bytes;
         for (std::size_t i = start; i < end; ++i) bytes += keys[i].bytes;

@@ -15,7 +15,7 @@ namespace tolmir::testing {
 namespace {
 
 // The glyph rows of tolmir-termcheck (codes 0-255, 32 per row) as code page 437 shows them.
-const char* const kGlyphRows[] = {
+const char* const glyphRows[] = {
     " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  " !\"#$%&'()*+,-./0123456789:;<=>?",
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_", "`abcdefghijklmnopqrstuvwxyz{|}~⌂",
     "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
@@ -91,7 +91,7 @@ std::vector<StyledCell> parseStyledRow(const std::string& row) {
     return cells;
 }
 
-constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI
+constexpr int ansiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI
 
 TEST(TerminalRenderTest, EveryGlyphShowsAsItsUnicodeCharacter) {
     if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -100,7 +100,7 @@ TEST(TerminalRenderTest, EveryGlyphShowsAsItsUnicodeCharacter) {
     auto rows = pane.capture(1, 25);
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0], "tolmir-termcheck: press q twice to quit");
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(rows[2 + i], kGlyphRows[i]) << "glyph row " << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(rows[2 + i], glyphRows[i]) << "glyph row " << i;
     // The last cell is drawn and nothing scrolled.
     EXPECT_EQ(rows[24], std::string(79, '-') + ">");
     EXPECT_EQ(rows[23], "");
@@ -133,7 +133,7 @@ TEST_P(TerminalColourTest, EveryCombinationAndBlinkIsDrawn) {
                 SCOPED_TRACE(::testing::Message() << c.term << " fg " << foreground << " bg "
                                                   << background << " blink " << blink);
                 EXPECT_EQ(cell.ch, blink ? 'B' : 'A');
-                int ansi = kAnsi[foreground & 7];
+                int ansi = ansiOrder[foreground & 7];
                 if (c.brightColours) {
                     EXPECT_EQ(cell.foreground, ansi + (foreground >= 8 ? 8 : 0));
                     EXPECT_FALSE(cell.bold);
@@ -141,7 +141,7 @@ TEST_P(TerminalColourTest, EveryCombinationAndBlinkIsDrawn) {
                     EXPECT_EQ(cell.foreground, ansi);
                     EXPECT_EQ(cell.bold, foreground >= 8);
                 }
-                EXPECT_EQ(cell.background, kAnsi[background]);
+                EXPECT_EQ(cell.background, ansiOrder[background]);
                 EXPECT_EQ(cell.blink, blink);
             }
         }
@@ -212,11 +212,11 @@ TEST(TerminalRenderTest, SmallTerminalAsksToBeEnlarged) {
     pane.sendKeys({"F2"});
     ASSERT_TRUE(pane.waitForLine("key 60 0 0", before));
     EXPECT_EQ(pane.logLines().size(), before + 1);
-    EXPECT_TRUE(startsWith(3, kGlyphRows[0]));
+    EXPECT_TRUE(startsWith(3, glyphRows[0]));
     auto rows = pane.capture(1, 30);
     ASSERT_EQ(rows.size(), 30u);
     EXPECT_EQ(rows[0], "tolmir-termcheck: press q twice to quit");
-    EXPECT_EQ(rows[9], kGlyphRows[7]);
+    EXPECT_EQ(rows[9], glyphRows[7]);
     EXPECT_EQ(rows[24], std::string(79, '-') + ">");
     EXPECT_EQ(rows[25], "");
 }

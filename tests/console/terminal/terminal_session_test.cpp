@@ -16,7 +16,7 @@ namespace tolmir::testing {
 namespace {
 
 // Alternate screen, any mouse mode.
-constexpr const char* kModes = "#{alternate_on} #{mouse_any_flag}";
+constexpr const char* modesFormat = "#{alternate_on} #{mouse_any_flag}";
 
 struct WayOut {
     const char* name;
@@ -35,7 +35,7 @@ TEST_P(TerminalRestoreTest, TerminalIsGivenBack) {
     const WayOut& way = GetParam();
     TermcheckPane pane({"TERM=tmux-256color"});
     ASSERT_TRUE(pane.waitForLine("ready"));
-    EXPECT_EQ(pane.display(kModes), "1 1");
+    EXPECT_EQ(pane.display(modesFormat), "1 1");
     if (way.signal == 0) {
         pane.sendKeys({"q", "q"});
     } else {
@@ -44,7 +44,7 @@ TEST_P(TerminalRestoreTest, TerminalIsGivenBack) {
     }
     ASSERT_TRUE(pane.waitForExit());
     EXPECT_EQ(pane.exitStatus(), way.status);
-    EXPECT_EQ(pane.display(kModes), "0 0");
+    EXPECT_EQ(pane.display(modesFormat), "0 0");
     auto lines = pane.logLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "end");
@@ -64,7 +64,7 @@ TEST(TerminalSessionTest, UncaughtExceptionStillRestoresTheTerminal) {
     pane.sendKeys({"x"});
     ASSERT_TRUE(pane.waitForExit());
     EXPECT_EQ(pane.exitStatus(), 128 + SIGABRT);
-    EXPECT_EQ(pane.display(kModes), "0 0");
+    EXPECT_EQ(pane.display(modesFormat), "0 0");
     // The exception's message reaches the normal screen.
     bool found = false;
     for (const std::string& row : pane.capture(1, 25)) {
@@ -87,7 +87,7 @@ TEST(TerminalSessionTest, CtrlZSuspendsAndFgBringsScreenAndDragReportsBack) {
                    log + "\r");
     auto waitModes = [&](const std::string& want) {
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            if (pane.display(kModes) == want) return true;
+            if (pane.display(modesFormat) == want) return true;
         }
         return false;
     };
@@ -144,7 +144,7 @@ TEST(TerminalSessionTest, BracketedPasteIsOffWhileSuspendedAndAfterTheEnd) {
                    log + "\r");
     auto waitModes = [&](const std::string& want) {
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            if (pane.display(kModes) == want) return true;
+            if (pane.display(modesFormat) == want) return true;
         }
         return false;
     };

@@ -11,12 +11,12 @@
 namespace tolmir::testing {
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(20);
-constexpr auto kStep = std::chrono::milliseconds(20);
+constexpr auto tmuxPatience = std::chrono::seconds(20);
+constexpr auto pollStep = std::chrono::milliseconds(20);
 
 template <typename Done>
 bool patiently(Done done) {
-    return waitUntil(done, kPatience, kStep);
+    return waitUntil(done, tmuxPatience, pollStep);
 }
 
 }  // namespace

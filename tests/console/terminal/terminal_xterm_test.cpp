@@ -31,7 +31,7 @@ std::string readFile(const std::string& path) {
 
 // Asks the terminal on its standard input and output for colours 0-15 and writes what it
 // answered (up to its answer to the device attributes request) into the file argv[1].
-constexpr const char* kAsk = R"(import os, sys, termios, tty, select, time
+constexpr const char* askScript = R"(import os, sys, termios, tty, select, time
 fd = sys.stdin.fileno()
 old = termios.tcgetattr(fd)
 tty.setraw(fd)
@@ -53,7 +53,7 @@ TEST(TerminalXtermTest, XtermsColoursAreTheSameBeforeAndAfterARun) {
     }
     const std::string dir = ::testing::TempDir() + "xterm-" + std::to_string(getpid()) + "/";
     runCommand({"mkdir", "-p", dir});
-    std::ofstream(dir + "ask.py") << kAsk;
+    std::ofstream(dir + "ask.py") << askScript;
     const std::string termcheck = std::string(TOLMIR_TOOLS_DIR) + "/tolmir-termcheck";
     // Inside xterm: ask, run the program until a termination signal ends it once it is
     // ready (its normal end is the pseudo-terminal test's), ask again.

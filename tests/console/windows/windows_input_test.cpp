@@ -74,9 +74,9 @@ TEST(WindowsInput, KeysBecomeTheirPcCodes) {
         {"Alt+0", keyRecord('0', 11, 0, LEFT_ALT_PRESSED), 129, 0, 8},
         {"Ctrl+C", keyRecord('C', 46, 3, LEFT_CTRL_PRESSED), 70, 0, 4},
         {"Euro sign", keyRecord('E', 18, L'\u20ac', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED),
-         kUnknownKeyScan, 0, 0},
-        {"Alt+comma", keyRecord(VK_OEM_COMMA, 51, L',', LEFT_ALT_PRESSED), kUnknownKeyScan, 0, 8},
-        {"Windows media key", keyRecord(VK_VOLUME_UP, 0, 0), kUnknownKeyScan, 0, 0},
+         unknownKeyScan, 0, 0},
+        {"Alt+comma", keyRecord(VK_OEM_COMMA, 51, L',', LEFT_ALT_PRESSED), unknownKeyScan, 0, 8},
+        {"Windows media key", keyRecord(VK_VOLUME_UP, 0, 0), unknownKeyScan, 0, 0},
     };
     for (const KeyCase& c : cases) {
         WindowsInputTranslator translator;
