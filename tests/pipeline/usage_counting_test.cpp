@@ -53,11 +53,12 @@ class UsageCountingTest : public testing::PipelineTest {
         BackgroundCount counting;
         counting.start(data);
         std::this_thread::sleep_for(before);
-        return counting.finish(table, view, [&] { alongsideSaw.push_back(view.events); });
+        if (counting.showFirstPass(view)) alongsideSaw.push_back(view.events);
+        return counting.finish(table, view);
     }
 
     RecordingRunView view;
-    std::vector<std::vector<std::string>> alongsideSaw;  // the events when `alongside` ran
+    std::vector<std::vector<std::string>> alongsideSaw;  // the events when work alongside may start
 };
 
 class CountingTest : public UsageCountingTest, public ::testing::WithParamInterface<bool> {
