@@ -268,10 +268,14 @@ class NameRun {
         std::string namePath;
         KeptNames names;
         std::int32_t nameCount = 0;
+        FieldUses uses;
+        uses.watched = report_.watchedNumbers();
+        RecordFilesRewrite rewrite;
+        Status s = rewrite.open(data_, newFiles_);
         // Last, so that it is joined on every way out, an exception of this thread's too,
         // before what it uses goes: the set's files go only once it is done with them.
         std::jthread worker;
-        const auto startRebuild = [&] {
+        if (s) {
             namePath = newFiles_.pathOf("NAME2");
             nameCount = keepNames(&names, handed);
             startWorkerThread(&worker, [&](std::stop_token) {
@@ -283,13 +287,9 @@ class NameRun {
                 }
                 handed.end();
             });
-        };
-
-        FieldUses uses;
-        uses.watched = report_.watchedNumbers();
-        Status s = rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen,
-                                      startRebuild, &uses);
-        if (s) report_.noteFields(uses);
+            s = rewrite.write(map, view_, &zeroedFields_, seen, &uses);
+            if (s) report_.noteFields(uses);
+        }
         const bool beside = worker.joinable();
         if (beside) {
             if (s) handed.replayInto(view_);

@@ -262,28 +262,30 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NameTable& table, RunView& view, ZeroedFields* zeroed,
                           WrittenRecordFile* written) {
     NewNumberMap map({});
+    RecordFilesRewrite rewrite;
     Status s = NewNumberMap::build(table, &map);
-    if (s) s = rewriteRecordFiles(source, files, map, view, zeroed, written, {});
+    if (s) s = rewrite.open(source, files);
+    if (s) s = rewrite.write(map, view, zeroed, written);
     if (!s) files.abandon();
     return s;
 }
 
-Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
-                          const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
-                          WrittenRecordFile* written, const std::function<void()>& opened,
-                          FieldUses* uses) {
+Status RecordFilesRewrite::open(const DataDirectory& source, NewDatabaseSet& files) {
     // Both old files are checked before anything is written.
-    Status s;
-    RecordFileReader readers[2];
     for (int k = 0; k < 2; ++k) {
-        s = readers[k].open(source.fs(), source.pathOf(passes[k].oldName), passes[k].kind);
+        Status s = readers_[k].open(source.fs(), source.pathOf(passes[k].oldName), passes[k].kind);
         if (!s) return s;
     }
-    std::string paths[2];
-    for (int k = 0; k < 2; ++k) paths[k] = files.pathOf(passes[k].base);
-    s = files.lookUpAccess();
+    for (int k = 0; k < 2; ++k) paths_[k] = files.pathOf(passes[k].base);
+    Status s = files.lookUpAccess();
     if (!s) return s;
-    if (opened) opened();
+    files_ = &files;
+    return Status::ok();
+}
+
+Status RecordFilesRewrite::write(const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
+                                 WrittenRecordFile* written, FieldUses* uses) {
+    if (files_ == nullptr) return Status::invalid("the record files were not opened to rewrite");
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     WrittenRecordFile seen[2];
@@ -299,8 +301,8 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
         }
     }
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k],
-                        uses ? uses->watched.data() : nullptr, perFile[k]);
+        Status s = rewriteFile(readers_[k], *files_, passes[k], paths_[k], map, view, &seen[k],
+                               tallies[k], uses ? uses->watched.data() : nullptr, perFile[k]);
         if (!s) return s;
     }
     if (zeroed) *zeroed = counted;
