@@ -109,7 +109,7 @@ tsan)
     # fault, signal and power-loss loops drive whole runs through them.
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --test-dir build-tsan -j "$jobs" --output-on-failure \
-        -R '^(RecordRewriteTest|NameRunTest|HandedOverViewTest|Ways/CountingTest|Cases/RefusalTest|PipelineTest|RebuildTest|FileRotationTest|Rotation|PowerLoss|StopSignals|Kills|Interactive(Faults|Signals|RunTest)|RecoveryAtStart|RecordFile|BlockFileWriter|SourceContent|ApplyTest|FullDiskTest|Generated/)'
+        -R '^(HandOffTest|Ends/HandOffEndTest|PhaseFrames|RecordRewriteTest|NameRunTest|HandedOverViewTest|Ways/CountingTest|Cases/RefusalTest|PipelineTest|RebuildTest|FileRotationTest|Rotation|PowerLoss|StopSignals|Kills|Interactive(Faults|Signals|RunTest)|RecoveryAtStart|RecordFile|BlockFileWriter|SourceContent|ApplyTest|FullDiskTest|Generated/)'
     ;;
 fuzz)
     need_packages fuzz

@@ -106,12 +106,15 @@ class ReadingThread {
     // The records from r on, in *block (whose buffer goes back to be read into), *n of them.
     Status next(std::int32_t r, std::vector<std::uint8_t>* block, std::int32_t* n) {
         if (inLine_) return reader_.takeRecords(r, block, n);
-        // Only ever asked in order, for the block read ahead.
-        if (!blocks_.take(&taken_)) {
+        // Only ever asked in order, for the block read ahead. The buffer given goes back in
+        // the exchange, to be read into, so that no fourth buffer is held.
+        taken_.bytes.swap(*block);
+        const bool took = blocks_.take(&taken_);
+        block->swap(taken_.bytes);
+        if (!took) {
             const Status s = blocks_.status();
             return s ? Status::ioError("the records were not read ahead") : s;
         }
-        block->swap(taken_.bytes);
         *n = taken_.count;
         return Status::ok();
     }
