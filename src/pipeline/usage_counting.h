@@ -39,7 +39,7 @@ class BackgroundCount {
     BackgroundCount& operator=(const BackgroundCount&) = delete;
 
     void start(const DataDirectory& data);
-    // Shows the count up to the first pass's scale: false when the count ended before,
+    // After start(): shows the count up to the first pass's scale: false when it ended before,
     // with nothing shown (a file that cannot be counted), and finish() says why. Work
     // that shows nothing may run between this and finish() while the count goes on.
     bool showFirstPass(RunView& view);
