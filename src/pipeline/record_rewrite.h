@@ -83,9 +83,10 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           WrittenRecordFile* written = nullptr);
 
 // The same from a map built before, touching neither the table nor the set's name file,
-// in two steps, so that the names may be rebuilt on another thread between them and
-// meanwhile. On failure the set is left for the caller to abandon, once that other thread
-// is done with it.
+// in two steps, so that the rebuild of the names can start on another thread between
+// them and go on while the records are written. Both steps run on the thread that shows
+// the run, which alone calls `view`. On failure the set is left for the caller to
+// abandon, once that other thread is done with it.
 class RecordFilesRewrite {
   public:
     // Opens both old files and chooses the new files' names: from then on every operation
