@@ -15,6 +15,7 @@ namespace tolmir {
 namespace {
 
 constexpr char percentScale[] = "   %  1                       50                     100";
+constexpr std::uint64_t tickMicros = 54925;  // 1/18.2 s
 
 // During a pass the program does not wait for input; the pace of frames decides which of
 // these reach the terminal.
@@ -48,11 +49,27 @@ std::string progressLine(std::int32_t item, std::int32_t total) {
 }
 
 void ScreenRunView::announcePhase(const std::string& title) {
+    keepPromisedFrame();
     announcePhaseOnScreen(messageWindow_, title, cb_);
     shownPercent_ = -1;
     shownCells_ = -1;
     // Seen before the phase's work starts, however soon after the last frame it comes.
+    presentPromisedFrame();
+}
+
+void ScreenRunView::presentPromisedFrame() {
     presentScreen(Frame::mustShow);
+    promisedAt_ = platform().clock->microseconds();
+    promised_ = true;
+}
+
+// Phases replayed from a second thread arrive one right after another; the last title or
+// full bar stays up one clock tick, about a twentieth of a second, before the next phase
+// replaces it. A phase that took longer than that waits for nothing.
+void ScreenRunView::keepPromisedFrame() {
+    if (!promised_) return;
+    Clock& clock = *platform().clock;
+    if (clock.microseconds() - promisedAt_ < tickMicros) clock.waitTicks(1);
 }
 
 void ScreenRunView::startProgress() {
@@ -72,7 +89,11 @@ void ScreenRunView::showProgress(std::int32_t item, std::int32_t total) {
     shownCells_ = cells;
     setColours(7, 0);
     writeAt(25, 1, progressLine(item, total));
-    showWhileWorking();
+    // The pass's last frame, its bar full, is seen however fast the pass went.
+    if (item == total)
+        presentPromisedFrame();
+    else
+        showWhileWorking();
 }
 
 void ScreenRunView::showMessage(const std::vector<std::string>& lines) {

@@ -3,6 +3,10 @@
 // What the run shows on the screen: each phase on the repainted title screen with its
 // title centred in the message window, the progress scale and bar on rows 24 and 25, and
 // the messages and error reports at the cursor, kept for the normal terminal afterwards.
+// Only the thread that shows the run calls it (work on another thread reaches it through a
+// HandedOverView).
+
+#include <cstdint>
 
 #include "pipeline/run_view.h"
 #include "screens/window.h"
@@ -26,10 +30,16 @@ class ScreenRunView : public RunView {
     void waitForKey() override;
 
   private:
+    // A frame the user is promised: a phase's title, a pass's full bar.
+    void presentPromisedFrame();
+    void keepPromisedFrame();
+
     WindowSpec& messageWindow_;
     ControlBlock& cb_;
     int shownPercent_ = -1;
     int shownCells_ = -1;
+    bool promised_ = false;
+    std::uint64_t promisedAt_ = 0;  // microseconds of the platform's clock
 };
 
 // Shows `title` alone in the message window centred on it, over the title screen.

@@ -21,102 +21,108 @@ HandedOverView::Call HandedOverView::callOf(Kind kind) {
 void HandedOverView::announcePhase(const std::string& title) {
     Call call = callOf(Kind::phase);
     call.title = title;
-    publish(std::move(call));
+    publish(&call);
 }
 
 void HandedOverView::startProgress() {
-    publish(callOf(Kind::scale));
+    Call call = callOf(Kind::scale);
+    publish(&call);
 }
 
 void HandedOverView::showProgress(std::int32_t item, std::int32_t total) {
-    if (runHeld_ && total == run_.total && item - 1 == run_.last) {
-        run_.last = item;
-        if (run_.last - run_.first + 1 >= batchItems) publish(std::nullopt);
-        return;
+    showProgressRun(item, item, total);
+}
+
+void HandedOverView::showProgressRun(std::int32_t first, std::int32_t last, std::int32_t total) {
+    if (last < first) return;
+    if (!runHeld_ || total != run_.total || first - 1 != run_.last) {
+        if (runHeld_) publishRun();
+        run_ = callOf(Kind::progress);
+        run_.first = first;
+        run_.total = total;
+        runHeld_ = true;
     }
-    if (runHeld_) publish(std::nullopt);
-    run_ = callOf(Kind::progress);
-    run_.first = run_.last = item;
-    run_.total = total;
-    runHeld_ = true;
+    run_.last = last;
+    if (run_.last - run_.first + 1 >= batchItems) publishRun();
 }
 
 void HandedOverView::showMessage(const std::vector<std::string>& lines) {
     Call call = callOf(Kind::message);
     call.lines = lines;
-    publish(std::move(call));
+    publish(&call);
 }
 
 void HandedOverView::reportFailure(const Status& status) {
     Call call = callOf(Kind::failure);
     call.status = status;
-    publish(std::move(call));
+    publish(&call);
 }
 
 void HandedOverView::clearScreen() {
-    publish(callOf(Kind::clear));
+    Call call = callOf(Kind::clear);
+    publish(&call);
 }
 
 void HandedOverView::waitForKey() {
-    publish(callOf(Kind::key));
+    Call call = callOf(Kind::key);
+    publish(&call);
 }
 
 void HandedOverView::end() {
-    publish(std::nullopt);
-    {
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-    }
-    changed_.notify_all();
+    publishRun();
+    calls_.close();
 }
 
-void HandedOverView::publish(std::optional<Call> call) {
-    {
-        std::lock_guard lock(mutex_);
-        if (runHeld_) calls_.push_back(std::move(run_));
-        if (call) calls_.push_back(std::move(*call));
-    }
+void HandedOverView::publishRun() {
+    if (!runHeld_) return;
     runHeld_ = false;
-    changed_.notify_all();
+    calls_.put(&run_);
+}
+
+void HandedOverView::publish(Call* call) {
+    publishRun();
+    calls_.put(call);
 }
 
 void HandedOverView::replayInto(RunView& view) {
-    std::vector<Call> taken;
-    for (bool ended = false; !ended;) {
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return !calls_.empty() || ended_; });
-            taken.swap(calls_);
-            ended = ended_;
+    replay(view, nullptr);
+}
+
+bool HandedOverView::replayThroughScale(RunView& view) {
+    const Kind scale = Kind::scale;
+    return replay(view, &scale);
+}
+
+bool HandedOverView::replay(RunView& view, const Kind* until) {
+    while (calls_.take(&taken_)) {
+        const Call& call = taken_;
+        switch (call.kind) {
+            case Kind::phase:
+                view.announcePhase(call.title);
+                break;
+            case Kind::scale:
+                view.startProgress();
+                break;
+            case Kind::progress:
+                for (std::int32_t item = call.first; item <= call.last; ++item)
+                    view.showProgress(item, call.total);
+                break;
+            case Kind::message:
+                view.showMessage(call.lines);
+                break;
+            case Kind::failure:
+                view.reportFailure(call.status);
+                break;
+            case Kind::clear:
+                view.clearScreen();
+                break;
+            case Kind::key:
+                view.waitForKey();
+                break;
         }
-        for (const Call& call : taken) {
-            switch (call.kind) {
-                case Kind::phase:
-                    view.announcePhase(call.title);
-                    break;
-                case Kind::scale:
-                    view.startProgress();
-                    break;
-                case Kind::progress:
-                    for (std::int32_t item = call.first; item <= call.last; ++item)
-                        view.showProgress(item, call.total);
-                    break;
-                case Kind::message:
-                    view.showMessage(call.lines);
-                    break;
-                case Kind::failure:
-                    view.reportFailure(call.status);
-                    break;
-                case Kind::clear:
-                    view.clearScreen();
-                    break;
-                case Kind::key:
-                    view.waitForKey();
-                    break;
-            }
-        }
-        taken.clear();
+        if (until != nullptr && call.kind == *until) return true;
     }
+    return false;
 }
 
 }  // namespace tolmir

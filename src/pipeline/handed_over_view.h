@@ -3,22 +3,24 @@
 // The view of work done on a second thread: every call is kept, in order, for the thread
 // that shows the run to pass on to the real view (which only that thread may call), so
 // that the user sees the same calls as when the work is done in line. Calls of
-// showProgress for one item after another are kept as one run of items, and reach the
-// shared list a batch at a time, so that a pass of many items costs next to nothing.
+// showProgress for one item after another are kept as one run of items, and handed over
+// a batch at a time, so that a pass of many items costs next to nothing.
+//
+// The working thread makes the RunView calls and then end(); the thread that shows the
+// run replays them. Calls made with no one replaying are kept (nothing waits for room),
+// so the working thread never waits for the screen.
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "pipeline/run_view.h"
+#include "util/hand_off.h"
 #include "util/status.h"
 
 namespace tolmir {
 
-class HandedOverView : public RunView {
+class HandedOverView final : public RunView {
   public:
     // Called on the working thread.
     void announcePhase(const std::string& title) override;
@@ -28,12 +30,16 @@ class HandedOverView : public RunView {
     void reportFailure(const Status& status) override;
     void clearScreen() override;
     void waitForKey() override;
+    // showProgress for each of items first to last (none when last < first).
+    void showProgressRun(std::int32_t first, std::int32_t last, std::int32_t total);
     // The working thread's last call: nothing follows.
     void end();
 
     // Called on the thread that shows the run: passes every call on to `view` in order,
     // as each becomes known, until end().
     void replayInto(RunView& view);
+    // The same up to and including the next startProgress: false when end() came first.
+    bool replayThroughScale(RunView& view);
 
   private:
     enum class Kind { phase, scale, progress, message, failure, clear, key };
@@ -48,17 +54,18 @@ class HandedOverView : public RunView {
     };
 
     static Call callOf(Kind kind);
-    // Hands the run of progress in hand and then `call`, if any, to the shared list.
-    void publish(std::optional<Call> call);
+    // Hands over the run of progress in hand, if any, and then `call`.
+    void publish(Call* call);
+    void publishRun();
+    // Replays calls until `until` has been replayed (or the end: false).
+    bool replay(RunView& view, const Kind* until);
 
     // The working thread's own run of progress not yet handed over.
     Call run_;
     bool runHeld_ = false;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Call> calls_;  // under mutex_
-    bool ended_ = false;       // under mutex_
+    HandOff<Call> calls_;  // no limit
+    Call taken_;           // the replaying thread's
 };
 
 }  // namespace tolmir

@@ -77,8 +77,8 @@ LoadResult loadAlphabetisedNames(const DataDirectory& data, const SpellingRules&
     if (result.end != LoadEnd::loaded) return result;
     NameTable& names = **table;
     std::int16_t sorted = 0;
-    Status s =
-        counting.finish(names, view, [&] { sorted = names.sortByName(cb, 1, names.nameCount()); });
+    if (counting.showFirstPass(view)) sorted = names.sortByName(cb, 1, names.nameCount());
+    Status s = counting.finish(names, view);
     if (!s) return ended(LoadEnd::failed, s);
 
     view.announcePhase("Alphabetizing the names");

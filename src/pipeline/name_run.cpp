@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pipeline/name_run.h"
 
-#include <exception>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -272,51 +272,46 @@ class NameRun {
     }
 
     // The record files are rewritten on this thread, which shows the run, while a second
-    // thread rebuilds the names and writes NAME2.NEW: the one uses only the map and the
-    // record writers, the other only the table (read) and the name writer. The second
-    // thread starts once the rewrite has looked at the directory for the
-    // last time and the name file's name is chosen, so that every operation of either on
-    // the file system from then on is one whose failure ends the run. Its view calls are
-    // shown after the rewrite's, as they come, so the user sees what the work in line
-    // shows; a failed rewrite ends the run alone, whatever the names did meanwhile. With
-    // no thread to be had, the names are rebuilt after the rewrite, in line.
+    // thread rebuilds the names and writes NAME2.NEW. This thread takes the names still in
+    // use out of the table first, so the table is gone before the second thread starts;
+    // from then on the rewrite uses only the map and the record writers, the rebuild only
+    // the kept names, the name writer and rootAdded_ (read here once it is joined), and
+    // both read the set's file access, looked up before either starts. The second thread
+    // starts once the rewrite has looked at the directory for the last time and the name
+    // file's name is chosen, so that every operation of either on the file system from
+    // then on is one whose failure ends the run. Its view calls are shown after the
+    // rewrite's, as they come, so the user sees what the work in line shows; a failed
+    // rewrite ends the run alone, whatever the names did meanwhile. With no thread to be
+    // had, the names are rebuilt after the rewrite, in line.
     NameRunResult rewriteBesideRebuild(const NewNumberMap& map, WrittenRecordFile* seen) {
         HandedOverView handed;
         NameRunResult rebuilt;
-        std::exception_ptr thrown;
         std::string namePath;
-        bool beside = false;
-        std::thread worker;
-        // Joined on every way out, an exception of this thread's too: the set's files go
-        // only once the second thread is done with them.
-        struct Joined {
-            std::thread& thread;
-            ~Joined() {
-                if (thread.joinable()) thread.join();
-            }
-        } joined{worker};
-        // The names are taken out of the table on this thread, the one that owns the
-        // store, before the second thread starts; their phase is shown in its turn.
         KeptNames names;
         std::int32_t nameCount = 0;
-        const auto startRebuild = [&] {
+        FieldUses uses;
+        uses.watched = report_.watchedNumbers();
+        RecordFilesRewrite rewrite;
+        Status s = rewrite.open(data_, newFiles_);
+        // Last, so that it is joined on every way out, an exception of this thread's too,
+        // before what it uses goes: the set's files go only once it is done with them.
+        std::jthread worker;
+        if (s) {
             namePath = newFiles_.pathOf(nameBase);
             nameCount = keepNames(&names, handed);
-            beside = startWorkerThread(&worker, [&] {
+            startWorkerThread(&worker, [&](std::stop_token) {
+                // Out of memory ends the run as it would in line.
                 try {
                     rebuilt = rebuildKept(names, nameCount, namePath, handed);
                 } catch (...) {
-                    thrown = std::current_exception();
+                    rebuilt = failedWith(caughtFailure());
                 }
                 handed.end();
             });
-        };
-
-        FieldUses uses;
-        uses.watched = report_.watchedNumbers();
-        Status s = rewriteRecordFiles(data_, newFiles_, map, view_, &zeroedFields_, seen,
-                                      startRebuild, &uses);
-        if (s) report_.noteFields(uses);
+            s = rewrite.write(map, view_, &zeroedFields_, seen, &uses);
+            if (s) report_.noteFields(uses);
+        }
+        const bool beside = worker.joinable();
         if (beside) {
             if (s) handed.replayInto(view_);
             worker.join();
@@ -331,7 +326,6 @@ class NameRun {
             handed.replayInto(view_);
             return withRecordFilesSynced(rebuildKept(names, nameCount, namePath, view_));
         }
-        if (thrown) std::rethrow_exception(thrown);
         return withRecordFilesSynced(rebuilt);
     }
 
@@ -461,7 +455,7 @@ class NameRun {
     DictionarySpellings spellings_;
     ZeroedFields zeroedFields_;
     RunReport report_;
-    bool rootAdded_ = false;  // written by the rebuild, which may run on a second thread
+    bool rootAdded_ = false;  // the rebuild's, which may run on a second thread
     // A run that does not finish leaves no new file behind: none is of use without the
     // others. After the locks, so that the files go while the directories are held.
     NewDatabaseSet newFiles_{target_};

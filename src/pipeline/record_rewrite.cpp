@@ -2,8 +2,7 @@
 #include "pipeline/record_rewrite.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
+#include "util/hand_off.h"
 #include "util/worker_thread.h"
 
 namespace tolmir {
@@ -28,6 +28,13 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, marriageFileName, marriageBase, "Establishing the new MARR2.DAT"},
 };
 
+// Records r to r + n - 1 of a file, as they pass between two threads.
+struct Block {
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 // Stores renumbered blocks on a second thread while the next block is read and renumbered,
 // so that the system's copy of one block into the new file overlaps the work on the next.
 // The blocks reach the file in order, from that one thread; one block waits at most.
@@ -35,7 +42,7 @@ class StoringThread {
   public:
     explicit StoringThread(RecordFileWriter& writer) : writer_(writer) {
         // No thread to be had: every block is stored as it comes.
-        inLine_ = !startWorkerThread(&thread_, [this] { run(); });
+        inLine_ = !startWorkerThread(&thread_, [this](std::stop_token) { run(); });
     }
     // The writer's own path calls finish() and reports it; an early end has its failure.
     ~StoringThread() { finish().ignoreFailure(); }
@@ -46,74 +53,42 @@ class StoringThread {
     // place; answers the failure of a block stored before, if one failed.
     Status store(std::int32_t r, std::int32_t n, std::vector<std::uint8_t>* block) {
         if (inLine_) return writer_.writeRecords(r, n, block->data());
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !full_ || !failure_; });
-        if (!failure_) return failure_;
-        pending_.swap(*block);
-        first_ = r;
-        count_ = n;
-        full_ = true;
-        changed_.notify_all();
-        return Status::ok();
+        handed_.first = r;
+        handed_.count = n;
+        handed_.bytes.swap(*block);
+        const bool taken = blocks_.put(&handed_);
+        block->swap(handed_.bytes);
+        return taken ? Status::ok() : blocks_.status();
     }
 
     // Waits until every block handed over is stored: the first failure, if any.
     Status finish() {
-        {
-            std::lock_guard lock(mutex_);
-            ending_ = true;
-        }
-        changed_.notify_all();
+        blocks_.close();
         if (thread_.joinable()) thread_.join();
-        return failure_;
+        return blocks_.status();
     }
 
   private:
     void run() {
         try {
-            storeAll();
+            Block block;
+            while (blocks_.take(&block)) {
+                Status s = writer_.writeRecords(block.first, block.count, block.bytes.data());
+                if (!s) {
+                    blocks_.fail(s);
+                    return;
+                }
+            }
         } catch (...) {
-            std::lock_guard lock(mutex_);
-            failure_ = caughtFailure();
-            changed_.notify_all();
-        }
-    }
-
-    void storeAll() {
-        std::vector<std::uint8_t> block;
-        for (;;) {
-            std::int32_t r = 0, n = 0;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return full_ || ending_; });
-                if (!full_) return;
-                block.swap(pending_);
-                r = first_;
-                n = count_;
-                full_ = false;
-            }
-            changed_.notify_all();
-            Status s = writer_.writeRecords(r, n, block.data());
-            if (!s) {
-                std::lock_guard lock(mutex_);
-                failure_ = s;
-                changed_.notify_all();
-                return;
-            }
+            blocks_.fail(caughtFailure());
         }
     }
 
     RecordFileWriter& writer_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::uint8_t> pending_;
-    std::int32_t first_ = 0;
-    std::int32_t count_ = 0;
-    bool full_ = false;
-    bool ending_ = false;
     bool inLine_ = false;
-    Status failure_;
-    std::thread thread_;
+    Block handed_;  // the renumbering thread's
+    HandOff<Block> blocks_{1};
+    std::jthread thread_;  // last: joined before what it uses goes
 };
 
 // Reads the next block of records on a third thread while this one renumbers the block
@@ -123,7 +98,7 @@ class StoringThread {
 class ReadingThread {
   public:
     explicit ReadingThread(RecordFileReader& reader) : reader_(reader), total_(reader.count()) {
-        inLine_ = !startWorkerThread(&thread_, [this] { run(); });
+        inLine_ = !startWorkerThread(&thread_, [this](std::stop_token) { run(); });
     }
     ~ReadingThread() { finish(); }
     ReadingThread(const ReadingThread&) = delete;
@@ -132,70 +107,51 @@ class ReadingThread {
     // The records from r on, in *block (whose buffer goes back to be read into), *n of them.
     Status next(std::int32_t r, std::vector<std::uint8_t>* block, std::int32_t* n) {
         if (inLine_) return reader_.takeRecords(r, block, n);
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return full_ || !failure_; });
-        if (!full_) return failure_;
-        // Only ever asked in order, for the block read ahead.
-        ready_.swap(*block);
-        *n = readyCount_;
-        full_ = false;
-        changed_.notify_all();
+        // Only ever asked in order, for the block read ahead. The buffer given goes back in
+        // the exchange, to be read into, so that no fourth buffer is held.
+        taken_.bytes.swap(*block);
+        const bool took = blocks_.take(&taken_);
+        block->swap(taken_.bytes);
+        if (!took) {
+            const Status s = blocks_.status();
+            return s ? Status::ioError("the records were not read ahead") : s;
+        }
+        *n = taken_.count;
         return Status::ok();
     }
 
     // Stops reading ahead and waits for the thread.
     void finish() {
-        {
-            std::lock_guard lock(mutex_);
-            ending_ = true;
-        }
-        changed_.notify_all();
+        blocks_.close();
         if (thread_.joinable()) thread_.join();
     }
 
   private:
     void run() {
         try {
-            readAll();
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            failure_ = caughtFailure();
-            changed_.notify_all();
-        }
-    }
-
-    void readAll() {
-        std::vector<std::uint8_t> block;
-        for (std::int32_t r = 1; r <= total_;) {
-            std::int32_t n = 0;
-            Status s = reader_.takeRecords(r, &block, &n);
-            std::unique_lock lock(mutex_);
-            if (!s) {
-                failure_ = s;
-                changed_.notify_all();
-                return;
+            Block block;
+            for (std::int32_t r = 1; r <= total_;) {
+                Status s = reader_.takeRecords(r, &block.bytes, &block.count);
+                if (!s) {
+                    blocks_.fail(s);
+                    return;
+                }
+                block.first = r;
+                r += block.count;  // before put hands back another block
+                if (!blocks_.put(&block)) return;
             }
-            changed_.wait(lock, [&] { return !full_ || ending_; });
-            if (ending_) return;
-            ready_.swap(block);
-            readyCount_ = n;
-            full_ = true;
-            changed_.notify_all();
-            r += n;
+            blocks_.close();
+        } catch (...) {
+            blocks_.fail(caughtFailure());
         }
     }
 
     RecordFileReader& reader_;
     const std::int32_t total_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::uint8_t> ready_;
-    std::int32_t readyCount_ = 0;
-    bool full_ = false;
-    bool ending_ = false;
     bool inLine_ = false;
-    Status failure_;
-    std::thread thread_;
+    Block taken_;  // the renumbering thread's
+    HandOff<Block> blocks_{1};
+    std::jthread thread_;  // last: joined before what it uses goes
 };
 
 Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const RewritePass& pass,
@@ -310,28 +266,30 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           const NameTable& table, RunView& view, ZeroedFields* zeroed,
                           WrittenRecordFile* written) {
     NewNumberMap map({});
+    RecordFilesRewrite rewrite;
     Status s = NewNumberMap::build(table, &map);
-    if (s) s = rewriteRecordFiles(source, files, map, view, zeroed, written, {});
+    if (s) s = rewrite.open(source, files);
+    if (s) s = rewrite.write(map, view, zeroed, written);
     if (!s) files.abandon().ignoreFailure();  // the rewrite's failure is the one told
     return s;
 }
 
-Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
-                          const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
-                          WrittenRecordFile* written, const std::function<void()>& opened,
-                          FieldUses* uses) {
+Status RecordFilesRewrite::open(const DataDirectory& source, NewDatabaseSet& files) {
     // Both old files are checked before anything is written.
-    Status s;
-    RecordFileReader readers[2];
     for (int k = 0; k < 2; ++k) {
-        s = readers[k].open(source.fs(), source.pathOf(passes[k].oldName), passes[k].kind);
+        Status s = readers_[k].open(source.fs(), source.pathOf(passes[k].oldName), passes[k].kind);
         if (!s) return s;
     }
-    std::string paths[2];
-    for (int k = 0; k < 2; ++k) paths[k] = files.pathOf(passes[k].base);
-    s = files.lookUpAccess();
+    for (int k = 0; k < 2; ++k) paths_[k] = files.pathOf(passes[k].base);
+    Status s = files.lookUpAccess();
     if (!s) return s;
-    if (opened) opened();
+    files_ = &files;
+    return Status::ok();
+}
+
+Status RecordFilesRewrite::write(const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
+                                 WrittenRecordFile* written, FieldUses* uses) {
+    if (files_ == nullptr) return Status::invalid("the record files were not opened to rewrite");
     ZeroedFields counted;
     std::int64_t* tallies[2] = {&counted.individual, &counted.marriage};
     WrittenRecordFile seen[2];
@@ -347,8 +305,8 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
         }
     }
     for (int k = 0; k < 2; ++k) {
-        s = rewriteFile(readers[k], files, passes[k], paths[k], map, view, &seen[k], tallies[k],
-                        uses ? uses->watched.data() : nullptr, perFile[k]);
+        Status s = rewriteFile(readers_[k], *files_, passes[k], paths_[k], map, view, &seen[k],
+                               tallies[k], uses ? uses->watched.data() : nullptr, perFile[k]);
         if (!s) return s;
     }
     if (zeroed) *zeroed = counted;

@@ -5,12 +5,13 @@
 // new number of the name it names.
 
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <vector>
 
 #include "db/data_directory.h"
 #include "db/database_check.h"
 #include "db/record_fields.h"
+#include "db/record_file_reader.h"
 #include "db/record_file_writer.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
@@ -82,14 +83,24 @@ Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
                           WrittenRecordFile* written = nullptr);
 
 // The same from a map built before, touching neither the table nor the set's name file,
-// so that the names may be rebuilt on another thread meanwhile. `opened` (when given) is
-// called once both old files are open and the new files' names chosen, before anything
-// is shown or written; from then on every operation of the rewrite on the file system is
-// one whose failure ends it. On failure the set is left for the caller to abandon, once
-// that other thread is done with it.
-Status rewriteRecordFiles(const DataDirectory& source, NewDatabaseSet& files,
-                          const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
-                          WrittenRecordFile* written, const std::function<void()>& opened,
-                          FieldUses* uses = nullptr);
+// in two steps, so that the rebuild of the names can start on another thread between
+// them and go on while the records are written. Both steps run on the thread that shows
+// the run, which alone calls `view`. On failure the set is left for the caller to
+// abandon, once that other thread is done with it.
+class RecordFilesRewrite {
+  public:
+    // Opens both old files and chooses the new files' names: from then on every operation
+    // of the rewrite on the file system is one whose failure ends it. Nothing is shown or
+    // written yet.
+    Status open(const DataDirectory& source, NewDatabaseSet& files);
+    // The rest, after a successful open().
+    Status write(const NewNumberMap& map, RunView& view, ZeroedFields* zeroed,
+                 WrittenRecordFile* written, FieldUses* uses = nullptr);
+
+  private:
+    NewDatabaseSet* files_ = nullptr;
+    RecordFileReader readers_[2];
+    std::string paths_[2];
+};
 
 }  // namespace tolmir

@@ -4,6 +4,11 @@
 // non-interactive front end shows them on standard error, the interactive run on the
 // title screen, in the message window and on the progress line; the pipeline code is
 // the same for both.
+//
+// Threads: a RunView is called only by the thread that shows the run, the one that
+// started it; a screen or a terminal is never drawn from two threads. Work done on a
+// second thread shows itself through a HandedOverView, which keeps its calls for that
+// thread to replay in order (pipeline/handed_over_view.h).
 
 #include <cstdint>
 #include <string>

@@ -2,10 +2,13 @@
 #include "pipeline/usage_counting.h"
 
 #include <algorithm>
+#include <stop_token>
+#include <utility>
 #include <vector>
 
 #include "db/record_fields.h"
 #include "db/record_file_reader.h"
+#include "util/hand_off.h"
 #include "util/worker_thread.h"
 
 namespace tolmir {
@@ -52,42 +55,44 @@ void countRecords(const std::uint8_t* records, std::int32_t n, std::vector<std::
 // in line when they are waited for, in file order as before.
 class LaterRecords {
   public:
-    LaterRecords(RecordFileReader (&readers)[2], std::function<bool()> stopped)
-        : readers_(readers), stopped_(std::move(stopped)) {
+    // `stop` is the count's own: a stopped count stops this one too.
+    LaterRecords(RecordFileReader (&readers)[2], std::stop_token stop)
+        : readers_(readers), countStop_(std::move(stop)) {
         bool split = false;
         for (int k = 0; k < 2; ++k) {
             const std::int32_t total = readers[k].count();
             const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(
                 1, RecordBlockReader::blockBytes / recordSize(passes[k].kind)));
             const std::int32_t blocks = total / perBlock + (total % perBlock != 0);
-            parts_[k].first = blocks < 2 ? total + 1 : 1 + blocks / 2 * perBlock;
-            split = split || parts_[k].first <= total;
+            first_[k] = blocks < 2 ? total + 1 : 1 + blocks / 2 * perBlock;
+            split = split || first_[k] <= total;
         }
-        if (split) startWorkerThread(&thread_, [this] { countAll(); });
+        if (split) startWorkerThread(&thread_, [this](std::stop_token own) { countAll(own); });
     }
-    ~LaterRecords() { abandon(); }
     LaterRecords(const LaterRecords&) = delete;
     LaterRecords& operator=(const LaterRecords&) = delete;
 
     // The first record of file k's later part; past its count when it is not split.
-    std::int32_t firstOf(int k) const { return parts_[k].first; }
+    std::int32_t firstOf(int k) const { return first_[k]; }
 
-    // Waits for file k's later part: its Status, and in *next the record after those
-    // counted (where a failure stopped it).
+    // Waits for file k's later part (asked in file order): its Status, and in *next the
+    // record after those counted (where a failure stopped it).
     Status wait(int k, std::int32_t* next) {
-        if (!thread_.joinable()) countPart(k);
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return parts_[k].done; });
-        *next = parts_[k].next;
-        return parts_[k].status;
+        Part part;
+        if (!thread_.joinable()) {
+            part = countPart(k, {});
+        } else if (!parts_.take(&part)) {
+            // The thread failed before it got to this part.
+            part.status = parts_.status();
+            part.next = first_[k];
+        }
+        *next = part.next;
+        return part.status;
     }
 
     // Stops the thread and waits for it.
     void abandon() {
-        {
-            std::lock_guard lock(mutex_);
-            abandoned_ = true;
-        }
+        thread_.request_stop();
         if (thread_.joinable()) thread_.join();
     }
 
@@ -102,78 +107,55 @@ class LaterRecords {
     static constexpr std::size_t laterBanks = 2;
 
     struct Part {
-        std::int32_t first = 0;
         std::int32_t next = 0;
-        bool done = false;
         Status status;
     };
 
-    void countAll() {
+    bool stopped(const std::stop_token& own) const {
+        return own.stop_requested() || countStop_.stop_requested();
+    }
+
+    void countAll(const std::stop_token& own) {
         try {
-            for (int k = 0; k < 2 && countPart(k); ++k) {
+            for (int k = 0; k < 2; ++k) {
+                Part part = countPart(k, own);
+                const bool goesOn = part.status && !stopped(own);
+                if (!parts_.put(&part) || !goesOn) break;
             }
+            parts_.close();
         } catch (...) {
-            const Status failure = caughtFailure();
-            {
-                std::lock_guard lock(mutex_);
-                for (Part& part : parts_) {
-                    if (part.done) continue;
-                    part.status = failure;
-                    part.next = part.first;
-                    part.done = true;
-                }
-            }
-            changed_.notify_all();
+            parts_.fail(caughtFailure());
         }
     }
 
-    // Answers whether the count goes on to the next file.
-    bool countPart(int k) {
+    Part countPart(int k, const std::stop_token& own) {
         const std::int32_t total = readers_[k].count();
-        Part& part = parts_[k];
-        Status s;
-        std::int32_t r = part.first;
-        bool stopped = false;
+        Part part;
+        std::int32_t r = first_[k];
         if (r <= total) {
             if (banks_.empty()) banks_.assign(laterBanks * bankSize, 0);
             RecordBlockReader reader = readers_[k].blockReader();
-            while (r <= total) {
-                {
-                    std::lock_guard lock(mutex_);
-                    stopped = abandoned_;
-                }
-                if (stopped || stopped_()) {
-                    stopped = true;
-                    break;
-                }
+            while (r <= total && !stopped(own)) {
                 const std::uint8_t* records = nullptr;
                 std::int64_t n = 0;
-                s = reader.records(r - 1, &records, &n);
-                if (!s) break;
+                part.status = reader.records(r - 1, &records, &n);
+                if (!part.status) break;
                 withRecordKind(passes[k].kind, [&](auto kind) {
                     countRecords<kind(), laterBanks>(records, static_cast<std::int32_t>(n), banks_);
                 });
                 r += static_cast<std::int32_t>(n);
             }
         }
-        {
-            std::lock_guard lock(mutex_);
-            part.next = r;
-            part.status = s;
-            part.done = true;
-        }
-        changed_.notify_all();
-        return s && !stopped;
+        part.next = r;
+        return part;
     }
 
     RecordFileReader (&readers_)[2];
-    std::function<bool()> stopped_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    Part parts_[2];
-    bool abandoned_ = false;
+    std::stop_token countStop_;
+    std::int32_t first_[2] = {};
+    HandOff<Part> parts_;              // each part's end, in file order
     std::vector<std::int32_t> banks_;  // only the counting of the later parts touches it
+    std::jthread thread_;              // last: joined before what it uses goes
 };
 
 // The banks' sums added to each entry's count, by the old number the entry holds. The
@@ -197,76 +179,50 @@ void addCounts(NameTable& table, const std::vector<std::int32_t>& banks) {
 Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view) {
     BackgroundCount counting;
     counting.start(data);
-    return counting.finish(table, view, nullptr);
-}
-
-BackgroundCount::~BackgroundCount() {
-    stop();
+    counting.showFirstPass(view);
+    return counting.finish(table, view);
 }
 
 void BackgroundCount::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
+    thread_.request_stop();
     if (thread_.joinable()) thread_.join();
 }
 
 void BackgroundCount::start(const DataDirectory& data) {
     stop();
-    opened_ = openFailed_ = ended_ = stopping_ = false;
-    for (int k = 0; k < 2; ++k) {
-        totals_[k] = counted_[k] = 0;
-        passDone_[k] = false;
-    }
     status_ = Status::ok();
+    banks_.clear();
+    handed_.emplace();
     // Out of memory ends the count as a failed read would, on either thread.
-    const auto count = [this, &data] {
+    const auto count = [this, &data](std::stop_token stop) {
         try {
-            run(data);
+            run(data, stop);
         } catch (...) {
-            const Status failure = caughtFailure();
-            {
-                std::lock_guard lock(mutex_);
-                openFailed_ = openFailed_ || !opened_;
-                opened_ = true;
-                status_ = failure;
-                ended_ = true;
-            }
-            changed_.notify_all();
+            status_ = caughtFailure();
         }
+        handed_->end();
     };
     // No thread to be had: counted here, and shown by finish() all the same.
-    if (!startWorkerThread(&thread_, count)) count();
+    if (!startWorkerThread(&thread_, count)) count({});
 }
 
-void BackgroundCount::run(const DataDirectory& data) {
+void BackgroundCount::run(const DataDirectory& data, std::stop_token stop) {
     RecordFileReader readers[2];
-    Status s;
+    Status& s = status_;
     for (int k = 0; k < 2 && s; ++k)
         s = readers[k].open(data.fs(), data.pathOf(passes[k].fileName), passes[k].kind);
-    {
-        std::lock_guard lock(mutex_);
-        opened_ = true;
-        openFailed_ = !s;
-        status_ = s;
-        ended_ = !s;
-        for (int k = 0; k < 2; ++k) totals_[k] = s ? readers[k].count() : 0;
-    }
-    changed_.notify_all();
     if (!s) return;
 
+    HandedOverView& view = *handed_;
     std::vector<std::int32_t> banks(bankCount * bankSize, 0);
-    const auto stopped = [this] {
-        std::lock_guard lock(mutex_);
-        return stopping_;
-    };
-    LaterRecords later(readers, stopped);
+    LaterRecords later(readers, stop);
     for (int k = 0; k < 2 && s; ++k) {
         const std::int32_t total = readers[k].count();
         const std::int32_t last = later.firstOf(k) - 1;
+        view.announcePhase(passes[k].title);
+        view.startProgress();
         for (std::int32_t r = 1; r <= last && s;) {
-            if (stopped()) return;
+            if (stop.stop_requested()) return;
             const std::uint8_t* records = nullptr;
             std::int32_t n = 0;
             s = readers[k].readRecords(r, &records, &n);
@@ -274,78 +230,32 @@ void BackgroundCount::run(const DataDirectory& data) {
             n = std::min(n, last + 1 - r);
             withRecordKind(passes[k].kind,
                            [&](auto kind) { countRecords<kind()>(records, n, banks); });
+            view.showProgressRun(r, r + n - 1, total);
             r += n;
-            {
-                std::lock_guard lock(mutex_);
-                counted_[k] = r - 1;
-            }
-            changed_.notify_all();
         }
         if (s && last < total) {
             std::int32_t next = 0;
             s = later.wait(k, &next);
-            if (stopped()) return;
-            {
-                std::lock_guard lock(mutex_);
-                counted_[k] = next - 1;
-            }
-            changed_.notify_all();
+            if (stop.stop_requested()) return;
+            view.showProgressRun(last + 1, next - 1, total);
         }
         if (s) s = readers[k].close();
-        {
-            std::lock_guard lock(mutex_);
-            passDone_[k] = static_cast<bool>(s);
-        }
-        changed_.notify_all();
     }
     later.abandon();
-    if (s) later.addTo(banks);
-    {
-        std::lock_guard lock(mutex_);
-        status_ = s;
-        ended_ = true;
-        if (s) banks_ = std::move(banks);
-    }
-    changed_.notify_all();
+    if (!s) return;
+    later.addTo(banks);
+    banks_ = std::move(banks);
 }
 
-Status BackgroundCount::finish(NameTable& table, RunView& view,
-                               const std::function<void()>& alongside) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return opened_; });
-    bool alongsideDone = false;
-    // What is shown follows what was counted, never how far the thread has got by now: a
-    // count that already failed shows its passes and the records before the failure just
-    // as one still going would.
-    for (int k = 0; k < 2 && !openFailed_; ++k) {
-        const std::int32_t total = totals_[k];
-        lock.unlock();
-        view.announcePhase(passes[k].title);
-        view.startProgress();
-        if (!alongsideDone) {
-            alongsideDone = true;
-            if (alongside) alongside();
-        }
-        lock.lock();
-        // Every record's progress, as counting it in this thread would show it.
-        for (std::int32_t shown = 0;;) {
-            changed_.wait(lock, [&] { return counted_[k] > shown || passDone_[k] || ended_; });
-            const std::int32_t upTo = counted_[k];
-            const bool done = passDone_[k] || ended_;
-            lock.unlock();
-            for (; shown < upTo; ++shown) view.showProgress(shown + 1, total);
-            lock.lock();
-            if (done && counted_[k] == shown) break;
-        }
-        if (!passDone_[k]) break;
-    }
-    changed_.wait(lock, [&] { return ended_; });
-    Status s = status_;
-    std::vector<std::int32_t> banks = std::move(banks_);
-    lock.unlock();
-    if (thread_.joinable()) thread_.join();
-    if (!s) return s;
-    addCounts(table, banks);
+bool BackgroundCount::showFirstPass(RunView& view) {
+    return handed_->replayThroughScale(view);
+}
+
+Status BackgroundCount::finish(NameTable& table, RunView& view) {
+    handed_->replayInto(view);
+    stop();
+    if (!status_) return status_;
+    addCounts(table, banks_);
     return Status::ok();
 }
 

@@ -3,14 +3,14 @@
 // Usage counting: every name field of every individual and marriage that is not marked
 // "D" adds one to the usageCount of the name it names.
 
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "db/data_directory.h"
+#include "pipeline/handed_over_view.h"
 #include "pipeline/name_table.h"
 #include "pipeline/run_view.h"
 #include "util/status.h"
@@ -29,41 +29,37 @@ namespace tolmir {
 Status countNameUses(const DataDirectory& data, NameTable& table, RunView& view);
 
 // The same count on a second thread, started before the names are loaded: the record
-// files are read while the name file is. The thread that shows the run still shows both
-// titles and the progress of every record, in their order, in finish().
+// files are read while the name file is. The counting thread shows the run through a
+// HandedOverView; the thread that shows the run passes it on, both titles and the
+// progress of every record in their order, in showFirstPass() and finish().
 class BackgroundCount {
   public:
     BackgroundCount() = default;
-    // A count not finished is stopped: nothing it found is used.
-    ~BackgroundCount();
     BackgroundCount(const BackgroundCount&) = delete;
     BackgroundCount& operator=(const BackgroundCount&) = delete;
 
     void start(const DataDirectory& data);
-    // Shows the two passes as the count goes on, calling `alongside` (work that shows
-    // nothing) once the first title is shown, and waits for the end. Then adds the uses
-    // to the entries by their old numbers, wherever they stand in the table by then.
-    // The Status and the table as countNameUses leaves them.
-    Status finish(NameTable& table, RunView& view, const std::function<void()>& alongside);
-    // Stops a count not finished and waits for its thread.
+    // After start(): shows the count up to the first pass's scale: false when it ended before,
+    // with nothing shown (a file that cannot be counted), and finish() says why. Work
+    // that shows nothing may run between this and finish() while the count goes on.
+    bool showFirstPass(RunView& view);
+    // Shows the rest of the two passes as the count goes on and waits for the end. Then
+    // adds the uses to the entries by their old numbers, wherever they stand in the table
+    // by then. The Status and the table as countNameUses leaves them.
+    Status finish(NameTable& table, RunView& view);
+    // Stops a count not finished and waits for its thread; nothing it found is used.
     void stop();
 
   private:
-    void run(const DataDirectory& data);
+    void run(const DataDirectory& data, std::stop_token stop);
 
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    // Written by the counting thread under mutex_:
-    bool opened_ = false;           // both files open (or failed to open)
-    bool openFailed_ = false;       // and if not, nothing is shown
-    std::int32_t totals_[2] = {};   // records of each file
-    std::int32_t counted_[2] = {};  // records counted so far
-    bool passDone_[2] = {};
-    bool ended_ = false;
+    // The counting thread's, until it ends the view: the thread that shows the run reads
+    // them once the replay is over.
     Status status_;
-    bool stopping_ = false;  // written by the owner
     std::vector<std::int32_t> banks_;
+    std::optional<HandedOverView> handed_;  // one for each start
+    // Last, so that it is stopped and joined before what it uses goes.
+    std::jthread thread_;
 };
 
 }  // namespace tolmir

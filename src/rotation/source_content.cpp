@@ -81,14 +81,14 @@ Status sumParts(const std::vector<std::unique_ptr<File>>& files, std::vector<Par
             next = parts.size();
         }
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::jthread> helpers;
     for (std::size_t t = 1; t < wanted; ++t) {
-        std::thread helper;
-        if (!startWorkerThread(&helper, [&work, t] { work(t); })) break;
+        std::jthread helper;
+        if (!startWorkerThread(&helper, [&work, t](std::stop_token) { work(t); })) break;
         helpers.push_back(std::move(helper));
     }
     work(0);
-    for (std::thread& helper : helpers) helper.join();
+    for (std::jthread& helper : helpers) helper.join();
     for (const Status& failure : failures)
         if (!failure) return failure;
     return Status::ok();

@@ -7,6 +7,13 @@
 // Paths are plain strings; a directory path ends in "/". Failures come back as a Status
 // whose message names the operation, the path and the system's reason, for example
 // "cannot rename /data/NAME2.NEW to /data/NAME2.DAT: Permission denied".
+//
+// Threads: a run calls a FileSystem from several threads at once (the count, the
+// read-ahead and the store of the rewrite, the rebuild of the names, the sums of the
+// check), each on files of its own, so every implementation and every double takes calls
+// of its members from any thread at the same time. A File is used by one thread at a time
+// and may be handed to another (through util/hand_off.h or a join); readAt alone may come
+// from two threads at once on one File, at places of their own (the count's two parts).
 
 #include <cstddef>
 #include <cstdint>

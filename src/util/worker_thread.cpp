@@ -34,12 +34,12 @@ void shareOneArena() {
 
 }  // namespace
 
-bool startWorkerThread(std::thread* thread, std::function<void()> work) {
+bool startWorkerThread(std::jthread* thread, std::function<void(std::stop_token)> work) {
     if (refusals().load() > 0) return false;
     shareOneArena();   // before any thread's first allocation
     HeldSignals held;  // the new thread inherits the mask
     try {
-        *thread = std::thread(std::move(work));
+        *thread = std::jthread(std::move(work));
         return true;
     } catch (const std::system_error&) {
         return false;

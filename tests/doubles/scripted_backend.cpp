@@ -103,6 +103,7 @@ void ScriptedBackend::takeDeliveredPointerEvents(std::vector<PointerEvent>* even
 void ScriptedBackend::present(const ScreenBuffer& screen, bool waitingForInput) {
     ++presents_;
     lastPresented_ = screen;
+    if (onPresent) onPresent(screen);
     if (waitingForInput) {
         ++waitingPresents_;
         lastShown_ = screen;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
@@ -96,6 +97,8 @@ class ScriptedBackend : public ConsoleBackend {
     const ScreenBuffer& lastShown() const { return lastShown_; }
     // The screen as it was last presented, waiting or not.
     const ScreenBuffer& lastPresented() const { return lastPresented_; }
+    // Called with every screen presented, for a test that follows what reached the terminal.
+    std::function<void(const ScreenBuffer&)> onPresent;
 
   private:
     // Drops pauses that are over; true when an event is at the front.

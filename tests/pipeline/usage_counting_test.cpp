@@ -53,11 +53,12 @@ class UsageCountingTest : public testing::PipelineTest {
         BackgroundCount counting;
         counting.start(data);
         std::this_thread::sleep_for(before);
-        return counting.finish(table, view, [&] { alongsideSaw.push_back(view.events); });
+        if (counting.showFirstPass(view)) alongsideSaw.push_back(view.events);
+        return counting.finish(table, view);
     }
 
     RecordingRunView view;
-    std::vector<std::vector<std::string>> alongsideSaw;  // the events when `alongside` ran
+    std::vector<std::vector<std::string>> alongsideSaw;  // the events when work alongside may start
 };
 
 class CountingTest : public UsageCountingTest, public ::testing::WithParamInterface<bool> {
@@ -279,6 +280,39 @@ TEST_P(CountingTest, TheFirstFailingReadInFileOrderIsReportedAfterTheRecordsBefo
             }
         }
     }
+}
+
+// A load that ends early gives the count up wherever it has got to, shown or not, and
+// waits for its threads; the same count started again counts and shows everything afresh.
+TEST_F(UsageCountingTest, ACountGivenUpIsStoppedAndOneStartedAgainCountsAfresh) {
+    std::vector<Bytes> people(static_cast<std::size_t>(longIndividuals),
+                              recordWithNames(individual, {1}));
+    writeFiles(people, {recordWithNames(marriage, {1})});
+    DataDirectory data(systemFileSystem(), dir.path());
+    BackgroundCount counting;
+    for (bool shownFirst : {false, true}) {
+        counting.start(data);
+        if (shownFirst) {
+            EXPECT_TRUE(counting.showFirstPass(view));
+        }
+        counting.stop();
+    }
+    {
+        BackgroundCount dropped;
+        dropped.start(data);
+    }
+    counting.start(data);
+    view.events.clear();
+    NameTable table = makeTable({"Smith"});
+    ASSERT_TRUE(counting.showFirstPass(view));
+    ASSERT_TRUE(counting.finish(table, view));
+    EXPECT_EQ(entry(table, 1).usageCount, longIndividuals + 1);
+    std::vector<std::string> events =
+        progressOf("Search each individual and count the names", longIndividuals, longIndividuals);
+    const std::vector<std::string> second =
+        progressOf("Search the marriages and count the names", 1, 1);
+    events.insert(events.end(), second.begin(), second.end());
+    EXPECT_EQ(view.events, events);
 }
 
 }  // namespace
