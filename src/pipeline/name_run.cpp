@@ -299,7 +299,7 @@ class NameRun {
         if (s) {
             namePath = newFiles_.pathOf(nameBase);
             nameCount = keepNames(&names, handed);
-            startWorkerThread(&worker, [&](std::stop_token) {
+            startWorkerThread(&worker, [&](const std::stop_token&) {
                 // Out of memory ends the run as it would in line.
                 try {
                     rebuilt = rebuildKept(names, nameCount, namePath, handed);

@@ -42,7 +42,7 @@ class StoringThread {
   public:
     explicit StoringThread(RecordFileWriter& writer) : writer_(writer) {
         // No thread to be had: every block is stored as it comes.
-        inLine_ = !startWorkerThread(&thread_, [this](std::stop_token) { run(); });
+        inLine_ = !startWorkerThread(&thread_, [this](const std::stop_token&) { run(); });
     }
     // The writer's own path calls finish() and reports it; an early end has its failure.
     ~StoringThread() { finish().ignoreFailure(); }
@@ -98,7 +98,7 @@ class StoringThread {
 class ReadingThread {
   public:
     explicit ReadingThread(RecordFileReader& reader) : reader_(reader), total_(reader.count()) {
-        inLine_ = !startWorkerThread(&thread_, [this](std::stop_token) { run(); });
+        inLine_ = !startWorkerThread(&thread_, [this](const std::stop_token&) { run(); });
     }
     ~ReadingThread() { finish(); }
     ReadingThread(const ReadingThread&) = delete;

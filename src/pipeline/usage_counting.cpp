@@ -67,7 +67,8 @@ class LaterRecords {
             first_[k] = blocks < 2 ? total + 1 : 1 + blocks / 2 * perBlock;
             split = split || first_[k] <= total;
         }
-        if (split) startWorkerThread(&thread_, [this](std::stop_token own) { countAll(own); });
+        if (split)
+            startWorkerThread(&thread_, [this](const std::stop_token& own) { countAll(own); });
     }
     LaterRecords(const LaterRecords&) = delete;
     LaterRecords& operator=(const LaterRecords&) = delete;
@@ -194,7 +195,7 @@ void BackgroundCount::start(const DataDirectory& data) {
     banks_.clear();
     handed_.emplace();
     // Out of memory ends the count as a failed read would, on either thread.
-    const auto count = [this, &data](std::stop_token stop) {
+    const auto count = [this, &data](const std::stop_token& stop) {
         try {
             run(data, stop);
         } catch (...) {
@@ -206,7 +207,7 @@ void BackgroundCount::start(const DataDirectory& data) {
     if (!startWorkerThread(&thread_, count)) count({});
 }
 
-void BackgroundCount::run(const DataDirectory& data, std::stop_token stop) {
+void BackgroundCount::run(const DataDirectory& data, const std::stop_token& stop) {
     RecordFileReader readers[2];
     Status& s = status_;
     for (int k = 0; k < 2 && s; ++k)

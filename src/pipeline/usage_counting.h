@@ -51,7 +51,7 @@ class BackgroundCount {
     void stop();
 
   private:
-    void run(const DataDirectory& data, std::stop_token stop);
+    void run(const DataDirectory& data, const std::stop_token& stop);
 
     // The counting thread's, until it ends the view: the thread that shows the run reads
     // them once the replay is over.

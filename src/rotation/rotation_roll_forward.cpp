@@ -103,7 +103,7 @@ std::string problemOf(const std::vector<DirectoryEntry>& entries, const SetState
     const JournalSet& entry = state.entry;
     const std::string& dat = entry.dat;
     const std::string& newer = entry.newer;
-    const std::string spelling = secondSpelling(entries, entry);
+    std::string spelling = secondSpelling(entries, entry);
     if (!spelling.empty()) return spelling;
     if (state.hasNew && !state.newIsRecorded)
         return newer + " is not the new file that " + journalName + " records";

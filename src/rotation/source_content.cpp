@@ -84,7 +84,7 @@ Status sumParts(const std::vector<std::unique_ptr<File>>& files, std::vector<Par
     std::vector<std::jthread> helpers;
     for (std::size_t t = 1; t < wanted; ++t) {
         std::jthread helper;
-        if (!startWorkerThread(&helper, [&work, t](std::stop_token) { work(t); })) break;
+        if (!startWorkerThread(&helper, [&work, t](const std::stop_token&) { work(t); })) break;
         helpers.push_back(std::move(helper));
     }
     work(0);

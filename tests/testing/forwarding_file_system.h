@@ -15,7 +15,9 @@ class ForwardingFileSystem : public tolmir::ForwardingFileSystem {
     using tolmir::ForwardingFileSystem::ForwardingFileSystem;
 
     Status readInput(const std::string& path, const InputBlocks& take) override {
-        return FileSystem::readInput(path, take);
+        // FileSystem's own, built on openRead, so that a wrapper sees the open; the base's
+        // forwarding would pass the call by.
+        return FileSystem::readInput(path, take);  // NOLINT(bugprone-parent-virtual-call)
     }
 };
 
