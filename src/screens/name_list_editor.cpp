@@ -44,7 +44,7 @@ Status runNameListEditor(ListContext& list, int* answer, const ListPreparation& 
     // Particles are left out of the codes as --similar leaves them out; a prefix list that
     // cannot be read was reported when the names were loaded, and F3 goes without it.
     PrefixList prefixes;
-    (void)PrefixList::read(list.dictionary, &prefixes);
+    PrefixList::read(list.dictionary, &prefixes).ignoreFailure();
     // So are the pairs the user keeps apart; a TOLMIR.DST that cannot be read keeps none.
     DistinctPairs distinct(list.letters);
     if (!readDistinctPairs(list.dictionary, list.letters, &distinct))
