@@ -73,7 +73,7 @@ TEST(SyncedFile, EveryFailingStepLeavesTheOldFileOrNoneAndNamesTheFile) {
             ASSERT_EQ(stepOf.count(operation), 1u) << s.message();
             EXPECT_EQ(s.message(),
                       "cannot " + stepOf.at(operation) + " " + path + ": " + systemReason(EIO));
-            EXPECT_EQ(s.systemError(), EIO);
+            EXPECT_EQ(s.systemError(), platformError(EIO));
         }
     }
 }
