@@ -186,18 +186,24 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
             Status stored = storing.finish();
             return stored ? s : stored;
         }
-        withRecordKind(pass.kind, [&](auto kind) {
+        // The fields' uses are counted in the same pass over each record as it is
+        // renumbered; a run that watches nothing does not look.
+        const auto renumberBlock = [&](auto kind, auto watch) {
             for (std::int32_t k = 0; k < n; ++k) {
                 view.showProgress(r + k, total);
                 std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
-                const bool isDeleted = isMarked<kind()>(record);
-                marked += isDeleted;
-                if (uses != nullptr && !isDeleted)
-                    forEachNameField<kind()>(record, [&](std::size_t, std::uint16_t v) {
-                        if (watched[v] != 0) ++(*uses)[v];
-                    });
-                aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount);
+                marked += isMarked<kind()>(record);
+                aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount, watch);
             }
+        };
+        withRecordKind(pass.kind, [&](auto kind) {
+            if (uses == nullptr) return renumberBlock(kind, [](std::uint16_t) {});
+            std::uint32_t* counts = uses->data();
+            // A branch, not an addition: few numbers are watched, and most fields name 0,
+            // whose count would then be stored to again and again.
+            renumberBlock(kind, [&](std::uint16_t v) {
+                if (watched[v] != 0) ++counts[v];
+            });
         });
         s = storing.store(r, n, &block);
         if (!s) return s;
