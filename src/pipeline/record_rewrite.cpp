@@ -250,7 +250,9 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
     const Renumbering renumbering(pass.kind, map, uses != nullptr ? watched : nullptr);
-    RenumberTally tally = renumbering.tally();
+    // This thread counts into the caller's zeroed uses, which need no second array.
+    RenumberTally tally;
+    if (uses != nullptr) tally.uses.swap(*uses);
     // A block of records at a time: read ahead (and half renumbered) by one thread,
     // renumbered in the buffer read into by this one, stored by another while the next is
     // renumbered.
