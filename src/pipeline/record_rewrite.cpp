@@ -103,7 +103,7 @@ class StoringThread {
   public:
     explicit StoringThread(RecordFileWriter& writer) : writer_(writer) {
         // No thread to be had: every block is stored as it comes.
-        inLine_ = !startWorkerThread(&thread_, [this](std::stop_token) { run(); });
+        inLine_ = !startWorkerThread(&thread_, [this](const std::stop_token&) { run(); });
     }
     // The writer's own path calls finish() and reports it; an early end has its failure.
     ~StoringThread() { finish().ignoreFailure(); }
@@ -166,7 +166,7 @@ class ReadingThread {
           total_(reader.count()),
           renumbering_(renumbering),
           tally_(renumbering.tally()) {
-        inLine_ = !startWorkerThread(&thread_, [this](std::stop_token) { run(); });
+        inLine_ = !startWorkerThread(&thread_, [this](const std::stop_token&) { run(); });
     }
     ~ReadingThread() { finish(); }
     ReadingThread(const ReadingThread&) = delete;
