@@ -91,18 +91,30 @@ inline void eachNameField(const std::uint8_t* record, F& f, std::index_sequence<
     (f(k, values[k]), ...);
 }
 
-// Answers how many fields held a number above nameCount.
-template <RecordKind kind, std::size_t... k>
+// Answers how many fields held a number above nameCount. Every old value is read, and
+// given to watch, before the first is replaced: watch's stores could otherwise alias the
+// record's bytes, and each later field would be read again after them.
+template <RecordKind kind, class Watch, std::size_t... k>
 inline int renumberEach(std::uint8_t* record, const std::uint16_t* newNumberOf,
-                        std::uint16_t nameCount, std::index_sequence<k...>) {
-    int above = 0;
-    const auto renumber = [&](std::uint8_t* field) {
-        const std::uint16_t old = twoByteNumber(field);
-        above += old > nameCount;
-        storeTwoByteNumber(field, newNumberOf[old]);
-    };
-    (renumber(record + RecordShape<kind>::nameFields[k]), ...);
+                        std::uint16_t nameCount, Watch& watch, std::index_sequence<k...>) {
+    const std::uint16_t old[] = {twoByteNumber(record + RecordShape<kind>::nameFields[k])...};
+    (watch(old[k]), ...);
+    const int above = ((old[k] > nameCount ? 1 : 0) + ... + 0);
+    (storeTwoByteNumber(record + RecordShape<kind>::nameFields[k], newNumberOf[old[k]]), ...);
     return above;
+}
+
+// Cleared without a branch: millions of records pass, and their groups vary. Only the
+// group's last byte can change, from 2 to 0. Each group is read as the widths a load
+// takes whole, so that no read waits on bytes stored in parts.
+template <std::size_t length>
+inline void clearGroup(std::uint8_t* group) {
+    static_assert(length == 3 || length == 4);
+    std::uint16_t first = 0;
+    std::memcpy(&first, group, 2);
+    const bool zeroFirst = first == 0 && (length == 3 || group[2] == 0);
+    std::uint8_t& last = group[length - 1];
+    last = zeroFirst && last == 2 ? 0 : last;
 }
 
 template <RecordKind kind>
@@ -131,25 +143,33 @@ inline std::uint16_t highestNameField(const std::uint8_t* record) {
 // A 4-byte group 00 00 00 02 or a 3-byte group 00 00 02 becomes all zero; any other
 // group, and any other length, stays as it is.
 inline void clearValueGroup(std::uint8_t* group, std::size_t length) {
-    if (length == 4 && group[0] == 0 && group[1] == 0 && group[2] == 0 && group[3] == 2)
-        group[3] = 0;
-    if (length == 3 && group[0] == 0 && group[1] == 0 && group[2] == 2) group[2] = 0;
+    if (length == 4) record_fields_detail::clearGroup<4>(group);
+    if (length == 3) record_fields_detail::clearGroup<3>(group);
 }
 
 // An ordinary record is renumbered in place: every name field v becomes newNumberOf[v]
 // (the table has a place for every two-byte number, 0 for those above nameCount) and
 // every value group is cleared by clearValueGroup. A record marked "D" stays as it is.
-// Answers how many fields named a number above nameCount, and so became 0.
-template <RecordKind kind>
+// Answers how many fields named a number above nameCount, and so became 0. Each old
+// value of an ordinary record is given to watch(v) on the way, in one pass.
+template <RecordKind kind, class Watch>
 inline int renumberRecord(std::uint8_t* record, const std::uint16_t* newNumberOf,
-                          std::uint16_t nameCount) {
+                          std::uint16_t nameCount, Watch&& watch) {
     using Shape = RecordShape<kind>;
     if (isMarked<kind>(record)) return 0;
     const int above = record_fields_detail::renumberEach<kind>(
-        record, newNumberOf, nameCount, record_fields_detail::nameFieldIndices<kind>);
-    for (std::size_t offset : Shape::valueGroups4) clearValueGroup(record + offset, 4);
-    for (std::size_t offset : Shape::valueGroups3) clearValueGroup(record + offset, 3);
+        record, newNumberOf, nameCount, watch, record_fields_detail::nameFieldIndices<kind>);
+    for (std::size_t offset : Shape::valueGroups4)
+        record_fields_detail::clearGroup<4>(record + offset);
+    for (std::size_t offset : Shape::valueGroups3)
+        record_fields_detail::clearGroup<3>(record + offset);
     return above;
+}
+
+template <RecordKind kind>
+inline int renumberRecord(std::uint8_t* record, const std::uint16_t* newNumberOf,
+                          std::uint16_t nameCount) {
+    return renumberRecord<kind>(record, newNumberOf, nameCount, [](std::uint16_t) {});
 }
 
 // The same rules for a kind known only at run time.

@@ -28,11 +28,72 @@ constexpr RewritePass passes[] = {
     {RecordKind::marriage, marriageFileName, marriageBase, "Establishing the new MARR2.DAT"},
 };
 
-// Records r to r + n - 1 of a file, as they pass between two threads.
+// Records r to r + n - 1 of a file, as they pass between two threads; the first
+// `renumbered` of them renumbered already.
 struct Block {
     std::int32_t first = 0;
     std::int32_t count = 0;
+    std::int32_t renumbered = 0;
     std::vector<std::uint8_t> bytes;
+};
+
+// What the renumbering of records found, on one thread.
+struct RenumberTally {
+    long marked = 0;
+    std::int64_t aboveCount = 0;
+    std::vector<std::uint32_t> uses;  // index = old number; empty when nothing is watched
+
+    void addTo(RenumberTally& total) const {
+        total.marked += marked;
+        total.aboveCount += aboveCount;
+        for (std::size_t v = 0; v < uses.size(); ++v) total.uses[v] += uses[v];
+    }
+};
+
+// The renumbering of a run of records of one file, which two threads share: each takes
+// part of every block and keeps its own tally.
+class Renumbering {
+  public:
+    // `watched` is null when no field's use is counted.
+    Renumbering(RecordKind kind, const NewNumberMap& map, const std::uint8_t* watched)
+        : kind_(kind), map_(map), watched_(watched) {}
+
+    RenumberTally tally() const {
+        RenumberTally t;
+        if (watched_ != nullptr) t.uses.assign(std::size_t{65536}, 0);
+        return t;
+    }
+
+    // Records 0 to n - 1 from `records`.
+    void apply(std::uint8_t* records, std::int32_t n, RenumberTally* tally) const {
+        const std::uint16_t* newNumberOf = map_.table();
+        const std::uint16_t nameCount = map_.nameCount();
+        // The fields' uses are counted in the same pass over each record as it is
+        // renumbered; a run that watches nothing does not look.
+        const auto each = [&](auto kind, auto watch) {
+            constexpr std::size_t size = RecordShape<kind()>::size;
+            for (std::int32_t k = 0; k < n; ++k) {
+                std::uint8_t* record = records + static_cast<std::size_t>(k) * size;
+                tally->marked += isMarked<kind()>(record);
+                tally->aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount, watch);
+            }
+        };
+        withRecordKind(kind_, [&](auto kind) {
+            if (watched_ == nullptr) return each(kind, [](std::uint16_t) {});
+            std::uint32_t* counts = tally->uses.data();
+            const std::uint8_t* watched = watched_;
+            // A branch, not an addition: few numbers are watched, and most fields name 0,
+            // whose count would then be stored to again and again.
+            each(kind, [&](std::uint16_t v) {
+                if (watched[v] != 0) ++counts[v];
+            });
+        });
+    }
+
+  private:
+    RecordKind kind_;
+    const NewNumberMap& map_;
+    const std::uint8_t* watched_;
 };
 
 // Stores renumbered blocks on a second thread while the next block is read and renumbered,
@@ -95,17 +156,27 @@ class StoringThread {
 // before, so that the system's copy out of the old file overlaps the renumbering too. The
 // blocks are read in order, each once; a failed read is answered where the block it was
 // for is asked for, after every block before it was handed on, as when reading in line.
+// That thread renumbers the first half of each block it reads as well, with a tally of
+// its own (tally(), once finished): the renumbering is the larger part of the work, and
+// the reading the smaller.
 class ReadingThread {
   public:
-    explicit ReadingThread(RecordFileReader& reader) : reader_(reader), total_(reader.count()) {
+    ReadingThread(RecordFileReader& reader, const Renumbering& renumbering)
+        : reader_(reader),
+          total_(reader.count()),
+          renumbering_(renumbering),
+          tally_(renumbering.tally()) {
         inLine_ = !startWorkerThread(&thread_, [this](const std::stop_token&) { run(); });
     }
     ~ReadingThread() { finish(); }
     ReadingThread(const ReadingThread&) = delete;
     ReadingThread& operator=(const ReadingThread&) = delete;
 
-    // The records from r on, in *block (whose buffer goes back to be read into), *n of them.
-    Status next(std::int32_t r, std::vector<std::uint8_t>* block, std::int32_t* n) {
+    // The records from r on, in *block (whose buffer goes back to be read into), *n of
+    // them, the first *renumbered of them renumbered already.
+    Status next(std::int32_t r, std::vector<std::uint8_t>* block, std::int32_t* n,
+                std::int32_t* renumbered) {
+        *renumbered = 0;
         if (inLine_) return reader_.takeRecords(r, block, n);
         // Only ever asked in order, for the block read ahead. The buffer given goes back in
         // the exchange, to be read into, so that no fourth buffer is held.
@@ -117,6 +188,7 @@ class ReadingThread {
             return s ? Status::ioError("the records were not read ahead") : s;
         }
         *n = taken_.count;
+        *renumbered = taken_.renumbered;
         return Status::ok();
     }
 
@@ -125,6 +197,9 @@ class ReadingThread {
         blocks_.close();
         if (thread_.joinable()) thread_.join();
     }
+
+    // What this thread's renumbering found: read once finish() has joined it.
+    const RenumberTally& tally() const { return tally_; }
 
   private:
     void run() {
@@ -137,6 +212,8 @@ class ReadingThread {
                     return;
                 }
                 block.first = r;
+                block.renumbered = block.count / 2;
+                renumbering_.apply(block.bytes.data(), block.renumbered, &tally_);
                 r += block.count;  // before put hands back another block
                 if (!blocks_.put(&block)) return;
             }
@@ -148,6 +225,8 @@ class ReadingThread {
 
     RecordFileReader& reader_;
     const std::int32_t total_;
+    const Renumbering& renumbering_;
+    RenumberTally tally_;  // the reading thread's
     bool inLine_ = false;
     Block taken_;  // the renumbering thread's
     HandOff<Block> blocks_{1};
@@ -170,40 +249,35 @@ Status rewriteFile(RecordFileReader& reader, NewDatabaseSet& files, const Rewrit
     const std::size_t size = recordSize(pass.kind);
     std::vector<std::uint8_t> block;
     const std::int32_t total = reader.count();
-    long marked = 0;
-    std::int64_t aboveCount = 0;
-    const std::uint16_t* newNumberOf = map.table();
-    const std::uint16_t nameCount = map.nameCount();
-    // A block of records at a time: read ahead by one thread, renumbered in the buffer read
-    // into by this one, stored by another while the next is renumbered.
+    const Renumbering renumbering(pass.kind, map, uses != nullptr ? watched : nullptr);
+    // This thread counts into the caller's zeroed uses, which need no second array.
+    RenumberTally tally;
+    if (uses != nullptr) tally.uses.swap(*uses);
+    // A block of records at a time: read ahead (and half renumbered) by one thread,
+    // renumbered in the buffer read into by this one, stored by another while the next is
+    // renumbered.
     StoringThread storing(writer);
-    ReadingThread reading(reader);
+    ReadingThread reading(reader, renumbering);
     for (std::int32_t r = 1; r <= total;) {
         std::int32_t n = 0;
-        s = reading.next(r, &block, &n);
+        std::int32_t done = 0;
+        s = reading.next(r, &block, &n, &done);
         if (!s) {
             // A block before this one was to be stored first: its failure comes first.
             Status stored = storing.finish();
             return stored ? s : stored;
         }
-        withRecordKind(pass.kind, [&](auto kind) {
-            for (std::int32_t k = 0; k < n; ++k) {
-                view.showProgress(r + k, total);
-                std::uint8_t* record = block.data() + static_cast<std::size_t>(k) * size;
-                const bool isDeleted = isMarked<kind()>(record);
-                marked += isDeleted;
-                if (uses != nullptr && !isDeleted)
-                    forEachNameField<kind()>(record, [&](std::size_t, std::uint16_t v) {
-                        if (watched[v] != 0) ++(*uses)[v];
-                    });
-                aboveCount += renumberRecord<kind()>(record, newNumberOf, nameCount);
-            }
-        });
+        for (std::int32_t k = 0; k < n; ++k) view.showProgress(r + k, total);
+        renumbering.apply(block.data() + static_cast<std::size_t>(done) * size, n - done, &tally);
         s = storing.store(r, n, &block);
         if (!s) return s;
         r += n;
     }
     reading.finish();
+    reading.tally().addTo(tally);
+    if (uses != nullptr) uses->swap(tally.uses);
+    const long marked = tally.marked;
+    const std::int64_t aboveCount = tally.aboveCount;
     s = storing.finish();
     if (!s) return s;
     s = reader.close();

@@ -53,6 +53,7 @@ TEST(RecordFields, IsMarkedLooksAtTheMarkByteOfEachKind) {
     EXPECT_TRUE(isMarked(RecordKind::marriage, marriage.data()));
 }
 
+// Every byte before the last counts, each on its own.
 TEST(RecordFields, ClearValueGroup) {
     struct Case {
         Bytes group;
@@ -61,6 +62,8 @@ TEST(RecordFields, ClearValueGroup) {
         {{0, 0, 0, 2}, {0, 0, 0, 0}}, {{2, 0, 0, 0}, {2, 0, 0, 0}}, {{0, 0, 2, 0}, {0, 0, 2, 0}},
         {{0, 0, 0, 3}, {0, 0, 0, 3}}, {{1, 0, 0, 2}, {1, 0, 0, 2}}, {{0, 0, 2}, {0, 0, 0}},
         {{0, 2, 0}, {0, 2, 0}},       {{2, 0, 0}, {2, 0, 0}},       {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{0, 1, 0, 2}, {0, 1, 0, 2}}, {{0, 0, 1, 2}, {0, 0, 1, 2}}, {{0, 0, 2, 2}, {0, 0, 2, 2}},
+        {{0, 1, 2}, {0, 1, 2}},       {{1, 0, 2}, {1, 0, 2}},
     };
     for (Case& c : cases) {
         Bytes group = c.group;

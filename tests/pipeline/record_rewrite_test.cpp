@@ -330,6 +330,64 @@ TEST_F(RecordRewriteTest, AReadFailingPartWayIsReportedAfterTheRecordsBeforeIt) 
     }
 }
 
+// The tallies of a rewrite (the uses of watched numbers, the fields above the count, the
+// marked records) cover every record of every block, however the work on the blocks is
+// shared between threads, and only ordinary records count.
+TEST_F(RecordRewriteTest, TalliesCoverEveryRecordOfEveryBlock) {
+    const auto perBlock =
+        static_cast<std::int32_t>(RecordBlockReader::blockBytes / recordSize(individual));
+    std::vector<Bytes> people;
+    std::int64_t expectedAbove = 0;
+    long expectedMarked = 0;
+    std::uint32_t expectedUses[6] = {};
+    for (std::int32_t r = 1; r <= 3 * perBlock + 7; ++r) {
+        // Varied per record, so that a block or a part of one left out shows in every count.
+        const auto a = static_cast<std::uint16_t>(1 + r % 5);
+        const auto b = static_cast<std::uint16_t>(r % 11 == 0 ? 9 : 3);
+        Bytes record = recordWithNames(individual, {a, b, 4});
+        if (r % 13 == 0) {
+            markDeleted(individual, record);
+            ++expectedMarked;
+        } else {
+            ++expectedUses[a];
+            if (b <= 5) ++expectedUses[b];
+            ++expectedUses[4];
+            expectedAbove += b > 5;
+        }
+        people.push_back(record);
+    }
+    dir.write("INDIV2.DAT", recordFile(individual, people));
+    dir.write("MARR2.DAT", recordFile(marriage, {recordWithNames(marriage, {4, 9, 2})}));
+    NewNumberMap map({});
+    ASSERT_TRUE(NewNumberMap::build(renumberedTable(), &map));
+    for (bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "threads" : "no threads");
+        std::optional<RefusedThreads> noThreads;
+        if (!threads) noThreads.emplace();
+        DataDirectory data(systemFileSystem(), dir.path());
+        NewDatabaseSet files(data);
+        RecordFilesRewrite rewrite;
+        ZeroedFields zeroed;
+        WrittenRecordFile written[2];
+        FieldUses uses;
+        uses.watched.assign(std::size_t{65536}, 0);
+        for (int v : {2, 4, 5}) uses.watched[static_cast<std::size_t>(v)] = 1;
+        ASSERT_TRUE(rewrite.open(data, files));
+        ASSERT_TRUE(rewrite.write(map, view, &zeroed, written, &uses));
+        for (std::uint16_t v = 1; v <= 5; ++v) {
+            const bool watched = v == 2 || v == 4 || v == 5;
+            EXPECT_EQ(uses.individual[v], watched ? expectedUses[v] : 0u) << v;
+        }
+        EXPECT_EQ(uses.marriage[4], 1u);
+        EXPECT_EQ(uses.marriage[2], 1u);
+        EXPECT_EQ(zeroed.individual, expectedAbove);
+        EXPECT_EQ(zeroed.marriage, 1);
+        EXPECT_EQ(written[0].marked, expectedMarked);
+        EXPECT_EQ(written[0].count, static_cast<long>(people.size()));
+        files.abandon().ignoreFailure();
+    }
+}
+
 TEST_F(RecordRewriteTest, AFailedOperationLeavesNoNewFile) {
     std::vector<Bytes> people(3000, recordWithNames(individual, {5, 4, 3}));
     const Bytes peopleFile = recordFile(individual, people);
