@@ -49,6 +49,17 @@ std::uint32_t codeKey(std::string_view code) {
     return key;
 }
 
+std::string codeText(CodeKind kind, std::uint32_t key) {
+    // Daitch-Mokotoff: six digits; Soundex: a letter and three digits.
+    std::string text = kind == CodeKind::daitchMokotoff ? "000000" : "A000";
+    for (std::size_t i = text.size(); i-- > 1;) {
+        text[i] = static_cast<char>('0' + key % 10);
+        key /= 10;
+    }
+    text[0] = static_cast<char>(kind == CodeKind::daitchMokotoff ? '0' + key % 10 : 'A' + key);
+    return text;
+}
+
 std::string codeLabel(CodeKind kind, std::string_view code) {
     return (kind == CodeKind::daitchMokotoff ? "D-M " : "Soundex ") + std::string(code);
 }

@@ -32,6 +32,9 @@ std::vector<std::string> wordCodes(std::string_view word, CodeKind kind);
 // A code as a number, for tables keyed by code: unique within its kind.
 std::uint32_t codeKey(std::string_view code);
 
+// The code whose codeKey is `key`, for tables that keep codes as numbers.
+std::string codeText(CodeKind kind, std::uint32_t key);
+
 // How a code is shown to the user: "D-M 463000" or "Soundex S530".
 std::string codeLabel(CodeKind kind, std::string_view code);
 

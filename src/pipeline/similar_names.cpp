@@ -32,36 +32,62 @@ std::size_t afterParticles(std::string_view name, const PrefixList& prefixes) {
     return 0;
 }
 
-struct CodedName {
-    SimilarName name;
-    std::vector<WordCode> codes;
-    std::size_t words = 0;  // distinct words among the codes
-    bool root = false;
-};
+using CodedNames = SimilarSpellings::CodedNames;
 
-std::vector<CodedName> codedNames(const NameTable& table, phonetic::CodeKind kind,
-                                  const PrefixList& prefixes) {
-    std::vector<CodedName> coded(static_cast<std::size_t>(table.nameCount()) + 1);
-    for (std::int32_t position = 1; position <= table.nameCount(); ++position) {
-        NameEntry entry;
-        table.get(position, &entry);
-        CodedName& c = coded[static_cast<std::size_t>(position)];
-        c.name.position = position;
-        c.name.count = entry.usageCount;
-        c.name.name = trimmedName(entry);
-        c.root = isRootName(entry);
-        if (c.root) continue;
-        c.codes = nameWordCodes(c.name.name, kind, prefixes);
-        c.name.surnameAt = static_cast<std::uint8_t>(afterParticles(c.name.name, prefixes));
-        for (std::size_t i = 0; i < c.codes.size(); ++i) {
-            bool seen = false;
-            for (std::size_t k = 0; k < i && !seen; ++k)
-                seen = c.codes[k].word.data() == c.codes[i].word.data();
-            c.words += !seen;
-        }
-        c.name.words = static_cast<std::uint8_t>(std::min<std::size_t>(c.words, 255));
-    }
+// Every name of the table as it is coded, in one text and two flat arrays: a string and a
+// list of codes for each of 65,535 names cost more than the grouping itself.
+CodedNames codedNames(const NameTable& table, phonetic::CodeKind kind, const PrefixList& prefixes) {
+    CodedNames coded;
+    const std::int32_t count = table.nameCount();
+    coded.entries.resize(static_cast<std::size_t>(count) + 1);
+    coded.text->reserve(static_cast<std::size_t>(count) * 12);
+    coded.codes.reserve(static_cast<std::size_t>(count) * 5 / 4);
+    table.readEach(
+        1, count, [&coded, kind, &prefixes](std::int32_t position, const NameEntry& entry) {
+            CodedNames::Entry& e = coded.entries[static_cast<std::size_t>(position)];
+            const std::string name = trimmedName(entry);
+            e.textAt = static_cast<std::uint32_t>(coded.text->size());
+            e.length = static_cast<std::uint8_t>(name.size());
+            e.count = entry.usageCount;
+            e.firstCode = static_cast<std::uint32_t>(coded.codes.size());
+            coded.text->append(name);
+            e.root = isRootName(entry);
+            if (e.root) return;
+            const std::vector<WordCode> codes = nameWordCodes(name, kind, prefixes);
+            e.surnameAt = static_cast<std::uint8_t>(afterParticles(name, prefixes));
+            std::size_t words = 0;
+            for (std::size_t i = 0; i < codes.size(); ++i) {
+                bool seen = false;
+                for (std::size_t k = 0; k < i && !seen; ++k)
+                    seen = codes[k].word.data() == codes[i].word.data();
+                words += !seen;
+                coded.codes.push_back(
+                    CodedNames::Code{phonetic::codeKey(codes[i].code),
+                                     static_cast<std::uint8_t>(codes[i].word.data() - name.data()),
+                                     static_cast<std::uint8_t>(codes[i].word.size())});
+            }
+            e.codeCount = static_cast<std::uint16_t>(codes.size());
+            e.words = static_cast<std::uint8_t>(std::min<std::size_t>(words, 255));
+        });
     return coded;
+}
+
+// The name at `position` as a group lists it, `code` the index of the code it is listed by
+// (noCode in a group of names spelled alike).
+constexpr std::size_t noCode = SIZE_MAX;
+SimilarName similarName(const CodedNames& coded, std::size_t position, std::size_t code) {
+    const CodedNames::Entry& e = coded.entries[position];
+    SimilarName name;
+    name.position = static_cast<std::int32_t>(position);
+    name.count = e.count;
+    name.name = coded.name(position);
+    name.words = e.words;
+    name.surnameAt = e.surnameAt;
+    if (e.words > 1 && code < e.codeCount) {
+        const CodedNames::Code& c = coded.codes[e.firstCode + code];
+        name.word = name.name.substr(c.wordAt, c.wordLength);
+    }
+    return name;
 }
 
 bool moreUsed(const SimilarName& a, const SimilarName& b) {
@@ -81,9 +107,14 @@ void rankByLikeness(std::vector<SimilarName>& names) {
 }
 
 // The sets of names equal as the spelling rules compare names, each in list order, the
-// sets in the order of their first names.
-std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>& coded,
-                                                    CaseLetters letters) {
+// sets in the order of their first names; as runs of `order`, each (its first name, from,
+// to).
+struct AlikeRun {
+    std::int32_t first;
+    std::uint32_t from, to;
+};
+std::vector<AlikeRun> spelledAlike(const CodedNames& coded, CaseLetters letters,
+                                   std::vector<std::int32_t>* order) {
     struct Filed {
         std::uint64_t high = 0, low = 0;
         std::int32_t position = 0;
@@ -91,10 +122,10 @@ std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>
         auto operator<=>(const Filed&) const = default;
     };
     std::vector<Filed> filed;
-    filed.reserve(coded.size());
-    for (std::size_t i = 1; i < coded.size(); ++i) {
-        if (coded[i].root) continue;
-        const std::array<std::uint8_t, 16> name = paddedName(capitals(coded[i].name.name, letters));
+    filed.reserve(coded.entries.size());
+    for (std::size_t i = 1; i < coded.entries.size(); ++i) {
+        if (coded.entries[i].root) continue;
+        const std::array<std::uint8_t, 16> name = paddedName(capitals(coded.name(i), letters));
         Filed f;
         for (std::size_t k = 0; k < 8; ++k) f.high = f.high << 8 | name[k];
         for (std::size_t k = 8; k < 16; ++k) f.low = f.low << 8 | name[k];
@@ -102,21 +133,26 @@ std::vector<std::vector<std::int32_t>> spelledAlike(const std::vector<CodedName>
         filed.push_back(f);
     }
     std::sort(filed.begin(), filed.end());
-    std::vector<std::vector<std::int32_t>> sets;
+    std::vector<AlikeRun> runs;
+    order->clear();
+    order->reserve(filed.size());
     for (std::size_t i = 0; i < filed.size(); ++i) {
-        if (i == 0 || filed[i].high != filed[i - 1].high || filed[i].low != filed[i - 1].low)
-            sets.emplace_back();
-        sets.back().push_back(filed[i].position);
+        if (i == 0 || filed[i].high != filed[i - 1].high || filed[i].low != filed[i - 1].low) {
+            if (!runs.empty()) runs.back().to = static_cast<std::uint32_t>(i);
+            runs.push_back(AlikeRun{filed[i].position, static_cast<std::uint32_t>(i), 0});
+        }
+        order->push_back(filed[i].position);
     }
-    std::sort(sets.begin(), sets.end());
-    return sets;
+    if (!runs.empty()) runs.back().to = static_cast<std::uint32_t>(filed.size());
+    std::sort(runs.begin(), runs.end(),
+              [](const AlikeRun& a, const AlikeRun& b) { return a.first < b.first; });
+    return runs;
 }
 
 }  // namespace
 
 double nameLikeness(const SimilarName& a, const SimilarName& b) {
-    return phonetic::likeness(std::string_view(a.name).substr(a.surnameAt),
-                              std::string_view(b.name).substr(b.surnameAt));
+    return phonetic::likeness(a.name.substr(a.surnameAt), b.name.substr(b.surnameAt));
 }
 
 std::vector<WordCode> nameWordCodes(std::string_view name, phonetic::CodeKind kind,
@@ -161,18 +197,20 @@ std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kin
 
 std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKind kind,
                                         const PrefixList& prefixes, CaseLetters letters) {
-    const std::vector<CodedName> coded = codedNames(table, kind, prefixes);
+    const CodedNames coded = codedNames(table, kind, prefixes);
     std::vector<SimilarGroup> groups;
-    std::vector<std::int32_t> representatives;
-    for (const std::vector<std::int32_t>& same : spelledAlike(coded, letters)) {
-        if (same.size() == 1) {
-            representatives.push_back(same.front());
+    std::vector<std::int32_t> representatives, order;
+    for (const AlikeRun& same : spelledAlike(coded, letters, &order)) {
+        if (same.to - same.from == 1) {
+            representatives.push_back(same.first);
             continue;
         }
         SimilarGroup group;
         group.spelledAlike = true;
-        for (std::int32_t position : same)
-            group.names.push_back(coded[static_cast<std::size_t>(position)].name);
+        group.text = coded.text;
+        group.names.reserve(same.to - same.from);
+        for (std::uint32_t i = same.from; i < same.to; ++i)
+            group.names.push_back(similarName(coded, static_cast<std::size_t>(order[i]), noCode));
         rankByLikeness(group.names);
         representatives.push_back(group.names.front().position);
         groups.push_back(std::move(group));
@@ -186,12 +224,11 @@ std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKi
         auto operator<=>(const Filed&) const = default;
     };
     std::vector<Filed> filed;
-    filed.reserve(representatives.size() * 2);
+    filed.reserve(coded.codes.size());
     for (std::int32_t position : representatives) {
-        const CodedName& c = coded[static_cast<std::size_t>(position)];
-        for (std::size_t i = 0; i < c.codes.size(); ++i)
-            filed.push_back(
-                Filed{phonetic::codeKey(c.codes[i].code), position, static_cast<std::uint16_t>(i)});
+        const CodedNames::Entry& e = coded.entries[static_cast<std::size_t>(position)];
+        for (std::uint16_t i = 0; i < e.codeCount; ++i)
+            filed.push_back(Filed{coded.codes[e.firstCode + i].key, position, i});
     }
     std::sort(filed.begin(), filed.end());
     for (std::size_t from = 0; from < filed.size();) {
@@ -199,44 +236,35 @@ std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKi
         while (to < filed.size() && filed[to].key == filed[from].key) ++to;
         if (to - from >= 2) {
             SimilarGroup group;
-            for (std::size_t i = from; i < to; ++i) {
-                const CodedName& c = coded[static_cast<std::size_t>(filed[i].position)];
-                const WordCode& code = c.codes[filed[i].code];
-                if (group.code.empty()) group.code = code.code;
-                group.names.push_back(c.name);
-                if (c.words > 1) group.names.back().word = std::string(code.word);
-            }
+            group.code = phonetic::codeText(kind, filed[from].key);
+            group.text = coded.text;
+            group.names.reserve(to - from);
+            for (std::size_t i = from; i < to; ++i)
+                group.names.push_back(
+                    similarName(coded, static_cast<std::size_t>(filed[i].position), filed[i].code));
             rankByLikeness(group.names);
             groups.push_back(std::move(group));
         }
         from = to;
     }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const SimilarGroup& a, const SimilarGroup& b) {
-                         const SimilarName& x = a.names.front();
-                         const SimilarName& y = b.names.front();
-                         if (x.count != y.count || x.position != y.position) return moreUsed(x, y);
-                         if (a.spelledAlike != b.spelledAlike) return a.spelledAlike;
-                         return a.code < b.code;
-                     });
+    std::sort(groups.begin(), groups.end(), [](const SimilarGroup& a, const SimilarGroup& b) {
+        const SimilarName& x = a.names.front();
+        const SimilarName& y = b.names.front();
+        if (x.count != y.count || x.position != y.position) return moreUsed(x, y);
+        if (a.spelledAlike != b.spelledAlike) return a.spelledAlike;
+        return a.code < b.code;
+    });
     return groups;
 }
 
 SimilarSpellings::SimilarSpellings(const NameTable& table, phonetic::CodeKind kind,
                                    const PrefixList& prefixes, const DistinctPairs& distinct)
-    : kind_(kind), distinct_(distinct) {
-    const std::vector<CodedName> coded = codedNames(table, kind, prefixes);
-    coded_.resize(coded.size());
-    for (std::size_t i = 1; i < coded.size(); ++i) {
-        Coded& c = coded_[i];
-        c.name = coded[i].name.name.substr(coded[i].name.surnameAt);
-        c.whole = coded[i].name.name;
-        c.count = coded[i].name.count;
-        for (const WordCode& code : coded[i].codes) {
-            c.keys.push_back(phonetic::codeKey(code.code));
-            filed_.emplace_back(c.keys.back(), static_cast<std::int32_t>(i));
-        }
-        if (!coded[i].codes.empty()) c.firstCode = coded[i].codes.front().code;
+    : kind_(kind), distinct_(distinct), coded_(codedNames(table, kind, prefixes)) {
+    filed_.reserve(coded_.codes.size());
+    for (std::size_t i = 1; i < coded_.entries.size(); ++i) {
+        const CodedNames::Entry& e = coded_.entries[i];
+        for (std::uint16_t k = 0; k < e.codeCount; ++k)
+            filed_.emplace_back(coded_.codes[e.firstCode + k].key, static_cast<std::int32_t>(i));
     }
     std::sort(filed_.begin(), filed_.end());
 }
@@ -246,17 +274,19 @@ void SimilarSpellings::make(std::int32_t position) const {
     madeFor_ = position;
     group_.clear();
     ranked_.clear();
-    if (position < 1 || static_cast<std::size_t>(position) >= coded_.size()) return;
-    for (std::uint32_t key : coded_[static_cast<std::size_t>(position)].keys) {
+    if (position < 1 || static_cast<std::size_t>(position) >= coded_.entries.size()) return;
+    const CodedNames::Entry& e = coded_.entries[static_cast<std::size_t>(position)];
+    for (std::uint16_t k = 0; k < e.codeCount; ++k) {
+        const std::uint32_t key = coded_.codes[e.firstCode + k].key;
         auto at = std::lower_bound(filed_.begin(), filed_.end(), std::make_pair(key, 0));
         for (; at != filed_.end() && at->first == key; ++at) group_.push_back(at->second);
     }
     std::sort(group_.begin(), group_.end());
     group_.erase(std::unique(group_.begin(), group_.end()), group_.end());
-    const std::string& whole = coded_[static_cast<std::size_t>(position)].whole;
-    std::erase_if(group_, [this, position, &whole](std::int32_t other) {
+    const std::string_view whole = coded_.name(static_cast<std::size_t>(position));
+    std::erase_if(group_, [this, position, whole](std::int32_t other) {
         return other != position &&
-               distinct_.keepsApart(whole, coded_[static_cast<std::size_t>(other)].whole);
+               distinct_.keepsApart(whole, coded_.name(static_cast<std::size_t>(other)));
     });
     if (group_.size() < 2) {
         group_.clear();
@@ -267,11 +297,12 @@ void SimilarSpellings::make(std::int32_t position) const {
         std::int32_t count, position;
     };
     std::vector<Ranked> others;
-    const std::string& name = coded_[static_cast<std::size_t>(position)].name;
+    const std::string_view name = surname(static_cast<std::size_t>(position));
     for (std::int32_t other : group_) {
         if (other == position) continue;
-        const Coded& c = coded_[static_cast<std::size_t>(other)];
-        others.push_back(Ranked{phonetic::likeness(c.name, name), c.count, other});
+        const auto at = static_cast<std::size_t>(other);
+        others.push_back(
+            Ranked{phonetic::likeness(surname(at), name), coded_.entries[at].count, other});
     }
     std::sort(others.begin(), others.end(), [](const Ranked& a, const Ranked& b) {
         if (a.likeness != b.likeness) return a.likeness > b.likeness;
@@ -298,9 +329,10 @@ std::int32_t SimilarSpellings::nextInGroup(std::int32_t position) const {
 }
 
 std::string SimilarSpellings::codeLabel(std::int32_t position) const {
-    if (position < 1 || static_cast<std::size_t>(position) >= coded_.size()) return "";
-    const std::string& code = coded_[static_cast<std::size_t>(position)].firstCode;
-    return code.empty() ? "" : phonetic::codeLabel(kind_, code);
+    if (position < 1 || static_cast<std::size_t>(position) >= coded_.entries.size()) return "";
+    const CodedNames::Entry& e = coded_.entries[static_cast<std::size_t>(position)];
+    if (e.codeCount == 0) return "";
+    return phonetic::codeLabel(kind_, phonetic::codeText(kind_, coded_.codes[e.firstCode].key));
 }
 
 }  // namespace tolmir
