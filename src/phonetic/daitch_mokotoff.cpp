@@ -145,8 +145,14 @@ class Chart {
     }
 
     const Group& match(std::string_view letters, std::size_t at) const {
-        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')])
-            if (letters.substr(at, group.letters.size()) == group.letters) return group;
+        // By letter: a call of memcmp for groups of one to seven letters costs more.
+        const std::size_t left = letters.size() - at;
+        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')]) {
+            const std::size_t n = group.letters.size();
+            std::size_t k = 1;
+            while (k < n && k < left && letters[at + k] == group.letters[k]) ++k;
+            if (k == n) return group;
+        }
         // Every letter A to Z is a group of its own, the shortest of its letter.
         return byFirst_[static_cast<std::size_t>(letters[at] - 'A')].back();
     }
@@ -185,12 +191,15 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     const std::string letters = foldedLetters(word);
     if (letters.empty()) return {};
     std::vector<const Group*> groups;
+    groups.reserve(letters.size());
     for (std::size_t at = 0; at < letters.size(); at += groups.back()->letters.size())
         groups.push_back(&chart.match(letters, at));
     static const std::vector<Reading> end{Reading{}};
     // A word of 16 letters branches at most a few times, so the branches are few and a
     // linear search for repeats is the cheapest.
     std::vector<Branch> branches(1), grown;
+    branches.reserve(8);
+    grown.reserve(8);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::vector<Reading>& after = g + 1 < groups.size() ? groups[g + 1]->readings : end;
         grown.clear();

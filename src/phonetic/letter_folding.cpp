@@ -15,21 +15,31 @@ constexpr unsigned char sharpS = 225;  // also the Greek beta of the same cell
 
 }  // namespace
 
-std::string foldedLetters(std::string_view word) {
-    std::string out;
-    out.reserve(word.size());
+std::size_t foldLetters(std::string_view word, char* out, std::size_t room) {
+    std::size_t n = 0;
+    auto put = [out, room, &n](char c) {
+        if (n < room) out[n++] = c;
+    };
     for (char c : word) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 'A' && byte <= 'Z') {
-            out += c;
+            put(c);
         } else if (byte >= 'a' && byte <= 'z') {
-            out += static_cast<char>(byte - 'a' + 'A');
+            put(static_cast<char>(byte - 'a' + 'A'));
         } else if (byte >= 128 && byte < 128 + accentedBases.size()) {
-            out += accentedBases[byte - 128];
+            for (const char* base = accentedBases[byte - 128]; *base != 0; ++base) put(*base);
         } else if (byte == sharpS) {
-            out += "SS";
+            put('S');
+            put('S');
         }
     }
+    return n;
+}
+
+std::string foldedLetters(std::string_view word) {
+    // Every byte folds to two letters at most.
+    std::string out(word.size() * 2, '\0');
+    out.resize(foldLetters(word, out.data(), out.size()));
     return out;
 }
 

@@ -54,8 +54,10 @@ double jaro(std::string_view s, std::string_view t) {
 }  // namespace
 
 double likeness(std::string_view a, std::string_view b) {
-    const std::string s = foldedLetters(a);
-    const std::string t = foldedLetters(b);
+    // jaro compares the first 64 letters; the prefix needs no more.
+    std::array<char, 64> sLetters, tLetters;
+    const std::string_view s(sLetters.data(), foldLetters(a, sLetters.data(), sLetters.size()));
+    const std::string_view t(tLetters.data(), foldLetters(b, tLetters.data(), tLetters.size()));
     const double j = jaro(s, t);
     std::size_t prefix = 0;
     while (prefix < prefixLetters && prefix < s.size() && prefix < t.size() &&
