@@ -240,7 +240,7 @@ void appendGroupLines(std::string& lines, std::size_t number, const SimilarGroup
             lines += "alike";
         } else {
             lines += group.code;
-            if (!name.word.empty()) lines += " (" + outwardText(name.word, encoding) + ")";
+            if (name.wordLength > 0) lines += " (" + outwardText(name.word(), encoding) + ")";
         }
         lines += '\t';
         lines += std::to_string(name.count);

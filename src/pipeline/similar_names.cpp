@@ -85,7 +85,8 @@ SimilarName similarName(const CodedNames& coded, std::size_t position, std::size
     name.surnameAt = e.surnameAt;
     if (e.words > 1 && code < e.codeCount) {
         const CodedNames::Code& c = coded.codes[e.firstCode + code];
-        name.word = name.name.substr(c.wordAt, c.wordLength);
+        name.wordAt = c.wordAt;
+        name.wordLength = c.wordLength;
     }
     return name;
 }
@@ -215,6 +216,7 @@ std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKi
         representatives.push_back(group.names.front().position);
         groups.push_back(std::move(group));
     }
+    std::vector<std::int32_t>().swap(order);
     // Every code of every representative, filed by code: the runs of one code are the groups.
     struct Filed {
         std::uint32_t key;
@@ -230,7 +232,14 @@ std::vector<SimilarGroup> similarGroups(const NameTable& table, phonetic::CodeKi
         for (std::uint16_t i = 0; i < e.codeCount; ++i)
             filed.push_back(Filed{coded.codes[e.firstCode + i].key, position, i});
     }
+    std::vector<std::int32_t>().swap(representatives);
     std::sort(filed.begin(), filed.end());
+    // The groups are most of the memory at the end: room for them once, not by doubling.
+    std::size_t codeGroups = 0;
+    for (std::size_t i = 1; i < filed.size(); ++i)
+        codeGroups +=
+            filed[i].key == filed[i - 1].key && (i < 2 || filed[i - 2].key != filed[i].key);
+    groups.reserve(groups.size() + codeGroups);
     for (std::size_t from = 0; from < filed.size();) {
         std::size_t to = from + 1;
         while (to < filed.size() && filed[to].key == filed[from].key) ++to;

@@ -38,15 +38,16 @@ std::vector<WordCode> nameWordCodes(std::string_view name, phonetic::CodeKind ki
                                     const PrefixList& prefixes);
 
 struct SimilarName {
-    std::int32_t position = 0;  // list position
-    std::int32_t count = 0;     // usage count as the table held it
-    std::string_view name;      // trailing blanks removed; in its group's text
-    // The word of the name that gave the group's code, when the name has more coded words
-    // than one; empty otherwise and in a group of names spelled alike.
-    std::string_view word;
+    std::int32_t position = 0;   // list position
+    std::int32_t count = 0;      // usage count as the table held it
+    std::string_view name;       // trailing blanks removed; in its group's text
     double likeness = 1.0;       // nameLikeness to the group's most used name
     std::uint8_t words = 0;      // its coded words
     std::uint8_t surnameAt = 0;  // where it starts after the particles of TOLMIR.PFX
+    std::uint8_t wordAt = 0, wordLength = 0;
+    // The word of the name that gave the group's code, when the name has more coded words
+    // than one; empty otherwise and in a group of names spelled alike.
+    std::string_view word() const { return name.substr(wordAt, wordLength); }
 };
 
 // phonetic::likeness of the two names without their particles: "van de Veen" and "van der

@@ -57,10 +57,10 @@ TEST_F(SimilarNamesTest, ANameOfTwoWordsIsListedUnderEachWithTheWordThatGaveTheC
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].code, "S530");
     EXPECT_EQ(found[0].names[1].name, "Smith-Jones");
-    EXPECT_EQ(found[0].names[1].word, "Smith");
+    EXPECT_EQ(found[0].names[1].word(), "Smith");
     EXPECT_EQ(found[1].code, "J520");
-    EXPECT_EQ(found[1].names[1].word, "Jones");
-    EXPECT_EQ(found[0].names[0].word, "");  // a name of one word needs no mark
+    EXPECT_EQ(found[1].names[1].word(), "Jones");
+    EXPECT_EQ(found[0].names[0].word(), "");  // a name of one word needs no mark
 }
 
 // Names that would chain through names of two codes or two words stay in groups of one code
