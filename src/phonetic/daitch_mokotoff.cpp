@@ -138,27 +138,43 @@ class Chart {
                 byFirst_[static_cast<std::size_t>(letters[0] - 'A')].push_back(
                     Group{std::string(letters), readings});
         }
-        for (auto& groups : byFirst_)
+        for (std::size_t first = 0; first < byFirst_.size(); ++first) {
+            std::vector<Group>& groups = byFirst_[first];
             std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
                 return a.letters.size() > b.letters.size();
             });
+            for (const Group& group : groups) {
+                Key key{0, 0, &group};
+                for (std::size_t k = 0; k < group.letters.size(); ++k) {
+                    key.packed |= std::uint64_t{static_cast<unsigned char>(group.letters[k])}
+                                  << (8 * k);
+                    key.mask |= std::uint64_t{0xFF} << (8 * k);
+                }
+                keys_[first].push_back(key);
+            }
+        }
     }
 
-    const Group& match(std::string_view letters, std::size_t at) const {
-        // By letter: a call of memcmp for groups of one to seven letters costs more.
-        const std::size_t left = letters.size() - at;
-        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')]) {
-            const std::size_t n = group.letters.size();
-            std::size_t k = 1;
-            while (k < n && k < left && letters[at + k] == group.letters[k]) ++k;
-            if (k == n) return group;
-        }
+    // `letters` padded with at least eight zero bytes after its end, so that eight letters
+    // can be compared at once (no group has more than seven, and a zero matches none).
+    const Group& match(const char* letters, std::size_t at) const {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(letters[at + k])} << (8 * k);
+        const auto& keys = keys_[static_cast<std::size_t>(letters[at] - 'A')];
+        for (const Key& key : keys)
+            if ((word & key.mask) == key.packed) return *key.group;
         // Every letter A to Z is a group of its own, the shortest of its letter.
-        return byFirst_[static_cast<std::size_t>(letters[at] - 'A')].back();
+        return *keys.back().group;
     }
 
   private:
+    struct Key {
+        std::uint64_t packed, mask;
+        const Group* group;
+    };
     std::array<std::vector<Group>, 26> byFirst_;
+    std::array<std::vector<Key>, 26> keys_;
 };
 
 // One way of reading the word so far: the digits written, the last digit of the group
@@ -192,8 +208,17 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     if (letters.empty()) return {};
     std::vector<const Group*> groups;
     groups.reserve(letters.size());
+    std::array<char, 64> onStack{};
+    std::string longer;
+    const char* padded = onStack.data();
+    if (letters.size() + 8 <= onStack.size()) {
+        std::copy(letters.begin(), letters.end(), onStack.begin());
+    } else {
+        longer = letters + std::string(8, '\0');
+        padded = longer.data();
+    }
     for (std::size_t at = 0; at < letters.size(); at += groups.back()->letters.size())
-        groups.push_back(&chart.match(letters, at));
+        groups.push_back(&chart.match(padded, at));
     static const std::vector<Reading> end{Reading{}};
     // A word of 16 letters branches at most a few times, so the branches are few and a
     // linear search for repeats is the cheapest.
