@@ -32,6 +32,47 @@ std::size_t afterParticles(std::string_view name, const PrefixList& prefixes) {
     return 0;
 }
 
+// Whether the word has two letters or more.
+bool longWord(std::string_view word) {
+    std::array<char, 2> letters;
+    return phonetic::foldLetters(word, letters.data(), letters.size()) == letters.size();
+}
+
+// nameWordCodes of a name whose own words start at `after` (afterParticles).
+std::vector<WordCode> wordCodesAfter(std::string_view name, std::size_t after,
+                                     phonetic::CodeKind kind, const PrefixList& prefixes) {
+    // Reused: the grouping codes every name of the list.
+    thread_local std::vector<std::string_view> words;
+    words.clear();
+    bool anyLong = false;
+    // A particle inside the name is no more part of the surname than one at its start; a
+    // name of particles alone is coded as it stands.
+    for (bool dropParticles : {true, false}) {
+        for (std::size_t at = dropParticles ? after : 0; at < name.size();) {
+            std::size_t end = at;
+            while (end < name.size() && !splitsWords(name[end])) ++end;
+            const std::string_view word = name.substr(at, end - at);
+            if (!word.empty() && !(dropParticles && prefixes.find(word))) {
+                words.push_back(word);
+                anyLong = anyLong || longWord(word);
+            }
+            at = end + 1;
+        }
+        if (!words.empty()) break;
+    }
+    std::vector<WordCode> codes;
+    for (std::string_view word : words) {
+        // An initial, or a letter left of a name cut at 16 characters, beside a whole word
+        // would join the name to every name with a word of that letter.
+        if (anyLong && !longWord(word)) continue;
+        for (std::string& code : phonetic::wordCodes(word, kind))
+            if (std::none_of(codes.begin(), codes.end(),
+                             [&code](const WordCode& c) { return c.code == code; }))
+                codes.push_back(WordCode{std::move(code), word});
+    }
+    return codes;
+}
+
 using CodedNames = SimilarSpellings::CodedNames;
 
 // Every name of the table as it is coded, in one text and two flat arrays: a string and a
@@ -53,8 +94,9 @@ CodedNames codedNames(const NameTable& table, phonetic::CodeKind kind, const Pre
             coded.text->append(name);
             e.root = isRootName(entry);
             if (e.root) return;
-            const std::vector<WordCode> codes = nameWordCodes(name, kind, prefixes);
-            e.surnameAt = static_cast<std::uint8_t>(afterParticles(name, prefixes));
+            const std::size_t after = afterParticles(name, prefixes);
+            const std::vector<WordCode> codes = wordCodesAfter(name, after, kind, prefixes);
+            e.surnameAt = static_cast<std::uint8_t>(after);
             std::size_t words = 0;
             for (std::size_t i = 0; i < codes.size(); ++i) {
                 bool seen = false;
@@ -126,10 +168,14 @@ std::vector<AlikeRun> spelledAlike(const CodedNames& coded, CaseLetters letters,
     filed.reserve(coded.entries.size());
     for (std::size_t i = 1; i < coded.entries.size(); ++i) {
         if (coded.entries[i].root) continue;
-        const std::array<std::uint8_t, 16> name = paddedName(capitals(coded.name(i), letters));
+        // The name's 16 bytes as the table holds them, made capital, blanks after its end.
+        const std::string_view name = coded.name(i);
+        auto byte = [name, letters](std::size_t k) -> std::uint64_t {
+            return k < name.size() ? static_cast<std::uint8_t>(capitalOf(name[k], letters)) : ' ';
+        };
         Filed f;
-        for (std::size_t k = 0; k < 8; ++k) f.high = f.high << 8 | name[k];
-        for (std::size_t k = 8; k < 16; ++k) f.low = f.low << 8 | name[k];
+        for (std::size_t k = 0; k < 8; ++k) f.high = f.high << 8 | byte(k);
+        for (std::size_t k = 8; k < 16; ++k) f.low = f.low << 8 | byte(k);
         f.position = static_cast<std::int32_t>(i);
         filed.push_back(f);
     }
@@ -158,35 +204,7 @@ double nameLikeness(const SimilarName& a, const SimilarName& b) {
 
 std::vector<WordCode> nameWordCodes(std::string_view name, phonetic::CodeKind kind,
                                     const PrefixList& prefixes) {
-    std::vector<std::string_view> words;
-    bool longWord = false;
-    // A particle inside the name is no more part of the surname than one at its start; a
-    // name of particles alone is coded as it stands.
-    for (bool dropParticles : {true, false}) {
-        for (std::size_t at = dropParticles ? afterParticles(name, prefixes) : 0;
-             at < name.size();) {
-            std::size_t end = at;
-            while (end < name.size() && !splitsWords(name[end])) ++end;
-            const std::string_view word = name.substr(at, end - at);
-            if (!word.empty() && !(dropParticles && prefixes.find(word))) {
-                words.push_back(word);
-                longWord = longWord || phonetic::foldedLetters(word).size() > 1;
-            }
-            at = end + 1;
-        }
-        if (!words.empty()) break;
-    }
-    std::vector<WordCode> codes;
-    for (std::string_view word : words) {
-        // An initial, or a letter left of a name cut at 16 characters, beside a whole word
-        // would join the name to every name with a word of that letter.
-        if (longWord && phonetic::foldedLetters(word).size() < 2) continue;
-        for (std::string& code : phonetic::wordCodes(word, kind))
-            if (std::none_of(codes.begin(), codes.end(),
-                             [&code](const WordCode& c) { return c.code == code; }))
-                codes.push_back(WordCode{std::move(code), word});
-    }
-    return codes;
+    return wordCodesAfter(name, afterParticles(name, prefixes), kind, prefixes);
 }
 
 std::vector<std::string> nameCodes(std::string_view name, phonetic::CodeKind kind,
