@@ -206,8 +206,9 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     static const Chart chart;
     const std::string letters = foldedLetters(word);
     if (letters.empty()) return {};
-    std::vector<const Group*> groups;
-    groups.reserve(letters.size());
+    // Reused from word to word: a list of 65,535 names is coded a word at a time.
+    thread_local std::vector<const Group*> groups;
+    groups.clear();
     std::array<char, 64> onStack{};
     std::string longer;
     const char* padded = onStack.data();
@@ -222,9 +223,8 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     static const std::vector<Reading> end{Reading{}};
     // A word of 16 letters branches at most a few times, so the branches are few and a
     // linear search for repeats is the cheapest.
-    std::vector<Branch> branches(1), grown;
-    branches.reserve(8);
-    grown.reserve(8);
+    thread_local std::vector<Branch> branches, grown;
+    branches.assign(1, Branch{});
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::vector<Reading>& after = g + 1 < groups.size() ? groups[g + 1]->readings : end;
         grown.clear();
