@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Byte identity of two tolmir binaries: on the databases of the benchmark and of the
 # property tests, and on SEEDS more generated databases of varied size with random edits,
-# both binaries run --list, --check, --apply --output and --apply --in-place in the same
-# directories; their exit codes, standard output and error, and every file they leave
-# must be equal byte for byte.
+# both binaries run --list, --similar (with --suggest, and by Soundex), --check, --apply
+# --output and --apply --in-place in the same directories; their exit codes, standard
+# output and error, and every file they leave (the suggestion too) must be equal byte for
+# byte.
 #   bench/identity.sh BEFORE_TOLMIR NEW_TOLMIR [SEEDS] [--no-large]
 set -euo pipefail
 before=$(realpath "$1") new=$(realpath "$2") seeds=${3:-100} large=${4:-}
@@ -17,14 +18,18 @@ trap 'rm -rf "$work"' EXIT
 run_all() {
     local bin=$1 result=$2 rules=$3
     local r=(); [ -n "$rules" ] && r=(--rules "$rules")
-    rm -rf "$work/run" && mkdir -p "$work/run/out" && cp -r "$work/data" "$work/run/data" &&
-        cp -r "$work/data" "$work/run/inplace"
+    rm -rf "$work/run" && mkdir -p "$work/run/out" "$work/run/suggested" &&
+        cp -r "$work/data" "$work/run/data" && cp -r "$work/data" "$work/run/inplace"
     : >"$result"
     local code
-    for cmd in list check apply inplace checkout checkinplace; do
+    for cmd in list similar suggest soundex check apply inplace checkout checkinplace; do
         set +e
         case $cmd in
         list) (cd "$work/run" && "$bin" --list "${r[@]}" data/) >"$work/o" 2>"$work/e" ;;
+        similar) (cd "$work/run" && "$bin" --similar "${r[@]}" data/) >"$work/o" 2>"$work/e" ;;
+        suggest) (cd "$work/run" && "$bin" --similar --suggest suggested/EDITS "${r[@]}" data/) \
+            >"$work/o" 2>"$work/e" ;;
+        soundex) (cd "$work/run" && "$bin" --similar --code soundex data/) >"$work/o" 2>"$work/e" ;;
         check) (cd "$work/run" && "$bin" --check data/) >"$work/o" 2>"$work/e" ;;
         apply) (cd "$work/run" && "$bin" --apply ../edits "${r[@]}" --output out/ data/) >"$work/o" 2>"$work/e" ;;
         inplace) (cd "$work/run" && "$bin" --apply ../edits "${r[@]}" --in-place inplace/) >"$work/o" 2>"$work/e" ;;

@@ -3,7 +3,7 @@
 // similar spellings, as --similar and the name list editor do. The list is loaded, counted
 // and alphabetised by the real run; then each kind of grouping is timed several times and
 // the median, the fastest and the slowest printed, with the largest group and the merges
-// --suggest proposes. The aim is under 150 ms with the likeness of every listed name.
+// --suggest proposes. The aim: --similar on 65,535 names, the load included, within 50 ms.
 //
 //   bench_similar_bench [WORKDIR]   (default: a fresh directory under /tmp)
 
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     if (!cli::alphabetisedNames(systemFileSystem(), options, cb, view, &held, &prefixes)) return 1;
     const NameTable& table = *held;
 
-    std::printf("grouping %d names by similar spellings, %d rounds (aim: < 150 ms)\n",
-                table.nameCount(), timedRounds);
+    std::printf("grouping %d names by similar spellings, %d rounds\n", table.nameCount(),
+                timedRounds);
     for (auto kind : {phonetic::CodeKind::daitchMokotoff, phonetic::CodeKind::soundex}) {
         const bool dm = kind == phonetic::CodeKind::daitchMokotoff;
         timeIt(dm ? "--similar, Daitch-Mokotoff" : "--similar, Soundex",

@@ -40,12 +40,6 @@ bool moreUsed(const SimilarName& a, const SimilarName& b) {
     return a.count != b.count ? a.count > b.count : a.position < b.position;
 }
 
-std::string codeColumn(const SimilarGroup& group, const SimilarName& name, TextEncoding encoding) {
-    if (group.spelledAlike) return "alike";
-    if (name.word.empty()) return group.code;
-    return group.code + " (" + outwardText(name.word, encoding) + ")";
-}
-
 // "# group 2, D-M 463000: Smith 40 (most used), Smyth 12 0.933, Smithe 3 0.911", the first
 // names only of a large group.
 std::string groupHeading(std::size_t number, const SimilarGroup& group, phonetic::CodeKind kind,
@@ -234,14 +228,54 @@ Status writingFailure(const std::string& path, const Status& s) {
 
 }  // namespace
 
+namespace {
+
+// The lines of group `number` appended to `lines`.
+void appendGroupLines(std::string& lines, std::size_t number, const SimilarGroup& group,
+                      TextEncoding encoding) {
+    const std::string prefix = std::to_string(number) + '\t';
+    for (const SimilarName& name : group.names) {
+        lines += prefix;
+        if (group.spelledAlike) {
+            lines += "alike";
+        } else {
+            lines += group.code;
+            if (name.wordLength > 0) lines += " (" + outwardText(name.word(), encoding) + ")";
+        }
+        lines += '\t';
+        lines += std::to_string(name.count);
+        lines += '\t';
+        lines += encoding == TextEncoding::cp437 ? std::string(name.name)
+                                                 : outwardText(name.name, encoding);
+        lines += '\t';
+        lines += phonetic::likenessText(name.likeness);
+        lines += '\n';
+    }
+}
+
+}  // namespace
+
 std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding encoding) {
     std::string lines;
     for (std::size_t g = 0; g < groups.size(); ++g)
-        for (const SimilarName& name : groups[g].names)
-            lines += std::to_string(g + 1) + '\t' + codeColumn(groups[g], name, encoding) + '\t' +
-                     std::to_string(name.count) + '\t' + outwardText(name.name, encoding) + '\t' +
-                     phonetic::likenessText(name.likeness) + '\n';
+        appendGroupLines(lines, g + 1, groups[g], encoding);
     return lines;
+}
+
+bool writeSimilarLines(std::FILE* out, const std::vector<SimilarGroup>& groups,
+                       TextEncoding encoding) {
+    // In pieces: the whole text of 65,535 names would take megabytes more than the groups.
+    constexpr std::size_t piece = 64 * 1024;
+    std::string lines;
+    lines.reserve(piece + 4096);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        appendGroupLines(lines, g + 1, groups[g], encoding);
+        if (lines.size() >= piece || g + 1 == groups.size()) {
+            if (!writeText(out, lines)) return false;
+            lines.clear();
+        }
+    }
+    return true;
 }
 
 std::string suggestionText(const NameTable& table, const std::vector<SimilarGroup>& groups,
@@ -328,11 +362,10 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
         view.reportFailure(failed);
         return 1;
     }
-    const std::string lines = similarLines(groups, options.encoding);
-    // One write, as --list's: the first failure ends it. With a suggestion the output must
+    // The first failure ends the output, as --list's. With a suggestion the output must
     // have got there before the file takes its name.
     errno = 0;
-    if (!writeText(out, lines) || (pending && std::fflush(out) != 0)) {
+    if (!writeSimilarLines(out, groups, options.encoding) || (pending && std::fflush(out) != 0)) {
         *outputError = errno != 0 ? errno : EIO;
         return 1;
     }

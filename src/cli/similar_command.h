@@ -24,6 +24,10 @@ int runSimilar(FileSystem& fs, const CliOptions& options, RunView& view, std::FI
 
 // The lines of the --similar output for the groups, names in `encoding`.
 std::string similarLines(const std::vector<SimilarGroup>& groups, TextEncoding encoding);
+// The same lines written to `out` a piece at a time; false at the first failure, with
+// errno saying why.
+bool writeSimilarLines(std::FILE* out, const std::vector<SimilarGroup>& groups,
+                       TextEncoding encoding);
 
 // The text of the EDITS file for the groups of `table`. A line names a list position by
 // its name in `encoding` when the editor's search by name (with `letters` compared

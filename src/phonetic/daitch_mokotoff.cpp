@@ -138,21 +138,43 @@ class Chart {
                 byFirst_[static_cast<std::size_t>(letters[0] - 'A')].push_back(
                     Group{std::string(letters), readings});
         }
-        for (auto& groups : byFirst_)
+        for (std::size_t first = 0; first < byFirst_.size(); ++first) {
+            std::vector<Group>& groups = byFirst_[first];
             std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
                 return a.letters.size() > b.letters.size();
             });
+            for (const Group& group : groups) {
+                Key key{0, 0, &group};
+                for (std::size_t k = 0; k < group.letters.size(); ++k) {
+                    key.packed |= std::uint64_t{static_cast<unsigned char>(group.letters[k])}
+                                  << (8 * k);
+                    key.mask |= std::uint64_t{0xFF} << (8 * k);
+                }
+                keys_[first].push_back(key);
+            }
+        }
     }
 
-    const Group& match(std::string_view letters, std::size_t at) const {
-        for (const Group& group : byFirst_[static_cast<std::size_t>(letters[at] - 'A')])
-            if (letters.substr(at, group.letters.size()) == group.letters) return group;
+    // `letters` padded with at least eight zero bytes after its end, so that eight letters
+    // can be compared at once (no group has more than seven, and a zero matches none).
+    const Group& match(const char* letters, std::size_t at) const {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(letters[at + k])} << (8 * k);
+        const auto& keys = keys_[static_cast<std::size_t>(letters[at] - 'A')];
+        for (const Key& key : keys)
+            if ((word & key.mask) == key.packed) return *key.group;
         // Every letter A to Z is a group of its own, the shortest of its letter.
-        return byFirst_[static_cast<std::size_t>(letters[at] - 'A')].back();
+        return *keys.back().group;
     }
 
   private:
+    struct Key {
+        std::uint64_t packed, mask;
+        const Group* group;
+    };
     std::array<std::vector<Group>, 26> byFirst_;
+    std::array<std::vector<Key>, 26> keys_;
 };
 
 // One way of reading the word so far: the digits written, the last digit of the group
@@ -184,13 +206,25 @@ std::vector<std::string> daitchMokotoff(std::string_view word) {
     static const Chart chart;
     const std::string letters = foldedLetters(word);
     if (letters.empty()) return {};
-    std::vector<const Group*> groups;
+    // Reused from word to word: a list of 65,535 names is coded a word at a time.
+    thread_local std::vector<const Group*> groups;
+    groups.clear();
+    std::array<char, 64> onStack{};
+    std::string longer;
+    const char* padded = onStack.data();
+    if (letters.size() + 8 <= onStack.size()) {
+        std::copy(letters.begin(), letters.end(), onStack.begin());
+    } else {
+        longer = letters + std::string(8, '\0');
+        padded = longer.data();
+    }
     for (std::size_t at = 0; at < letters.size(); at += groups.back()->letters.size())
-        groups.push_back(&chart.match(letters, at));
+        groups.push_back(&chart.match(padded, at));
     static const std::vector<Reading> end{Reading{}};
     // A word of 16 letters branches at most a few times, so the branches are few and a
     // linear search for repeats is the cheapest.
-    std::vector<Branch> branches(1), grown;
+    thread_local std::vector<Branch> branches, grown;
+    branches.assign(1, Branch{});
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::vector<Reading>& after = g + 1 < groups.size() ? groups[g + 1]->readings : end;
         grown.clear();

@@ -15,21 +15,31 @@ constexpr unsigned char sharpS = 225;  // also the Greek beta of the same cell
 
 }  // namespace
 
-std::string foldedLetters(std::string_view word) {
-    std::string out;
-    out.reserve(word.size());
+std::size_t foldLetters(std::string_view word, char* out, std::size_t room) {
+    std::size_t n = 0;
+    auto put = [out, room, &n](char c) {
+        if (n < room) out[n++] = c;
+    };
     for (char c : word) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 'A' && byte <= 'Z') {
-            out += c;
+            put(c);
         } else if (byte >= 'a' && byte <= 'z') {
-            out += static_cast<char>(byte - 'a' + 'A');
+            put(static_cast<char>(byte - 'a' + 'A'));
         } else if (byte >= 128 && byte < 128 + accentedBases.size()) {
-            out += accentedBases[byte - 128];
+            for (const char* base = accentedBases[byte - 128]; *base != 0; ++base) put(*base);
         } else if (byte == sharpS) {
-            out += "SS";
+            put('S');
+            put('S');
         }
     }
+    return n;
+}
+
+std::string foldedLetters(std::string_view word) {
+    // Every byte folds to two letters at most.
+    std::string out(word.size() * 2, '\0');
+    out.resize(foldLetters(word, out.data(), out.size()));
     return out;
 }
 
@@ -47,6 +57,17 @@ std::uint32_t codeKey(std::string_view code) {
         key = key * (letter ? 26u : 10u) + static_cast<std::uint32_t>(letter ? c - 'A' : c - '0');
     }
     return key;
+}
+
+std::string codeText(CodeKind kind, std::uint32_t key) {
+    // Daitch-Mokotoff: six digits; Soundex: a letter and three digits.
+    std::string text = kind == CodeKind::daitchMokotoff ? "000000" : "A000";
+    for (std::size_t i = text.size(); i-- > 1;) {
+        text[i] = static_cast<char>('0' + key % 10);
+        key /= 10;
+    }
+    text[0] = static_cast<char>(kind == CodeKind::daitchMokotoff ? '0' + key % 10 : 'A' + key);
+    return text;
 }
 
 std::string codeLabel(CodeKind kind, std::string_view code) {

@@ -17,6 +17,9 @@ enum class CodeKind { soundex, daitchMokotoff };
 // The word's letters made capital A to Z, accented letters as their base letters
 // ("ß" as "SS", "æ" as "AE"), every other byte left out.
 std::string foldedLetters(std::string_view word);
+// The same into `out`, for callers that fold many words: the letters of at most the first
+// `room` of them, and how many were written.
+std::size_t foldLetters(std::string_view word, char* out, std::size_t room);
 
 // The Soundex code of a word ("R163"), or empty when the word has no letter. H and W do
 // not separate letters of equal code, vowels (and Y) do.
@@ -31,6 +34,9 @@ std::vector<std::string> wordCodes(std::string_view word, CodeKind kind);
 
 // A code as a number, for tables keyed by code: unique within its kind.
 std::uint32_t codeKey(std::string_view code);
+
+// The code whose codeKey is `key`, for tables that keep codes as numbers.
+std::string codeText(CodeKind kind, std::uint32_t key);
 
 // How a code is shown to the user: "D-M 463000" or "Soundex S530".
 std::string codeLabel(CodeKind kind, std::string_view code);

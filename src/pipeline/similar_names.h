@@ -12,6 +12,7 @@
 //   std::vector<SimilarGroup> groups = similarGroups(table, kind, prefixes, letters);
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,15 +38,16 @@ std::vector<WordCode> nameWordCodes(std::string_view name, phonetic::CodeKind ki
                                     const PrefixList& prefixes);
 
 struct SimilarName {
-    std::int32_t position = 0;  // list position
-    std::int32_t count = 0;     // usage count as the table held it
-    std::string name;           // trailing blanks removed
-    // The word of the name that gave the group's code, when the name has more coded words
-    // than one; empty otherwise and in a group of names spelled alike.
-    std::string word;
+    std::int32_t position = 0;   // list position
+    std::int32_t count = 0;      // usage count as the table held it
+    std::string_view name;       // trailing blanks removed; in its group's text
     double likeness = 1.0;       // nameLikeness to the group's most used name
     std::uint8_t words = 0;      // its coded words
     std::uint8_t surnameAt = 0;  // where it starts after the particles of TOLMIR.PFX
+    std::uint8_t wordAt = 0, wordLength = 0;
+    // The word of the name that gave the group's code, when the name has more coded words
+    // than one; empty otherwise and in a group of names spelled alike.
+    std::string_view word() const { return name.substr(wordAt, wordLength); }
 };
 
 // phonetic::likeness of the two names without their particles: "van de Veen" and "van der
@@ -61,6 +63,9 @@ struct SimilarGroup {
     // The most used name (by count, then list order) first, the others by their likeness
     // to it, the most alike first, then by count, then in list order.
     std::vector<SimilarName> names;
+    // The text the names are views of, one for all the groups of a grouping: 65,535 names
+    // each a string of its own cost more than the grouping.
+    std::shared_ptr<const std::string> text;
 };
 
 // Every group of two or more names. Groups are never joined: a name of several codes (a
@@ -90,19 +95,37 @@ class SimilarSpellings {
     // "D-M 463000": the first code of the name; empty when it has none.
     std::string codeLabel(std::int32_t position) const;
 
+    // The names as coded: their text, their codes as numbers, by position.
+    struct CodedNames {
+        struct Code {
+            std::uint32_t key = 0;
+            std::uint8_t wordAt = 0, wordLength = 0;  // the word that gave it
+        };
+        struct Entry {
+            std::uint32_t textAt = 0, firstCode = 0;
+            std::int32_t count = 0;
+            std::uint16_t codeCount = 0;
+            std::uint8_t length = 0, surnameAt = 0, words = 0;
+            bool root = false;
+        };
+        std::shared_ptr<std::string> text = std::make_shared<std::string>();
+        std::vector<Entry> entries;  // by position; 0 is none
+        std::vector<Code> codes;
+        std::string_view name(std::size_t position) const {
+            return std::string_view(*text).substr(entries[position].textAt,
+                                                  entries[position].length);
+        }
+    };
+
   private:
     void make(std::int32_t position) const;
+    std::string_view surname(std::size_t position) const {
+        return coded_.name(position).substr(coded_.entries[position].surnameAt);
+    }
 
     phonetic::CodeKind kind_;
     DistinctPairs distinct_;
-    struct Coded {
-        std::string name;  // without its particles, for the likeness
-        std::string whole;
-        std::int32_t count = 0;
-        std::vector<std::uint32_t> keys;
-        std::string firstCode;
-    };
-    std::vector<Coded> coded_;  // by position
+    CodedNames coded_;
     // (code key, position) of every code of every name, sorted.
     std::vector<std::pair<std::uint32_t, std::int32_t>> filed_;
     // The lists of the last name asked about: the editor asks about one name at a time.

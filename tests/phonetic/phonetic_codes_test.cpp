@@ -333,5 +333,16 @@ TEST(CodeKeyTest, DistinctCodesHaveDistinctKeys) {
     EXPECT_EQ(codeLabel(CodeKind::soundex, "S530"), "Soundex S530");
 }
 
+TEST(CodeKeyTest, TheKeyGivesTheCodeBack) {
+    const struct {
+        CodeKind kind;
+        const char* code;
+    } cases[] = {{CodeKind::daitchMokotoff, "463000"}, {CodeKind::daitchMokotoff, "000000"},
+                 {CodeKind::daitchMokotoff, "099999"}, {CodeKind::daitchMokotoff, "100009"},
+                 {CodeKind::soundex, "A000"},          {CodeKind::soundex, "S530"},
+                 {CodeKind::soundex, "Z999"},          {CodeKind::soundex, "B100"}};
+    for (const auto& c : cases) EXPECT_EQ(codeText(c.kind, codeKey(c.code)), c.code);
+}
+
 }  // namespace
 }  // namespace tolmir::phonetic

@@ -30,7 +30,7 @@ class SimilarNamesTest : public testing::StoreTest {
             out.emplace_back();
             if (g.spelledAlike) out.back().push_back("=");
             for (const SimilarName& n : g.names)
-                out.back().push_back(n.name + " " + std::to_string(n.count));
+                out.back().push_back(std::string(n.name) + " " + std::to_string(n.count));
         }
         return out;
     }
@@ -57,10 +57,10 @@ TEST_F(SimilarNamesTest, ANameOfTwoWordsIsListedUnderEachWithTheWordThatGaveTheC
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].code, "S530");
     EXPECT_EQ(found[0].names[1].name, "Smith-Jones");
-    EXPECT_EQ(found[0].names[1].word, "Smith");
+    EXPECT_EQ(found[0].names[1].word(), "Smith");
     EXPECT_EQ(found[1].code, "J520");
-    EXPECT_EQ(found[1].names[1].word, "Jones");
-    EXPECT_EQ(found[0].names[0].word, "");  // a name of one word needs no mark
+    EXPECT_EQ(found[1].names[1].word(), "Jones");
+    EXPECT_EQ(found[0].names[0].word(), "");  // a name of one word needs no mark
 }
 
 // Names that would chain through names of two codes or two words stay in groups of one code
@@ -95,7 +95,7 @@ TEST_F(SimilarNamesTest, NamesAreRankedByHowAlikeTheyAreToTheMostUsedName) {
         similarGroups(table, CodeKind::daitchMokotoff, prefixes);
     ASSERT_EQ(found.size(), 1u);
     std::vector<std::string> order;
-    for (const SimilarName& name : found[0].names) order.push_back(name.name);
+    for (const SimilarName& name : found[0].names) order.emplace_back(name.name);
     EXPECT_EQ(order, (std::vector<std::string>{"Smith", "Smithe", "Smyth", "Schmidt"}));
     EXPECT_EQ(found[0].names[0].likeness, 1.0);
     for (std::size_t i = 2; i < found[0].names.size(); ++i)
