@@ -254,7 +254,8 @@ TEST_F(FileRotationTest, ANewFileThatCannotBeRemovedIsNotToldAsRemoved) {
     EXPECT_TRUE(dir.exists("NAME2.NEW"));
     EXPECT_NE(s.message().find("nothing was renamed"), std::string::npos) << s.message();
     EXPECT_EQ(s.message().find("have been removed"), std::string::npos) << s.message();
-    EXPECT_NE(s.message().find(".NEW: Permission denied"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(".NEW: " + testing::systemReason(EACCES)), std::string::npos)
+        << s.message();
     // Told with what it left, the failure is still the system's refusal it was.
     EXPECT_EQ(s.code(), Status::Code::ioError);
     EXPECT_EQ(s.systemError(), testing::platformError(EACCES));

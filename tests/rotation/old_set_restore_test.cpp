@@ -9,6 +9,7 @@
 #include "testing/directory_snapshot.h"
 #include "testing/fault_file_system.h"
 #include "testing/rotation_database.h"
+#include "testing/system_error.h"
 #include "testing/temp_dir.h"
 
 namespace tolmir::testing {
@@ -73,7 +74,8 @@ TEST(OldSetRestore, ACopyThatCannotBeRemovedIsNotToldAsRemoved) {
     EXPECT_TRUE(dir.exists("NAME2.NEW"));
     EXPECT_NE(s.message().find("nothing was renamed"), std::string::npos) << s.message();
     EXPECT_EQ(s.message().find("have been removed"), std::string::npos) << s.message();
-    EXPECT_NE(s.message().find("NAME2.NEW: Permission denied"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("NAME2.NEW: " + testing::systemReason(EACCES)), std::string::npos)
+        << s.message();
 }
 
 }  // namespace
