@@ -32,9 +32,9 @@ bool NameIndex::foldsAsTheTableSorts(const Key& name) const {
 }
 
 NameIndex::NameIndex(const NameTable& table, CaseLetters letters) : letters_(letters) {
+    capital_ = capitalTable(letters_);
     for (std::size_t b = 0; b < capital_.size(); ++b) {
         const auto c = static_cast<std::uint8_t>(b);
-        capital_[b] = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_));
         // Between the capitals and the small letters, or an accented letter that folds.
         foldsAlike_[b] = !(c >= 0x5B && c <= 0x60) && !(c >= 0x80 && capital_[b] != c);
     }

@@ -22,9 +22,9 @@ std::size_t Dictionary::NameHash::operator()(const NameText& name) const {
 }
 
 NameText Dictionary::keyOf(const NameText& name) const {
-    NameText key = name;
-    for (std::uint8_t& c : key)
-        c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_));
+    const std::array<std::uint8_t, 256>& capital = capitalTable(letters_);
+    NameText key;
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = capital[name[i]];
     return key;
 }
 
