@@ -117,8 +117,12 @@ int runApply(FileSystem& baseFs, const CliOptions& options, RunView& view) {
     NameRunHooks hooks;
     hooks.editor = [&](ListContext& list, int* answer) {
         *answer = 1;
+        // The case-only respellings go to TOLMIR.DCT together once the edits are resolved,
+        // in one write instead of one each.
+        if (list.spellings != nullptr) list.spellings->holding = true;
         Status applied =
             applyEditActions(list, actions, editsName(options.editsPath), options.encoding, view);
+        if (list.spellings != nullptr) list.spellings->holding = false;
         // Pairs kept apart go with the new database, and back out with it on a failure.
         for (const EditAction& action : actions)
             if (applied && action.kind == EditAction::Kind::distinct)

@@ -8,9 +8,8 @@
 namespace tolmir::cli {
 
 NameIndex::Key NameIndex::keyOf(const Key& name) const {
-    Key key = name;
-    for (std::uint8_t& c : key)
-        c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_));
+    Key key;
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = capital_[name[i]];
     return key;
 }
 
@@ -27,15 +26,18 @@ NameIndex::Filed NameIndex::filed(const Key& key, std::int32_t position) {
 // index folds the same letters the other way, and with accents more) keeps the place
 // among such names that the sort by name gave it.
 bool NameIndex::foldsAsTheTableSorts(const Key& name) const {
-    for (std::uint8_t c : name) {
-        if (c >= 0x5B && c <= 0x60) return false;  // between the capitals and the small letters
-        if (c >= 0x80 && static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_)) != c)
-            return false;
-    }
-    return true;
+    bool alike = true;
+    for (std::uint8_t c : name) alike = alike && foldsAlike_[c];
+    return alike;
 }
 
 NameIndex::NameIndex(const NameTable& table, CaseLetters letters) : letters_(letters) {
+    capital_ = capitalTable(letters_);
+    for (std::size_t b = 0; b < capital_.size(); ++b) {
+        const auto c = static_cast<std::uint8_t>(b);
+        // Between the capitals and the small letters, or an accented letter that folds.
+        foldsAlike_[b] = !(c >= 0x5B && c <= 0x60) && !(c >= 0x80 && capital_[b] != c);
+    }
     auto count = static_cast<std::size_t>(table.nameCount());
     keys_.resize(count + 1);
     moved_.assign(count + 1, false);

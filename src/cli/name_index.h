@@ -49,6 +49,10 @@ class NameIndex {
     // Positions as the table stood, sorted by key and position; a respelled position is
     // left in place but no longer counts there, and is filed in `respelled_` instead.
     CaseLetters letters_;
+    // By byte: its capital, and whether it folds as the table's sort folds it; every
+    // byte of every name is looked up here.
+    std::array<std::uint8_t, 256> capital_{};
+    std::array<bool, 256> foldsAlike_{};
     std::vector<Filed> filedAtStart_;
     std::vector<Key> keys_;  // by position: the current key
     std::vector<bool> moved_;

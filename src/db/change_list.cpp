@@ -22,6 +22,11 @@ Status openChangeList(const DataDirectory& directory, ChangeList* list) {
 Status ChangeList::readChange(std::int32_t r, ChangeRecord* change) {
     if (!file_) return Status::invalid("cannot read a change: the change list is not open");
     if (r < 1) return Status::invalid("cannot read change record " + std::to_string(r));
+    const auto k = static_cast<std::size_t>(r - 1);
+    if (k < known_.size() && known_[k]) {
+        *change = written_[k];
+        return Status::ok();
+    }
     std::uint8_t record[layout::changeRecordSize];
     std::size_t got = 0;
     Status s = file_->readAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize, record,
@@ -45,14 +50,27 @@ Status ChangeList::writeChange(std::int32_t r, const ChangeRecord& change) {
     const std::uint8_t record[layout::changeRecordSize] = {
         static_cast<std::uint8_t>(subject % 256), static_cast<std::uint8_t>(subject / 256),
         static_cast<std::uint8_t>(replacement % 256), static_cast<std::uint8_t>(replacement / 256)};
-    return file_->writeAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize, record,
-                          sizeof record);
+    const auto k = static_cast<std::size_t>(r - 1);
+    if (k >= known_.size()) {
+        written_.resize(k + 1);
+        known_.resize(k + 1, false);
+    }
+    // A failed write may have left part of the record: the file tells what it holds.
+    known_[k] = false;
+    Status s = file_->writeAt(static_cast<std::uint64_t>(r - 1) * layout::changeRecordSize, record,
+                              sizeof record);
+    if (!s) return s;
+    written_[k] = change;
+    known_[k] = true;
+    return s;
 }
 
 Status ChangeList::close() {
     if (!file_) return Status::ok();
     Status s = file_->close();
     file_.reset();
+    written_.clear();
+    known_.clear();
     return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "db/data_directory.h"
 #include "util/file_system.h"
@@ -34,6 +35,11 @@ class ChangeList {
   private:
     friend Status openChangeList(const DataDirectory& directory, ChangeList* list);
     std::unique_ptr<File> file_;
+    // The records this handle has written whole, by number: the file is made afresh and
+    // only this handle writes it, so they are what reading them back would give, and a
+    // run reads each back several times. Any other record is read from the file.
+    std::vector<ChangeRecord> written_;
+    std::vector<bool> known_;
 };
 
 // Creates the data directory's change list afresh (FileSystem::create) and opens it for

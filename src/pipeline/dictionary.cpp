@@ -22,9 +22,9 @@ std::size_t Dictionary::NameHash::operator()(const NameText& name) const {
 }
 
 NameText Dictionary::keyOf(const NameText& name) const {
-    NameText key = name;
-    for (std::uint8_t& c : key)
-        c = static_cast<std::uint8_t>(capitalOf(static_cast<char>(c), letters_));
+    const std::array<std::uint8_t, 256>& capital = capitalTable(letters_);
+    NameText key;
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = capital[name[i]];
     return key;
 }
 
@@ -67,17 +67,38 @@ void applyDictionary(const Dictionary& dictionary, NameTable& table) {
     });
 }
 
-Status appendToDictionary(const DataDirectory& data, std::string_view spelling,
-                          std::string* knownPath) {
+namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view spelling) {
     while (!spelling.empty() && spelling.back() == ' ') spelling.remove_suffix(1);
+    return spelling;
+}
+
+Status appendSpellings(const DataDirectory& data, const std::vector<std::string_view>& lines,
+                       std::string* knownPath) {
     FileAccess access;
     Status s = data.ownFileAccess(&access);
     if (!s) return s;
     const std::string path =
         knownPath != nullptr && !knownPath->empty() ? *knownPath : data.pathOf(dictionaryName);
-    s = appendTextFileLine(data.fs(), path, spelling, access);
+    s = appendTextFileLines(data.fs(), path, lines, access);
     if (s && knownPath != nullptr) *knownPath = path;
     return s;
+}
+
+}  // namespace
+
+Status appendToDictionary(const DataDirectory& data, std::string_view spelling,
+                          std::string* knownPath) {
+    return appendSpellings(data, {withoutTrailingBlanks(spelling)}, knownPath);
+}
+
+Status appendToDictionary(const DataDirectory& data, const std::vector<std::string>& spellings) {
+    if (spellings.empty()) return Status::ok();
+    std::vector<std::string_view> lines;
+    lines.reserve(spellings.size());
+    for (const std::string& spelling : spellings) lines.push_back(withoutTrailingBlanks(spelling));
+    return appendSpellings(data, lines, nullptr);
 }
 
 }  // namespace tolmir

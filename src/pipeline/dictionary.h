@@ -66,4 +66,8 @@ void applyDictionary(const Dictionary& dictionary, NameTable& table);
 Status appendToDictionary(const DataDirectory& data, std::string_view spelling,
                           std::string* knownPath = nullptr);
 
+// Appends the spellings the same way, in their order and in one write, so that a run's many
+// case-only respellings cost what one does.
+Status appendToDictionary(const DataDirectory& data, const std::vector<std::string>& spellings);
+
 }  // namespace tolmir

@@ -75,7 +75,14 @@ int rankBytes(std::int32_t highest) {
 void sortChain(std::vector<Placed>& at, std::size_t first, std::size_t gap, int bytes,
                std::vector<Placed>& chain, std::vector<Placed>& scratch) {
     const std::size_t n = at.size() - 1;
-    std::size_t budget = 2 * ((n - first) / gap + 1) + 16;
+    // A short chain is sorted by its insertions whatever its order: the counting sort's
+    // tables would cost more than they save. A longer one is given over to the counting
+    // sort after a few moves: each further insertion costs a mispredicted branch or more,
+    // each counted place a few stores (perf, a: the whole final sort 351 -> 231 samples
+    // against twice the chain's length in moves).
+    constexpr std::size_t shortChain = 64;
+    const std::size_t length = (n - first) / gap + 1;
+    std::size_t budget = length <= shortChain ? length * length : 16;
     for (std::size_t i = first + gap; i <= n; i += gap) {
         // Each insertion holds its place and moves the greater ones up, a swap's work in
         // one store each.

@@ -200,11 +200,9 @@ class NameRun {
 
     // Past the review: the spellings held back are the user's now.
     Status learnHeldSpellings() {
-        for (const std::string& spelling : spellings_.held) {
-            Status s = appendToDictionary(target_, spelling);
-            if (!s) return s;
-            ++spellings_.added;
-        }
+        Status s = appendToDictionary(target_, spellings_.held);
+        if (!s) return s;
+        spellings_.added += static_cast<std::int32_t>(spellings_.held.size());
         spellings_.held.clear();
         return Status::ok();
     }

@@ -41,8 +41,10 @@ std::string applySpellingRules(std::string_view text, const SpellingRules& rules
 
     // A blank starts a word; the start of the name before it may be a listed particle.
     // Trailing blanks are gone, so every blank has a character after it.
+    bool blank = false;
     for (std::size_t b = 0; b < length; ++b) {
         if (name[b] != ' ') continue;
+        blank = true;
         name[b + 1] = capitalOf(name[b + 1], letters);
         if (const std::string* prefix = prefixes.find(std::string_view(name).substr(0, b))) {
             name.replace(0, b, *prefix);
@@ -56,11 +58,15 @@ std::string applySpellingRules(std::string_view text, const SpellingRules& rules
             name[s + 1] = capitalOf(name[s + 1], letters);
     }
 
-    const std::string folded = capitals(name, letters);
-    for (std::string_view word : joiningWords) {
-        std::size_t j = folded.find(word);
-        if (j == std::string::npos) continue;
-        for (std::size_t k = 0; k < word.size(); ++k) name[j + k] = smallOf(name[j + k], letters);
+    // Every joining word begins with a blank: most names have none.
+    if (blank) {
+        const std::string folded = capitals(name, letters);
+        for (std::string_view word : joiningWords) {
+            std::size_t j = folded.find(word);
+            if (j == std::string::npos) continue;
+            for (std::size_t k = 0; k < word.size(); ++k)
+                name[j + k] = smallOf(name[j + k], letters);
+        }
     }
 
     if (rules.capitalizeAfterMc && startsWithIgnoringCase(name, "MC", letters))

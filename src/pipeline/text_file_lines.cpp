@@ -39,8 +39,17 @@ Status readTextFileLines(FileSystem& fs, const std::string& path, std::vector<st
 
 Status appendTextFileLine(FileSystem& fs, const std::string& path, std::string_view text,
                           const FileAccess& like) {
+    return appendTextFileLines(fs, path, {text}, like);
+}
+
+Status appendTextFileLines(FileSystem& fs, const std::string& path,
+                           const std::vector<std::string_view>& lines, const FileAccess& like) {
     std::string line;
-    if (fs.kindOf(path) == FileKind::regular) {
+    // A file that cannot be examined might end without its line end: no guessing.
+    int error = 0;
+    const FileKind kind = fs.kindOf(path, &error);
+    if (kind == FileKind::missing && error != 0) return fileFailure("examine", path, error);
+    if (kind == FileKind::regular) {
         std::unique_ptr<File> existing;
         Status s = fs.openRead(path, &existing);
         std::uint64_t size = 0;
@@ -55,8 +64,10 @@ Status appendTextFileLine(FileSystem& fs, const std::string& path, std::string_v
         if (!s) return s;
         if (last != '\n') line = "\r\n";
     }
-    line.append(text);
-    line.append("\r\n");
+    for (const std::string_view text : lines) {
+        line.append(text);
+        line.append("\r\n");
+    }
     std::unique_ptr<File> file;
     Status s = fs.openAppend(path, &file, like);
     if (!s) return s;

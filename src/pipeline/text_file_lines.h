@@ -22,4 +22,9 @@ Status readTextFileLines(FileSystem& fs, const std::string& path, std::vector<st
 Status appendTextFileLine(FileSystem& fs, const std::string& path, std::string_view line,
                           const FileAccess& like = FileAccess());
 
+// The same for several lines, in one write: the file grows by all of them or fails.
+Status appendTextFileLines(FileSystem& fs, const std::string& path,
+                           const std::vector<std::string_view>& lines,
+                           const FileAccess& like = FileAccess());
+
 }  // namespace tolmir

@@ -131,6 +131,12 @@ class KeyView {
         return true;
     }
 
+    // The view's numbers, for a sort that knows their shape: ascending text keys of
+    // `words` numbers; nullptr for any other key.
+    std::uint64_t* ascendingText(std::size_t words) {
+        return text_ && !key_.descending && words_ == words ? slots_.data() : nullptr;
+    }
+
     void swap(std::int64_t x, std::int64_t y) {
         std::uint64_t* a = slotOf(x);
         std::swap_ranges(a, a + stride_, slotOf(y));
@@ -252,6 +258,34 @@ class KeyView {
     std::vector<std::uint64_t> slots_;
 };
 
+// KeyView's numbers for ascending text keys of a known length (names: two words),
+// compared as KeyView::before compares them, without its tests of the key's kind.
+template <std::size_t words>
+class AscendingText {
+  public:
+    AscendingText(std::uint64_t* slots, std::int64_t first) : slots_(slots), first_(first) {}
+
+    bool before(std::int64_t x, std::int64_t y) const {
+        const std::uint64_t* a = at(x);
+        const std::uint64_t* b = at(y);
+        for (std::size_t w = 0; w < words; ++w)
+            if (a[w] != b[w]) return a[w] < b[w];
+        return false;
+    }
+    void swap(std::int64_t x, std::int64_t y) {
+        std::uint64_t* a = at(x);
+        std::swap_ranges(a, a + words + 1, at(y));
+    }
+
+  private:
+    std::uint64_t* at(std::int64_t index) const {
+        return slots_ + std::size_t(index - first_) * (words + 1);
+    }
+
+    std::uint64_t* slots_;
+    std::int64_t first_;
+};
+
 // The range stack: 32-bit exclusive upper bounds in a conventional-memory workspace.
 class RangeStack {
   public:
@@ -279,7 +313,8 @@ class RangeStack {
 
 enum class QuicksortEnd { done, stackFull };
 
-QuicksortEnd quicksort(KeyView& s, RangeStack& stack, std::int64_t first, std::int64_t last) {
+template <typename View>
+QuicksortEnd quicksort(View& s, RangeStack& stack, std::int64_t first, std::int64_t last) {
     if (!stack.push(last + 1)) return QuicksortEnd::stackFull;
     std::int64_t left = first;
     std::int64_t right = last + 1;
@@ -320,7 +355,8 @@ QuicksortEnd quicksort(KeyView& s, RangeStack& stack, std::int64_t first, std::i
     }
 }
 
-void combSort(KeyView& s, std::int64_t first, std::int64_t last) {
+template <typename View>
+void combSort(View& s, std::int64_t first, std::int64_t last) {
     std::int64_t gap = last - first + 1;
     for (;;) {
         gap = gap * 16 / 21;
@@ -340,6 +376,24 @@ void combSort(KeyView& s, std::int64_t first, std::int64_t last) {
 constexpr std::int64_t minimumStackSpan = 2080;
 constexpr std::uint32_t maxWorkspaceParagraphs = 16383;
 
+// The quicksort in a conventional-memory workspace; without one, or when its stack
+// overflows, the comb sort takes the range as it then lies.
+template <typename View>
+void sortView(View& view, std::int64_t first, std::int64_t last) {
+    const std::int64_t capacity = std::max(last - first, minimumStackSpan) / 4;
+    const std::int64_t paragraphs = (capacity + 15) / 4;
+    std::uint16_t segment = 0;
+    bool finished = false;
+    if (capacity <= 0xFFFF && paragraphs <= maxWorkspaceParagraphs &&
+        allocateConventional(static_cast<std::uint32_t>(paragraphs), &segment) ==
+            ConventionalResult::ok) {
+        RangeStack stack(conventionalBlock(segment), static_cast<std::uint32_t>(capacity));
+        finished = quicksort(view, stack, first, last) == QuicksortEnd::done;
+        releaseConventional(segment);
+    }
+    if (!finished) combSort(view, first, last);
+}
+
 }  // namespace
 
 std::int16_t sortArray(ControlBlock& cb) {
@@ -356,20 +410,12 @@ std::int16_t sortArray(ControlBlock& cb) {
         if (!sorter.applyToRecords()) return fail(std::int16_t{-3});
         return 0;
     }
-    const std::int64_t capacity = std::max(range.last - range.first, minimumStackSpan) / 4;
-    const std::int64_t paragraphs = (capacity + 15) / 4;
-    std::uint16_t segment = 0;
-    bool quicksortFinished = false;
-    if (capacity <= 0xFFFF && paragraphs <= maxWorkspaceParagraphs &&
-        allocateConventional(static_cast<std::uint32_t>(paragraphs), &segment) ==
-            ConventionalResult::ok) {
-        RangeStack stack(conventionalBlock(segment), static_cast<std::uint32_t>(capacity));
-        quicksortFinished = quicksort(sorter, stack, range.first, range.last) == QuicksortEnd::done;
-        releaseConventional(segment);
+    if (std::uint64_t* names = sorter.ascendingText(2)) {
+        AscendingText<2> view(names, range.first);
+        sortView(view, range.first, range.last);
+    } else {
+        sortView(sorter, range.first, range.last);
     }
-    // Without a workspace, or when the stack overflows, the comb sort takes the range as
-    // it now lies.
-    if (!quicksortFinished) combSort(sorter, range.first, range.last);
     if (!sorter.applyToRecords()) return fail(std::int16_t{-3});
     return 0;
 }

@@ -6,6 +6,7 @@
 // byte of every name.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,19 @@ inline char smallOf(char c, CaseLetters letters = CaseLetters::plain) {
             if (static_cast<std::uint8_t>(c) == pair.capital) return static_cast<char>(pair.small);
     }
     return c;
+}
+
+// capitalOf of every byte, looked up: for the loops that fold every byte of many names.
+inline const std::array<std::uint8_t, 256>& capitalTable(CaseLetters letters) {
+    static const auto make = [](CaseLetters l) {
+        std::array<std::uint8_t, 256> table{};
+        for (std::size_t b = 0; b < table.size(); ++b)
+            table[b] = static_cast<std::uint8_t>(capitalOf(static_cast<char>(b), l));
+        return table;
+    };
+    static const std::array<std::uint8_t, 256> plain = make(CaseLetters::plain);
+    static const std::array<std::uint8_t, 256> accented = make(CaseLetters::withAccents);
+    return letters == CaseLetters::withAccents ? accented : plain;
 }
 
 inline std::string capitals(std::string_view text, CaseLetters letters = CaseLetters::plain) {

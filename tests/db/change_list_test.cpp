@@ -74,6 +74,38 @@ TEST(ChangeList, RecordsReachTheFileAsTheyAreWritten) {
     EXPECT_EQ(dir.read("CHANGES.LST"), std::string(4, '\0'));
 }
 
+// A run reads its records back several times: those it wrote whole come from memory,
+// with no file operation; one whose write failed is read from the file, as it stands.
+TEST(ChangeList, RecordsWrittenAreReadBackWithoutTheFile) {
+    TempDir dir;
+    testing::FaultFileSystem fs(systemFileSystem());
+    DataDirectory data(fs, dir.path());
+    ChangeList list;
+    ASSERT_TRUE(openChangeList(data, &list));
+    ASSERT_TRUE(list.writeChange(1, {5, 6}));
+    ASSERT_TRUE(list.writeChange(3, {7, 0}));
+    ASSERT_TRUE(list.writeChange(1, {9, 2}));
+    fs.failAt(1);
+    EXPECT_FALSE(list.writeChange(3, {300, 400}));
+    fs.clearFault();
+    const long before = fs.operationCount();
+    ChangeRecord change{-1, -1};
+    ASSERT_TRUE(list.readChange(1, &change));
+    EXPECT_EQ(change.subject, 9);
+    EXPECT_EQ(change.replacement, 2);
+    EXPECT_EQ(fs.operationCount(), before);
+    // The failed write left the record as it was.
+    ASSERT_TRUE(list.readChange(3, &change));
+    EXPECT_EQ(change.subject, 7);
+    EXPECT_EQ(change.replacement, 0);
+    // The hole between the two is the file's too: zeros.
+    ASSERT_TRUE(list.readChange(2, &change));
+    EXPECT_EQ(change.subject, 0);
+    EXPECT_GT(fs.operationCount(), before);
+    EXPECT_EQ(list.readChange(4, &change).code(), Status::Code::badData);
+    EXPECT_TRUE(list.close());
+}
+
 TEST(ChangeList, DeleteRemovesTheFileWhenThereIsOne) {
     TempDir dir;
     DataDirectory data(systemFileSystem(), dir.path());

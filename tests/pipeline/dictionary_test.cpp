@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -275,6 +276,48 @@ TEST_F(PipelineTest, AppendKeepsThePathItFound) {
     std::string none;
     EXPECT_FALSE(appendToDictionary(DataDirectory(failing, dir.path()), "White", &none));
     EXPECT_EQ(none, "");
+}
+
+// A run's held spellings go in one write: the file ends as their appends one by one leave
+// it, in as many file operations as one append takes, and a failure at any of them names
+// the file and leaves it as it was or with every line.
+TEST_F(PipelineTest, SpellingsAppendedTogetherAsOneByOne) {
+    const std::vector<std::string> spellings = {"MacDonald", "van Berg        ", "Jones"};
+    for (const char* existing : {static_cast<const char*>(nullptr), "Smith", "Smith\r\n"}) {
+        const auto reset = [&] {
+            std::filesystem::remove(dir.file("TOLMIR.DCT"));
+            if (existing != nullptr) dir.write("TOLMIR.DCT", std::string(existing));
+        };
+        const std::string before = existing != nullptr ? existing : "";
+        reset();
+        DataDirectory data(systemFileSystem(), dir.path());
+        for (const std::string& spelling : spellings)
+            ASSERT_TRUE(appendToDictionary(data, spelling));
+        const std::string oneByOne = dir.read("TOLMIR.DCT");
+
+        reset();
+        testing::FaultFileSystem single(systemFileSystem());
+        ASSERT_TRUE(appendToDictionary(DataDirectory(single, dir.path()), spellings[0]));
+        reset();
+        testing::FaultFileSystem together(systemFileSystem());
+        ASSERT_TRUE(appendToDictionary(DataDirectory(together, dir.path()), spellings));
+        EXPECT_EQ(dir.read("TOLMIR.DCT"), oneByOne) << before;
+        EXPECT_EQ(together.operationCount(), single.operationCount()) << before;
+
+        for (long k = 1; k <= together.operationCount(); ++k) {
+            reset();
+            testing::FaultFileSystem failing(systemFileSystem());
+            failing.failAt(k);
+            Status s = appendToDictionary(DataDirectory(failing, dir.path()), spellings);
+            const std::string after = dir.exists("TOLMIR.DCT") ? dir.read("TOLMIR.DCT") : "";
+            if (s) {
+                EXPECT_EQ(after, oneByOne) << k;
+                continue;
+            }
+            EXPECT_NE(s.message().find("TOLMIR.DCT"), std::string::npos) << s.message();
+            EXPECT_TRUE(after == before || after == oneByOne) << k << ": " << after;
+        }
+    }
 }
 
 TEST_F(PipelineTest, AppendFailureIsReported) {
