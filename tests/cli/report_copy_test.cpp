@@ -24,6 +24,14 @@ std::vector<std::string> applyArgs(const TempDir& dir, const std::string& data) 
             "--report", dir.file("copy.txt"),     data};
 }
 
+// The database in dir/data, and the copy an earlier run left at dir/copy.txt.
+std::string withEarlierCopy(TempDir& dir) {
+    const std::string data = dir.makeDirectory("data");
+    writeFiles(data, rotationDatabase().files);
+    dir.write("copy.txt", earlierCopy);
+    return data;
+}
+
 // The last operation of the run that is `operation` on a file named copy.txt*, 1-based.
 long lastOnCopy(const std::vector<std::string>& log, const std::string& operation) {
     for (std::size_t k = log.size(); k > 0; --k)
@@ -38,9 +46,7 @@ TEST(ReportCopy, AFailedWriteLeavesTheEarlierCopyWhole) {
     std::vector<std::string> log;
     {
         TempDir dir;
-        const std::string data = dir.makeDirectory("data");
-        writeFiles(data, db.files);
-        dir.write("copy.txt", earlierCopy);
+        const std::string data = withEarlierCopy(dir);
         FaultFileSystem fs(systemFileSystem());
         fs.skipSyncs(true);
         ASSERT_EQ(runCommandLineIn(fs, applyArgs(dir, data)).rc, 0);
@@ -51,9 +57,7 @@ TEST(ReportCopy, AFailedWriteLeavesTheEarlierCopyWhole) {
         const long k = lastOnCopy(log, operation);
         ASSERT_GT(k, 0);
         TempDir dir;
-        const std::string data = dir.makeDirectory("data");
-        writeFiles(data, db.files);
-        dir.write("copy.txt", earlierCopy);
+        const std::string data = withEarlierCopy(dir);
         FaultFileSystem fs(systemFileSystem());
         fs.skipSyncs(true);
         fs.failAt(k, EIO);

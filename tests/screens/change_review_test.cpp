@@ -22,15 +22,9 @@ using testing::blinkBit;
 using testing::del;
 using testing::esc;
 using testing::ListScreenTest;
+using testing::namedEntry;
 using testing::TypingToFindTest;
 using Records = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-NameEntry namedEntry(const std::string& name, std::int32_t count) {
-    NameEntry e;
-    e.name = paddedName(name);
-    e.usageCount = count;
-    return e;
-}
 
 TEST(ChangeCellText, ShowsADeletionAReplacementAndAWithdrawal) {
     const NameEntry smith = namedEntry("SMITH", -3);

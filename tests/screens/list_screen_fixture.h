@@ -29,6 +29,14 @@ struct NameRow {
     std::int16_t mark = 0;
 };
 
+// A name of the list with its count, as both screens' cells show it.
+inline NameEntry namedEntry(const std::string& name, std::int32_t count) {
+    NameEntry e;
+    e.name = paddedName(name);
+    e.usageCount = count;
+    return e;
+}
+
 // The keys both list screens answer, as a script types them.
 inline Script esc() {
     return key(scan::esc, 27);
