@@ -26,7 +26,7 @@ std::vector<std::string> applyArgs(const TempDir& dir, const std::string& data) 
 
 // The database in dir/data, and the copy an earlier run left at dir/copy.txt.
 std::string withEarlierCopy(TempDir& dir) {
-    const std::string data = dir.makeDirectory("data");
+    std::string data = dir.makeDirectory("data");
     writeFiles(data, rotationDatabase().files);
     dir.write("copy.txt", earlierCopy);
     return data;
