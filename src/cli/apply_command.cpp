@@ -55,9 +55,7 @@ Status checkReportPath(FileSystem& fs, const std::string& path) {
     if (isSystemFileName(name))
         return Status::invalid("--report " + path + " would write over " + name +
                                ", a file of the database or of tolmir's own; give another name");
-    const std::size_t slash = lastPathSeparator(path);
-    const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    Status s = mustBeDirectory(fs, parent);
+    Status s = mustBeDirectory(fs, directoryOfPath(path));
     if (!s) return Status::notFound("--report " + path + ": " + s.message());
     if (fs.kindOf(path) == FileKind::directory)
         return Status::invalid("--report " + path + " is a directory");

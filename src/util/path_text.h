@@ -26,6 +26,14 @@ inline std::size_t lastPathSeparator(std::string_view path) {
     return std::string_view::npos;
 }
 
+// The directory a file's path is in, ending in its separator, as directories are named
+// inside the program: "." for a bare name.
+inline std::string directoryOfPath(std::string_view path) {
+    const std::size_t slash = lastPathSeparator(path);
+    return slash == std::string_view::npos ? std::string(".")
+                                           : std::string(path.substr(0, slash + 1));
+}
+
 // A path as the user gave it, made the program's own.
 inline std::string pathAsGiven(std::string text) {
 #if !defined(_WIN32)

@@ -16,12 +16,6 @@ Status stepFailure(const char* step, const std::string& path, const Status& s) {
     return s.systemError() != 0 ? fileFailure(step, path, s.systemError()) : s;
 }
 
-// The directory `path` is in, as the file layer names directories.
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = lastPathSeparator(path);
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 PendingWholeFile::PendingWholeFile(FileSystem& fs, std::string path)
@@ -31,7 +25,7 @@ PendingWholeFile::PendingWholeFile(FileSystem& fs, std::string path)
 
 PendingWholeFile::~PendingWholeFile() {
     // Best effort: a temporary that stays behind is a stray file, never the file itself.
-    if (written_ && !committed_) (void)fs_.remove(temporary_);
+    if (written_ && !committed_) fs_.remove(temporary_).ignoreFailure();
 }
 
 Status PendingWholeFile::write(std::string_view bytes, const FileAccess& access) {
@@ -56,7 +50,7 @@ Status PendingWholeFile::commit() {
     Status s = fs_.rename(temporary_, path_);
     if (!s) return stepFailure("replace", path_, s);
     committed_ = true;
-    s = fs_.syncDirectory(directoryOf(path_));
+    s = fs_.syncDirectory(directoryOfPath(path_));
     return s ? s : stepFailure("sync the directory of", path_, s);
 }
 
