@@ -392,11 +392,14 @@ class NameRun {
         if (rootAdded_) report.rootAdded = "Name";
         report.namesAfter = rebuilt_.namesWritten;
         Status s = listFilesWritten(report);
+        if (s)
+            s = newFiles_.writeOwnFile(reportFile, reportSection(report),
+                                       NewDatabaseSet::OwnFileWrite::append);
         if (!s) return failedWith(s);
-        rebuilt_.report = report;
+        // Nothing reads the run's report after its section: the result takes it whole.
+        rebuilt_.report = std::move(report);
         rebuilt_.reportPath = target_.pathOf(reportName);
-        return failedIf(newFiles_.writeOwnFile(reportFile, reportSection(report),
-                                               NewDatabaseSet::OwnFileWrite::append));
+        return std::nullopt;
     }
 
     Status listFilesWritten(ChangeReport& report) const {
