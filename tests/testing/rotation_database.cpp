@@ -63,11 +63,15 @@ RotationDatabase make() {
 
     const std::string work = home.makeDirectory("work");
     db.copyInto(work);
-    std::FILE* err = std::tmpfile();
-    const int rc =
-        cli::runCommandLine({"--apply", edits, "--in-place", work}, systemFileSystem(), err, err);
-    std::fclose(err);
-    if (rc != 0) throw std::runtime_error("the clean run failed");
+    // A run of `editsPath` over work, its messages out of sight.
+    const auto applyInPlace = [&](const std::string& editsPath, const char* which) {
+        std::FILE* err = std::tmpfile();
+        const int rc = cli::runCommandLine({"--apply", editsPath, "--in-place", work},
+                                           systemFileSystem(), err, err);
+        std::fclose(err);
+        if (rc != 0) throw std::runtime_error(std::string("the ") + which + " run failed");
+    };
+    applyInPlace(edits, "clean");
     db.afterRun = readFiles(work);
     db.newSet = setOf(db.afterRun);
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
@@ -78,11 +82,7 @@ RotationDatabase make() {
 
     const std::string second = home.file("second.txt");
     std::ofstream(second) << "delete\t#1\n";
-    err = std::tmpfile();
-    const int again =
-        cli::runCommandLine({"--apply", second, "--in-place", work}, systemFileSystem(), err, err);
-    std::fclose(err);
-    if (again != 0) throw std::runtime_error("the second run failed");
+    applyInPlace(second, "second");
     db.afterSecondRun = readFiles(work);
     db.secondSet = setOf(db.afterSecondRun);
     for (const char* base : {"NAME2", "INDIV2", "MARR2"}) {
